@@ -1,0 +1,36 @@
+# Every third-party lookup of the project lives here, so the rest of the build
+# only links the imported targets below.
+find_package(PkgConfig REQUIRED)
+find_package(OpenGL REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(GLFW3 REQUIRED IMPORTED_TARGET glfw3)
+pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
+pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+
+# FreeImage and oscpack ship no pkg-config file on Debian.
+find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
+find_library(FREEIMAGE_LIBRARY NAMES freeimage REQUIRED)
+add_library(morvane_freeimage INTERFACE)
+target_include_directories(morvane_freeimage INTERFACE ${FREEIMAGE_INCLUDE_DIR})
+target_link_libraries(morvane_freeimage INTERFACE ${FREEIMAGE_LIBRARY})
+
+find_path(OSCPACK_INCLUDE_DIR osc/OscTypes.h PATH_SUFFIXES oscpack REQUIRED)
+find_library(OSCPACK_LIBRARY NAMES oscpack REQUIRED)
+add_library(morvane_oscpack INTERFACE)
+target_include_directories(morvane_oscpack INTERFACE ${OSCPACK_INCLUDE_DIR})
+target_link_libraries(morvane_oscpack INTERFACE ${OSCPACK_LIBRARY})
+
+# glm is header-only.
+find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
+
+if(MORVANE_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(MORVANE_BUILD_BENCH)
+  find_package(benchmark QUIET)
+endif()

@@ -1,0 +1,176 @@
+#include "platform/app.h"
+
+#include <algorithm>
+
+#include "platform/gl/frame.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/window_registry.h"
+
+namespace {
+
+struct AppBinding {
+    std::shared_ptr<ofAppGLFWWindow> window;
+    std::shared_ptr<ofBaseApp> app;
+    std::vector<std::function<void()>> unbind;
+};
+
+std::vector<AppBinding> gApps;
+bool gStarted = false;
+bool gExitRequested = false;
+int gExitStatus = 0;
+
+template <class Args, class Fn>
+void listen(AppBinding& b, ofEvent<Args>& event, Fn fn) {
+    const auto id = event.add(std::function<void(Args&)>(std::move(fn)), OF_EVENT_ORDER_APP);
+    b.unbind.push_back([&event, id] { event.remove(id); });
+}
+
+void bindApp(AppBinding& b) {
+    ofBaseApp* app = b.app.get();
+    ofCoreEvents& e = b.window->events();
+    listen(b, e.setup, [app](ofEventArgs&) { app->setup(); });
+    listen(b, e.update, [app](ofEventArgs&) { app->update(); });
+    listen(b, e.draw, [app](ofEventArgs&) { app->draw(); });
+    listen(b, e.exit, [app](ofEventArgs& a) { app->exit(a); });
+    listen(b, e.keyPressed, [app](ofKeyEventArgs& a) { app->keyPressed(a); });
+    listen(b, e.keyReleased, [app](ofKeyEventArgs& a) { app->keyReleased(a); });
+    listen(b, e.mouseMoved, [app](ofMouseEventArgs& a) { app->mouseMoved(int(a.x), int(a.y)); });
+    listen(b, e.mouseDragged, [app](ofMouseEventArgs& a) { app->mouseDragged(int(a.x), int(a.y), a.button); });
+    listen(b, e.mousePressed, [app](ofMouseEventArgs& a) { app->mousePressed(int(a.x), int(a.y), a.button); });
+    listen(b, e.mouseReleased, [app](ofMouseEventArgs& a) { app->mouseReleased(int(a.x), int(a.y), a.button); });
+    listen(b, e.mouseScrolled,
+           [app](ofMouseEventArgs& a) { app->mouseScrolled(int(a.x), int(a.y), a.scrollX, a.scrollY); });
+    listen(b, e.mouseEntered, [app](ofMouseEventArgs& a) { app->mouseEntered(int(a.x), int(a.y)); });
+    listen(b, e.mouseExited, [app](ofMouseEventArgs& a) { app->mouseExited(int(a.x), int(a.y)); });
+    listen(b, e.windowResized, [app](ofResizeEventArgs& a) { app->windowResized(a.width, a.height); });
+    listen(b, e.fileDragEvent, [app](ofDragInfo& a) { app->dragEvent(a); });
+    listen(b, e.messageEvent, [app](ofMessage& a) { app->gotMessage(a); });
+    listen(b, e.touchDown, [app](ofTouchEventArgs& a) { app->touchDown(a); });
+    listen(b, e.touchMoved, [app](ofTouchEventArgs& a) { app->touchMoved(a); });
+    listen(b, e.touchUp, [app](ofTouchEventArgs& a) { app->touchUp(a); });
+    listen(b, e.touchDoubleTap, [app](ofTouchEventArgs& a) { app->touchDoubleTap(a); });
+    listen(b, e.touchCancelled, [app](ofTouchEventArgs& a) { app->touchCancelled(a); });
+}
+
+void makeCurrent(const std::shared_ptr<ofAppGLFWWindow>& w) {
+    w->makeCurrent();
+    ofWindowRegistry::setCurrentWindow(w);
+}
+
+void restoreMain() {
+    if (auto main = ofGetMainWindow(); main && main->isValid()) makeCurrent(main);
+}
+
+// Sends the window's exit event and takes it out of the loop. The window object
+// lives on while someone holds it (an output window kept for a deferred release).
+void closeWindow(const std::shared_ptr<ofAppGLFWWindow>& w) {
+    auto& open = ofWindowRegistry::openWindows();
+    if (std::find(open.begin(), open.end(), w) == open.end()) return;
+    makeCurrent(w);
+    ofEventArgs args;
+    w->events().exit.notify(args);
+    open.erase(std::remove(open.begin(), open.end(), w), open.end());
+    w->setVisible(false);
+    restoreMain();
+}
+
+bool mainWindowOpen() {
+    auto main = ofGetMainWindow();
+    if (!main) return false;
+    const auto& open = ofWindowRegistry::openWindows();
+    return std::find(open.begin(), open.end(), main) != open.end();
+}
+
+}  // namespace
+
+void ofRunApp(std::shared_ptr<ofAppGLFWWindow> window, std::shared_ptr<ofBaseApp> app) {
+    if (!window || !window->isValid() || !app) {
+        ofLogError("ofRunApp") << "no window to run the application in";
+        return;
+    }
+    if (gApps.empty()) ofWindowRegistry::setMainWindow(window);
+    AppBinding b{window, std::move(app), {}};
+    bindApp(b);
+    gApps.push_back(std::move(b));
+}
+
+bool ofMainLoopStep() {
+    if (!gStarted) {
+        gStarted = true;
+        gExitStatus = 0;
+        const auto windows = ofWindowRegistry::openWindows();
+        for (const auto& w : windows) {
+            makeCurrent(w);
+            ofEventArgs args;
+            w->events().setup.notify(args);
+        }
+        restoreMain();
+    }
+    if (gExitRequested || !mainWindowOpen()) return false;
+
+    ofWindowRegistry::pollEvents();
+
+    // Windows asked to close since the last step; the main one ends the loop.
+    {
+        const auto windows = ofWindowRegistry::openWindows();
+        for (const auto& w : windows) {
+            if (w->getWindowShouldClose() && w != ofGetMainWindow()) closeWindow(w);
+        }
+        if (auto main = ofGetMainWindow(); main && main->getWindowShouldClose()) return false;
+    }
+    if (gExitRequested) return false;
+
+    const auto windows = ofWindowRegistry::openWindows();
+    for (const auto& w : windows) {
+        makeCurrent(w);
+        ofEventArgs args;
+        w->events().update.notify(args);
+    }
+    const auto drawList = ofWindowRegistry::openWindows();
+    for (const auto& w : drawList) {
+        makeCurrent(w);
+        ofRendererStartFrame(w->getWidth(), w->getHeight());
+        ofEventArgs args;
+        w->events().draw.notify(args);
+        ofRendererEndFrame();
+        w->swapBuffers();
+    }
+    restoreMain();
+    ofPlatformTime::frameEnded();
+    ofPlatformTime::waitForNextFrame();
+    return !gExitRequested && mainWindowOpen();
+}
+
+void ofMainLoopShutdown() {
+    // Other windows first, so the main window's context is the last one standing.
+    auto main = ofGetMainWindow();
+    const auto windows = ofWindowRegistry::openWindows();
+    for (const auto& w : windows) {
+        if (w != main) closeWindow(w);
+    }
+    if (main) closeWindow(main);
+    if (main && main->isValid()) main->makeCurrent();
+    for (auto& b : gApps) {
+        for (auto& unbind : b.unbind) unbind();
+    }
+    // Apps held only by the loop are destroyed here, while the main context is
+    // still current, so their GL objects are released properly.
+    gApps.clear();
+    gStarted = false;
+    gExitRequested = false;
+}
+
+int ofRunMainLoop() {
+    while (ofMainLoopStep()) {
+    }
+    ofMainLoopShutdown();
+    return gExitStatus;
+}
+
+void ofExit(int status) {
+    gExitStatus = status;
+    gExitRequested = true;
+}
+
+int ofGetExitStatus() { return gExitStatus; }

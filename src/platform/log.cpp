@@ -1,0 +1,66 @@
+#include "platform/log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::atomic<int> gLevel{OF_LOG_NOTICE};
+std::mutex gSinkMutex;
+ofLogSink gSink;
+
+void defaultSink(ofLogLevel level, const std::string& module, const std::string& message) {
+    std::string line = "[";
+    line += ofGetLogLevelName(level);
+    line += "]";
+    if (!module.empty()) {
+        line += " ";
+        line += module;
+        line += ":";
+    }
+    line += " ";
+    line += message;
+    line += "\n";
+    std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace
+
+void ofSetLogLevel(ofLogLevel level) { gLevel = level; }
+ofLogLevel ofGetLogLevel() { return static_cast<ofLogLevel>(gLevel.load()); }
+
+void ofSetLogSink(ofLogSink sink) {
+    std::lock_guard<std::mutex> lock(gSinkMutex);
+    gSink = std::move(sink);
+}
+
+const char* ofGetLogLevelName(ofLogLevel level) {
+    switch (level) {
+        case OF_LOG_VERBOSE: return "verbose";
+        case OF_LOG_NOTICE: return "notice";
+        case OF_LOG_WARNING: return "warning";
+        case OF_LOG_ERROR: return "error";
+        case OF_LOG_FATAL_ERROR: return "fatal";
+        case OF_LOG_SILENT: return "silent";
+    }
+    return "";
+}
+
+ofLog::ofLog() : level_(OF_LOG_NOTICE) {}
+ofLog::ofLog(ofLogLevel level) : level_(level) {}
+ofLog::ofLog(ofLogLevel level, const std::string& message) : level_(level) {
+    stream_ << message;
+}
+ofLog::ofLog(ofLogLevel level, const std::string& module, bool) : level_(level), module_(module) {}
+
+ofLog::~ofLog() {
+    if (level_ == OF_LOG_SILENT || level_ < ofGetLogLevel()) return;
+    const std::string message = stream_.str();
+    std::lock_guard<std::mutex> lock(gSinkMutex);
+    if (gSink) {
+        gSink(level_, module_, message);
+    } else {
+        defaultSink(level_, module_, message);
+    }
+}

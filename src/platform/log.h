@@ -1,0 +1,77 @@
+#pragma once
+// Logging with a module name, in the stream style the app code uses:
+//   ofLogNotice("RKboxgroup") << "loaded " << n << " boxes";
+// A line is written when the temporary logger is destroyed, so one statement
+// is one line even when several threads log at once.
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+enum ofLogLevel {
+    OF_LOG_VERBOSE = 0,
+    OF_LOG_NOTICE,
+    OF_LOG_WARNING,
+    OF_LOG_ERROR,
+    OF_LOG_FATAL_ERROR,
+    OF_LOG_SILENT
+};
+
+// Lines below this level are dropped. Default OF_LOG_NOTICE.
+void ofSetLogLevel(ofLogLevel level);
+ofLogLevel ofGetLogLevel();
+
+// Where finished lines go; the default writes to standard error.
+// Tests install a sink to capture lines. Pass an empty function to restore the default.
+using ofLogSink = std::function<void(ofLogLevel level, const std::string& module, const std::string& message)>;
+void ofSetLogSink(ofLogSink sink);
+
+// "notice", "warning", ...
+const char* ofGetLogLevelName(ofLogLevel level);
+
+class ofLog {
+public:
+    ofLog();
+    explicit ofLog(ofLogLevel level);
+    ofLog(ofLogLevel level, const std::string& message);
+    ofLog(const ofLog&) = delete;
+    ofLog& operator=(const ofLog&) = delete;
+    virtual ~ofLog();
+
+    template <class T>
+    ofLog& operator<<(const T& value) {
+        stream_ << value;
+        return *this;
+    }
+    // std::endl and friends: ignored, a logger is one line.
+    ofLog& operator<<(std::ostream& (*)(std::ostream&)) { return *this; }
+
+protected:
+    ofLog(ofLogLevel level, const std::string& module, bool);
+
+private:
+    ofLogLevel level_ = OF_LOG_NOTICE;
+    std::string module_;
+    std::ostringstream stream_;
+};
+
+class ofLogVerbose : public ofLog {
+public:
+    explicit ofLogVerbose(const std::string& module = "") : ofLog(OF_LOG_VERBOSE, module, true) {}
+};
+class ofLogNotice : public ofLog {
+public:
+    explicit ofLogNotice(const std::string& module = "") : ofLog(OF_LOG_NOTICE, module, true) {}
+};
+class ofLogWarning : public ofLog {
+public:
+    explicit ofLogWarning(const std::string& module = "") : ofLog(OF_LOG_WARNING, module, true) {}
+};
+class ofLogError : public ofLog {
+public:
+    explicit ofLogError(const std::string& module = "") : ofLog(OF_LOG_ERROR, module, true) {}
+};
+class ofLogFatalError : public ofLog {
+public:
+    explicit ofLogFatalError(const std::string& module = "") : ofLog(OF_LOG_FATAL_ERROR, module, true) {}
+};

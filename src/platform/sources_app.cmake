@@ -1,0 +1,7 @@
+# Windows, events, keys, time and the main loop.
+target_sources(morvane_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/app.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/time.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window.cpp
+)

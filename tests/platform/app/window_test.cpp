@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/gl/gl.h"
+#include "platform/time.h"
+
+namespace {
+
+// Records what the main loop calls, in order.
+class RecordingApp : public ofBaseApp {
+public:
+    std::vector<std::string> calls;
+    std::vector<int> keys;
+    int framesToRun = 3;
+    int exitCount = 0;
+
+    void setup() override { calls.push_back("setup"); }
+    void update() override {
+        calls.push_back("update");
+        if (--framesToRun <= 0) ofExit(7);
+    }
+    void draw() override { calls.push_back("draw"); }
+    void exit() override { ++exitCount; }
+    void keyPressed(int key) override { keys.push_back(key); }
+};
+
+std::shared_ptr<ofAppGLFWWindow> makeWindow(int w, int h, std::shared_ptr<ofAppGLFWWindow> share = nullptr) {
+    ofGLFWWindowSettings s;
+    s.setGLVersion(3, 2);
+    s.setSize(w, h);
+    s.visible = false;
+    s.numSamples = 0;
+    s.shareContextWith = std::move(share);
+    return ofCreateWindow(s);
+}
+
+TEST(MainLoop, RunsSetupThenUpdateAndDrawPerFrameAndExitsWithStatus) {
+    ofSetFrameRate(0);
+    auto window = makeWindow(120, 80);
+    ASSERT_TRUE(window->isValid()) << "tests need a display: run them under xvfb-run";
+    auto app = std::make_shared<RecordingApp>();
+    ofRunApp(window, app);
+    EXPECT_EQ(ofRunMainLoop(), 7);
+    EXPECT_EQ(app->calls, (std::vector<std::string>{"setup", "update", "draw", "update", "draw", "update"}));
+    EXPECT_EQ(app->exitCount, 1);
+    EXPECT_EQ(window->getWidth(), 120);
+    EXPECT_EQ(window->getHeight(), 80);
+}
+
+TEST(MainLoop, GlobalKeyListenerRunsAfterTheAppHandler) {
+    ofSetFrameRate(0);
+    auto window = makeWindow(64, 64);
+    ASSERT_TRUE(window->isValid());
+    auto app = std::make_shared<RecordingApp>();
+    app->framesToRun = 1000;
+    ofRunApp(window, app);
+    std::vector<std::string> order;
+    window->events().keyPressed.add(
+        std::function<void(ofKeyEventArgs&)>([&](ofKeyEventArgs& a) {
+            order.push_back("global " + std::to_string(a.key) + " mods " + std::to_string(a.modifiers));
+        }),
+        200);
+    ASSERT_TRUE(ofMainLoopStep());
+    ofKeyEventArgs key;
+    key.key = 26;  // Ctrl+Z
+    key.keycode = 'Z';
+    key.modifiers = OF_KEY_CONTROL;
+    window->injectKeyEvent(key);
+    EXPECT_EQ(app->keys, std::vector<int>{26});
+    EXPECT_EQ(order, std::vector<std::string>{"global 26 mods 2"});
+    ofMainLoopShutdown();
+    EXPECT_EQ(app->exitCount, 1);
+}
+
+TEST(MainLoop, EscapeClosesTheMainWindowUnlessTurnedOff) {
+    ofSetFrameRate(0);
+    for (bool quits : {true, false}) {
+        SCOPED_TRACE(quits ? "escape quits" : "escape kept");
+        ofSetEscapeQuitsApp(quits);
+        auto window = makeWindow(64, 64);
+        ASSERT_TRUE(window->isValid());
+        auto app = std::make_shared<RecordingApp>();
+        app->framesToRun = 1000;
+        ofRunApp(window, app);
+        ASSERT_TRUE(ofMainLoopStep());
+        ofKeyEventArgs esc;
+        esc.key = OF_KEY_ESC;
+        window->injectKeyEvent(esc);
+        EXPECT_EQ(ofMainLoopStep(), !quits);
+        ofMainLoopShutdown();
+    }
+    ofSetEscapeQuitsApp(true);
+}
+
+TEST(Windows, SecondWindowSharesTexturesWithTheFirst) {
+    auto main = makeWindow(64, 64);
+    ASSERT_TRUE(main->isValid());
+    auto second = makeWindow(32, 32, main);
+    ASSERT_TRUE(second->isValid());
+
+    main->makeCurrent();
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFinish();
+
+    second->makeCurrent();
+    EXPECT_EQ(glIsTexture(tex), GL_TRUE);
+    // Each context has its own vertex array bound, so drawing works in both.
+    GLint vao = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    EXPECT_NE(vao, 0);
+
+    main->makeCurrent();
+    glDeleteTextures(1, &tex);
+    ofMainLoopShutdown();
+}
+
+TEST(Windows, ContextIsCoreProfileAndAcceptsWideLines) {
+    auto window = makeWindow(32, 32);
+    ASSERT_TRUE(window->isValid());
+    window->makeCurrent();
+    GLint major = 0, minor = 0, mask = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    EXPECT_TRUE(major > 3 || (major == 3 && minor >= 2));
+    EXPECT_NE(mask & GL_CONTEXT_CORE_PROFILE_BIT, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glLineWidth(2.5f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    GLfloat width = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_FLOAT_EQ(width, 2.5f);
+    glLineWidth(1.0f);
+    ofMainLoopShutdown();
+}
+
+TEST(Monitors, SourceCanBeReplacedByFakeMonitors) {
+    ofSetMonitorSource([] {
+        return std::vector<ofMonitorDesc>{{"A", 0, 0, 1920, 1080, 60, true}, {"B", 1920, 0, 1280, 720, 60, false}};
+    });
+    const auto monitors = ofGetMonitors();
+    ASSERT_EQ(monitors.size(), 2u);
+    EXPECT_EQ(monitors[1].name, "B");
+    EXPECT_EQ(monitors[1].x, 1920);
+    ofSetMonitorSource(nullptr);
+    const auto real = ofGetMonitors();
+    ASSERT_FALSE(real.empty());
+    EXPECT_GT(real[0].width, 0);
+}
+
+}  // namespace
