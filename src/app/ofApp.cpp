@@ -1,13 +1,34 @@
 #include "app/ofApp.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "control/AudioAnalysis.h"
+#include "graph/BeatClock.h"
+#include "graph/rk_constants.h"
+#include "selftest/SelfTest.h"
+
+ofApp::~ofApp() {
+    // Normally shutdown has run from the main window's exit event; this covers
+    // an app destroyed without a main loop (tests).
+    shutdown();
+}
+
 void ofApp::setup() {
     ofSetEscapeQuitsApp(false);
-    ofLogNotice() << "GL renderer: " << ofGetGLRenderer();
-    ofLogNotice() << "GL vendor: " << ofGetGLVendor();
-    ofLogNotice() << "GL version: " << ofGetGLVersion();
-    ofSetVerticalSync(false);
+    profileEnabled = std::getenv("MORVANE_PROFILE") != nullptr;
+    printGlInfo();
 
-    // Three quarters of the screen, centred.
+    uiFont.load("font/Montserrat-Regular.ttf", 11, true, false, false, 0.0f, 0);
+    editorFont.load("font/Montserrat-Medium.ttf", 14, true, false, false, 0.0f, 0);
+
+    codeEditor.setup();
+    canvas.setCodeEditor(&codeEditor);
+
+    ofSetVerticalSync(false);
+    ofDisableArbTex();
+
+    // Three quarters of the screen, centred; integer arithmetic truncating toward zero.
     const int screenW = ofGetScreenWidth();
     const int screenH = ofGetScreenHeight();
     const int w = (screenW * 3) / 4;
@@ -15,22 +36,131 @@ void ofApp::setup() {
     ofSetWindowShape(w, h);
     ofSetWindowPosition(screenW / 2 - w / 2, screenH / 2 - h / 2);
 
+    loadUiTheme(screenW, screenH, 600, 600);
+    setWindowMouseX(300);
+    setFileDialogOpen(false);
+    loadDesignImages();
+
+    ofConsole("Render width  " + ofToString(renderWidth));
+
+    canvas.setup(&uiFont, &activeRenderIndex);
+
     ofBackground(0, 0, 0, 255);
     ofSetFrameRate(60);
+
+    openLoader.canvas = &canvas;
+
+    if (auto window = mainWindow ? mainWindow : ofGetMainWindow()) {
+        ofAddListener(window->events().keyPressed, this, &ofApp::onGlobalKey, OF_EVENT_ORDER_AFTER_APP);
+    }
+
+    sessionPath = "savefiles/data.xml";
+
+    loadShaderDirectories();
+
+    oscReceiver.setup("0.0.0.0", 5000);
+    oscout_mode1 = true;
+    oscout_mode2 = true;
+
+    keymap.setup(&canvas, [this] { tapTempo(); });
+
+    loadSettings();
+
+    startAudioInput();
+
+    if (std::getenv("MORVANE_PERSISTENCE_TEST") != nullptr) {
+        const bool passed = runPersistenceTest(*this);
+        stopAudioInput();
+        std::exit(passed ? 0 : 1);
+    }
+
+    ofSetWindowTitle("MORVANE");
+
+    uishotBegin(*this);
+
+    dropXmlAsBox = true;
+
+    if (previewImage1.load("morvane.png")) ofConsole("morvane.png preview loaded OK");
+    if (previewImage2.load("preview2.png")) ofConsole("preview2.png loaded OK");
+
+    std::strncpy(senderName.data(), "Morvane", senderName.size() - 1);
+
+    ndiSender.setReadback(true);
+    ndiSender.setAsync(true);
+    ndiSender.createSender(senderName.data(), renderWidth, renderHeight);
+
+    screen = AppScreen::NODES;
+
+    ofBackground(12, 16, 20, 255);
+    ofEnableNormalizedTexCoords();
     ofSetWindowTitle("Morvane");
+
+    spoutSenderCreated = false;
+    spoutWidth = float(renderWidth);
+    spoutHeight = float(renderHeight);
+
+    if (!defaultCompoPath.empty()) sessionPath = defaultCompoPath;
+
+    loadSession(sessionPath);
+
+    keymap.loadKeymap(ofToDataPath("midi_keymap.xml"));
+
+    registerOverlayLayers();
 }
 
-void ofApp::update() {}
-
-void ofApp::draw() {}
+void ofApp::exit(ofEventArgs&) {
+    auto current = ofGetCurrentWindow();
+    if (!current) {
+        shutdown();
+        return;
+    }
+    for (LiveOutput& output : liveOutputs) {
+        if (output.window && output.window == current) {
+            // An output window closed by its own close button: the output is
+            // disabled and its window released a few frames later.
+            output.enabled = false;
+            output.closeRequest = false;
+            pendingWindowCloses.push_back({output.window, 2});
+            output.window = nullptr;
+            saveSettings();
+            return;
+        }
+    }
+    shutdown();
+}
 
 void ofApp::exit() { shutdown(); }
-
-void ofApp::exit(ofEventArgs&) { shutdown(); }
-
-void ofApp::windowResized(int, int) {}
 
 void ofApp::shutdown() {
     if (shutdownDone) return;
     shutdownDone = true;
+    stopAudioInput();
+    saveSettings();
+    keymap.closeInputs();
+    for (size_t i = 0; i < liveOutputs.size(); ++i) {
+        liveOutputs[i].reopenRequest = false;
+        liveOutputs[i].closeRequest = false;
+        if (liveOutputs[i].window) closeOutputWindow(int(i));
+    }
+    pendingWindowCloses.clear();
+
+    // The main window's context is still current here (shutdown runs from its
+    // exit event): release the GL objects now rather than after the context is gone.
+    oscReceiver.stop();
+    ndiSender.releaseSender();
+    spoutSender.releaseSender();
+    canvas.clear();
+    previewImage1.clear();
+    previewImage2.clear();
 }
+
+void ofApp::loadSession(std::string path) { canvas.loadComposition(path); }
+
+void ofApp::windowResized(int w, int h) {
+    canvas.resizeGraph(w, h);
+    settingsScroll = std::max(0.0f, settingsScroll);
+    helpScrollDragging = false;
+    helpLayoutWidth = -1;
+}
+
+void ofApp::registerOverlayLayers() {}

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <locale>
 #include <mutex>
 
 namespace {
@@ -47,12 +48,16 @@ const char* ofGetLogLevelName(ofLogLevel level) {
     return "";
 }
 
-ofLog::ofLog() : level_(OF_LOG_NOTICE) {}
-ofLog::ofLog(ofLogLevel level) : level_(level) {}
+// Numbers in log lines never follow the user's locale.
+ofLog::ofLog() : level_(OF_LOG_NOTICE) { stream_.imbue(std::locale::classic()); }
+ofLog::ofLog(ofLogLevel level) : level_(level) { stream_.imbue(std::locale::classic()); }
 ofLog::ofLog(ofLogLevel level, const std::string& message) : level_(level) {
+    stream_.imbue(std::locale::classic());
     stream_ << message;
 }
-ofLog::ofLog(ofLogLevel level, const std::string& module, bool) : level_(level), module_(module) {}
+ofLog::ofLog(ofLogLevel level, const std::string& module, bool) : level_(level), module_(module) {
+    stream_.imbue(std::locale::classic());
+}
 
 ofLog::~ofLog() {
     if (level_ == OF_LOG_SILENT || level_ < ofGetLogLevel()) return;
@@ -63,4 +68,25 @@ ofLog::~ofLog() {
     } else {
         defaultSink(level_, module_, message);
     }
+}
+
+namespace {
+std::mutex gConsoleMutex;
+ofConsoleSink gConsoleSink;
+}  // namespace
+
+void ofSetConsoleSink(ofConsoleSink sink) {
+    std::lock_guard<std::mutex> lock(gConsoleMutex);
+    gConsoleSink = std::move(sink);
+}
+
+void ofConsole(const std::string& line) {
+    std::lock_guard<std::mutex> lock(gConsoleMutex);
+    if (gConsoleSink) {
+        gConsoleSink(line);
+        return;
+    }
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
 }

@@ -75,3 +75,9 @@ class ofLogFatalError : public ofLog {
 public:
     explicit ofLogFatalError(const std::string& module = "") : ofLog(OF_LOG_FATAL_ERROR, module, true) {}
 };
+
+// Plain console lines (no level, no module), the diagnostics the tool prints on
+// its console. Written to standard output; tests install a sink to read them.
+void ofConsole(const std::string& line);
+using ofConsoleSink = std::function<void(const std::string& line)>;
+void ofSetConsoleSink(ofConsoleSink sink);

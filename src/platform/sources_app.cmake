@@ -5,3 +5,8 @@ target_sources(morvane_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
 )
+# Frames shared with other processes (the Spout and NDI stand-ins).
+target_sources(morvane_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/shared_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_senders.cpp
+)

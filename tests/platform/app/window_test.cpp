@@ -44,7 +44,9 @@ TEST(MainLoop, RunsSetupThenUpdateAndDrawPerFrameAndExitsWithStatus) {
     auto app = std::make_shared<RecordingApp>();
     ofRunApp(window, app);
     EXPECT_EQ(ofRunMainLoop(), 7);
-    EXPECT_EQ(app->calls, (std::vector<std::string>{"setup", "update", "draw", "update", "draw", "update"}));
+    // The frame in which ofExit is called still finishes.
+    EXPECT_EQ(app->calls,
+              (std::vector<std::string>{"setup", "update", "draw", "update", "draw", "update", "draw"}));
     EXPECT_EQ(app->exitCount, 1);
     EXPECT_EQ(window->getWidth(), 120);
     EXPECT_EQ(window->getHeight(), 80);

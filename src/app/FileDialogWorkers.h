@@ -1,0 +1,47 @@
+#pragma once
+// Workers that run the blocking system dialogs on threads of their own and hand
+// the chosen path to the main thread, which polls `ready`.
+//
+// Hand-over: the worker writes path (and kind) and then sets ready with release
+// ordering; the main thread reads ready with acquire ordering, then path and
+// kind, and clears ready when it has used them.
+
+#include <atomic>
+#include <string>
+
+#include "platform/thread.h"
+
+class RKboxgroup;
+
+enum class OpenFileKind : int { Shader = 0, Composition = 1, Image = 2, Video = 3 };
+
+// The kind of a chosen file: the first of the texts ".frag", ".xml", the image
+// and the video extensions that occurs anywhere in the path; `previous` when
+// none does. Prints the matching console line.
+OpenFileKind classifyOpenedPath(const std::string& path, OpenFileKind previous);
+
+class OpenLoader : public ofThread {
+public:
+    // Waits for a dialog still open: the thread writes this object's fields.
+    ~OpenLoader() override { waitForThread(false); }
+
+    std::atomic<bool> ready{false};
+    std::string path;
+    OpenFileKind kind = OpenFileKind::Shader;
+    // Given at start-up; the worker does not use it.
+    RKboxgroup* canvas = nullptr;
+
+protected:
+    void threadedFunction() override;
+};
+
+class SaveAsSaver : public ofThread {
+public:
+    ~SaveAsSaver() override { waitForThread(false); }
+
+    std::atomic<bool> ready{false};
+    std::string path;
+
+protected:
+    void threadedFunction() override;
+};

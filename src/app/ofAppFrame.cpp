@@ -1,0 +1,164 @@
+// The frame loop of the application: update and draw, in their fixed order,
+// each phase timed.
+#include <algorithm>
+
+#include "app/ofApp.h"
+#include "control/AudioAnalysis.h"
+#include "editor/Tooltip.h"
+#include "graph/RKbox.h"
+#include "selftest/SelfTest.h"
+
+namespace {
+
+float millisSince(uint64_t startNanos) { return float(ofGetMonotonicTimeNanos() - startNanos) / 1000000.0f; }
+
+std::string fixed2(double v) { return ofToString(v, 2); }
+
+}  // namespace
+
+void ofApp::addPhaseSample(float& average, float sample) {
+    if (average <= 0.0f) {
+        average = sample;
+    } else {
+        average = average + (sample - average) * 0.08f;
+    }
+}
+
+void ofApp::addPeakSample(float& peak, float sample) { peak = std::max(peak * 0.995f, sample); }
+
+void ofApp::update() {
+    const uint64_t frameStart = ofGetMonotonicTimeNanos();
+    canvas.profiling = profileEnabled;
+    uishotStep(*this);
+
+    if (keymap.takeScreenRequest()) screen = AppScreen::MIDI;
+    keymap.setScreenActive(screen == AppScreen::MIDI);
+
+    uint64_t t = ofGetMonotonicTimeNanos();
+    updateAudioInput();
+    addPhaseSample(audioMs, millisSince(t));
+
+    updateFixedOutputSources();
+
+    t = ofGetMonotonicTimeNanos();
+    canvas.update();
+    addPhaseSample(graphMs, millisSince(t));
+
+    releasePendingWindows();
+
+    const float now = ofGetElapsedTimef();
+    watchMonitors(now);
+
+    if (codeEditor.takeShowRequest()) screen = AppScreen::EDITOR;
+
+    t = ofGetMonotonicTimeNanos();
+    keymap.update();
+    addPhaseSample(midiMs, millisSince(t));
+
+    if (importLearnPending && !keymap.isLearning()) importLearnPending = false;
+
+    t = ofGetMonotonicTimeNanos();
+    sendActiveRender();
+    addPhaseSample(outputsMs, millisSince(t));
+
+    t = ofGetMonotonicTimeNanos();
+    processOscInput();
+    addPhaseSample(oscMs, millisSince(t));
+
+    if (saveAsSaver.ready.load(std::memory_order_acquire)) {
+        sessionPath = saveAsSaver.path;
+        ofConsole("Save session to " + sessionPath);
+        canvas.saveComposition(sessionPath);
+        saveAsSaver.ready.store(false, std::memory_order_release);
+    }
+
+    if (importPreviewActive && screen == AppScreen::IMPORT &&
+        (importPreviewTime < 0.0f || ofGetElapsedTimef() - importPreviewTime >= 0.033333335f)) {
+        importPreviewTime = ofGetElapsedTimef();
+    }
+
+    const float frameMs = millisSince(frameStart);
+    addPhaseSample(updateMs, frameMs);
+    addPeakSample(updatePeakMs, frameMs);
+
+    printProfileLine(now);
+}
+
+void ofApp::printProfileLine(float now) {
+    if (!profileEnabled) return;
+    if (lastProfileLogTime >= 0.0f && now < lastProfileLogTime + 1.0f) return;
+    lastProfileLogTime = now;
+    ofConsole("PROFILE fps=" + fixed2(ofGetFrameRate()) + " update=" + fixed2(updateMs) + " draw=" + fixed2(drawMs) +
+              " graph=" + fixed2(graphMs) + " main=" + fixed2(canvas.mainListMs) + " group=" +
+              fixed2(canvas.groupViewMs) + " audio=" + fixed2(audioMs) + " outputs=" + fixed2(outputsMs) +
+              " osc=" + fixed2(oscMs));
+}
+
+void ofApp::releasePendingWindows() {
+    for (int i = int(pendingWindowCloses.size()) - 1; i >= 0; --i) {
+        if (pendingWindowCloses[size_t(i)].frames < 1) {
+            pendingWindowCloses.erase(pendingWindowCloses.begin() + i);
+        } else {
+            --pendingWindowCloses[size_t(i)].frames;
+        }
+    }
+}
+
+void ofApp::resetGlState(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    ofViewport(0.0f, 0.0f, float(width), float(height));
+    ofSetupScreen();
+    ofEnableAlphaBlending();
+    ofSetColor(255, 255, 255, 255);
+    ofSetRectMode(OF_RECTMODE_CORNER);
+}
+
+void ofApp::draw() {
+    const uint64_t drawStart = ofGetMonotonicTimeNanos();
+    uishotArmViewportProbe();
+
+    const int w = ofGetWidth();
+    const int h = ofGetHeight();
+    resetGlState(w, h);
+    ofClear(0, 0, 0, 255);
+
+    switch (screen) {
+        case AppScreen::NODES:
+            canvas.drawMainOutput(float(w), float(h));
+            canvas.drawGraphEditor();
+            ofSetColor(255);
+            if (!debugPanelVisible && profileEnabled) {
+                const std::vector<std::string> rows = drawProfileLines();
+                float y = float(h) - 20.0f;
+                for (const std::string& row : rows) {
+                    uiFont.drawString(row, 30.0f, y);
+                    y -= 20.0f;
+                }
+            }
+            break;
+        case AppScreen::IMPORT:
+            canvas.drawMainOutput(float(w), float(h));
+            canvas.drawGraphEditor();
+            break;
+        case AppScreen::EDITOR:
+            canvas.drawRenderOutputFull(float(w), float(h));
+            codeEditor.draw();
+            break;
+        case AppScreen::SETTINGS:
+        case AppScreen::HELP:
+        case AppScreen::MIDI:
+            canvas.drawRenderOutputFull(float(w), float(h));
+            break;
+    }
+
+    keymap.drawMapOverlay();
+    if (screen == AppScreen::MIDI) keymap.drawScreen();
+
+    drawTooltip();
+    uishotCapture(*this);
+
+    const float ms = millisSince(drawStart);
+    addPhaseSample(drawMs, ms);
+    addPeakSample(drawPeakMs, ms);
+}

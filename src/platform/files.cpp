@@ -1,0 +1,714 @@
+// Files and folders on std::filesystem and POSIX calls.
+// Sections: data folder state, atomic replacement, the data folder, path text,
+// byte buffers, files, folders.
+
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <locale>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "platform/log.h"
+#include "platform/utils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Data folder state ----
+
+std::mutex gRootMutex;
+fs::path gRoot;  // empty until first use or after a reset to the default
+
+fs::path exeDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !exe.empty()) return exe.parent_path();
+    const fs::path cwd = fs::current_path(ec);
+    return ec ? fs::path("/") : cwd;
+}
+
+fs::path dataRoot() {
+    std::lock_guard<std::mutex> lock(gRootMutex);
+    if (gRoot.empty()) gRoot = exeDir() / "data";
+    return gRoot;
+}
+
+std::string withTrailingSlash(std::string text) {
+    if (!text.empty() && text.back() != '/') text += '/';
+    return text;
+}
+
+// The path a static helper works on: relative paths through the data folder,
+// or through the working directory when not relative to data.
+fs::path resolve(const std::string& path, bool relativeToData) {
+    if (relativeToData) return fs::path(ofToDataPath(path, true));
+    return fs::path(path);
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+// ---- Atomic replacement ----
+
+std::atomic<uint64_t> gTempCounter{0};
+
+// A hidden name in the target's folder, unique in this process and among
+// processes, so that listings skip it and rename stays within one file system.
+fs::path makeTempPath(const fs::path& target) {
+    const std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(gTempCounter.fetch_add(1));
+    return target.parent_path() / name;
+}
+
+// A symbolic link as target is replaced by what it points to, not by a file.
+fs::path followLink(const fs::path& target) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    return ec ? target : resolved;
+}
+
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Flushes the finished temporary file, gives it the target's permissions and
+// renames it over the target. On failure the temporary is removed.
+bool finishAtomicWrite(const fs::path& temp, const fs::path& target) {
+    const auto fail = [&](const std::string& what) {
+        ofLogError("ofFile") << "cannot write " << target.string() << ": " << what;
+        ::unlink(temp.c_str());
+        return false;
+    };
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errnoText());
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    if (::fsync(fd) != 0) {
+        const std::string error = errnoText();
+        ::close(fd);
+        return fail(error);
+    }
+    ::close(fd);
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errnoText());
+    syncFolder(target.parent_path());
+    return true;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool readWholeFile(const fs::path& path, std::vector<char>& out, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = "is a folder";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errnoText();
+        return false;
+    }
+    out.clear();
+    char chunk[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, chunk, sizeof(chunk));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errnoText();
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return true;
+}
+
+bool moveOrCopy(const fs::path& from, const fs::path& to, bool overwrite, bool move) {
+    const char* verb = move ? "move" : "copy";
+    std::error_code ec;
+    if (!fs::exists(from, ec)) {
+        ofLogError("ofFile") << "cannot " << verb << " " << from.string() << ": it does not exist";
+        return false;
+    }
+    if (fs::exists(to, ec) && !overwrite) {
+        ofLogError("ofFile") << "cannot " << verb << " to " << to.string() << ": it exists";
+        return false;
+    }
+    if (fs::equivalent(from, to, ec)) return true;
+    if (move) {
+        fs::rename(from, to, ec);
+    } else if (fs::is_directory(from, ec)) {
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    } else {
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    }
+    if (ec) {
+        ofLogError("ofFile") << "cannot " << verb << " " << from.string() << " to " << to.string() << ": "
+                             << ec.message();
+        return false;
+    }
+    return true;
+}
+
+// The stem as a whole decimal number, when it is exactly that number's text.
+bool numericStem(const std::string& path, long long& value) {
+    const std::string stem = fs::path(path).stem().string();
+    if (stem.empty()) return false;
+    const auto result = std::from_chars(stem.data(), stem.data() + stem.size(), value);
+    if (result.ec != std::errc() || result.ptr != stem.data() + stem.size()) return false;
+    return std::to_string(value) == stem;
+}
+
+}  // namespace
+
+// ---- The data folder ----
+
+void ofSetDataPathRoot(const std::string& root) {
+    fs::path next;
+    if (!root.empty()) {
+        std::error_code ec;
+        next = fs::path(root).is_absolute() ? fs::path(root) : fs::absolute(root, ec);
+        if (ec) next = fs::path(root);
+        next = next.lexically_normal();
+        // A trailing slash leaves an empty last element; keep the folder itself.
+        if (!next.has_filename() && next.has_parent_path() && next != next.root_path()) next = next.parent_path();
+    }
+    std::lock_guard<std::mutex> lock(gRootMutex);
+    gRoot = next;
+}
+
+std::string ofGetDataPathRoot() { return withTrailingSlash(dataRoot().string()); }
+
+std::string ofToDataPath(const std::string& path, bool /*makeAbsolute*/) {
+    if (path.empty()) return ofGetDataPathRoot();
+    const fs::path p(path);
+    if (p.is_absolute()) return path;
+    return (dataRoot() / p).lexically_normal().string();
+}
+
+bool ofWriteFileAtomic(const std::string& path, std::string_view contents) {
+    const fs::path target = followLink(fs::path(ofToDataPath(path)));
+    if (!target.has_filename()) {
+        ofLogError("ofFile") << "cannot write " << target.string() << ": no file name";
+        return false;
+    }
+    const fs::path temp = makeTempPath(target);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        ofLogError("ofFile") << "cannot write " << target.string() << ": " << errnoText();
+        return false;
+    }
+    const bool written = writeAll(fd, contents.data(), contents.size());
+    const std::string error = written ? std::string() : errnoText();
+    if (::close(fd) != 0 || !written) {
+        ofLogError("ofFile") << "cannot write " << target.string() << ": " << (written ? errnoText() : error);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return finishAtomicWrite(temp, target);
+}
+
+// ---- Path text ----
+
+std::string ofFilePath::getFileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string ofFilePath::getBaseName(const std::string& path) { return fs::path(path).stem().string(); }
+
+std::string ofFilePath::getFileExt(const std::string& path) {
+    const std::string ext = fs::path(path).extension().string();
+    return ext.empty() ? ext : ext.substr(1);
+}
+
+std::string ofFilePath::removeExt(const std::string& path) {
+    return fs::path(path).replace_extension().string();
+}
+
+std::string ofFilePath::getEnclosingDirectory(const std::string& path, bool relativeToData) {
+    const std::string full = relativeToData ? ofToDataPath(path) : path;
+    const fs::path parent = fs::path(removeTrailingSlash(full)).parent_path();
+    return parent.empty() ? std::string() : withTrailingSlash(parent.string());
+}
+
+std::string ofFilePath::join(const std::string& base, const std::string& path) {
+    return (fs::path(base) / fs::path(path)).string();
+}
+
+std::string ofFilePath::getAbsolutePath(const std::string& path, bool relativeToData) {
+    if (isAbsolute(path)) return path;
+    if (relativeToData) return ofToDataPath(path, true);
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+bool ofFilePath::isAbsolute(const std::string& path) { return fs::path(path).is_absolute(); }
+
+std::string ofFilePath::addTrailingSlash(const std::string& path) { return withTrailingSlash(path); }
+
+std::string ofFilePath::removeTrailingSlash(const std::string& path) {
+    std::string out = path;
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+std::string ofFilePath::getCurrentWorkingDirectory() {
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    return ec ? std::string() : cwd.string();
+}
+
+std::string ofFilePath::getCurrentExeDir() { return withTrailingSlash(exeDir().string()); }
+
+// ---- Byte buffers ----
+
+void ofBuffer::set(const char* data, size_t size) {
+    bytes_.clear();
+    append(data, size);
+}
+
+void ofBuffer::set(std::string_view text) { set(text.data(), text.size()); }
+
+void ofBuffer::append(const char* data, size_t size) {
+    if (data && size > 0) bytes_.insert(bytes_.end(), data, data + size);
+}
+
+void ofBuffer::append(std::string_view text) { append(text.data(), text.size()); }
+
+std::vector<std::string> ofBuffer::getLines() const {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes_.size()) {
+        const auto newline = std::find(bytes_.begin() + std::ptrdiff_t(start), bytes_.end(), '\n');
+        size_t end = size_t(newline - bytes_.begin());
+        const size_t next = end + 1;
+        if (end > start && bytes_[end - 1] == '\r') --end;
+        lines.emplace_back(bytes_.data() + start, end - start);
+        start = next;
+    }
+    return lines;
+}
+
+ofBuffer ofBufferFromFile(const std::string& path, bool /*binary*/) {
+    const fs::path full(ofToDataPath(path));
+    std::vector<char> bytes;
+    std::string error;
+    if (!readWholeFile(full, bytes, error)) {
+        ofLogError("ofBufferFromFile") << "cannot read " << full.string() << ": " << error;
+        return {};
+    }
+    return ofBuffer(bytes.data(), bytes.size());
+}
+
+bool ofBufferToFile(const std::string& path, const ofBuffer& buffer, bool /*binary*/) {
+    return ofWriteFileAtomic(path, std::string_view(buffer.getData(), buffer.size()));
+}
+
+// ---- Files ----
+
+ofFile::ofFile(const std::string& path, Mode mode, bool binary) { open(path, mode, binary); }
+
+ofFile::ofFile(const ofFile& other) : std::basic_ios<char>(), std::fstream() {
+    open(other.path_, other.mode_ == ReadOnly ? ReadOnly : Reference, other.binary_);
+}
+
+ofFile& ofFile::operator=(const ofFile& other) {
+    if (this != &other) open(other.path_, other.mode_ == ReadOnly ? ReadOnly : Reference, other.binary_);
+    return *this;
+}
+
+ofFile::ofFile(ofFile&& other) noexcept
+    : std::fstream(std::move(other)),
+      path_(std::move(other.path_)),
+      tempPath_(std::exchange(other.tempPath_, std::string())),
+      mode_(std::exchange(other.mode_, Reference)),
+      binary_(other.binary_) {}
+
+ofFile& ofFile::operator=(ofFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        std::fstream::operator=(std::move(other));
+        path_ = std::move(other.path_);
+        tempPath_ = std::exchange(other.tempPath_, std::string());
+        mode_ = std::exchange(other.mode_, Reference);
+        binary_ = other.binary_;
+    }
+    return *this;
+}
+
+ofFile::~ofFile() { close(); }
+
+void ofFile::reset() {
+    close();
+    clear();
+    path_.clear();
+    mode_ = Reference;
+}
+
+bool ofFile::open(const std::string& path, Mode mode, bool binary) {
+    reset();
+    path_ = path.empty() ? std::string() : ofToDataPath(path, true);
+    // Numbers written through the stream ignore the user's locale.
+    imbue(std::locale::classic());
+    mode_ = mode;
+    binary_ = binary;
+    if (mode == Reference || path_.empty()) return !path_.empty();
+
+    const std::ios::openmode bin = binary ? std::ios::binary : std::ios::openmode();
+    switch (mode) {
+        case ReadOnly:
+            std::fstream::open(path_, std::ios::in | bin);
+            // A missing file is an ordinary answer for existence checks.
+            return is_open();
+        case WriteOnly: {
+            const fs::path target = followLink(fs::path(path_));
+            tempPath_ = makeTempPath(target).string();
+            std::fstream::open(tempPath_, std::ios::out | std::ios::trunc | bin);
+            if (!is_open()) tempPath_.clear();
+            break;
+        }
+        case ReadWrite: {
+            // in|out needs an existing file; make an empty one first.
+            std::error_code ec;
+            if (!fs::exists(path_, ec)) std::ofstream(path_, std::ios::out | bin);
+            std::fstream::open(path_, std::ios::in | std::ios::out | bin);
+            break;
+        }
+        case Append: std::fstream::open(path_, std::ios::out | std::ios::app | bin); break;
+        case Reference: break;
+    }
+    if (!is_open()) {
+        ofLogError("ofFile") << "cannot open " << path_ << " for writing: " << errnoText();
+        return false;
+    }
+    return true;
+}
+
+bool ofFile::close() {
+    if (tempPath_.empty()) {
+        if (!is_open()) return true;
+        // End-of-file and failed reads are not close failures; lost writes are.
+        const bool writesOk = !bad();
+        clear();
+        std::fstream::close();
+        return writesOk && !fail();
+    }
+    // WriteOnly. The stream may already have been closed through the base
+    // class; the written file is moved into place all the same.
+    bool streamOk = true;
+    if (is_open()) {
+        flush();
+        streamOk = !fail();
+        std::fstream::close();
+        streamOk = streamOk && !fail();
+    }
+    const fs::path temp = std::exchange(tempPath_, std::string());
+    if (!streamOk) {
+        ofLogError("ofFile") << "cannot write " << path_ << ": the stream failed";
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return finishAtomicWrite(temp, followLink(fs::path(path_)));
+}
+
+std::string ofFile::getFileName() const { return ofFilePath::getFileName(path_); }
+std::string ofFile::getBaseName() const { return ofFilePath::getBaseName(path_); }
+std::string ofFile::getExtension() const { return ofFilePath::getFileExt(path_); }
+std::string ofFile::getEnclosingDirectory() const {
+    return path_.empty() ? std::string() : ofFilePath::getEnclosingDirectory(path_, false);
+}
+
+bool ofFile::exists() const {
+    std::error_code ec;
+    return !path_.empty() && fs::exists(path_, ec);
+}
+
+bool ofFile::isFile() const {
+    std::error_code ec;
+    return !path_.empty() && fs::is_regular_file(path_, ec);
+}
+
+bool ofFile::isDirectory() const {
+    std::error_code ec;
+    return !path_.empty() && fs::is_directory(path_, ec);
+}
+
+uint64_t ofFile::getSize() const {
+    std::error_code ec;
+    if (!isFile()) return 0;
+    const auto size = fs::file_size(path_, ec);
+    return ec ? 0 : uint64_t(size);
+}
+
+fs::file_time_type ofFile::lastModified() const {
+    std::error_code ec;
+    if (path_.empty()) return fs::file_time_type::min();
+    const auto time = fs::last_write_time(path_, ec);
+    return ec ? fs::file_time_type::min() : time;
+}
+
+int64_t ofFile::lastModifiedSeconds() const {
+    const auto time = lastModified();
+    if (time == fs::file_time_type::min()) return 0;
+    const auto system = std::chrono::file_clock::to_sys(time);
+    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+}
+
+bool ofFile::remove(bool recursive) {
+    if (is_open()) close();
+    std::error_code ec;
+    if (path_.empty() || !fs::exists(fs::symlink_status(path_, ec))) {
+        ofLogError("ofFile") << "cannot remove " << path_ << ": it does not exist";
+        return false;
+    }
+    if (fs::is_directory(fs::symlink_status(path_, ec)) && !recursive) {
+        ofLogError("ofFile") << "cannot remove " << path_ << ": it is a folder";
+        return false;
+    }
+    if (recursive) {
+        fs::remove_all(path_, ec);
+    } else {
+        fs::remove(path_, ec);
+    }
+    if (ec) {
+        ofLogError("ofFile") << "cannot remove " << path_ << ": " << ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool ofFile::renameTo(const std::string& path, bool relativeToData, bool overwrite) {
+    if (path_.empty()) return false;
+    const fs::path to = resolve(path, relativeToData);
+    const Mode mode = mode_;
+    const bool binary = binary_;
+    if (is_open()) close();
+    if (!moveOrCopy(path_, to, overwrite, true)) return false;
+    open(to.string(), mode == ReadOnly ? ReadOnly : Reference, binary);
+    return true;
+}
+
+bool ofFile::copyTo(const std::string& path, bool relativeToData, bool overwrite) const {
+    if (path_.empty()) return false;
+    return moveOrCopy(path_, resolve(path, relativeToData), overwrite, false);
+}
+
+bool ofFile::create() {
+    if (path_.empty()) return false;
+    std::error_code ec;
+    if (fs::exists(path_, ec)) return isFile();
+    const fs::path parent = fs::path(path_).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    std::ofstream(path_, std::ios::out | std::ios::app);
+    if (!isFile()) {
+        ofLogError("ofFile") << "cannot create " << path_;
+        return false;
+    }
+    return true;
+}
+
+ofBuffer ofFile::readToBuffer() const {
+    if (path_.empty()) return {};
+    return ofBufferFromFile(path_, binary_);
+}
+
+bool ofFile::writeFromBuffer(const ofBuffer& buffer) {
+    if (path_.empty()) return false;
+    return ofBufferToFile(path_, buffer, binary_);
+}
+
+bool ofFile::doesFileExist(const std::string& path, bool relativeToData) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    return fs::exists(resolve(path, relativeToData), ec);
+}
+
+bool ofFile::removeFile(const std::string& path, bool relativeToData) {
+    if (path.empty()) return false;
+    ofFile file;
+    file.path_ = resolve(path, relativeToData).string();
+    return file.remove(false);
+}
+
+bool ofFile::moveFromTo(const std::string& from, const std::string& to, bool relativeToData, bool overwrite) {
+    if (from.empty() || to.empty()) return false;
+    return moveOrCopy(resolve(from, relativeToData), resolve(to, relativeToData), overwrite, true);
+}
+
+bool ofFile::copyFromTo(const std::string& from, const std::string& to, bool relativeToData, bool overwrite) {
+    if (from.empty() || to.empty()) return false;
+    return moveOrCopy(resolve(from, relativeToData), resolve(to, relativeToData), overwrite, false);
+}
+
+// ---- Folders ----
+
+void ofDirectory::open(const std::string& path) {
+    path_ = ofToDataPath(path, true);
+    files_.clear();
+}
+
+void ofDirectory::close() {
+    path_.clear();
+    files_.clear();
+}
+
+bool ofDirectory::exists() const {
+    std::error_code ec;
+    return !path_.empty() && fs::exists(path_, ec);
+}
+
+bool ofDirectory::isDirectory() const {
+    std::error_code ec;
+    return !path_.empty() && fs::is_directory(path_, ec);
+}
+
+bool ofDirectory::create(bool recursive) {
+    return !path_.empty() && createDirectory(path_, false, recursive);
+}
+
+bool ofDirectory::remove(bool recursive) {
+    return !path_.empty() && removeDirectory(path_, recursive, false);
+}
+
+void ofDirectory::allowExt(const std::string& extension) {
+    std::string ext = ofToLower(extension);
+    if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+    if (std::find(extensions_.begin(), extensions_.end(), ext) == extensions_.end()) extensions_.push_back(ext);
+}
+
+size_t ofDirectory::listDir(const std::string& path) {
+    open(path);
+    return listDir();
+}
+
+size_t ofDirectory::listDir() {
+    files_.clear();
+    std::error_code ec;
+    if (path_.empty() || !fs::is_directory(path_, ec)) {
+        ofLogError("ofDirectory") << "cannot list " << path_ << ": not a folder";
+        return 0;
+    }
+    std::vector<std::string> paths;
+    fs::directory_iterator it(path_, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path& entry = it->path();
+        const std::string name = entry.filename().string();
+        if (name.empty() || name.front() == '.') continue;
+        if (!extensions_.empty()) {
+            const std::string ext = ofToLower(ofFilePath::getFileExt(name));
+            if (std::find(extensions_.begin(), extensions_.end(), ext) == extensions_.end()) continue;
+        }
+        paths.push_back(entry.string());
+    }
+    if (ec) ofLogError("ofDirectory") << "cannot list all of " << path_ << ": " << ec.message();
+    std::sort(paths.begin(), paths.end());
+    files_.reserve(paths.size());
+    for (const std::string& p : paths) files_.emplace_back(p, ofFile::Reference);
+    return files_.size();
+}
+
+void ofDirectory::sort() {
+    // The natural order mixes two comparisons and so need not be transitive
+    // (9 < 10 by value, "10" < "5a" < "9" by text); std::sort may misbehave on
+    // such an order, an insertion sort stays well defined whatever it meets.
+    const auto less = [](const ofFile& a, const ofFile& b) {
+        long long na = 0;
+        long long nb = 0;
+        if (numericStem(a.path(), na) && numericStem(b.path(), nb)) return na < nb;
+        return a.path() < b.path();
+    };
+    for (size_t i = 1; i < files_.size(); ++i) {
+        size_t j = i;
+        while (j > 0 && less(files_[i], files_[j - 1])) --j;
+        if (j != i) std::rotate(files_.begin() + std::ptrdiff_t(j), files_.begin() + std::ptrdiff_t(i),
+                                files_.begin() + std::ptrdiff_t(i) + 1);
+    }
+}
+
+std::string ofDirectory::getPath(size_t i) const { return i < files_.size() ? files_[i].path() : std::string(); }
+
+std::string ofDirectory::getName(size_t i) const {
+    return i < files_.size() ? files_[i].getFileName() : std::string();
+}
+
+ofFile ofDirectory::getFile(size_t i, ofFile::Mode mode, bool binary) const {
+    if (i >= files_.size()) return ofFile();
+    return ofFile(files_[i].path(), mode, binary);
+}
+
+bool ofDirectory::createDirectory(const std::string& path, bool relativeToData, bool recursive) {
+    if (path.empty()) return false;
+    const fs::path dir = resolve(path, relativeToData);
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return true;
+    if (recursive) {
+        fs::create_directories(dir, ec);
+    } else {
+        fs::create_directory(dir, ec);
+    }
+    if (ec || !fs::is_directory(dir)) {
+        ofLogError("ofDirectory") << "cannot create " << dir.string() << ": "
+                                  << (ec ? ec.message() : std::string("a file has that name"));
+        return false;
+    }
+    return true;
+}
+
+bool ofDirectory::doesDirectoryExist(const std::string& path, bool relativeToData) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    return fs::is_directory(resolve(path, relativeToData), ec);
+}
+
+bool ofDirectory::isDirectoryEmpty(const std::string& path, bool relativeToData) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    const fs::path dir = resolve(path, relativeToData);
+    return fs::is_directory(dir, ec) && fs::is_empty(dir, ec) && !ec;
+}
+
+bool ofDirectory::removeDirectory(const std::string& path, bool deleteIfNotEmpty, bool relativeToData) {
+    if (path.empty()) return false;
+    const fs::path dir = resolve(path, relativeToData);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        ofLogError("ofDirectory") << "cannot remove " << dir.string() << ": not a folder";
+        return false;
+    }
+    if (deleteIfNotEmpty) {
+        fs::remove_all(dir, ec);
+    } else {
+        fs::remove(dir, ec);
+    }
+    if (ec) {
+        ofLogError("ofDirectory") << "cannot remove " << dir.string() << ": " << ec.message();
+        return false;
+    }
+    return true;
+}

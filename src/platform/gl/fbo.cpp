@@ -1,0 +1,214 @@
+#include "platform/gl/fbo.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/gl/renderer.h"
+#include "platform/log.h"
+#include "platform/window.h"
+
+namespace {
+
+const void* currentContext() { return ofHasCurrentGLContext() ? glfwGetCurrentContext() : nullptr; }
+
+// Restores the draw and read framebuffer bindings and the scissor test.
+class ScopedFramebufferState {
+public:
+    ScopedFramebufferState() {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_);
+        scissor_ = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    ~ScopedFramebufferState() {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw_));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_));
+        if (scissor_) glEnable(GL_SCISSOR_TEST);
+    }
+    ScopedFramebufferState(const ScopedFramebufferState&) = delete;
+    ScopedFramebufferState& operator=(const ScopedFramebufferState&) = delete;
+
+private:
+    GLint draw_ = 0;
+    GLint read_ = 0;
+    GLboolean scissor_ = GL_FALSE;
+};
+
+bool checkComplete(GLuint fbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+    ofLogError("ofFbo") << "framebuffer incomplete, status 0x" << std::hex << status;
+    return false;
+}
+
+void clearAll(GLuint fbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+}  // namespace
+
+ofFbo::~ofFbo() { release(); }
+
+ofFbo::ofFbo(ofFbo&& other) noexcept { *this = std::move(other); }
+
+ofFbo& ofFbo::operator=(ofFbo&& other) noexcept {
+    if (this != &other) {
+        release();
+        settings_ = other.settings_;
+        texture_ = std::move(other.texture_);
+        fbo_ = std::exchange(other.fbo_, 0);
+        msaaFbo_ = std::exchange(other.msaaFbo_, 0);
+        msaaColor_ = std::exchange(other.msaaColor_, 0);
+        depthStencil_ = std::exchange(other.depthStencil_, 0);
+        context_ = std::exchange(other.context_, nullptr);
+        begun_ = std::exchange(other.begun_, false);
+        other.settings_ = ofFboSettings();
+    }
+    return *this;
+}
+
+void ofFbo::allocate(int width, int height, int internalformat, int numSamples) {
+    ofFboSettings s;
+    s.width = width;
+    s.height = height;
+    s.internalformat = internalformat;
+    s.numSamples = numSamples;
+    allocate(s);
+}
+
+void ofFbo::allocate(const ofFboSettings& settings) {
+    release();
+    if (!ofHasCurrentGLContext()) {
+        ofLogError("ofFbo") << "allocate needs a current GL context";
+        return;
+    }
+    if (settings.textureTarget != GL_TEXTURE_2D) {
+        ofLogWarning("ofFbo") << "only GL_TEXTURE_2D framebuffer textures are made";
+    }
+    settings_ = settings;
+    settings_.textureTarget = GL_TEXTURE_2D;
+    texture_.setTextureMinMagFilter(settings.minFilter, settings.maxFilter);
+    texture_.setTextureWrap(settings.wrapModeHorizontal, settings.wrapModeVertical);
+    texture_.allocate(settings.width, settings.height, settings.internalformat);
+    if (!texture_.isAllocated()) {
+        release();
+        return;
+    }
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    settings_.numSamples = std::clamp(settings.numSamples, 0, std::max(0, maxSamples));
+
+    ScopedFramebufferState restore;
+    context_ = currentContext();
+    const GLuint textureId = texture_.getTextureData().textureID;
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureId, 0);
+    bool ok = checkComplete(fbo_);
+
+    const int samples = settings_.numSamples;
+    if (ok && samples > 0) {
+        // The multisampled colour buffer takes the texture's actual (sized) format.
+        GLint sized = GL_RGBA8;
+        {
+            GLint previous = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+            glBindTexture(GL_TEXTURE_2D, textureId);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &sized);
+            glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+        }
+        glGenFramebuffers(1, &msaaFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GLenum(sized), settings_.width, settings_.height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    }
+    if (ok && (settings_.useDepth || settings_.useStencil)) {
+        // A stencil buffer comes with a depth buffer: the combined format is the
+        // one every implementation supports.
+        const GLenum format = settings_.useStencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
+        const GLenum attachment = settings_.useStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        glBindFramebuffer(GL_FRAMEBUFFER, getId());
+        glGenRenderbuffers(1, &depthStencil_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+        if (samples > 0) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, settings_.width, settings_.height);
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, format, settings_.width, settings_.height);
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, depthStencil_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (ok && getId() != fbo_) ok = checkComplete(getId());
+    if (!ok) {
+        ofLogError("ofFbo") << "cannot allocate " << settings.width << "x" << settings.height << " with "
+                            << settings_.numSamples << " samples";
+        release();
+        return;
+    }
+    clearAll(fbo_);
+    if (msaaFbo_ != 0) clearAll(msaaFbo_);
+}
+
+void ofFbo::clear() { release(); }
+
+void ofFbo::release() {
+    if (begun_) {
+        ofLogWarning("ofFbo") << "framebuffer released while begun; ending it";
+        end();
+    }
+    if (ofHasCurrentGLContext()) {
+        if (msaaColor_ != 0) glDeleteRenderbuffers(1, &msaaColor_);
+        if (depthStencil_ != 0) glDeleteRenderbuffers(1, &depthStencil_);
+        // Framebuffer names mean nothing in another context; those are left to
+        // their context, which frees them when it goes.
+        if (currentContext() == context_) {
+            if (fbo_ != 0) glDeleteFramebuffers(1, &fbo_);
+            if (msaaFbo_ != 0) glDeleteFramebuffers(1, &msaaFbo_);
+        }
+    }
+    fbo_ = msaaFbo_ = msaaColor_ = depthStencil_ = 0;
+    context_ = nullptr;
+    texture_.clear();
+    settings_ = ofFboSettings();
+}
+
+void ofFbo::begin() {
+    if (!isAllocated()) return;
+    if (begun_) {
+        ofLogError("ofFbo") << "begin() on a framebuffer already begun ignored";
+        return;
+    }
+    if (currentContext() != context_) {
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            ofLogError("ofFbo") << "begin() while another window's context is current ignored";
+        }
+        return;
+    }
+    morvane::gl::pushFramebufferTarget(getId(), settings_.width, settings_.height);
+    begun_ = true;
+}
+
+void ofFbo::end() {
+    if (!begun_) return;
+    begun_ = false;
+    if (msaaFbo_ != 0) {
+        ScopedFramebufferState restore;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+        glBlitFramebuffer(0, 0, settings_.width, settings_.height, 0, 0, settings_.width, settings_.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    morvane::gl::popFramebufferTarget();
+}

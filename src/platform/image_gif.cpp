@@ -1,0 +1,263 @@
+#include "platform/image_gif.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/image_freeimage.h"
+#include "platform/log.h"
+
+namespace {
+
+using morvane::platform::DibPtr;
+
+constexpr const char* kModule = "ofGifFrames";
+
+// GIF disposal methods: what happens to a frame's rectangle before the next frame.
+constexpr int kDisposeToBackground = 2;
+constexpr int kDisposeToPrevious = 3;
+
+// Reads an integer animation tag whatever width FreeImage stored it with.
+bool readTag(FIBITMAP* dib, const char* key, long& value) {
+    FITAG* tag = nullptr;
+    if (!FreeImage_GetMetadata(FIMD_ANIMATION, dib, key, &tag) || tag == nullptr) return false;
+    const void* raw = FreeImage_GetTagValue(tag);
+    if (raw == nullptr || FreeImage_GetTagCount(tag) < 1) return false;
+    switch (FreeImage_GetTagType(tag)) {
+        case FIDT_BYTE:
+            value = *static_cast<const uint8_t*>(raw);
+            return true;
+        case FIDT_SHORT:
+            value = *static_cast<const uint16_t*>(raw);
+            return true;
+        case FIDT_SSHORT:
+            value = *static_cast<const int16_t*>(raw);
+            return true;
+        case FIDT_LONG:
+            value = long(*static_cast<const uint32_t*>(raw));
+            return true;
+        case FIDT_SLONG:
+            value = *static_cast<const int32_t*>(raw);
+            return true;
+        default:
+            return false;
+    }
+}
+
+template <class T>
+bool writeTag(FIBITMAP* dib, const char* key, FREE_IMAGE_MDTYPE type, T value) {
+    FITAG* tag = FreeImage_CreateTag();
+    if (tag == nullptr) return false;
+    const bool ok = FreeImage_SetTagKey(tag, key) && FreeImage_SetTagType(tag, type) && FreeImage_SetTagCount(tag, 1) &&
+                    FreeImage_SetTagLength(tag, sizeof(T)) && FreeImage_SetTagValue(tag, &value) &&
+                    FreeImage_SetMetadata(FIMD_ANIMATION, dib, key, tag);
+    FreeImage_DeleteTag(tag);
+    return ok;
+}
+
+struct MultiCloser {
+    void operator()(FIMULTIBITMAP* multi) const {
+        if (multi != nullptr) FreeImage_CloseMultiBitmap(multi, 0);
+    }
+};
+using MultiPtr = std::unique_ptr<FIMULTIBITMAP, MultiCloser>;
+
+// Sets a rectangle of an RGBA canvas to transparent black, clipped to the canvas.
+void clearRect(ofPixels& canvas, int left, int top, int width, int height) {
+    const int x0 = std::max(left, 0), x1 = std::min(left + width, canvas.getWidth());
+    const int y0 = std::max(top, 0), y1 = std::min(top + height, canvas.getHeight());
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            uint8_t* p = canvas.getData() + canvas.getPixelIndex(x, y);
+            p[0] = p[1] = p[2] = p[3] = 0;
+        }
+    }
+}
+
+// Draws an RGBA frame onto the canvas at (left, top); GIF transparency is all or
+// nothing, so a pixel either replaces the canvas or leaves it.
+void drawFrame(ofPixels& canvas, const ofPixels& frame, int left, int top) {
+    for (int y = 0; y < frame.getHeight(); ++y) {
+        const int cy = top + y;
+        if (cy < 0 || cy >= canvas.getHeight()) continue;
+        for (int x = 0; x < frame.getWidth(); ++x) {
+            const int cx = left + x;
+            if (cx < 0 || cx >= canvas.getWidth()) continue;
+            const uint8_t* src = frame.getData() + frame.getPixelIndex(x, y);
+            if (src[3] == 0) continue;
+            std::copy(src, src + 4, canvas.getData() + canvas.getPixelIndex(cx, cy));
+        }
+    }
+}
+
+bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, int& loopCount) {
+    if (FreeImage_GetFileType(fullPath.c_str(), 0) != FIF_GIF) {
+        ofLogError(kModule) << "not a GIF file: " << fullPath;
+        return false;
+    }
+    MultiPtr multi(FreeImage_OpenMultiBitmap(FIF_GIF, fullPath.c_str(), FALSE, TRUE, TRUE, GIF_DEFAULT));
+    const int pages = multi ? FreeImage_GetPageCount(multi.get()) : 0;
+    if (pages <= 0) {
+        ofLogError(kModule) << "could not read frames of " << fullPath;
+        return false;
+    }
+
+    ofPixels canvas, previous;
+    int lastLeft = 0, lastTop = 0, lastWidth = 0, lastHeight = 0;
+    int lastDisposal = 0;
+    for (int page = 0; page < pages; ++page) {
+        FIBITMAP* raw = FreeImage_LockPage(multi.get(), page);
+        if (raw == nullptr) {
+            ofLogError(kModule) << "could not read frame " << page << " of " << fullPath;
+            return false;
+        }
+        long left = 0, top = 0, disposal = 0, delay = 0;
+        readTag(raw, "FrameLeft", left);
+        readTag(raw, "FrameTop", top);
+        readTag(raw, "DisposalMethod", disposal);
+        readTag(raw, "FrameTime", delay);
+        if (page == 0) {
+            long width = 0, height = 0, loop = 0;
+            readTag(raw, "LogicalWidth", width);
+            readTag(raw, "LogicalHeight", height);
+            if (readTag(raw, "Loop", loop)) loopCount = int(std::max(loop, 0L));
+            if (width <= 0 || height <= 0) {
+                width = long(FreeImage_GetWidth(raw)) + left;
+                height = long(FreeImage_GetHeight(raw)) + top;
+            }
+            canvas.allocate(int(width), int(height), 4);
+        }
+        DibPtr rgba(FreeImage_ConvertTo32Bits(raw));
+        FreeImage_UnlockPage(multi.get(), raw, FALSE);
+        ofPixels frame;
+        if (!rgba || !morvane::platform::dibToPixels(rgba.get(), frame) || frame.getNumChannels() != 4 ||
+            !canvas.isAllocated()) {
+            ofLogError(kModule) << "could not decode frame " << page << " of " << fullPath;
+            return false;
+        }
+
+        if (page > 0) {
+            if (lastDisposal == kDisposeToBackground) {
+                // The background shows through as transparent, as players on the web do.
+                clearRect(canvas, lastLeft, lastTop, lastWidth, lastHeight);
+            } else if (lastDisposal == kDisposeToPrevious && previous.isAllocated()) {
+                canvas = previous;
+            }
+        }
+        if (disposal == kDisposeToPrevious) previous = canvas;
+        drawFrame(canvas, frame, int(left), int(top));
+        frames.push_back({canvas, int(std::max(delay, 0L))});
+
+        lastLeft = int(left);
+        lastTop = int(top);
+        lastWidth = frame.getWidth();
+        lastHeight = frame.getHeight();
+        lastDisposal = int(disposal);
+    }
+    return true;
+}
+
+// One frame as an 8-bit palettised bitmap; index 255 is transparent when any
+// pixel is, so the quantiser gets the other 255 entries.
+DibPtr quantiseFrame(const ofPixels& rgba) {
+    bool transparent = false;
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        if (rgba[i] < 128) {
+            transparent = true;
+            break;
+        }
+    }
+    DibPtr rgb = morvane::platform::pixelsToDib(rgba.convertedTo(3));
+    if (!rgb) return nullptr;
+    DibPtr indexed(FreeImage_ColorQuantizeEx(rgb.get(), FIQ_WUQUANT, transparent ? 255 : 256, 0, nullptr));
+    if (!indexed || !transparent) return indexed;
+    const int h = rgba.getHeight();
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = FreeImage_GetScanLine(indexed.get(), h - 1 - y);
+        for (int x = 0; x < rgba.getWidth(); ++x) {
+            if (rgba[rgba.getPixelIndex(x, y) + 3] < 128) row[x] = 255;
+        }
+    }
+    FreeImage_SetTransparentIndex(indexed.get(), 255);
+    return indexed;
+}
+
+bool saveFrames(const std::string& target, const std::vector<ofGifFrame>& frames, int loopCount) {
+    MultiPtr multi(FreeImage_OpenMultiBitmap(FIF_GIF, target.c_str(), TRUE, FALSE, TRUE, GIF_DEFAULT));
+    if (!multi) return false;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        DibPtr page = quantiseFrame(frames[i].pixels);
+        if (!page) return false;
+        // Every frame covers the whole canvas, so each one replaces the last.
+        bool ok = writeTag<uint32_t>(page.get(), "FrameTime", FIDT_LONG, uint32_t(std::max(frames[i].delayMs, 0)));
+        ok = ok && writeTag<uint8_t>(page.get(), "DisposalMethod", FIDT_BYTE, uint8_t(kDisposeToBackground));
+        if (i == 0) ok = ok && writeTag<uint32_t>(page.get(), "Loop", FIDT_LONG, uint32_t(loopCount));
+        if (!ok) return false;
+        FreeImage_AppendPage(multi.get(), page.get());
+    }
+    return FreeImage_CloseMultiBitmap(multi.release(), 0) != FALSE;
+}
+
+}  // namespace
+
+bool ofGifFrames::load(const std::string& path) {
+    clear();
+    morvane::platform::ensureFreeImage();
+    const std::string fullPath = ofToDataPath(path, false);
+    std::vector<ofGifFrame> frames;
+    int loopCount = 1;
+    bool ok = false;
+    try {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(fullPath, ec)) {
+            ofLogError(kModule) << "no such file: " << fullPath;
+            return false;
+        }
+        ok = loadFrames(fullPath, frames, loopCount);
+    } catch (const std::exception& e) {
+        ofLogError(kModule) << "could not read " << fullPath << ": " << e.what();
+        ok = false;
+    }
+    if (!ok) return false;
+    frames_ = std::move(frames);
+    loopCount_ = loopCount;
+    return true;
+}
+
+bool ofGifFrames::save(const std::string& path) const {
+    const std::string fullPath = ofToDataPath(path, false);
+    if (frames_.empty()) {
+        ofLogError(kModule) << "no frames to write to " << fullPath;
+        return false;
+    }
+    for (const ofGifFrame& frame : frames_) {
+        if (frame.pixels.getWidth() != getWidth() || frame.pixels.getHeight() != getHeight()) {
+            ofLogError(kModule) << "frames differ in size, not writing " << fullPath;
+            return false;
+        }
+    }
+    morvane::platform::ensureFreeImage();
+    const bool ok = morvane::platform::writeThroughTemp(
+        fullPath, [&](const std::string& temp) { return saveFrames(temp, frames_, loopCount_); });
+    if (!ok) ofLogError(kModule) << "could not write " << fullPath;
+    return ok;
+}
+
+void ofGifFrames::addFrame(const ofPixels& pixels, int delayMs) {
+    if (!pixels.isAllocated()) return;
+    frames_.push_back({pixels.getNumChannels() == 4 ? pixels : pixels.convertedTo(4), std::max(delayMs, 0)});
+}
+
+void ofGifFrames::clear() {
+    frames_.clear();
+    loopCount_ = 0;
+}
+
+int ofGifFrames::getWidth() const {
+    return frames_.empty() ? 0 : frames_.front().pixels.getWidth();
+}
+int ofGifFrames::getHeight() const {
+    return frames_.empty() ? 0 : frames_.front().pixels.getHeight();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Animated GIFs on the CPU. Reading composes every page onto the full canvas the
+// way a player shows it (frame offsets, transparency and disposal methods), so
+// each frame is a complete RGBA picture. Writing quantises each frame to its own
+// 256-colour palette.
+//
+// No GL is involved: an object may be loaded or saved on a worker thread and then
+// handed to the main thread. One object is not shared between threads at once.
+
+#include <string>
+#include <vector>
+
+#include "platform/pixels.h"
+
+struct ofGifFrame {
+    // RGBA, canvas size, rows top to bottom.
+    ofPixels pixels;
+    // How long the frame shows, in milliseconds. The file stores hundredths of a
+    // second, so a saved delay is rounded down to a multiple of 10. 0 when the file
+    // gives none; players pick their own minimum.
+    int delayMs = 0;
+};
+
+class ofGifFrames {
+public:
+    // Replaces the frames with those of a GIF file (path through ofToDataPath).
+    // On failure logs one error line under "ofGifFrames" and leaves the object empty.
+    bool load(const std::string& path);
+
+    // Writes the frames as an animated GIF (path through ofToDataPath), through a
+    // temporary file renamed over the target. Needs at least one frame and all
+    // frames the size of the first; otherwise logs an error and writes nothing.
+    // Pixels with alpha below 128 become transparent, the rest opaque.
+    bool save(const std::string& path) const;
+
+    // Appends a frame; grey and RGB pixels are converted to RGBA. Empty pixels are ignored.
+    void addFrame(const ofPixels& pixels, int delayMs);
+    void clear();
+
+    int getNumFrames() const { return int(frames_.size()); }
+    bool empty() const { return frames_.empty(); }
+    // Canvas size: the first frame's size (0 when empty).
+    int getWidth() const;
+    int getHeight() const;
+    // index must be in 0..getNumFrames()-1.
+    const ofGifFrame& getFrame(int index) const { return frames_[size_t(index)]; }
+    const std::vector<ofGifFrame>& getFrames() const { return frames_; }
+
+    // How many times the animation plays: 0 = forever (the default when writing),
+    // 1 = once (what a file without a loop entry says), n = n times.
+    int getLoopCount() const { return loopCount_; }
+    void setLoopCount(int count) { loopCount_ = count < 0 ? 0 : count; }
+
+private:
+    std::vector<ofGifFrame> frames_;
+    int loopCount_ = 0;
+};

@@ -1,0 +1,128 @@
+#pragma once
+// OSC over UDP. The receiver listens on a thread of its own and queues the
+// messages; the main thread takes them with getNextMessage each frame.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+enum ofxOscArgType {
+    OFXOSC_TYPE_INT32 = 'i',
+    OFXOSC_TYPE_INT64 = 'h',
+    OFXOSC_TYPE_FLOAT = 'f',
+    OFXOSC_TYPE_DOUBLE = 'd',
+    OFXOSC_TYPE_STRING = 's',
+    OFXOSC_TYPE_TRUE = 'T',
+    OFXOSC_TYPE_FALSE = 'F',
+};
+
+class ofxOscMessage {
+public:
+    void setAddress(const std::string& address) { address_ = address; }
+    const std::string& getAddress() const { return address_; }
+    // Host and port of the sender of a received message.
+    const std::string& getRemoteHost() const { return remoteHost_; }
+    int getRemotePort() const { return remotePort_; }
+    void setRemoteEndpoint(const std::string& host, int port) {
+        remoteHost_ = host;
+        remotePort_ = port;
+    }
+
+    void addIntArg(int32_t v) { args_.push_back({OFXOSC_TYPE_INT32, double(v), {}}); }
+    void addInt64Arg(int64_t v) { args_.push_back({OFXOSC_TYPE_INT64, double(v), std::to_string(v)}); }
+    void addFloatArg(float v) { args_.push_back({OFXOSC_TYPE_FLOAT, double(v), {}}); }
+    void addDoubleArg(double v) { args_.push_back({OFXOSC_TYPE_DOUBLE, v, {}}); }
+    void addStringArg(const std::string& v) { args_.push_back({OFXOSC_TYPE_STRING, 0.0, v}); }
+    void addBoolArg(bool v) { args_.push_back({v ? OFXOSC_TYPE_TRUE : OFXOSC_TYPE_FALSE, v ? 1.0 : 0.0, {}}); }
+    void clear() {
+        address_.clear();
+        args_.clear();
+    }
+
+    size_t getNumArgs() const { return args_.size(); }
+    ofxOscArgType getArgType(size_t i) const { return i < args_.size() ? args_[i].type : OFXOSC_TYPE_INT32; }
+    // Numeric getters convert between the numeric kinds; a missing or
+    // non-numeric argument answers 0 (a string argument is parsed).
+    int32_t getArgAsInt(size_t i) const { return int32_t(getArgAsDouble(i)); }
+    int32_t getArgAsInt32(size_t i) const { return getArgAsInt(i); }
+    int64_t getArgAsInt64(size_t i) const;
+    float getArgAsFloat(size_t i) const { return float(getArgAsDouble(i)); }
+    double getArgAsDouble(size_t i) const;
+    bool getArgAsBool(size_t i) const { return getArgAsDouble(i) != 0.0; }
+    std::string getArgAsString(size_t i) const;
+
+private:
+    // Numbers are held as doubles, which carry every int32 and float exactly;
+    // 64-bit integers keep their exact value in `text`.
+    struct Arg {
+        ofxOscArgType type;
+        double number;
+        std::string text;
+    };
+    std::string address_;
+    std::string remoteHost_;
+    int remotePort_ = 0;
+    std::vector<Arg> args_;
+};
+
+class ofxOscReceiver {
+public:
+    ofxOscReceiver();
+    ofxOscReceiver(const ofxOscReceiver&) = delete;
+    ofxOscReceiver& operator=(const ofxOscReceiver&) = delete;
+    ~ofxOscReceiver();
+
+    // Starts listening on host ("0.0.0.0" for every interface) and port,
+    // stopping a previous listener first. False (and a log line) when the port
+    // cannot be bound.
+    bool setup(const std::string& host, int port);
+    bool setup(int port) { return setup("0.0.0.0", port); }
+    void stop();
+    bool isListening() const { return listening_; }
+    int getPort() const { return port_; }
+
+    // Main thread.
+    bool hasWaitingMessages() const;
+    bool getNextMessage(ofxOscMessage& message);
+
+    // At most this many messages wait; older ones are dropped beyond it, so a
+    // flood cannot grow memory without bound. Dropped count for diagnostics.
+    static constexpr size_t kMaxQueued = 4096;
+    uint64_t getDroppedCount() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    std::thread thread_;
+    bool listening_ = false;
+    int port_ = 0;
+};
+
+class ofxOscSender {
+public:
+    ofxOscSender();
+    ofxOscSender(const ofxOscSender&) = delete;
+    ofxOscSender& operator=(const ofxOscSender&) = delete;
+    ~ofxOscSender();
+
+    // Sends to host:port. Port 0 or less, or an unresolvable host, leaves the
+    // sender without a socket: sends do nothing.
+    bool setup(const std::string& host, int port, bool broadcast = true);
+    void clear();
+    bool isReady() const { return socket_ != nullptr; }
+    const std::string& getHost() const { return host_; }
+    int getPort() const { return port_; }
+    bool sendMessage(const ofxOscMessage& message);
+
+    struct Socket;
+
+private:
+    std::string host_ = "localhost";
+    int port_ = 0;
+    std::unique_ptr<Socket> socket_;
+};

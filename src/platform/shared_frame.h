@@ -1,0 +1,114 @@
+#pragma once
+// Frames shared between processes on this machine through POSIX shared memory.
+// This is the transport under the Spout and NDI stand-ins; other programs read
+// Morvane's output through it, so the layout is fixed:
+//
+//   one object per sender, "/morvane-<kind>-<name>" (kind "spout" or "ndi")
+//   64-byte little-endian header, then width x height x 4 bytes of pixels
+//   offset  0  8 bytes  magic "MVFRAME1"
+//   offset  8  uint32   header size (64)
+//   offset 12  uint32   width
+//   offset 16  uint32   height
+//   offset 20  uint32   format: 1 = RGBA8, straight alpha, first row = top of picture
+//   offset 24  uint64   sequence: odd while a frame is written, even when stable
+//   offset 32  uint64   frames published so far
+//   offset 40  uint64   time of the last frame, CLOCK_MONOTONIC nanoseconds
+//   offset 48  16 bytes zero
+//
+// A sender that changes size unlinks its object and creates a new one under the
+// same name; it unlinks the object when it stops. Readers copy a frame and keep
+// it only when the sequence was even before and unchanged after the copy.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pixels.h"
+
+namespace ofSharedFrame {
+
+constexpr uint32_t kHeaderSize = 64;
+constexpr uint32_t kFormatRGBA = 1;
+// Largest side a reader accepts, so a corrupt header cannot ask for a huge copy.
+constexpr uint32_t kMaxSide = 16384;
+
+// "/morvane-<kind>-<name>", with every character of name outside A-Z a-z 0-9 . _ -
+// replaced by "_" and the name cut to 64 characters.
+std::string objectName(const std::string& kind, const std::string& senderName);
+
+// Object names (with the leading "/") of the senders of this kind present now.
+std::vector<std::string> listObjects(const std::string& kind);
+// The sender names of those objects, as they appear in the object names.
+std::vector<std::string> listSenderNames(const std::string& kind);
+
+}  // namespace ofSharedFrame
+
+class ofSharedFrameWriter {
+public:
+    ofSharedFrameWriter() = default;
+    ofSharedFrameWriter(const ofSharedFrameWriter&) = delete;
+    ofSharedFrameWriter& operator=(const ofSharedFrameWriter&) = delete;
+    ~ofSharedFrameWriter();
+
+    // Creates the object for this kind and name at this size (replacing a stale
+    // one of the same name). False, with the reason in lastError(), on failure.
+    bool open(const std::string& kind, const std::string& senderName, int width, int height);
+    // Publishes one RGBA frame, top row first; a new size recreates the object.
+    bool publish(const uint8_t* rgba, int width, int height);
+    // Unmaps and unlinks the object.
+    void close();
+
+    bool isOpen() const { return map_ != nullptr; }
+    const std::string& getObjectName() const { return objectName_; }
+    uint64_t getFramesPublished() const { return frames_; }
+    const std::string& lastError() const { return error_; }
+
+private:
+    bool create(int width, int height);
+    void unmap();
+
+    std::string kind_;
+    std::string senderName_;
+    std::string objectName_;
+    int fd_ = -1;
+    uint8_t* map_ = nullptr;
+    size_t mapSize_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    uint64_t frames_ = 0;
+    std::string error_;
+};
+
+class ofSharedFrameReader {
+public:
+    ofSharedFrameReader() = default;
+    ofSharedFrameReader(const ofSharedFrameReader&) = delete;
+    ofSharedFrameReader& operator=(const ofSharedFrameReader&) = delete;
+    ~ofSharedFrameReader();
+
+    // Follows the object of this name (as made by ofSharedFrame::objectName).
+    // Opening may fail while no sender exists; read() keeps trying.
+    void setObjectName(const std::string& objectName);
+    const std::string& getObjectName() const { return objectName_; }
+
+    // Copies the newest stable frame into pixels (RGBA, top row first). False
+    // when there is no sender, no new frame since the last read (with onlyNew),
+    // or the header is not valid.
+    bool read(ofPixels& pixels, bool onlyNew = false);
+    bool isConnected() const { return map_ != nullptr; }
+    uint64_t getFrameCount() const { return lastFrame_; }
+    uint64_t getFrameTimeNanos() const { return lastTime_; }
+
+    void close();
+
+private:
+    bool reopenIfReplaced();
+
+    std::string objectName_;
+    int fd_ = -1;
+    uint8_t* map_ = nullptr;
+    size_t mapSize_ = 0;
+    uint64_t inode_ = 0;
+    uint64_t lastFrame_ = 0;
+    uint64_t lastTime_ = 0;
+};

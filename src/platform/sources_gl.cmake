@@ -1,0 +1,12 @@
+# The drawing layer: renderer state, shapes, textures, framebuffers, shaders, meshes and paths.
+target_sources(morvane_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/gl/fbo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl/graphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl/mesh.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl/path.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl/polyline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl/renderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl/shader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl/tessellator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl/texture.cpp
+)

@@ -1,0 +1,7 @@
+# Pictures over FreeImage (files, GIF frames) and text over FreeType.
+target_sources(morvane_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/font.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image_freeimage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image_gif.cpp
+)

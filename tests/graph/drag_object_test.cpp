@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "graph/RKdragobject.h"
+#include "platform/window.h"
+
+namespace {
+
+struct Probe : RKdragobject {
+    Probe(float cx, float cy, float width, float height) {
+        setPosition(cx, cy);
+        w = width;
+        h = height;
+    }
+};
+
+// A widget with its own hit test, to see that isMousePressed asks it virtually.
+struct AlwaysOver : RKdragobject {
+    bool isMouseOver() override { return true; }
+};
+
+// Far outside any window, so the real pointer is never there.
+constexpr float kFar = 50000.0f;
+
+class DragObject : public ::testing::Test {
+protected:
+    void TearDown() override {
+        clearMouseOverride();
+        mouseCaptureHook = nullptr;
+        currentWidgetId = -1;
+    }
+};
+
+TEST_F(DragObject, HitRectangleIsStrictlyInsideWithMargins) {
+    // The title-bar toggle: 12.6 x 12.6 with margins 2 and 6.3 gives 16.6 x 25.2.
+    Probe toggle(kFar, kFar, 12.6f, 12.6f);
+    toggle.marginX = 2.0f;
+    toggle.marginY = 6.3f;
+    const ofRectangle r = toggle.getHitRect();
+    EXPECT_NEAR(r.width, 16.6f, 1e-4f);
+    EXPECT_NEAR(r.height, 25.2f, 1e-4f);
+    EXPECT_NEAR(r.getCenter().x, kFar, 1e-2f);
+
+    struct Case {
+        const char* what;
+        float px;
+        float py;
+        bool over;
+    };
+    const Case cases[] = {
+        {"centre", kFar, kFar, true},
+        {"on the left edge", r.getLeft(), kFar, false},
+        {"just inside the left edge", std::nextafter(r.getLeft(), kFar), kFar, true},
+        {"on the right edge", r.getRight(), kFar, false},
+        {"on the top edge", kFar, r.getTop(), false},
+        {"inside the vertical margin", kFar, r.getTop() + 1.0f, true},
+        {"on the bottom edge", kFar, r.getBottom(), false},
+        {"outside", kFar + 20.0f, kFar, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setMouseOverride({c.px, c.py});
+        EXPECT_EQ(toggle.isMouseOver(), c.over);
+    }
+}
+
+TEST_F(DragObject, OverrideReplacesTheWindowMouseUntilCleared) {
+    Probe widget(kFar, kFar, 10.0f, 10.0f);
+    EXPECT_FALSE(widget.isMouseOver());
+    setMouseOverride({kFar + 1.0f, kFar - 2.0f});
+    EXPECT_EQ(currentWidgetId, 0);
+    EXPECT_FLOAT_EQ(getUiMouseX(), kFar + 1.0f);
+    EXPECT_FLOAT_EQ(getUiMouseY(), kFar - 2.0f);
+    EXPECT_TRUE(widget.isMouseOver());
+    // Over is not pressed while no button is down.
+    EXPECT_FALSE(widget.isMousePressed());
+
+    clearMouseOverride();
+    EXPECT_EQ(currentWidgetId, -1);
+    EXPECT_FLOAT_EQ(getUiMouseX(), float(ofGetMouseX()));
+    EXPECT_FLOAT_EQ(getUiMouseY(), float(ofGetMouseY()));
+    EXPECT_FALSE(widget.isMouseOver());
+}
+
+TEST_F(DragObject, CaptureHookHidesWidgetsBelowAnOpenModal) {
+    // A modal at z-order 10 owns every point for widgets below it.
+    struct Call {
+        float x, y;
+        int32_t id;
+    };
+    std::vector<Call> calls;
+    mouseCaptureHook = [&](float x, float y, int32_t id) {
+        calls.push_back({x, y, id});
+        return id < 10;
+    };
+    Probe widget(kFar, kFar, 10.0f, 10.0f);
+    setMouseOverride({kFar, kFar});
+
+    currentWidgetId = 3;
+    EXPECT_FALSE(widget.isMouseOver());
+    EXPECT_FALSE(passesMouseCaptureHook());
+    ASSERT_FALSE(calls.empty());
+    // The hook is asked with the real window mouse, not the override.
+    EXPECT_FLOAT_EQ(calls.back().x, float(ofGetMouseX()));
+    EXPECT_FLOAT_EQ(calls.back().y, float(ofGetMouseY()));
+    EXPECT_EQ(calls.back().id, 3);
+
+    currentWidgetId = 12;
+    EXPECT_TRUE(widget.isMouseOver());
+    EXPECT_TRUE(passesMouseCaptureHook());
+
+    // Outside panel passes the hook is not asked at all.
+    calls.clear();
+    currentWidgetId = -1;
+    EXPECT_TRUE(widget.isMouseOver());
+    EXPECT_TRUE(passesMouseCaptureHook());
+    EXPECT_TRUE(calls.empty());
+
+    // Nor without a hook.
+    mouseCaptureHook = nullptr;
+    currentWidgetId = 3;
+    EXPECT_TRUE(passesMouseCaptureHook());
+    EXPECT_TRUE(widget.isMouseOver());
+}
+
+TEST_F(DragObject, PressedAsksTheKindsOwnHoverTest) {
+    AlwaysOver widget;
+    // No mouse button is down in a test process.
+    EXPECT_TRUE(widget.isMouseOver());
+    EXPECT_EQ(widget.isMousePressed(), ofGetMousePressed(-1));
+}
+
+}  // namespace

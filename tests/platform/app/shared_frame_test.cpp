@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/shared_frame.h"
+
+namespace {
+
+std::vector<uint8_t> gradient(int w, int h, uint8_t tag) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = uint8_t(x);
+            p[1] = uint8_t(y);
+            p[2] = tag;
+            p[3] = 255;
+        }
+    }
+    return px;
+}
+
+std::string uniqueName(const std::string& base) { return base + "-" + std::to_string(getpid()); }
+
+TEST(SharedFrame, ObjectNamesAreSanitisedAndCut) {
+    const struct {
+        const char* kind;
+        std::string sender;
+        std::string expected;
+    } cases[] = {
+        {"ndi", "Morvane", "/morvane-ndi-Morvane"},
+        {"spout", "My Sender/1", "/morvane-spout-My_Sender_1"},
+        {"ndi", "a.b_c-d", "/morvane-ndi-a.b_c-d"},
+        {"ndi", std::string(80, 'x'), "/morvane-ndi-" + std::string(64, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sender);
+        EXPECT_EQ(ofSharedFrame::objectName(c.kind, c.sender), c.expected);
+    }
+}
+
+TEST(SharedFrame, ReaderSeesTheLayoutAndFramesOfTheWriter) {
+    const std::string sender = uniqueName("roundtrip");
+    ofSharedFrameWriter writer;
+    ASSERT_TRUE(writer.open("ndi", sender, 8, 4)) << writer.lastError();
+
+    // The documented header, read byte by byte as another program would.
+    const int fd = shm_open(writer.getObjectName().c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    const auto frame = gradient(8, 4, 7);
+    ASSERT_TRUE(writer.publish(frame.data(), 8, 4));
+    std::vector<uint8_t> raw(64 + 8 * 4 * 4);
+    ASSERT_EQ(pread(fd, raw.data(), raw.size(), 0), ssize_t(raw.size()));
+    close(fd);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(raw.data()), 8), "MVFRAME1");
+    auto u32 = [&](size_t off) { uint32_t v; std::memcpy(&v, &raw[off], 4); return v; };
+    auto u64 = [&](size_t off) { uint64_t v; std::memcpy(&v, &raw[off], 8); return v; };
+    EXPECT_EQ(u32(8), 64u);
+    EXPECT_EQ(u32(12), 8u);
+    EXPECT_EQ(u32(16), 4u);
+    EXPECT_EQ(u32(20), 1u);
+    EXPECT_EQ(u64(24) % 2, 0u);
+    EXPECT_EQ(u64(32), 1u);
+    EXPECT_GT(u64(40), 0u);
+    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), raw.begin() + 64));
+
+    ofSharedFrameReader reader;
+    reader.setObjectName(writer.getObjectName());
+    ofPixels px;
+    ASSERT_TRUE(reader.read(px));
+    EXPECT_EQ(px.getWidth(), 8);
+    EXPECT_EQ(px.getHeight(), 4);
+    EXPECT_EQ(px.getColor(5, 3), ofColor(5, 3, 7, 255));
+    EXPECT_FALSE(reader.read(px, true)) << "no new frame yet";
+
+    // A new size replaces the object; the reader follows.
+    const auto bigger = gradient(16, 16, 9);
+    ASSERT_TRUE(writer.publish(bigger.data(), 16, 16));
+    ASSERT_TRUE(reader.read(px, true));
+    EXPECT_EQ(px.getWidth(), 16);
+    EXPECT_EQ(px.getColor(15, 15), ofColor(15, 15, 9, 255));
+    EXPECT_EQ(reader.getFrameCount(), 2u);
+
+    const auto listed = ofSharedFrame::listSenderNames("ndi");
+    EXPECT_NE(std::find(listed.begin(), listed.end(), sender), listed.end());
+
+    writer.close();
+    EXPECT_FALSE(reader.read(px)) << "the sender unlinked its object";
+    const auto after = ofSharedFrame::listSenderNames("ndi");
+    EXPECT_EQ(std::find(after.begin(), after.end(), sender), after.end());
+}
+
+// Writes a raw object, as a foreign or broken sender might.
+void writeRawObject(const std::string& name, uint32_t w, uint32_t h, size_t realBytes, uint64_t sequence) {
+    shm_unlink(name.c_str());
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t(realBytes)), 0);
+    std::vector<uint8_t> header(64, 0);
+    std::memcpy(header.data(), "MVFRAME1", 8);
+    uint32_t hs = 64, fmt = 1;
+    uint64_t frames = 1;
+    std::memcpy(&header[8], &hs, 4);
+    std::memcpy(&header[12], &w, 4);
+    std::memcpy(&header[16], &h, 4);
+    std::memcpy(&header[20], &fmt, 4);
+    std::memcpy(&header[24], &sequence, 8);
+    std::memcpy(&header[32], &frames, 8);
+    ASSERT_EQ(pwrite(fd, header.data(), 64, 0), 64);
+    close(fd);
+}
+
+TEST(SharedFrame, ReaderRefusesHeadersThatDisagreeWithTheObject) {
+    const std::string name = ofSharedFrame::objectName("spout", uniqueName("broken"));
+    const struct {
+        const char* label;
+        uint32_t w, h;
+        size_t realBytes;
+        uint64_t sequence;
+        bool readable;
+    } cases[] = {
+        {"consistent", 4, 4, 64 + 4 * 4 * 4, 2, true},
+        {"claims more pixels than the object holds", 4096, 4096, 64 + 16, 2, false},
+        {"zero width", 0, 4, 64 + 64, 2, false},
+        {"frame being written", 4, 4, 64 + 4 * 4 * 4, 3, false},
+        {"object shorter than a header", 4, 4, 16, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeRawObject(name, c.w, c.h, c.realBytes, c.sequence);
+        ofSharedFrameReader reader;
+        reader.setObjectName(name);
+        ofPixels px;
+        EXPECT_EQ(reader.read(px), c.readable);
+    }
+    shm_unlink(name.c_str());
+}
+
+TEST(SharedFrame, WriterRejectsInvalidSizes) {
+    ofSharedFrameWriter writer;
+    EXPECT_FALSE(writer.open("ndi", uniqueName("bad"), 0, 10));
+    EXPECT_FALSE(writer.lastError().empty());
+    EXPECT_FALSE(writer.open("ndi", uniqueName("bad"), 10, -1));
+}
+
+}  // namespace

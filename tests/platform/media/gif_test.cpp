@@ -1,0 +1,237 @@
+// Animated GIFs: writing then reading back, composing frames that use offsets
+// and disposal methods, failures, and reading on worker threads.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "log_capture.h"
+#include "platform/image_gif.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using morvane::test::LogCapture;
+
+ofPixels solid(int w, int h, const ofColor& c) {
+    ofPixels p;
+    p.allocate(w, h, 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) p.setColor(x, y, c);
+    }
+    return p;
+}
+
+int colourDistance(const ofColor& a, const ofColor& b) {
+    return std::max({std::abs(int(a.r) - int(b.r)), std::abs(int(a.g) - int(b.g)), std::abs(int(a.b) - int(b.b))});
+}
+
+TEST(GifFrames, WriteThenReadKeepsFramesDelaysLoopAndTransparency) {
+    const fs::path dir = morvane::test::makeScratchDir("gif_round_trip");
+    const ofColor orange(250, 120, 10), teal(10, 160, 150), violet(120, 30, 200);
+
+    ofGifFrames out;
+    out.addFrame(solid(6, 4, orange), 100);
+    // Left half teal, right half transparent: a reader must not see orange through it.
+    ofPixels half = solid(6, 4, teal);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 3; x < 6; ++x) half.setColor(x, y, ofColor(0, 0, 0, 0));
+    }
+    out.addFrame(half, 250);
+    // RGB frames are accepted and become opaque.
+    ofPixels rgb;
+    rgb.allocate(6, 4, 3);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) rgb.setColor(x, y, violet);
+    }
+    out.addFrame(rgb, 40);
+    out.addFrame(ofPixels(), 10);  // ignored
+    out.setLoopCount(3);
+    const std::string path = (dir / "anim.gif").string();
+    ASSERT_TRUE(out.save(path));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    ofGifFrames in;
+    ASSERT_TRUE(in.load(path));
+    ASSERT_EQ(in.getNumFrames(), 3);
+    EXPECT_EQ(in.getWidth(), 6);
+    EXPECT_EQ(in.getHeight(), 4);
+    EXPECT_EQ(in.getLoopCount(), 3);
+    const int delays[] = {100, 250, 40};
+    const ofColor left[] = {orange, teal, violet};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const ofPixels& p = in.getFrame(i).pixels;
+        EXPECT_EQ(in.getFrame(i).delayMs, delays[i]);
+        ASSERT_EQ(p.getNumChannels(), 4);
+        EXPECT_LE(colourDistance(p.getColor(0, 0), left[i]), 4);
+        EXPECT_EQ(p.getColor(0, 3).a, 255);
+        if (i == 1) {
+            EXPECT_EQ(p.getColor(5, 0).a, 0);
+            EXPECT_EQ(p.getColor(3, 3).a, 0);
+        } else {
+            EXPECT_EQ(p.getColor(5, 0).a, 255);
+            EXPECT_LE(colourDistance(p.getColor(5, 3), left[i]), 4);
+        }
+    }
+}
+
+TEST(GifFrames, ManyColoursQuantiseCloseToTheOriginal) {
+    const fs::path dir = morvane::test::makeScratchDir("gif_gradient");
+    ofPixels gradient;
+    gradient.allocate(32, 32, 4);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) gradient.setColor(x, y, ofColor(float(x * 8), float(y * 8), 128.0f));
+    }
+    ofGifFrames out;
+    out.addFrame(gradient, 50);
+    ASSERT_TRUE(out.save((dir / "g.gif").string()));
+
+    ofGifFrames in;
+    ASSERT_TRUE(in.load((dir / "g.gif").string()));
+    ASSERT_EQ(in.getNumFrames(), 1);
+    EXPECT_EQ(in.getLoopCount(), 0);
+    int worst = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x)
+            worst = std::max(worst, colourDistance(in.getFrame(0).pixels.getColor(x, y), gradient.getColor(x, y)));
+    }
+    EXPECT_LE(worst, 16);
+}
+
+TEST(GifFrames, LoopCountSurvivesWriting) {
+    const fs::path dir = morvane::test::makeScratchDir("gif_loops");
+    for (int loops : {0, 1, 2, 7}) {
+        SCOPED_TRACE(loops);
+        ofGifFrames out;
+        out.addFrame(solid(2, 2, ofColor::red), 10);
+        out.addFrame(solid(2, 2, ofColor::blue), 10);
+        out.setLoopCount(loops);
+        const std::string path = (dir / ("loop" + std::to_string(loops) + ".gif")).string();
+        ASSERT_TRUE(out.save(path));
+        ofGifFrames in;
+        ASSERT_TRUE(in.load(path));
+        EXPECT_EQ(in.getLoopCount(), loops);
+    }
+}
+
+// The fixture's frames (see tests/data/media/make_fixtures.py): a red 4 x 4
+// canvas kept; a blue 2 x 2 centre then cleared to background; a green corner
+// then restored to what was before it; a white opposite corner. The file has
+// no loop entry.
+TEST(GifFrames, ComposesOffsetsAndDisposalMethods) {
+    ofGifFrames gif;
+    ASSERT_TRUE(gif.load((morvane::test::testDataDir() / "media" / "disposal.gif").string()));
+    ASSERT_EQ(gif.getNumFrames(), 4);
+    EXPECT_EQ(gif.getWidth(), 4);
+    EXPECT_EQ(gif.getHeight(), 4);
+    // No loop entry in the file: played once.
+    EXPECT_EQ(gif.getLoopCount(), 1);
+
+    const char* expected[4] = {
+        "RRRR"
+        "RRRR"
+        "RRRR"
+        "RRRR",
+        "RRRR"
+        "RBBR"
+        "RBBR"
+        "RRRR",
+        "GRRR"
+        "R..R"
+        "R..R"
+        "RRRR",
+        "RRRR"
+        "R..R"
+        "R..R"
+        "RRRW",
+    };
+    for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(gif.getFrame(f).delayMs, (f + 1) * 100);
+        const ofPixels& p = gif.getFrame(f).pixels;
+        std::string seen;
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const ofColor c = p.getColor(x, y);
+                char code = '?';
+                if (c.a == 0) {
+                    code = '.';
+                } else if (c == ofColor(255, 0, 0)) {
+                    code = 'R';
+                } else if (c == ofColor(0, 0, 255)) {
+                    code = 'B';
+                } else if (c == ofColor(0, 255, 0)) {
+                    code = 'G';
+                } else if (c == ofColor(255, 255, 255)) {
+                    code = 'W';
+                }
+                seen += code;
+            }
+        }
+        EXPECT_EQ(seen, expected[f]);
+    }
+}
+
+TEST(GifFrames, FailuresLogAndLeaveNothing) {
+    const fs::path dir = morvane::test::makeScratchDir("gif_fail");
+    {
+        std::ofstream(dir / "garbage.gif") << "GIF89a but nothing after";
+        std::ofstream(dir / "text.gif") << "hello";
+    }
+    const std::string png = (morvane::test::testDataDir() / "media" / "rgb16.png").string();
+    for (const std::string& path :
+         {(dir / "missing.gif").string(), (dir / "garbage.gif").string(), (dir / "text.gif").string(), png}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        ofGifFrames gif;
+        gif.addFrame(solid(2, 2, ofColor::red), 10);
+        EXPECT_FALSE(gif.load(path));
+        EXPECT_EQ(gif.getNumFrames(), 0);
+        EXPECT_EQ(gif.getWidth(), 0);
+        EXPECT_GE(log.errors("ofGifFrames"), 1);
+    }
+
+    LogCapture log;
+    ofGifFrames none;
+    EXPECT_FALSE(none.save((dir / "none.gif").string()));
+    ofGifFrames mixed;
+    mixed.addFrame(solid(4, 4, ofColor::red), 10);
+    mixed.addFrame(solid(4, 5, ofColor::blue), 10);
+    EXPECT_FALSE(mixed.save((dir / "mixed.gif").string()));
+    EXPECT_EQ(log.errors("ofGifFrames"), 2);
+    EXPECT_FALSE(fs::exists(dir / "none.gif"));
+    EXPECT_FALSE(fs::exists(dir / "mixed.gif"));
+}
+
+TEST(GifFrames, LoadsOnWorkerThreads) {
+    const std::string path = (morvane::test::testDataDir() / "media" / "disposal.gif").string();
+    ofGifFrames reference;
+    ASSERT_TRUE(reference.load(path));
+
+    std::vector<std::future<ofGifFrames>> jobs;
+    for (int i = 0; i < 4; ++i) {
+        jobs.push_back(std::async(std::launch::async, [path] {
+            ofGifFrames gif;
+            gif.load(path);
+            return gif;
+        }));
+    }
+    for (auto& job : jobs) {
+        const ofGifFrames gif = job.get();
+        ASSERT_EQ(gif.getNumFrames(), reference.getNumFrames());
+        for (int f = 0; f < gif.getNumFrames(); ++f) {
+            const ofPixels& a = gif.getFrame(f).pixels;
+            const ofPixels& b = reference.getFrame(f).pixels;
+            ASSERT_TRUE(std::equal(a.getData(), a.getData() + a.size(), b.getData()));
+        }
+    }
+}
+
+}  // namespace

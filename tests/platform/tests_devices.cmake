@@ -1,0 +1,4 @@
+# tests of devices and peers
+morvane_add_test(platform_devices_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/devices/osc_test.cpp
+)

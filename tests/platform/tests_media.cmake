@@ -1,0 +1,10 @@
+# tests of the media area: picture files, GIF frames and fonts without GL, then
+# the code that draws or reads the screen.
+morvane_add_test(platform_media_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/media/image_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/media/gif_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/media/font_test.cpp
+)
+morvane_add_test(platform_media_gl_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/media/media_gl_test.cpp
+)
