@@ -2,7 +2,6 @@
 
 #include "platform/of.h"
 
-#include <iostream>
 
 #include "platform/files.h"
 
@@ -124,14 +123,16 @@ void listShaderDirectory(const std::string& path, ShaderDirectoryListings& listi
 }
 
 void loadShaderDirectories(ShaderDirectoryListings& listings) {
-    std::cout << "Carga directorios\n" << kBanner << "\n";
+    ofConsole("Carga directorios");
+    ofConsole(kBanner);
     const size_t first = listings.size();
     for (const char* folder : {"shaders/generative", "shaders/imageprocessing", "shaders/contrib", "shaders/blending"}) {
         listShaderDirectory(folder, listings);
     }
-    std::cout << kBanner << "\n";
+    ofConsole(kBanner);
     // The second folder of this report is shaders/imageprocessing.
     const std::vector<std::string>& imageProcessing = listings[first + 1];
-    if (!imageProcessing.empty()) std::cout << imageProcessing.front() << "\n";
-    std::cout << kBanner << "\n" << "Termina directorios" << std::endl;
+    if (!imageProcessing.empty()) ofConsole(imageProcessing.front());
+    ofConsole(kBanner);
+    ofConsole("Termina directorios");
 }

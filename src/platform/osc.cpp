@@ -1,6 +1,8 @@
 #include "platform/osc.h"
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <exception>
 
 #include <oscpack/ip/IpEndpointName.h>
@@ -47,6 +49,8 @@ std::string ofxOscMessage::getArgAsString(size_t i) const {
 // ---- Receiver ----
 
 struct ofxOscReceiver::Impl : public osc::OscPacketListener {
+    // Set when the listening loop has returned.
+    std::atomic<bool> finished{false};
     mutable std::mutex mutex;
     std::deque<ofxOscMessage> queue;
     uint64_t dropped = 0;
@@ -128,13 +132,22 @@ bool ofxOscReceiver::setup(const std::string& host, int port) {
         } catch (const std::exception& e) {
             ofLogError(kModule) << "OSC listener stopped: " << e.what();
         }
+        impl->finished = true;
     });
     return true;
 }
 
 void ofxOscReceiver::stop() {
-    if (impl_ && impl_->socket) impl_->socket->AsynchronousBreak();
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable()) {
+        // The listening loop clears its break request when it starts, so a
+        // request made before the thread got there would be lost: repeat it
+        // until the loop has returned.
+        while (!impl_->finished) {
+            impl_->socket->AsynchronousBreak();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        thread_.join();
+    }
     impl_.reset();
     listening_ = false;
 }

@@ -1,0 +1,162 @@
+// Starts the real application on a small fixture data folder under the
+// virtual display and checks start-up, the frame loop, the NDI stand-in's
+// shared-memory frame and shutdown.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/ofApp.h"
+#include "graph/RKbox.h"
+#include "graph/rk_constants.h"
+#include "platform/shared_frame.h"
+#include "support/test_paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A box that fills its framebuffer with one colour every frame.
+class SolidBox : public RKbox {
+public:
+    explicit SolidBox(ofColor c) : colour(c) {}
+    void update() override {
+        RKbox::update();
+        fbo.begin();
+        ofClear(colour.r, colour.g, colour.b, colour.a);
+        fbo.end();
+    }
+    ofColor colour;
+};
+
+fs::path makeDataFolder(const std::string& name, const std::string& settingsXml) {
+    const fs::path dir = morvane::test::makeScratchDir(name);
+    const fs::path repoData = fs::path(MORVANE_SOURCE_DIR) / "data";
+    for (const char* entry : {"font", "img", "shaders", "morvane.png", "preview2.png"}) {
+        fs::create_symlink(repoData / entry, dir / entry);
+    }
+    if (!settingsXml.empty()) std::ofstream(dir / "settings.xml") << settingsXml;
+    return dir;
+}
+
+struct RunningApp {
+    std::shared_ptr<ofAppBaseWindow> window;
+    std::shared_ptr<ofApp> app;
+    std::vector<std::string> console;
+
+    explicit RunningApp(const fs::path& dataDir) {
+        ofSetDataPathRoot(dataDir.string());
+        ofSetConsoleSink([this](const std::string& line) { console.push_back(line); });
+        ofGLFWWindowSettings settings;
+        settings.setGLVersion(3, 2);
+        settings.setSize(100, 100);
+        settings.setPosition(glm::vec2(300, 300));
+        settings.visible = false;
+        window = ofCreateWindow(settings);
+        app = std::make_shared<ofApp>();
+        app->mainWindow = window;
+        ofRunApp(window, app);
+    }
+    ~RunningApp() {
+        ofMainLoopShutdown();
+        ofSetConsoleSink(nullptr);
+        ofSetDataPathRoot("");
+    }
+    int indexOf(const std::string& prefix) const {
+        for (size_t i = 0; i < console.size(); ++i) {
+            if (console[i].rfind(prefix, 0) == 0) return int(i);
+        }
+        return -1;
+    }
+};
+
+const char* kSmallRender =
+    "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight>"
+    "<ndion>true</ndion><spouton>false</spouton></settings>\n";
+
+TEST(App, StartsUpInOrderAndSendsTheActiveRender) {
+    setenv("MORVANE_PROFILE", "1", 1);
+    const fs::path data = makeDataFolder("app-start", kSmallRender);
+    RunningApp run(data);
+    ASSERT_TRUE(run.window->isValid()) << "tests need a display: run them under xvfb-run";
+    ASSERT_TRUE(ofMainLoopStep());
+    unsetenv("MORVANE_PROFILE");
+
+    // The start-up lines, in their order.
+    const std::vector<std::string> ordered = {"renderer: ", "vendor:   ", "gl:       ", "glsl:     ",
+                                              "Render width  ", "Carga directorios", "Termina directorios",
+                                              "morvane.png preview loaded OK", "preview2.png loaded OK"};
+    int last = -1;
+    for (const std::string& line : ordered) {
+        const int at = run.indexOf(line);
+        EXPECT_GT(at, last) << "'" << line << "' missing or out of order";
+        last = std::max(last, at);
+    }
+    EXPECT_NE(run.indexOf("PROFILE fps="), -1) << "the first update prints the profile line";
+
+    // Window at three quarters of the 1920 x 1080 screen, centred; titled.
+    EXPECT_EQ(run.window->getWidth(), 1440);
+    EXPECT_EQ(run.window->getHeight(), 810);
+    EXPECT_EQ(run.window->getWindowTitle(), "Morvane");
+    EXPECT_EQ(run.app->sessionPath, "savefiles/data.xml");
+
+    // settings.xml chose the render size; the Spout size follows it.
+    EXPECT_EQ(renderWidth, 64);
+    EXPECT_EQ(renderHeight, 48);
+    EXPECT_EQ(run.app->spoutWidth, 64.0f);
+
+    // With a box in the graph its framebuffer goes out through the NDI stand-in.
+    auto* box = new SolidBox(ofColor(200, 30, 60, 255));
+    box->setup("solid", "solid");
+    run.app->canvas.boxes.push_back(box);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ofMainLoopStep());
+
+    ofSharedFrameReader reader;
+    reader.setObjectName(ofSharedFrame::objectName("ndi", "Morvane"));
+    ofPixels frame;
+    ASSERT_TRUE(reader.read(frame));
+    EXPECT_EQ(frame.getWidth(), 64);
+    EXPECT_EQ(frame.getHeight(), 48);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{32, 10}}) {
+        EXPECT_EQ(frame.getColor(x, y), ofColor(200, 30, 60, 255)) << x << "," << y;
+    }
+
+    // Closing the main window ends the loop; shutdown runs once and releases the sender.
+    run.window->setWindowShouldClose();
+    EXPECT_FALSE(ofMainLoopStep());
+    ofMainLoopShutdown();
+    EXPECT_TRUE(run.app->shutdownDone);
+    EXPECT_TRUE(fs::exists(data / "settings.xml"));
+    fs::remove(data / "settings.xml");
+    run.app->exit();
+    EXPECT_FALSE(fs::exists(data / "settings.xml")) << "a second shutdown must not save again";
+    EXPECT_FALSE(reader.read(frame)) << "the sender unlinks its frame when it stops";
+    EXPECT_TRUE(run.app->canvas.boxes.empty());
+}
+
+TEST(App, UnusableRenderSizeFromSettingsKeepsTheScreenSize) {
+    const fs::path data = makeDataFolder(
+        "app-bad-size",
+        "<?xml version=\"1.0\"?>\n<settings><renderwidth>0</renderwidth><renderheight>-3</renderheight></settings>\n");
+    RunningApp run(data);
+    ASSERT_TRUE(run.window->isValid());
+    ASSERT_TRUE(ofMainLoopStep());
+    EXPECT_EQ(renderWidth, 1920);
+    EXPECT_EQ(renderHeight, 1080);
+    EXPECT_TRUE(ofMainLoopStep()) << "the program keeps running";
+}
+
+TEST(App, MissingFontsAndImagesLeaveEmptyObjectsAndKeepRunning) {
+    const fs::path dir = morvane::test::makeScratchDir("app-empty-data");
+    RunningApp run(dir);
+    ASSERT_TRUE(run.window->isValid());
+    ASSERT_TRUE(ofMainLoopStep());
+    EXPECT_FALSE(run.app->uiFont.isLoaded());
+    EXPECT_EQ(run.indexOf("morvane.png preview loaded OK"), -1);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(ofMainLoopStep());
+}
+
+}  // namespace
