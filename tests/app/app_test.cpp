@@ -97,9 +97,11 @@ TEST(App, StartsUpInOrderAndSendsTheActiveRender) {
     }
     EXPECT_NE(run.indexOf("PROFILE fps="), -1) << "the first update prints the profile line";
 
-    // Window at three quarters of the 1920 x 1080 screen, centred; titled.
-    EXPECT_EQ(run.window->getWidth(), 1440);
-    EXPECT_EQ(run.window->getHeight(), 810);
+    // Window at three quarters of the screen (1440 x 810 on 1920 x 1080), centred; titled.
+    const int sw = ofGetScreenWidth(), sh = ofGetScreenHeight();
+    EXPECT_EQ(run.window->getWidth(), (sw * 3) / 4);
+    EXPECT_EQ(run.window->getHeight(), (sh * 3) / 4);
+    EXPECT_EQ(run.window->getWindowPosition(), glm::vec2(sw / 2 - (sw * 3) / 8, sh / 2 - (sh * 3) / 8));
     EXPECT_EQ(run.window->getWindowTitle(), "Morvane");
     EXPECT_EQ(run.app->sessionPath, "savefiles/data.xml");
 
@@ -144,8 +146,8 @@ TEST(App, UnusableRenderSizeFromSettingsKeepsTheScreenSize) {
     RunningApp run(data);
     ASSERT_TRUE(run.window->isValid());
     ASSERT_TRUE(ofMainLoopStep());
-    EXPECT_EQ(renderWidth, 1920);
-    EXPECT_EQ(renderHeight, 1080);
+    EXPECT_EQ(renderWidth, ofGetScreenWidth());
+    EXPECT_EQ(renderHeight, ofGetScreenHeight());
     EXPECT_TRUE(ofMainLoopStep()) << "the program keeps running";
 }
 

@@ -4,5 +4,6 @@ morvane_add_test(platform_app_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/app/events_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/window_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/shared_frame_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/frame_senders_test.cpp
 )
 target_link_libraries(platform_app_tests PRIVATE PkgConfig::GLFW3)

@@ -7,36 +7,9 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "support/log_capture.h"
 
 namespace morvane::test {
-
-struct LoggedLine {
-    ofLogLevel level;
-    std::string module;
-    std::string message;
-};
-
-// Collects every log line while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        ofSetLogSink([this](ofLogLevel level, const std::string& module, const std::string& message) {
-            lines.push_back({level, module, message});
-        });
-    }
-    ~LogCapture() { ofSetLogSink({}); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool has(ofLogLevel level, const std::string& module) const {
-        for (const auto& line : lines) {
-            if (line.level == level && line.module == module) return true;
-        }
-        return false;
-    }
-
-    std::vector<LoggedLine> lines;
-};
 
 // Installs, while alive, a global C++ locale whose decimal point is ',' and
 // whose thousands separator is '.', as many European locales have. Built from a

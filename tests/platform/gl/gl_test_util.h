@@ -13,6 +13,7 @@
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
 #include "support/gl_context.h"
+#include "support/log_capture.h"
 
 namespace morvane::test {
 
@@ -56,30 +57,6 @@ inline int countRowsWithColor(const ofPixels& pixels, int x, const ofColor& colo
     return n;
 }
 
-// Collects log lines while alive.
-class LogCapture {
-public:
-    struct Line {
-        ofLogLevel level;
-        std::string module;
-        std::string message;
-    };
-    LogCapture() {
-        ofSetLogSink([this](ofLogLevel level, const std::string& module, const std::string& message) {
-            lines.push_back({level, module, message});
-        });
-    }
-    ~LogCapture() { ofSetLogSink({}); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    int count(ofLogLevel level, const std::string& module) const {
-        int n = 0;
-        for (const Line& l : lines) n += (l.level == level && l.module == module) ? 1 : 0;
-        return n;
-    }
-    std::vector<Line> lines;
-};
 
 // Fixture for tests that draw: a current GL context and a clean GL error state.
 class GlTest : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "platform/font.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "platform/image_gif.h"
 #include "support/test_paths.h"
 

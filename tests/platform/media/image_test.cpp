@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "platform/image.h"
 #include "support/test_paths.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 // Collects log lines while alive, so a test can check what a failure reported.
+// Lines may arrive from worker threads; read `lines` once those have finished.
 
 #include <mutex>
 #include <string>
@@ -20,7 +21,7 @@ public:
     LogCapture() {
         ofSetLogSink([this](ofLogLevel level, const std::string& module, const std::string& message) {
             std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back({level, module, message});
+            lines.push_back({level, module, message});
         });
     }
     ~LogCapture() { ofSetLogSink({}); }
@@ -30,14 +31,16 @@ public:
     int count(ofLogLevel level, const std::string& module) const {
         std::lock_guard<std::mutex> lock(mutex_);
         int n = 0;
-        for (const Line& line : lines_) n += (line.level == level && line.module == module) ? 1 : 0;
+        for (const Line& line : lines) n += (line.level == level && line.module == module) ? 1 : 0;
         return n;
     }
+    bool has(ofLogLevel level, const std::string& module) const { return count(level, module) > 0; }
     int errors(const std::string& module) const { return count(OF_LOG_ERROR, module); }
+
+    std::vector<Line> lines;
 
 private:
     mutable std::mutex mutex_;
-    std::vector<Line> lines_;
 };
 
 }  // namespace morvane::test
