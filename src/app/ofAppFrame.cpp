@@ -28,7 +28,7 @@ void ofApp::addPeakSample(float& peak, float sample) { peak = std::max(peak * 0.
 
 void ofApp::update() {
     const uint64_t frameStart = ofGetMonotonicTimeNanos();
-    canvas.profiling = profileEnabled;
+    canvas.profilingOn = profileEnabled;
     uishotStep(*this);
 
     if (keymap.takeScreenRequest()) screen = AppScreen::MIDI;

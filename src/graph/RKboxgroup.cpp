@@ -1,70 +1,161 @@
 #include "graph/RKboxgroup.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "composition/RKbox_preset.h"
+#include "editor/RKcontroller.h"
 #include "graph/RKbox.h"
+#include "platform/gl/graphics.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/window.h"
+#include "shaders/RKbox_shader.h"
 
-RKboxgroup::~RKboxgroup() { clear(); }
+namespace {
+
+constexpr float kInspectorWidth = 450.0f;
+constexpr float kInspectorHeaderHeight = 30.0f;
+constexpr float kGalleryDurationMaxMs = 4200.0f;
+// The mapping panel stays below the canvas's top bar (40 px) and the breadcrumb (40 px).
+constexpr float kMappingPanelTop = 80.0f;
+
+}  // namespace
+
+// ---- Life cycle ----
+
+RKboxgroup::RKboxgroup() = default;
+
+RKboxgroup::~RKboxgroup() {
+    clearCue();
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        if (!*it) continue;
+        (*it)->clear();
+        delete *it;
+    }
+    boxes.clear();
+    for (RKcontroller* controller : controllers) delete controller;
+    controllers.clear();
+}
 
 void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     uiFont = font;
-    activeRender = activeRenderIndex;
+    activeRenderIndexRef = activeRenderIndex;
+
+    inspectorWidth = kInspectorWidth;
+    inspectorRowHeight = kInspectorHeaderHeight;
+    inspectorCenterY = inspectorHeight / 2.0f;
+    inspectorHeight = 0.0f;
+    inspectorCenterX = float(ofGetWidth()) - kInspectorWidth / 2.0f;
+    layoutInspectorButtons();
+
+    clearCue();
+
+    viewZoom = 1.0f;
+    viewPan = {0.0f, 0.0f};
+    panGestureActive = false;
+    boxDragActive = linkDragActive = false;
+    draggedBoxIndex = linkSourceIndex = -1;
+
+    cueFullscreenPreview = false;
+    cueMonitorMode = 0;
+    cueGraphChanged = false;
+    doubleClickWindowMs = 200.0f;
+    doubleClicked = false;
+    pressedControllerIndex = -1;
+
+    galleryLastStepMs = float(ofGetElapsedTimeMillis());
+    galleryOn = false;
+    galleryDurationMs = 1200.0f;
+    setupGalleryDurationSlider();
+
+    const float windowW = float(ofGetWidth());
+    const float windowH = float(ofGetHeight());
+    cuePanelRect.width = std::max(windowW * 0.4f, 260.0f);
+    cuePanelRect.height = (cuePanelRect.width - 24.0f) * 9.0f / 16.0f + 30.0f;
+    cuePanelRect.x = 24.0f;
+    cuePanelRect.y = windowH - cuePanelRect.height - 24.0f;
+    clampCuePanel();
+
+    mappingPanelRect.x = 24.0f;
+    mappingPanelRect.y = breadcrumbTop + 48.0f;
+    mappingPanelRect.width = std::max(std::min(windowW * 0.46f, 620.0f), 320.0f);
+    mappingPanelRect.height = (mappingPanelRect.width - 20.0f) * 9.0f / 16.0f + 50.0f;
+    clampMappingPanel();
 }
 
-int32_t RKboxgroup::clampedActiveIndex() const {
-    if (boxes.empty()) return -1;
-    const int32_t index = activeRender ? *activeRender : 0;
-    return std::clamp(index, 0, int32_t(boxes.size()) - 1);
+void RKboxgroup::ensureLevelViews() {
+    const std::vector<RKbox*>* current = getCurrentBoxes();
+    size_t presets = 0;
+    if (current) {
+        presets = size_t(std::count_if(current->begin(), current->end(), [](const RKbox* box) {
+            return box && box->getTipo() == int32_t(BoxKind::preset);
+        }));
+    }
+    const size_t wanted = presets + groupPath.size() + 1;
+    while (levelZooms.size() < wanted) levelZooms.push_back(1.0f);
+    while (levelPans.size() < levelZooms.size()) levelPans.push_back({0.0f, 0.0f});
 }
+
+void RKboxgroup::clearMultiSelection() {
+    multiSelection.clear();
+    multiSelectionOrder.clear();
+    rubberBandActive = false;
+}
+
+void RKboxgroup::clear() {
+    mappingEditorOpen = false;
+    mappingRootIndex = -1;
+    mappingGroupPath.clear();
+    clearMultiSelection();
+    clearCue();
+    morphSourceBox = morphTargetBox = nullptr;
+    galleryOn = false;
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        if (!*it) continue;
+        (*it)->clear();
+        delete *it;
+    }
+    for (RKcontroller* controller : controllers) delete controller;
+    openNum = -1;
+    if (activeRenderIndexRef) *activeRenderIndexRef = 0;
+    boxes.clear();
+    controllers.clear();
+    groupPath.clear();
+}
+
+// ---- Frame update ----
 
 void RKboxgroup::update() {
     const uint64_t start = ofGetMonotonicTimeNanos();
-    const int32_t active = clampedActiveIndex();
+    const int32_t active = activeRenderIndexRef ? *activeRenderIndexRef : -1;
     for (int32_t i = int32_t(boxes.size()) - 1; i >= 0; --i) {
         RKbox* box = boxes[size_t(i)];
+        if (!box) continue;
         box->isActiveRender = i == active;
         box->update();
+        reloadShaderIfFileChanged(*box, [&] {
+            if (i == openNum) setControllers();
+        });
     }
     mainListMs = float(ofGetMonotonicTimeNanos() - start) / 1000000.0f;
     groupViewMs = 0.0f;
 }
 
-void RKboxgroup::addRootBox(RKbox* box) {
-    if (box) boxes.push_back(box);
+// ---- Active render ----
+
+RKbox* RKboxgroup::getActiveBox() const {
+    if (!activeRenderIndexRef) return nullptr;
+    const int32_t index = *activeRenderIndexRef;
+    return index >= 0 && index < int32_t(boxes.size()) ? boxes[size_t(index)] : nullptr;
 }
 
-void RKboxgroup::clear() {
-    for (RKbox* box : boxes) {
-        box->clear();
-        delete box;
-    }
-    boxes.clear();
-}
-
-RKbox* RKboxgroup::getActiveBox() {
-    const int32_t active = clampedActiveIndex();
-    return active < 0 ? nullptr : boxes[size_t(active)];
-}
-
-ofFbo* RKboxgroup::getActiveRenderFbo() {
+ofFbo* RKboxgroup::getActiveRenderFbo() const {
     RKbox* box = getActiveBox();
     return box ? &box->fbo : nullptr;
 }
 
-RKbox* RKboxgroup::findBoxByUid(const std::string& uid) {
-    if (uid.empty()) return nullptr;
-    for (RKbox* box : boxes) {
-        if (box->uid == uid) return box;
-    }
-    return nullptr;
-}
-
-RKbox* RKboxgroup::findBoxByName(const std::string& name) {
-    for (RKbox* box : boxes) {
-        if (box->nombre == name) return box;
-    }
-    return nullptr;
-}
+// ---- Composition files ----
 
 bool RKboxgroup::loadComposition(const std::string& path) {
     ofLogWarning("RKboxgroup") << "compositions cannot be read by this build yet; " << path << " was not loaded";
@@ -75,6 +166,53 @@ bool RKboxgroup::saveComposition(const std::string& path) {
     ofLogWarning("RKboxgroup") << "compositions cannot be written by this build yet; nothing was saved to " << path;
     return false;
 }
+
+// ---- Panels ----
+
+ofRectangle RKboxgroup::getInspectorRect() const {
+    if (!(inspectorHeight > 0.0f)) return ofRectangle();
+    return ofRectangle(inspectorCenterX - inspectorWidth / 2.0f, inspectorCenterY - inspectorHeight / 2.0f,
+                       inspectorWidth, inspectorHeight);
+}
+
+void RKboxgroup::layoutInspectorButtons() {
+    // Three buttons stand one header height apart from twice the header height
+    // down, and the column ends one header height below the last. The button
+    // widgets come with the inspector; the column's extent is kept already.
+    inspectorHeight = 5.0f * inspectorRowHeight;
+}
+
+void RKboxgroup::clampCuePanel() {
+    const float windowW = float(ofGetWidth());
+    const float windowH = float(ofGetHeight());
+    ofRectangle& r = cuePanelRect;
+    r.width = std::clamp(r.width, 260.0f, std::max(260.0f, windowW - 16.0f));
+    r.height = std::clamp(r.height, 170.0f, std::max(170.0f, windowH - 16.0f));
+    r.x = std::clamp(r.x, 8.0f, std::max(8.0f, windowW - r.width - 8.0f));
+    r.y = std::clamp(r.y, 8.0f, std::max(8.0f, windowH - r.height - 8.0f));
+}
+
+void RKboxgroup::clampMappingPanel() {
+    const float windowW = float(ofGetWidth());
+    const float windowH = float(ofGetHeight());
+    // Advanced mapping asks for 420; it is not part of this build.
+    const float minWidth = 320.0f;
+    ofRectangle& r = mappingPanelRect;
+    r.width = std::clamp(r.width, minWidth, std::max(minWidth, windowW - 16.0f));
+    r.height = std::clamp(r.height, 220.0f, std::max(220.0f, windowH - kMappingPanelTop - 8.0f));
+    r.x = std::clamp(r.x, 8.0f, std::max(8.0f, windowW - r.width - 8.0f));
+    r.y = std::clamp(r.y, kMappingPanelTop, std::max(kMappingPanelTop, windowH - r.height - 8.0f));
+}
+
+void RKboxgroup::setupGalleryDurationSlider() {
+    const float value = std::clamp(galleryDurationMs, 0.0f, kGalleryDurationMaxMs);
+    galleryDurationParam = BoxParameter(value, "durationgallery_ms");
+    galleryDurationParam.rangeMin = galleryDurationParam.min = 0.0f;
+    galleryDurationParam.rangeMax = galleryDurationParam.max = kGalleryDurationMaxMs;
+    galleryDurationParam.movtype = int32_t(MovementType::STANDART);
+}
+
+// ---- Drawing entry points ----
 
 void RKboxgroup::drawMainOutput(float width, float height) { drawRenderOutputFull(width, height); }
 
@@ -99,12 +237,23 @@ void RKboxgroup::drawRenderOutputFull(float width, float height) {
                                    << "," << vp[1] << " " << vp[2] << "x" << vp[3] << " ofViewport=" << of.x << ","
                                    << of.y << " " << of.width << "x" << of.height << " fbo="
                                    << (fbo ? fbo->getWidth() : 0.0f) << "x" << (fbo ? fbo->getHeight() : 0.0f)
-                                   << " alloc=" << (fbo && fbo->isAllocated() ? 1 : 0)
-                                   << " activerender=" << (activeRender ? *activeRender : 0)
-                                   << " boxes=" << boxes.size() << " transitionSrc=0 lerp=0";
+                                   << " alloc=" << (fbo && fbo->isAllocated() ? 1 : 0) << " activerender="
+                                   << (activeRenderIndexRef ? *activeRenderIndexRef : 0) << " boxes=" << boxes.size()
+                                   << " transitionSrc=0 lerp=0";
     }
 }
 
 void RKboxgroup::drawGraphEditor() {}
 
-void RKboxgroup::resizeGraph(int, int) {}
+void RKboxgroup::resizeGraph(int width, int height) {
+    (void)height;
+    inspectorRowHeight = kInspectorHeaderHeight;
+    inspectorCenterX = float(width) - inspectorWidth / 2.0f;
+    inspectorCenterY = inspectorHeight / 2.0f;
+    inspectorHeight = 0.0f;
+    layoutInspectorButtons();
+    setupGalleryDurationSlider();
+    clampCuePanel();
+    clampMappingPanel();
+    setControllers();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The state of a cue: while one is open every root box has a draft copy that
+// takes the performer's edits, and the marks left on the drafts say what an
+// apply copies back onto the live boxes. The canvas holds one CueState and
+// alone opens, edits and closes it.
+//
+// Main thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "graph/BoxParameterList.h"
+
+class RKbox;
+
+// Values of CueState::mode (1 is not used).
+enum class CueMode : int32_t { None = 0, Drafts = 2 };
+
+// Bits of a draft's change set.
+namespace CueChange {
+inline constexpr int32_t Params = 0x1;
+inline constexpr int32_t Pause = 0x2;
+inline constexpr int32_t Links = 0x4;
+inline constexpr int32_t Delete = 0x10;
+inline constexpr int32_t Active = 0x20;
+inline constexpr int32_t GroupActive = 0x40;
+}  // namespace CueChange
+
+struct CueState {
+    CueMode mode = CueMode::None;
+    // Root index the cue was opened on; -1 when closed.
+    int32_t sourceIndex = -1;
+    // One draft per non-null root box, in root order. Owned: whoever closes the
+    // cue clears and deletes them (RKboxgroup::clearCueDrafts); they are in no box list.
+    std::vector<RKbox*> drafts;
+    // Parallel to drafts: the root index of the live box each draft copies.
+    std::vector<int32_t> draftLiveIndex;
+    // Root indices that carry changes, in the order of their first change, each once.
+    std::vector<int32_t> changedIndices;
+    // Parallel to drafts: the CueChange bits of each draft.
+    std::vector<int32_t> changeFlags;
+    // Parallel to drafts: parameters, on/off and bypass as they were when the cue opened.
+    std::vector<BoxParameterList> savedParams;
+    std::vector<bool> savedOnoff;
+    std::vector<bool> savedBypass;
+    // Not owned: the draft of the source box; the draft of the target box, or
+    // the live box itself when that box has no draft. Null when closed.
+    RKbox* sourceDraft = nullptr;
+    RKbox* activeDraft = nullptr;
+    int32_t activeDraftIndex = -1;
+    // Root index that becomes the active render on apply; -1 when closed.
+    int32_t targetIndex = -1;
+};
