@@ -41,7 +41,7 @@ void writeAutomationAndAudio(ofXml& param, const BoxParameter& p) {
 }
 
 void writeLinks(ofXml& box, const RKbox& source, const std::function<bool(int32_t)>& leaveInletOut) {
-    ofXml links;
+    std::optional<ofXml> links;
     for (int32_t i = 0; i < source.getInletCount(); ++i) {
         const RKFbohandler& inlet = source.inlets[size_t(i)];
         if (!inlet.connected || inlet.sourceName == nullptr) continue;
@@ -53,7 +53,7 @@ void writeLinks(ofXml& box, const RKbox& source, const std::function<bool(int32_
             continue;
         }
         if (!links) links = box.appendChild("fboslinks");
-        appendValue(links, inlet.inputName.c_str(), *inlet.sourceName);
+        appendValue(*links, inlet.inputName.c_str(), *inlet.sourceName);
     }
 }
 
@@ -350,7 +350,7 @@ CompositionContent readCompositionXml(const ofXml& document, const BoxMaker& mak
 
     const auto takenPresetPath = [&](const std::string& path) {
         for (RKbox* box : content.boxes) {
-            if (box->getTipo() == int32_t(BoxKind::preset) && box->directory == path) return true;
+            if (dynamic_cast<RKbox_preset*>(box) != nullptr && box->directory == path) return true;
         }
         return false;
     };

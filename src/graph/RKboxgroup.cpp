@@ -64,6 +64,8 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     doubleClicked = false;
     pressedControllerIndex = -1;
 
+    transition.setupPlaceholder();
+
     galleryLastStepMs = float(ofGetElapsedTimeMillis());
     galleryOn = false;
     galleryDurationMs = 1200.0f;
@@ -124,23 +126,7 @@ void RKboxgroup::clear() {
     groupPath.clear();
 }
 
-// ---- Frame update ----
-
-void RKboxgroup::update() {
-    const uint64_t start = ofGetMonotonicTimeNanos();
-    const int32_t active = activeRenderIndexRef ? *activeRenderIndexRef : -1;
-    for (int32_t i = int32_t(boxes.size()) - 1; i >= 0; --i) {
-        RKbox* box = boxes[size_t(i)];
-        if (!box) continue;
-        box->isActiveRender = i == active;
-        box->update();
-        reloadShaderIfFileChanged(*box, [&] {
-            if (i == openNum) setControllers();
-        });
-    }
-    mainListMs = float(ofGetMonotonicTimeNanos() - start) / 1000000.0f;
-    groupViewMs = 0.0f;
-}
+// The frame update is in RKboxgroupSchedule.cpp.
 
 // ---- Active render ----
 
@@ -153,18 +139,6 @@ RKbox* RKboxgroup::getActiveBox() const {
 ofFbo* RKboxgroup::getActiveRenderFbo() const {
     RKbox* box = getActiveBox();
     return box ? &box->fbo : nullptr;
-}
-
-// ---- Composition files ----
-
-bool RKboxgroup::loadComposition(const std::string& path) {
-    ofLogWarning("RKboxgroup") << "compositions cannot be read by this build yet; " << path << " was not loaded";
-    return false;
-}
-
-bool RKboxgroup::saveComposition(const std::string& path) {
-    ofLogWarning("RKboxgroup") << "compositions cannot be written by this build yet; nothing was saved to " << path;
-    return false;
 }
 
 // ---- Panels ----
@@ -214,11 +188,29 @@ void RKboxgroup::setupGalleryDurationSlider() {
 
 // ---- Drawing entry points ----
 
-void RKboxgroup::drawMainOutput(float width, float height) { drawRenderOutputFull(width, height); }
+void RKboxgroup::drawMainOutput(float width, float height) {
+    // The cue panel's full-window preview shows the box it monitors instead.
+    RKbox* monitored = cueFullscreenPreview ? getCuePreviewBox() : nullptr;
+    if (monitored && monitored->outputFbo && monitored->outputFbo->isAllocated()) {
+        ofPushStyle();
+        ofSetRectMode(OF_RECTMODE_CORNER);
+        ofSetColor(255);
+        monitored->outputFbo->draw(0.0f, 0.0f, width, height);
+        ofPopStyle();
+        return;
+    }
+    drawRenderOutputFull(width, height);
+}
 
 void RKboxgroup::drawRenderOutputFull(float width, float height) {
+    // While a transition runs the render output is its blend; otherwise the
+    // active box's own framebuffer.
+    const bool blending = transition.isRunning() && transition.isAllocated();
     ofFbo* fbo = getActiveRenderFbo();
-    if (fbo && fbo->isAllocated()) {
+    if (blending) {
+        transition.drawSubsection(0.0f, 0.0f, width, height, 0.0f, 0.0f, transition.getWidth(),
+                                  transition.getHeight());
+    } else if (fbo && fbo->isAllocated()) {
         ofPushStyle();
         ofSetRectMode(OF_RECTMODE_CORNER);
         ofSetColor(255);
@@ -239,7 +231,8 @@ void RKboxgroup::drawRenderOutputFull(float width, float height) {
                                    << (fbo ? fbo->getWidth() : 0.0f) << "x" << (fbo ? fbo->getHeight() : 0.0f)
                                    << " alloc=" << (fbo && fbo->isAllocated() ? 1 : 0) << " activerender="
                                    << (activeRenderIndexRef ? *activeRenderIndexRef : 0) << " boxes=" << boxes.size()
-                                   << " transitionSrc=0 lerp=0";
+                                   << " transitionSrc=" << (blending ? 1 : 0)
+                                   << " lerp=" << transition.getProgress();
     }
 }
 

@@ -31,11 +31,14 @@
 
 #include "composition/CueState.h"
 #include "graph/BoxParameter.h"
+#include "graph/PanelGeometry.h"
+#include "graph/TransitionRenderer.h"
 #include "platform/gl/fbo.h"
 #include "platform/rectangle.h"
 
 class RKbox;
 class RKbox_preset;
+class RKbox_shader;
 class RKcontroller;
 class ShaderCodeEditor;
 class ofTrueTypeFont;
@@ -62,6 +65,16 @@ void forEachBoxInTree(const std::vector<RKbox*>& list,
                       const std::function<void(RKbox*, const std::string&)>& visit,
                       const std::string& label = std::string());
 
+// Draws `source` into `destination` stretched to its size, on transparent
+// black with blending off; nothing unless both are allocated.
+void copyFboInto(const ofFbo& source, ofFbo& destination);
+
+// Sets a parameter from a controller value x (clamped to 0..1), as MIDI and OSC
+// do: a toggle is on above 0.5; a moving float takes x as its speed; a still
+// float takes x mapped onto its active range. The controller, when given,
+// shows the result. False for no parameter or an unknown kind.
+bool setParamFromNormalized(BoxParameter* param, RKcontroller* controller, float x);
+
 class RKboxgroup {
 public:
     // Every member at its default; nothing is set up.
@@ -82,6 +95,21 @@ public:
     // Once per frame: updates the root boxes from the last to the first, the
     // active one flagged as the active render; each renders into its framebuffer.
     void update();
+
+    // ---- Render schedule (RKboxgroupSchedule.cpp) ----
+    // The root indices the picture needs this frame, in this order: the active
+    // render, every box whose framebuffer is a side of the running transition,
+    // the first root box of each name in outputSourceNames. Repeats are harmless.
+    std::vector<int32_t> collectNeededRootIndices() const;
+    // Sets renderThisFrame of every root box: the needed ones and everything
+    // upstream of them every frame, every box while the gallery runs, the others
+    // every fourth frame staggered by index. `frame` is the frame number the
+    // stagger counts (ofGetFrameNum() by default).
+    void buildRenderSchedule();
+    void buildRenderSchedule(uint64_t frame);
+    // The inspector widgets' per-frame step; the widget under a press becomes
+    // pressedControllerIndex.
+    void updateControllers();
 
     // Appends zoom 1 and pan (0, 0) to the per-level views until there are
     // (presets in the current list + groupPath length + 1) of them; never shrinks.
@@ -218,10 +246,58 @@ public:
     RKbox* getActiveBox() const;
     ofFbo* getActiveRenderFbo() const;
 
-    // ---- Composition files ----
-    // Until the composition format lands these log that nothing was loaded or
-    // saved and answer false.
+    // ---- Switching the active render (RKboxgroupActive.cpp) ----
+    // The active render of the list shown: the root list, or at once and without
+    // a transition the shown preset's active child. With `exclusive` only that
+    // box is switched on. With a cue open the choice is recorded in the cue
+    // instead. False for an index that names no box.
+    bool setActiveRender(int32_t index, bool exclusive);
+    bool setRootActiveRender(int32_t index, bool exclusive);
+    // Makes root box `index` (clamped into the list) the active render with a
+    // crossfade from the box active until then, and morphs the float parameters
+    // both share by name. Switching to the active box restarts the crossfade
+    // without a morph. Nothing for an empty list.
+    void switchRootRender(int32_t index);
+    // Pairs every float parameter of `incoming` with the outgoing float of the
+    // same name: the incoming one starts at the outgoing value, the outgoing one
+    // heads for the incoming value.
+    void beginTransitionMorph(RKbox* outgoing, RKbox* incoming);
+    // Drops the morph of both morph boxes still in the root list.
+    void clearTransitionMorph();
+    // Per frame after the transition advanced: the morph amounts follow the
+    // eased progress; the morph ends with the transition.
+    void stepBoxTransition();
+    // Switches child `index` of the preset on and every other child off.
+    void setPresetActiveChild(RKbox_preset* preset, int32_t index);
+    // Milliseconds, at least 1.
+    float getTransitionDuration() const;
+    void setTransitionDuration(float ms);
+    // TransitionType 0..2.
+    int32_t getTransitionType() const;
+    void setTransitionType(int32_t type);
+    // 0..1; 1 when no transition runs.
+    float getTransitionProgress() const;
+    // Of the transition's own framebuffer; (0, 0) when not allocated.
+    glm::ivec2 getTransitionFboSize() const;
+    // Points the transition's sources at the current framebuffers of the boxes
+    // they were taken from; a source whose box left the root list becomes the
+    // placeholder. The update calls it before the schedule and the blend.
+    void refreshTransitionSources();
+
+    // ---- Composition files (RKboxgroupComposition.cpp) ----
+    // Replaces the graph with the composition at `path` (relative to the data
+    // folder): the file is parsed and its boxes built first, and only then is
+    // the canvas cleared and given them, in file order, linked by name, with the
+    // stored active render (clamped, no transition) and uids made unique over
+    // the tree. A missing, unreadable or malformed file logs an error, answers
+    // false and leaves the graph as it was.
     bool loadComposition(const std::string& path);
+    // Writes the root list (whatever the view shows) with the root active index
+    // to `path` (relative to the data folder; missing folders are made), through
+    // a temporary file renamed over the target; then stores the current view in
+    // the preset shown. A root preset whose file would land outside the data
+    // folder is first given a fresh group path (warning). False, with an error
+    // logged, when the file could not be written.
     bool saveComposition(const std::string& path);
 
     // ---- Panels ----
@@ -236,6 +312,84 @@ public:
     // The gallery duration parameter "durationgallery_ms": galleryDurationMs
     // clamped to 0..4200, range 0..4200, no movement.
     void setupGalleryDurationSlider();
+
+    // ---- Control entry points (RKboxgroupControl.cpp) ----
+    // Rows are inspector rows 0..15 in getParamDisplayOrder's order. A change is
+    // recorded for undo and marks the box's cue draft (Params, Pause).
+    // The root box named so (its draft in cue draft mode): the parameter at that
+    // row set from x. Through its inspector widget when the box is selected.
+    bool setParamByBoxName(const std::string& name, int32_t row, float x);
+    // The selected box's parameter at that row, through its inspector widget.
+    bool setSelectedParam(int32_t row, float x);
+    bool setBypassByName(const std::string& name, bool on);
+    bool setOnoffByName(const std::string& name, bool on);
+    // The last root box (right after a MIDI action added a shader). False when empty.
+    bool setLastBoxOnoff(bool on);
+    // Select a root box, or a box of the list shown; the inspector is rebuilt.
+    bool selectBoxByIndex(int32_t index);
+    bool selectBoxByName(const std::string& name);
+    bool selectBoxInView(int32_t index);
+    // Leaves any open cue, freezes the live picture into cuePreviewFbo and opens
+    // a draft cue on root box `index`. An index outside the root list only
+    // closes the cue and answers false.
+    bool setRootCueByIndex(int32_t index);
+    bool setCueByIndex(int32_t index);
+    // Records root box `index` as the active render the cue will apply. False
+    // with no cue open or an index that names no root box.
+    bool setCueActiveIndex(int32_t index);
+    // Marks a change of the draft of root box `index`; only in cue draft mode.
+    void markCueChange(int32_t index, int32_t bits);
+    // Milliseconds clamped to 0..4200, also into galleryDurationParam; returns it.
+    float setGalleryDurationMs(float ms);
+    float getGalleryDurationMs() const;
+    // A fraction 0..1 of inspectorMaxScroll.
+    void setInspectorScroll(float fraction);
+    void setOverlayHitCallback(std::function<bool(float, float)> callback);
+    void setTextFocusCallback(std::function<bool()> callback);
+    // The vector / viewZoom; undivided when viewZoom is exactly 0.
+    glm::vec2 screenDeltaToGraph(float dx, float dy) const;
+    // The parameter index shown at an inspector row of the box [-1 outside the rows].
+    int32_t inspectorParamIndex(const RKbox* box, int32_t row) const;
+
+    // ---- Panel geometry (RKboxgroupPanels.cpp) ----
+    // Parameter indices in inspector row order: "scale ratio" (and its
+    // spellings), scalex, scaley, offsetx, offsety first, then the rest in list
+    // order; picture, movie and paint boxes hide strech, speed, position and
+    // play. Empty for no box.
+    std::vector<int32_t> getParamDisplayOrder(const RKbox* box) const;
+    int32_t getSelectedParamRowCount() const;
+    // The parameter bound to the inspector widget of that row of the selected box. [null]
+    BoxParameter* getSelectedBoxParam(int32_t row) const;
+    // The parameters bound to the inspector widgets, each once, in widget order.
+    std::vector<BoxParameter*> getInspectorParams() const;
+    // Which breadcrumb pill lies under a point: 0 MAIN, 1..n the levels of
+    // groupPath, then n + 1 + k the k-th preset of the current list. [-1]
+    int32_t hitBreadcrumb(float x, float y) const;
+    ofRectangle getCuePanelRect() const;
+    // Stores the rectangle, then clampCuePanel.
+    void setCuePanelRect(float x, float y, float width, float height);
+    // cuePanelRect while the cue panel previews a box, else empty.
+    ofRectangle getCuePreviewRect() const;
+    ofRectangle getMappingPanelRect() const;
+    // Stores the rectangle, then clampMappingPanel.
+    void setMappingPanelRect(float x, float y, float width, float height);
+    // mappingPanelRect while the mapping editor is open, else empty.
+    ofRectangle getMappingPanelBounds() const;
+    // Title-bar button k (0..2) of the mapping panel, 18 x 18.
+    ofRectangle getMappingTitleButtonRect(int32_t k) const;
+    // The mapping preview: the render size's aspect fitted into the panel
+    // below its title (60 px with advanced mapping, else 30) with 10 px margins.
+    ofRectangle getMappingPreviewRect() const;
+    // A shader box that carries the advanced mapping model.
+    bool isAdvancedMappingBox(const RKbox* box) const;
+    // The shader box the mapping editor edits: the selection it was opened on,
+    // with advanced mapping or complete corner parameters. [null]
+    RKbox_shader* getMappingBox() const;
+    void closeMappingEditor();
+    static CornerParamIndices findCornerParams(const RKbox* box);
+    // Corner points top-left, top-right, bottom-right, bottom-left; all zero
+    // unless the corners (feather included) are complete.
+    static std::array<glm::vec2, 4> getCornerValues(const RKbox* box);
 
     // ---- Drawing entry points of the main window ----
     void drawMainOutput(float width, float height);
@@ -335,6 +489,9 @@ public:
     bool doubleClicked = false;
     float lastPressMs = 0.0f;
     float doubleClickWindowMs = 200.0f;
+    // Crossfade between the old and the new active render; sources re-resolved
+    // by uid every frame (refreshTransitionSources).
+    TransitionRenderer transition;
     // Boxes whose parameters morph during a running transition; not owned.
     RKbox* morphSourceBox = nullptr;
     RKbox* morphTargetBox = nullptr;
@@ -352,4 +509,43 @@ private:
     // Rebuilds the inspector's widgets for the selection. The inspector is not
     // built yet, so there is nothing to rebuild.
     void setControllers() {}
+
+    // A transition source as the canvas set it: the box's uid and the
+    // framebuffer handed to the renderer (to notice changes made elsewhere).
+    struct TransitionSourceRef {
+        std::string uid;
+        const ofFbo* fbo = nullptr;
+    };
+    void setTransitionSource(TransitionSourceRef& ref, RKbox* box);
+    ofFbo* resolveTransitionSource(TransitionSourceRef& ref, ofFbo* current);
+    // `box` when it is still the root box carrying `uid`, else null.
+    RKbox* liveMorphBox(RKbox* box, const std::string& uid) const;
+
+    // Update steps (RKboxgroupSchedule.cpp).
+    bool isGroupChainLive() const;
+    void followMoviePosition(RKbox& box, int32_t index);
+    void stepSelectedAutomationChanges();
+    void pressTestBox(RKbox& box, int32_t index, const glm::vec2& pointer, bool selects);
+    void stepGallery();
+    void addPhaseSample(size_t phase, float ms);
+    void addBoxProfileSample(const std::string& name, float ms);
+
+    // Control helpers (RKboxgroupControl.cpp).
+    BoxParameter* boundInspectorParam(int32_t parameterIndex) const;
+    bool setParamThroughWidget(RKbox* box, int32_t row, float x);
+    bool setBoxStateByName(const std::string& name, bool on, bool bypassToggle);
+
+    // Cue and edit history (RKboxgroupStandIns.cpp until their own work lands).
+    bool tryBeginCue(int32_t index);
+    bool beginCue(int32_t index);
+    void syncCueDrafts();
+    void rebuildCueAfterGraphChange();
+    void applyCueDrafts();
+    void recordParamChange(BoxParameter* param, const BoxParameter& before);
+    void recordBoxStateChange(RKbox* box, bool onoffBefore, bool bypassBefore);
+
+    TransitionSourceRef transitionFromRef;
+    TransitionSourceRef transitionToRef;
+    std::string morphSourceUid;
+    std::string morphTargetUid;
 };

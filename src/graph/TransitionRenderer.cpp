@@ -91,7 +91,8 @@ void TransitionRenderer::setType(int32_t t) {
 }
 
 float TransitionRenderer::advance(float dtSeconds) {
-    const float dt = std::clamp(dtSeconds, 0.0f, kMaxStepSeconds);
+    // NaN or a negative time counts as no time.
+    const float dt = dtSeconds > 0.0f ? std::min(dtSeconds, kMaxStepSeconds) : 0.0f;
     progress = std::clamp(progress + dt * 1000.0f / std::max(duration, 1.0f), 0.0f, 1.0f);
     return progress;
 }

@@ -94,9 +94,10 @@ bool NdiSender::sendImage(const ofFbo& fbo, bool flip) {
         return pixels_.isAllocated() && publish(pixels_.getData(), w, h, flip);
     }
 
-    if (w != pboWidth_ || h != pboHeight_ || pbo_[0] == 0) {
+    if (w != pboWidth_ || h != pboHeight_ || pbo_[0] == 0 || pboGeneration_ != ofGetGLGeneration()) {
         releaseBuffers();
         glGenBuffers(2, pbo_);
+        pboGeneration_ = ofGetGLGeneration();
         for (GLuint b : pbo_) {
             glBindBuffer(GL_PIXEL_PACK_BUFFER, b);
             glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(size_t(w) * size_t(h) * 4), nullptr, GL_STREAM_READ);
@@ -136,7 +137,7 @@ bool NdiSender::sendImage(const ofFbo& fbo, bool flip) {
 }
 
 void NdiSender::releaseBuffers() {
-    if (pbo_[0] != 0 && ofHasCurrentGLContext()) glDeleteBuffers(2, pbo_);
+    if (pbo_[0] != 0 && ofGLObjectsAlive(pboGeneration_)) glDeleteBuffers(2, pbo_);
     pbo_[0] = pbo_[1] = 0;
     pending_[0] = pending_[1] = false;
     pboWidth_ = pboHeight_ = 0;

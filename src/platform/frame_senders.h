@@ -78,6 +78,7 @@ private:
     GLuint pbo_[2] = {0, 0};
     bool pending_[2] = {false, false};
     int next_ = 0;
+    uint64_t pboGeneration_ = 0;
     int pboWidth_ = 0;
     int pboHeight_ = 0;
     ofPixels pixels_;

@@ -16,6 +16,7 @@ constexpr const char* kModule = "ofAppGLFWWindow";
 
 bool gGlfwReady = false;
 bool gGlewReady = false;
+uint64_t gGlGeneration = 0;
 int gLiveWindows = 0;
 bool gEscapeQuits = true;
 std::vector<std::shared_ptr<ofAppGLFWWindow>> gOpen;
@@ -186,6 +187,7 @@ bool ofAppGLFWWindow::create(const ofGLFWWindowSettings& s) {
                                 << reinterpret_cast<const char*>(glewGetErrorString(err));
         } else {
             gGlewReady = true;
+            ++gGlGeneration;
         }
     }
     if (gGlewReady) {
@@ -622,6 +624,10 @@ ofAppGLFWWindow* ofGetWindowPtr() { return ofGetCurrentWindow().get(); }
 std::shared_ptr<ofAppGLFWWindow> ofGetMainWindow() { return gMain.lock(); }
 
 bool ofHasCurrentGLContext() { return gGlfwReady && gGlewReady && glfwGetCurrentContext() != nullptr; }
+
+uint64_t ofGetGLGeneration() { return gGlGeneration; }
+
+bool ofGLObjectsAlive(uint64_t generation) { return generation == gGlGeneration && ofHasCurrentGLContext(); }
 
 int ofGetWidth() {
     auto w = ofGetCurrentWindow();

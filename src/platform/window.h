@@ -178,6 +178,13 @@ ofAppGLFWWindow* ofGetWindowPtr();
 std::shared_ptr<ofAppGLFWWindow> ofGetMainWindow();
 // True when a GL context is current on this thread: GL objects are deleted only then.
 bool ofHasCurrentGLContext();
+// Counts the sets of shared GL contexts made so far: it goes up when a window
+// is made after every earlier one had closed. Objects of an older generation
+// died with their contexts; their names may already name new objects, so they
+// are forgotten, never deleted.
+uint64_t ofGetGLGeneration();
+// True when a context is current and objects made under `generation` still live.
+bool ofGLObjectsAlive(uint64_t generation);
 
 // Current window shortcuts.
 int ofGetWidth();

@@ -1,7 +1,14 @@
 // Starts the real application on a fixture data folder whose
 // savefiles/data.xml holds a composition, and reads the rendered active box
 // back through the NDI stand-in's shared-memory frame.
+//
+// The application is a process-wide singleton (main loop, windows, renderer
+// state), and Morvane starts once per process, so each start here runs in a
+// fresh process: the test re-runs this binary on one scenario (a disabled test
+// of the suite CompositionStartUp) and checks that it passed.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -69,7 +76,7 @@ bool readSentFrame(ofPixels& frame) {
     return reader.read(frame);
 }
 
-TEST(CompositionEndToEnd, StartUpLoadsTheSessionAndSendsItsActiveBox) {
+TEST(CompositionStartUp, LoadsTheSessionAndSendsItsActiveBox) {
     // A flat colour feeding an inverter; the inverter is the active render.
     const std::string composition =
         "<?xml version=\"1.0\"?>\n"
@@ -123,7 +130,7 @@ TEST(CompositionEndToEnd, StartUpLoadsTheSessionAndSendsItsActiveBox) {
     EXPECT_EQ(saved.findFirst("/box[1]/parameters/param[1]/value").getValue(), "0.2");
 }
 
-TEST(CompositionEndToEnd, TheBundledDefaultCompositionLoadsAndRenders) {
+TEST(CompositionStartUp, LoadsAndRendersTheBundledDefault) {
     const fs::path data = makeDataFolder("compo-e2e-default", "");
     fs::create_directories(data / "savefiles");
     fs::copy_file(fs::path(MORVANE_SOURCE_DIR) / "data" / "savefiles" / "data.xml", data / "savefiles" / "data.xml");
@@ -152,7 +159,7 @@ TEST(CompositionEndToEnd, TheBundledDefaultCompositionLoadsAndRenders) {
     EXPECT_GT(lit, frame.getWidth() * frame.getHeight() / 2) << "the active box renders a picture";
 }
 
-TEST(CompositionEndToEnd, AMissingSessionFileStartsWithAnEmptyGraph) {
+TEST(CompositionStartUp, StartsEmptyWithoutASessionFile) {
     const fs::path data = makeDataFolder("compo-e2e-missing", "");
     RunningApp run(data);
     ASSERT_TRUE(run.window->isValid());

@@ -7,3 +7,6 @@ morvane_add_test(platform_app_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/app/frame_senders_test.cpp
 )
 target_link_libraries(platform_app_tests PRIVATE PkgConfig::GLFW3)
+morvane_add_test(platform_context_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/context_generation_test.cpp
+)

@@ -68,6 +68,7 @@ ofFbo& ofFbo::operator=(ofFbo&& other) noexcept {
         msaaColor_ = std::exchange(other.msaaColor_, 0);
         depthStencil_ = std::exchange(other.depthStencil_, 0);
         context_ = std::exchange(other.context_, nullptr);
+        generation_ = other.generation_;
         begun_ = std::exchange(other.begun_, false);
         other.settings_ = ofFboSettings();
     }
@@ -108,6 +109,7 @@ void ofFbo::allocate(const ofFboSettings& settings) {
 
     ScopedFramebufferState restore;
     context_ = currentContext();
+    generation_ = ofGetGLGeneration();
     const GLuint textureId = texture_.getTextureData().textureID;
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -166,7 +168,7 @@ void ofFbo::release() {
         ofLogWarning("ofFbo") << "framebuffer released while begun; ending it";
         end();
     }
-    if (ofHasCurrentGLContext()) {
+    if (ofGLObjectsAlive(generation_)) {
         if (msaaColor_ != 0) glDeleteRenderbuffers(1, &msaaColor_);
         if (depthStencil_ != 0) glDeleteRenderbuffers(1, &depthStencil_);
         // Framebuffer names mean nothing in another context; those are left to
@@ -188,7 +190,7 @@ void ofFbo::begin() {
         ofLogError("ofFbo") << "begin() on a framebuffer already begun ignored";
         return;
     }
-    if (currentContext() != context_) {
+    if (currentContext() != context_ || generation_ != ofGetGLGeneration()) {
         static bool warned = false;
         if (!warned) {
             warned = true;

@@ -94,5 +94,6 @@ private:
     GLuint msaaColor_ = 0;        // multisampled colour renderbuffer
     GLuint depthStencil_ = 0;     // depth and/or stencil renderbuffer of the framebuffer drawn into
     const void* context_ = nullptr;  // the context the framebuffer objects belong to
+    uint64_t generation_ = 0;        // the GL generation they were made in
     bool begun_ = false;
 };

@@ -74,6 +74,13 @@ struct State {
 
 State& state() {
     static State s;
+    // A new set of contexts starts from a fresh state: programs and textures
+    // the old state named died with the old contexts.
+    static uint64_t generation = ofGetGLGeneration();
+    if (generation != ofGetGLGeneration()) {
+        generation = ofGetGLGeneration();
+        s = State();
+    }
     return s;
 }
 
@@ -184,13 +191,15 @@ std::shared_ptr<Program> linkBuiltIn(const char* fragmentSource) {
 }
 
 // Programs are shared between the contexts of the application's windows, so
-// one pair serves them all. They live until the process ends.
+// one pair serves them all; a new set of contexts gets a new pair.
 Program& solidProgram() {
-    static std::shared_ptr<Program> p = linkBuiltIn(kSolidFragmentSource);
+    static std::shared_ptr<Program> p;
+    if (!p || p->generation() != ofGetGLGeneration()) p = linkBuiltIn(kSolidFragmentSource);
     return *p;
 }
 Program& texturedProgram() {
-    static std::shared_ptr<Program> p = linkBuiltIn(kTexturedFragmentSource);
+    static std::shared_ptr<Program> p;
+    if (!p || p->generation() != ofGetGLGeneration()) p = linkBuiltIn(kTexturedFragmentSource);
     return *p;
 }
 
@@ -215,8 +224,10 @@ void setStandardUniforms(Program& program, bool textured) {
 
 }  // namespace
 
+Program::Program(GLuint id) : id_(id), generation_(ofGetGLGeneration()) {}
+
 Program::~Program() {
-    if (id_ != 0 && ofHasCurrentGLContext()) glDeleteProgram(id_);
+    if (id_ != 0 && ofGLObjectsAlive(generation_)) glDeleteProgram(id_);
 }
 
 GLint Program::uniformLocation(const std::string& name) {
@@ -616,7 +627,7 @@ VertexBuffers& VertexBuffers::operator=(VertexBuffers&& other) noexcept {
 }
 
 void VertexBuffers::release() {
-    if (ofHasCurrentGLContext()) {
+    if (ofGLObjectsAlive(generation_)) {
         if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
         if (ibo_ != 0) glDeleteBuffers(1, &ibo_);
     }
@@ -648,7 +659,11 @@ bool VertexBuffers::upload(const VertexInput& in, GLenum usage) {
     texcoordOffset_ = colorOffset_ + colorBytes;
     normalOffset_ = texcoordOffset_ + texcoordBytes;
 
-    if (vbo_ == 0) glGenBuffers(1, &vbo_);
+    if (vbo_ != 0 && generation_ != ofGetGLGeneration()) vbo_ = ibo_ = 0;  // died with their contexts
+    if (vbo_ == 0) {
+        glGenBuffers(1, &vbo_);
+        generation_ = ofGetGLGeneration();
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(normalOffset_ + normalBytes), nullptr, usage);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(positionBytes), in.positions.data());
@@ -730,6 +745,7 @@ bool linesNeedQuads() {
 
 void drawVertices(const VertexInput& input) {
     static VertexBuffers stream;
+    if (stream.generation() != ofGetGLGeneration()) stream = VertexBuffers();
     if (isLineMode(input.mode) && linesNeedQuads()) {
         const TriangleList quads = expandLinesToQuads(input, state().style.lineWidth);
         VertexInput tris;

@@ -36,17 +36,20 @@ inline constexpr GLuint kTexCoordAttribute = 3;
 // program when destroyed while a context is current.
 class Program {
 public:
-    explicit Program(GLuint id) : id_(id) {}
+    explicit Program(GLuint id);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     GLuint id() const { return id_; }
+    // The GL generation the program was made in (see ofGetGLGeneration).
+    uint64_t generation() const { return generation_; }
     // -1 when the program has no active uniform of that name; asked of GL once per name.
     GLint uniformLocation(const std::string& name);
 
 private:
     GLuint id_ = 0;
+    uint64_t generation_ = 0;
     std::unordered_map<std::string, GLint> locations_;
 };
 
@@ -84,7 +87,12 @@ public:
     void draw(GLenum mode) const;
     void release();
 
+public:
+    // The GL generation the buffers were made in (see ofGetGLGeneration).
+    uint64_t generation() const { return generation_; }
+
 private:
+    uint64_t generation_ = 0;
     GLuint vbo_ = 0;
     GLuint ibo_ = 0;
     size_t vertexCount_ = 0;

@@ -9,9 +9,10 @@
 
 struct ofTexture::Name {
     GLuint id = 0;
+    uint64_t generation = ofGetGLGeneration();
     Name() { glGenTextures(1, &id); }
     ~Name() {
-        if (id != 0 && ofHasCurrentGLContext()) glDeleteTextures(1, &id);
+        if (id != 0 && ofGLObjectsAlive(generation)) glDeleteTextures(1, &id);
     }
     Name(const Name&) = delete;
     Name& operator=(const Name&) = delete;

@@ -1,0 +1,270 @@
+// What the graph costs per frame compared with the same GL work done plainly.
+//
+// Graph/N: a chain of N shader boxes on the canvas (a generator feeding N - 1
+// filters, the last one the active render), measured over one canvas update:
+// the render schedule, every box's update (automation, render), the shader
+// file checks and the rest of the frame step.
+// Plain/N: the same two shaders drawn into N framebuffers with no graph around
+// them, each filter reading the framebuffer before it, in the order the canvas
+// updates its boxes (the last first, so each filter reads its source's picture
+// of the previous frame, exactly as in the graph).
+// Sparse64: 64 boxes in 16 chains of 4 with only the active chain needed, next
+// to All64 where live outputs need every chain: the schedule should bring the
+// frame down to about (4 + 60 / 4) / 64 of it.
+//
+// Every frame ends with glFinish, so the time includes the GPU work (under
+// Mesa's llvmpipe that is CPU work on its own threads; times are wall-clock).
+// After the runs a summary prints the graph and plain times side by side with
+// their ratio.
+//
+// Run: xvfb-run -a build/bench/canvas_bench
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graph/RKbox.h"
+#include "graph/RKboxgroup.h"
+#include "graph/rk_constants.h"
+#include "platform/files.h"
+#include "platform/gl/fbo.h"
+#include "platform/gl/graphics.h"
+#include "platform/gl/shader.h"
+#include "platform/log.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr int kRenderSide = 256;
+const std::string kGeneratorPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_generator.frag";
+const std::string kFilterPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_filter.frag";
+// The defaults the two .frag files declare, which the boxes start from.
+constexpr float kSpeed = 0.5f;
+constexpr float kRings = 0.4f;
+constexpr float kAmount = 0.5f;
+
+std::shared_ptr<ofAppGLFWWindow> window;
+
+bool ensureContext() {
+    if (!window) {
+        ofGLFWWindowSettings settings;
+        settings.setGLVersion(3, 2);
+        settings.setSize(64, 64);
+        settings.visible = false;
+        settings.numSamples = 0;
+        settings.title = "morvane-bench";
+        window = ofCreateWindow(settings);
+        if (!window->isValid()) return false;
+        ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
+        setRenderWidth(kRenderSide);
+        setRenderHeight(kRenderSide);
+        // The boxes' start-up lines would drown the results.
+        ofSetConsoleSink([](const std::string&) {});
+    }
+    window->makeCurrent();
+    return true;
+}
+
+// ---- The graph ----
+
+struct Graph {
+    int32_t active = 0;
+    RKboxgroup canvas;
+};
+
+// `chains` chains of `length` boxes: a generator, then filters each reading the
+// box before it. The end of the first chain is the active render.
+std::unique_ptr<Graph> buildGraph(int chains, int length) {
+    auto graph = std::make_unique<Graph>();
+    RKboxgroup& canvas = graph->canvas;
+    canvas.setup(nullptr, &graph->active);
+    for (int c = 0; c < chains; ++c) {
+        for (int i = 0; i < length; ++i) {
+            canvas.addBox(i == 0 ? kGeneratorPath : kFilterPath, 100.0f, 100.0f);
+            if (i == 0) continue;
+            RKbox* reader = canvas.boxes.back();
+            RKbox* source = canvas.boxes[canvas.boxes.size() - 2];
+            reader->setFboPointer(source->outputFbo, &source->nombre, 0);
+        }
+    }
+    graph->active = length - 1;
+    return graph;
+}
+
+// Built once per shape and kept across the benchmark's repetitions; released
+// by main while the GL context is still there.
+std::map<std::pair<int, int>, std::unique_ptr<Graph>> graphs;
+
+Graph& cachedGraph(int chains, int length) {
+    auto& slot = graphs[{chains, length}];
+    if (!slot) slot = buildGraph(chains, length);
+    return *slot;
+}
+
+int countScheduled(const RKboxgroup& canvas) {
+    int n = 0;
+    for (const RKbox* box : canvas.boxes) n += box && box->renderThisFrame ? 1 : 0;
+    return n;
+}
+
+void runGraph(benchmark::State& state, Graph& graph, const std::vector<std::string>& outputs) {
+    graph.canvas.outputSourceNames = outputs;
+    graph.canvas.update();  // warm-up: first draws compile driver state
+    glFinish();
+    for (auto _ : state) {
+        graph.canvas.update();
+        glFinish();
+    }
+    state.counters["renders_per_frame"] = countScheduled(graph.canvas);
+}
+
+void Graph_Chain(benchmark::State& state) {
+    if (!ensureContext()) {
+        state.SkipWithError("no GL context; run under xvfb-run");
+        return;
+    }
+    runGraph(state, cachedGraph(1, int(state.range(0))), {});
+}
+
+// ---- The plain loop ----
+
+struct Plain {
+    ofShader generator;
+    ofShader filter;
+    std::vector<ofFbo> fbos;
+};
+
+std::map<int, std::unique_ptr<Plain>> loops;
+
+Plain& cachedPlain(int count) {
+    auto& slot = loops[count];
+    if (!slot) {
+        slot = std::make_unique<Plain>();
+        slot->generator.load("shaders/default.vert", kGeneratorPath);
+        slot->filter.load("shaders/default.vert", kFilterPath);
+        slot->fbos.resize(size_t(count));
+        for (ofFbo& fbo : slot->fbos) fbo.allocate(kRenderSide, kRenderSide, GL_RGBA);
+    }
+    return *slot;
+}
+
+void plainFrame(Plain& plain, float time) {
+    const float side = float(kRenderSide);
+    ofSetColor(255, 255, 255, 255);
+    ofSetRectMode(OF_RECTMODE_CORNER);
+    for (size_t i = plain.fbos.size(); i-- > 0;) {
+        const ofShader& shader = i == 0 ? plain.generator : plain.filter;
+        plain.fbos[i].begin();
+        ofDisableBlendMode();
+        shader.begin();
+        shader.setUniform2f("resolution", side, side);
+        if (i == 0) {
+            shader.setUniform1f("time", time);
+            shader.setUniform1f("speed", kSpeed);
+            shader.setUniform1f("rings", kRings);
+        } else {
+            shader.setUniformTexture("textura1", plain.fbos[i - 1], 1);
+            shader.setUniform1f("amount", kAmount);
+        }
+        ofDrawRectangle(0.0f, 0.0f, side, side);
+        shader.end();
+        plain.fbos[i].end();
+    }
+    ofEnableAlphaBlending();
+}
+
+void Plain_Chain(benchmark::State& state) {
+    if (!ensureContext()) {
+        state.SkipWithError("no GL context; run under xvfb-run");
+        return;
+    }
+    Plain& plain = cachedPlain(int(state.range(0)));
+    float time = 0.0f;
+    plainFrame(plain, time);
+    glFinish();
+    for (auto _ : state) {
+        time += 1.0f / 60.0f;
+        plainFrame(plain, time);
+        glFinish();
+    }
+    state.counters["renders_per_frame"] = double(state.range(0));
+}
+
+// ---- 64 boxes, 4 needed ----
+
+void Sparse64(benchmark::State& state) {
+    if (!ensureContext()) {
+        state.SkipWithError("no GL context; run under xvfb-run");
+        return;
+    }
+    runGraph(state, cachedGraph(16, 4), {});
+}
+
+void All64(benchmark::State& state) {
+    if (!ensureContext()) {
+        state.SkipWithError("no GL context; run under xvfb-run");
+        return;
+    }
+    Graph& graph = cachedGraph(16, 4);
+    std::vector<std::string> ends;
+    for (size_t i = 3; i < graph.canvas.boxes.size(); i += 4) ends.push_back(graph.canvas.boxes[i]->nombre);
+    runGraph(state, graph, ends);
+}
+
+BENCHMARK(Graph_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Plain_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Sparse64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(All64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps the console output and remembers each run's time per frame.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                millis[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> millis;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const auto find = [&](const std::string& name) {
+        const auto it = reporter.millis.find(name);
+        return it == reporter.millis.end() ? -1.0 : it->second;
+    };
+    std::printf("\nOne frame at %d x %d, ms (graph = canvas update; plain = the same draws without the graph)\n",
+                kRenderSide, kRenderSide);
+    std::printf("%6s %10s %10s %8s\n", "boxes", "graph", "plain", "ratio");
+    for (int n : {1, 8, 32, 64}) {
+        const double graph = find("Graph_Chain/" + std::to_string(n) + "/real_time");
+        const double plain = find("Plain_Chain/" + std::to_string(n) + "/real_time");
+        if (graph < 0.0 || plain <= 0.0) continue;
+        std::printf("%6d %10.3f %10.3f %8.3f\n", n, graph, plain, graph / plain);
+    }
+    const double sparse = find("Sparse64/real_time");
+    const double all = find("All64/real_time");
+    if (sparse >= 0.0 && all > 0.0) {
+        std::printf("\n64 boxes, 4 needed: %.3f ms; all 64 needed: %.3f ms; ratio %.3f (schedule: 19 of 64 renders, "
+                    "%.3f)\n",
+                    sparse, all, sparse / all, 19.0 / 64.0);
+    }
+    std::fflush(stdout);
+    graphs.clear();
+    loops.clear();
+    benchmark::Shutdown();
+    return 0;
+}

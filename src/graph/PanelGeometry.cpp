@@ -1,0 +1,80 @@
+#include "graph/PanelGeometry.h"
+
+#include "composition/RKbox_preset.h"
+#include "graph/BoxParameterList.h"
+#include "graph/RKbox.h"
+#include "graph/rk_constants.h"
+
+namespace {
+
+constexpr std::array<const char*, 9> kCornerNames{"top_left_x",     "top_left_y",     "top_right_x",
+                                                  "top_right_y",    "bottom_right_x", "bottom_right_y",
+                                                  "bottom_left_x",  "bottom_left_y",  "feather"};
+
+// Length in bytes of the last UTF-8 character of a non-empty text.
+size_t lastCharacterLength(const std::string& text) {
+    size_t n = 1;
+    while (n < text.size() && n < 4 && (static_cast<unsigned char>(text[text.size() - n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+bool CornerParamIndices::isComplete() const {
+    for (int32_t index : indices) {
+        if (index < 0) return false;
+    }
+    return true;
+}
+
+CornerParamIndices findCornerParamIndices(const BoxParameterList* parameters) {
+    CornerParamIndices found;
+    if (!parameters) return found;
+    for (int32_t i = 0; i < parameters->size(); ++i) {
+        const std::string& name = parameters->getParameter(i).name;
+        for (size_t k = 0; k < kCornerNames.size(); ++k) {
+            if (name == kCornerNames[k]) found.indices[k] = i;
+        }
+    }
+    return found;
+}
+
+std::array<glm::vec2, 4> cornerValues(const BoxParameterList* parameters) {
+    std::array<glm::vec2, 4> corners{};
+    const CornerParamIndices found = findCornerParamIndices(parameters);
+    if (!found.isComplete()) return corners;
+    for (size_t c = 0; c < corners.size(); ++c) {
+        corners[c] = {parameters->getValue(found.indices[2 * c]), parameters->getValue(found.indices[2 * c + 1])};
+    }
+    return corners;
+}
+
+float themeTextWidth(const std::string& text) { return p_font.isLoaded() ? p_font.stringWidth(text) : 0.0f; }
+
+std::string fitTextWithDots(const std::string& text, float width, const TextMeasure& measure) {
+    if (!(width > 0.0f)) return std::string();
+    if (measure(text) <= width) return text;
+    std::string cut = text;
+    while (cut.size() > lastCharacterLength(cut)) {
+        cut.erase(cut.size() - lastCharacterLength(cut));
+        if (cut.size() == lastCharacterLength(cut) || measure(cut + "..") <= width) break;
+    }
+    return cut + "..";
+}
+
+std::string groupPathLabel(const std::vector<int32_t>& groupPath, const std::vector<RKbox*>& rootBoxes,
+                           int32_t depth) {
+    if (depth == 0) return "MAIN";
+    if (depth < 0 || depth > int32_t(groupPath.size())) return "?";
+    const std::vector<RKbox*>* list = &rootBoxes;
+    for (int32_t step = 0; step < depth; ++step) {
+        const int32_t index = groupPath[size_t(step)];
+        if (index < 0 || index >= int32_t(list->size()) || !(*list)[size_t(index)]) return "?";
+        RKbox* box = (*list)[size_t(index)];
+        if (step == depth - 1) return box->nombre;
+        auto* preset = dynamic_cast<RKbox_preset*>(box);
+        if (!preset) return "?";
+        list = &preset->children;
+    }
+    return "?";
+}

@@ -1,0 +1,195 @@
+// Geometry of the panels drawn over the graph and the questions the node
+// editor, the mapping editor and the control entry points ask about them: the
+// inspector's row order, the breadcrumb's pills, the cue and mapping panels,
+// the mapping corners of a shader box. The drawing itself is the node
+// editor's.
+#include <algorithm>
+
+#include "composition/RKbox_preset.h"
+#include "editor/RKcontroller.h"
+#include "graph/PanelGeometry.h"
+#include "graph/RKbox.h"
+#include "graph/RKboxgroup.h"
+#include "graph/rk_constants.h"
+#include "shaders/RKbox_shader.h"
+
+namespace {
+
+constexpr int32_t kOtherRank = 1000;
+constexpr float kBreadcrumbLeft = 8.0f;
+constexpr float kBreadcrumbHeight = 44.0f;
+constexpr float kPillGap = 2.0f;
+constexpr float kPillSeparator = 12.0f;
+constexpr float kPillMinWidth = 90.0f;
+constexpr float kPillPadding = 24.0f;
+
+// Parameters whose names put them first in the inspector, in this order.
+int32_t displayRank(const std::string& name) {
+    if (isScaleRatioName(name)) return 0;
+    if (name == "scalex") return 1;
+    if (name == "scaley") return 2;
+    if (name == "offsetx") return 3;
+    if (name == "offsety") return 4;
+    return kOtherRank;
+}
+
+// Picture, movie and paint boxes carry a media transport, which the inspector
+// shows in place of these four parameters.
+bool hasMediaTransport(const RKbox& box) {
+    const int32_t kind = box.getTipo();
+    return kind == int32_t(BoxKind::image) || kind == int32_t(BoxKind::video) || kind == int32_t(BoxKind::paint);
+}
+
+bool isTransportParameter(const std::string& name) {
+    return name == "strech" || name == "speed" || name == "position" || name == "play";
+}
+
+float pillWidth(const std::string& label) { return std::max(themeTextWidth(label) + kPillPadding, kPillMinWidth); }
+
+}  // namespace
+
+// ---- Inspector rows ----
+
+std::vector<int32_t> RKboxgroup::getParamDisplayOrder(const RKbox* box) const {
+    std::vector<int32_t> order;
+    if (!box) return order;
+    const int32_t count = box->parameters.size();
+    const bool media = hasMediaTransport(*box);
+    std::vector<int32_t> ranks(static_cast<size_t>(count));
+    std::vector<bool> shown(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string& name = box->parameters.getParameter(i).name;
+        ranks[size_t(i)] = displayRank(name);
+        shown[size_t(i)] = !(media && isTransportParameter(name));
+    }
+    // Named rows first, in rank order; every other row after them in list order.
+    for (int32_t rank : {0, 1, 2, 3, 4, kOtherRank}) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (shown[size_t(i)] && ranks[size_t(i)] == rank) order.push_back(i);
+        }
+    }
+    return order;
+}
+
+int32_t RKboxgroup::getSelectedParamRowCount() const {
+    return int32_t(getParamDisplayOrder(getSelectedBox()).size());
+}
+
+BoxParameter* RKboxgroup::getSelectedBoxParam(int32_t row) const {
+    RKbox* box = getSelectedBox();
+    return box ? boundInspectorParam(inspectorParamIndex(box, row)) : nullptr;
+}
+
+std::vector<BoxParameter*> RKboxgroup::getInspectorParams() const {
+    std::vector<BoxParameter*> params;
+    for (const RKcontroller* widget : controllers) {
+        if (widget && widget->param && std::find(params.begin(), params.end(), widget->param) == params.end()) {
+            params.push_back(widget->param);
+        }
+    }
+    return params;
+}
+
+// ---- Breadcrumb ----
+
+int32_t RKboxgroup::hitBreadcrumb(float x, float y) const {
+    const std::vector<int32_t> presets = getPresetIndices();
+    if (groupPath.empty() && presets.empty()) return -1;
+    if (y < breadcrumbTop || y > breadcrumbTop + kBreadcrumbHeight) return -1;
+
+    const float mainWidth = pillWidth(groupPathLabel(groupPath, boxes, 0));
+    if (x >= kBreadcrumbLeft && x <= kBreadcrumbLeft + mainWidth) return 0;
+
+    float left = kBreadcrumbLeft + mainWidth + kPillGap;
+    const int32_t levels = int32_t(groupPath.size());
+    for (int32_t n = 1; n <= levels; ++n) {
+        if (n > 1) left += kPillSeparator;
+        const float width = pillWidth(groupPathLabel(groupPath, boxes, n));
+        if (x >= left && x <= left + width) return n;
+        left += width + kPillGap;
+    }
+
+    const std::vector<RKbox*>* current = getCurrentBoxes();
+    const std::vector<RKbox*>& list = current ? *current : boxes;
+    for (size_t k = 0; k < presets.size(); ++k) {
+        const int32_t index = presets[k];
+        const RKbox* box = index >= 0 && index < int32_t(list.size()) ? list[size_t(index)] : nullptr;
+        std::string label = "?";
+        if (box) label = box->nombre.empty() ? "Group " + std::to_string(k) : box->nombre;
+        const float width = pillWidth(label);
+        if (x >= left && x <= left + width) return levels + 1 + int32_t(k);
+        left += width + kPillGap;
+    }
+    return -1;
+}
+
+// ---- Cue panel ----
+
+ofRectangle RKboxgroup::getCuePanelRect() const { return cuePanelRect; }
+
+void RKboxgroup::setCuePanelRect(float x, float y, float width, float height) {
+    cuePanelRect.set(x, y, width, height);
+    clampCuePanel();
+}
+
+ofRectangle RKboxgroup::getCuePreviewRect() const { return getCuePreviewBox() ? cuePanelRect : ofRectangle(); }
+
+// ---- Mapping panel ----
+
+ofRectangle RKboxgroup::getMappingPanelRect() const { return mappingPanelRect; }
+
+void RKboxgroup::setMappingPanelRect(float x, float y, float width, float height) {
+    mappingPanelRect.set(x, y, width, height);
+    clampMappingPanel();
+}
+
+ofRectangle RKboxgroup::getMappingPanelBounds() const { return mappingEditorOpen ? mappingPanelRect : ofRectangle(); }
+
+ofRectangle RKboxgroup::getMappingTitleButtonRect(int32_t k) const {
+    const ofRectangle& panel = mappingPanelRect;
+    return ofRectangle(panel.x + panel.width - 10.0f - 18.0f - float(3 - k) * 23.0f, panel.y + 6.0f, 18.0f, 18.0f);
+}
+
+ofRectangle RKboxgroup::getMappingPreviewRect() const {
+    const ofRectangle& panel = mappingPanelRect;
+    const float title = isAdvancedMappingBox(getMappingBox()) ? 60.0f : 30.0f;
+    const float areaWidth = std::max(panel.width - 20.0f, 1.0f);
+    const float areaHeight = std::max(panel.height - title - 20.0f, 1.0f);
+    const float aspect = renderHeight > 0 ? float(renderWidth) / float(renderHeight) : areaWidth / areaHeight;
+    float fittedWidth = areaWidth;
+    float fittedHeight = areaWidth / aspect;
+    if (fittedHeight > areaHeight) {
+        fittedHeight = areaHeight;
+        fittedWidth = areaHeight * aspect;
+    }
+    return ofRectangle(panel.x + 10.0f + (areaWidth - fittedWidth) / 2.0f,
+                       panel.y + title + 10.0f + (areaHeight - fittedHeight) / 2.0f, fittedWidth, fittedHeight);
+}
+
+bool RKboxgroup::isAdvancedMappingBox(const RKbox* box) const {
+    const auto* shader = dynamic_cast<const RKbox_shader*>(box);
+    return shader && shader->hasAdvancedMapping();
+}
+
+RKbox_shader* RKboxgroup::getMappingBox() const {
+    if (!mappingEditorOpen || getSelectedIndex() != mappingRootIndex || groupPath != mappingGroupPath) return nullptr;
+    RKbox* box = getSelectedBox();
+    if (!box || box->getTipo() != int32_t(BoxKind::shader)) return nullptr;
+    auto* shader = dynamic_cast<RKbox_shader*>(box);
+    if (!shader) return nullptr;
+    return isAdvancedMappingBox(shader) || findCornerParams(shader).isComplete() ? shader : nullptr;
+}
+
+void RKboxgroup::closeMappingEditor() {
+    mappingEditorOpen = false;
+    mappingRootIndex = -1;
+    mappingGroupPath.clear();
+}
+
+CornerParamIndices RKboxgroup::findCornerParams(const RKbox* box) {
+    return findCornerParamIndices(box ? &box->parameters : nullptr);
+}
+
+std::array<glm::vec2, 4> RKboxgroup::getCornerValues(const RKbox* box) {
+    return cornerValues(box ? &box->parameters : nullptr);
+}
