@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/gl/renderer.h"
 #include "platform/log.h"
+#include "platform/utils.h"
 #include "platform/window.h"
 
 namespace {
@@ -26,45 +27,14 @@ constexpr int kTabSpaces = 4;
 // U+10FFFF, cut short) gives U+FFFD and consumes one byte, so decoding always
 // resynchronises on the next character.
 char32_t nextCodepoint(const std::string& text, size_t& i) {
-    const auto lead = uint8_t(text[i]);
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
+    uint32_t cp = 0;
     size_t length = 0;
-    char32_t cp = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07;
-    } else {
-        ++i;
-        return kReplacement;
-    }
-    if (i + length > text.size()) {
-        ++i;
-        return kReplacement;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        const auto b = uint8_t(text[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return kReplacement;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if (!ofUTF8Decode(text, i, cp, length)) {
         ++i;
         return kReplacement;
     }
     i += length;
-    return cp;
+    return char32_t(cp);
 }
 
 std::vector<char32_t> characterSet(bool full) {

@@ -132,7 +132,9 @@ LocalNow localNow() {
 
 // One UTF-8 sequence at `text[i]`: its code point and length, or false when the
 // byte there does not start a valid sequence.
-bool decodeUtf8(std::string_view text, size_t i, uint32_t& codepoint, size_t& length) {
+}  // namespace
+
+bool ofUTF8Decode(std::string_view text, size_t i, uint32_t& codepoint, size_t& length) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char b0 = byte(i);
     if (b0 < 0x80) {
@@ -167,7 +169,6 @@ bool decodeUtf8(std::string_view text, size_t i, uint32_t& codepoint, size_t& le
     return true;
 }
 
-}  // namespace
 
 // ---- Numbers to text ----
 
@@ -376,7 +377,7 @@ size_t ofUTF8Length(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++count) {
         uint32_t codepoint = 0;
         size_t length = 0;
-        i += decodeUtf8(text, i, codepoint, length) ? length : 1;
+        i += ofUTF8Decode(text, i, codepoint, length) ? length : 1;
     }
     return count;
 }
@@ -387,7 +388,7 @@ std::vector<uint32_t> ofUTF8ToCodepoints(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         uint32_t codepoint = 0;
         size_t length = 0;
-        if (decodeUtf8(text, i, codepoint, length)) {
+        if (ofUTF8Decode(text, i, codepoint, length)) {
             out.push_back(codepoint);
             i += length;
         } else {

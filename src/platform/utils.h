@@ -156,6 +156,10 @@ int ofGetSeconds();
 
 // ---- UTF-8 ----
 
+// One UTF-8 sequence at text[i]: its code point and byte length, or false when
+// the byte there does not start a valid sequence (stray continuation byte,
+// overlong form, surrogate, value past U+10FFFF, cut-off sequence).
+bool ofUTF8Decode(std::string_view text, size_t i, uint32_t& codepoint, size_t& length);
 // Code points in the text; each invalid byte counts as one.
 size_t ofUTF8Length(std::string_view text);
 // Decodes the text. Each byte that does not start a valid sequence (stray

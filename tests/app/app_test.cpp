@@ -14,6 +14,7 @@
 #include "graph/rk_constants.h"
 #include "platform/shared_frame.h"
 #include "support/test_paths.h"
+#include "running_app.h"
 
 namespace fs = std::filesystem;
 
@@ -32,50 +33,13 @@ public:
     ofColor colour;
 };
 
+using morvane::test::RunningApp;
+
 fs::path makeDataFolder(const std::string& name, const std::string& settingsXml) {
-    const fs::path dir = morvane::test::makeScratchDir(name);
-    const fs::path repoData = fs::path(MORVANE_SOURCE_DIR) / "data";
-    for (const char* entry : {"font", "img", "shaders", "morvane.png", "preview2.png"}) {
-        fs::create_symlink(repoData / entry, dir / entry);
-    }
-    if (!settingsXml.empty()) std::ofstream(dir / "settings.xml") << settingsXml;
-    return dir;
+    return morvane::test::makeAppDataFolder(name, settingsXml);
 }
 
-struct RunningApp {
-    std::shared_ptr<ofAppBaseWindow> window;
-    std::shared_ptr<ofApp> app;
-    std::vector<std::string> console;
-
-    explicit RunningApp(const fs::path& dataDir) {
-        ofSetDataPathRoot(dataDir.string());
-        ofSetConsoleSink([this](const std::string& line) { console.push_back(line); });
-        ofGLFWWindowSettings settings;
-        settings.setGLVersion(3, 2);
-        settings.setSize(100, 100);
-        settings.setPosition(glm::vec2(300, 300));
-        settings.visible = false;
-        window = ofCreateWindow(settings);
-        app = std::make_shared<ofApp>();
-        app->mainWindow = window;
-        ofRunApp(window, app);
-    }
-    ~RunningApp() {
-        ofMainLoopShutdown();
-        ofSetConsoleSink(nullptr);
-        ofSetDataPathRoot("");
-    }
-    int indexOf(const std::string& prefix) const {
-        for (size_t i = 0; i < console.size(); ++i) {
-            if (console[i].rfind(prefix, 0) == 0) return int(i);
-        }
-        return -1;
-    }
-};
-
-const char* kSmallRender =
-    "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight>"
-    "<ndion>true</ndion><spouton>false</spouton></settings>\n";
+const char* kSmallRender = morvane::test::kSmallRenderSettings;
 
 TEST(App, StartsUpInOrderAndSendsTheActiveRender) {
     setenv("MORVANE_PROFILE", "1", 1);

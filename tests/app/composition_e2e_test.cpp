@@ -2,13 +2,7 @@
 // savefiles/data.xml holds a composition, and reads the rendered active box
 // back through the NDI stand-in's shared-memory frame.
 //
-// The application is a process-wide singleton (main loop, windows, renderer
-// state), and Morvane starts once per process, so each start here runs in a
-// fresh process: the test re-runs this binary on one scenario (a disabled test
-// of the suite CompositionStartUp) and checks that it passed.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,53 +16,17 @@
 #include "platform/shared_frame.h"
 #include "support/log_capture.h"
 #include "support/test_paths.h"
+#include "running_app.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* kSettings =
-    "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight>"
-    "<ndion>true</ndion><spouton>false</spouton></settings>\n";
+using morvane::test::RunningApp;
 
-// A data folder with the bundled fonts, pictures and shaders, small render
-// settings and, when given, a composition as savefiles/data.xml.
 fs::path makeDataFolder(const std::string& name, const std::string& composition) {
-    const fs::path dir = morvane::test::makeScratchDir(name);
-    const fs::path repoData = fs::path(MORVANE_SOURCE_DIR) / "data";
-    for (const char* entry : {"font", "img", "shaders", "morvane.png", "preview2.png"}) {
-        fs::create_symlink(repoData / entry, dir / entry);
-    }
-    std::ofstream(dir / "settings.xml") << kSettings;
-    if (!composition.empty()) {
-        fs::create_directories(dir / "savefiles");
-        std::ofstream(dir / "savefiles" / "data.xml") << composition;
-    }
-    return dir;
+    return morvane::test::makeAppDataFolder(name, morvane::test::kSmallRenderSettings, composition);
 }
-
-struct RunningApp {
-    std::shared_ptr<ofAppBaseWindow> window;
-    std::shared_ptr<ofApp> app;
-
-    explicit RunningApp(const fs::path& dataDir) {
-        ofSetDataPathRoot(dataDir.string());
-        ofSetConsoleSink([](const std::string&) {});
-        ofGLFWWindowSettings settings;
-        settings.setGLVersion(3, 2);
-        settings.setSize(100, 100);
-        settings.visible = false;
-        window = ofCreateWindow(settings);
-        app = std::make_shared<ofApp>();
-        app->mainWindow = window;
-        ofRunApp(window, app);
-    }
-    ~RunningApp() {
-        ofMainLoopShutdown();
-        ofSetConsoleSink(nullptr);
-        ofSetDataPathRoot("");
-    }
-};
 
 bool readSentFrame(ofPixels& frame) {
     ofSharedFrameReader reader;

@@ -1,0 +1,75 @@
+#pragma once
+// The real application on a fixture data folder, in a hidden window, driven
+// frame by frame with ofMainLoopStep. One at a time per process.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ofApp.h"
+#include "support/test_paths.h"
+
+namespace morvane::test {
+
+// Settings for a small 64 x 48 render with the NDI stand-in on.
+inline const char* kSmallRenderSettings =
+    "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight>"
+    "<ndion>true</ndion><spouton>false</spouton></settings>\n";
+
+// A data folder with the bundled fonts, pictures and shaders, the given
+// settings.xml and, when given, a composition as savefiles/data.xml.
+inline std::filesystem::path makeAppDataFolder(const std::string& name, const std::string& settingsXml,
+                                               const std::string& composition = "") {
+    namespace fs = std::filesystem;
+    const fs::path dir = makeScratchDir(name);
+    const fs::path repoData = fs::path(MORVANE_SOURCE_DIR) / "data";
+    for (const char* entry : {"font", "img", "shaders", "morvane.png", "preview2.png"}) {
+        fs::create_symlink(repoData / entry, dir / entry);
+    }
+    if (!settingsXml.empty()) std::ofstream(dir / "settings.xml") << settingsXml;
+    if (!composition.empty()) {
+        fs::create_directories(dir / "savefiles");
+        std::ofstream(dir / "savefiles" / "data.xml") << composition;
+    }
+    return dir;
+}
+
+struct RunningApp {
+    std::shared_ptr<ofAppBaseWindow> window;
+    std::shared_ptr<ofApp> app;
+    // Console lines printed since the start.
+    std::vector<std::string> console;
+
+    explicit RunningApp(const std::filesystem::path& dataDir) {
+        ofSetDataPathRoot(dataDir.string());
+        ofSetConsoleSink([this](const std::string& line) { console.push_back(line); });
+        ofGLFWWindowSettings settings;
+        settings.setGLVersion(3, 2);
+        settings.setSize(100, 100);
+        settings.setPosition(glm::vec2(300, 300));
+        settings.visible = false;
+        window = ofCreateWindow(settings);
+        app = std::make_shared<ofApp>();
+        app->mainWindow = window;
+        ofRunApp(window, app);
+    }
+    ~RunningApp() {
+        ofMainLoopShutdown();
+        ofSetConsoleSink(nullptr);
+        ofSetDataPathRoot("");
+    }
+    RunningApp(const RunningApp&) = delete;
+    RunningApp& operator=(const RunningApp&) = delete;
+
+    // Index of the first console line starting with prefix; -1 when none.
+    int indexOf(const std::string& prefix) const {
+        for (size_t i = 0; i < console.size(); ++i) {
+            if (console[i].rfind(prefix, 0) == 0) return int(i);
+        }
+        return -1;
+    }
+};
+
+}  // namespace morvane::test
