@@ -8,6 +8,10 @@
 // them, each filter reading the framebuffer before it, in the order the canvas
 // updates its boxes (the last first, so each filter reads its source's picture
 // of the previous frame, exactly as in the graph).
+// BoxesOnly/N: the graph's boxes updated directly, last to first, with no
+// canvas around them; Graph/N minus BoxesOnly/N is the canvas's own cost.
+// WindowSizeQuery: the two window-size reads each shader box render makes for
+// the built-in "mouse" uniform; under X11 each is a round trip to the server.
 // Sparse64: 64 boxes in 16 chains of 4 with only the active chain needed, next
 // to All64 where live outputs need every chain: the schedule should bring the
 // frame down to about (4 + 60 / 4) / 64 of it.
@@ -15,7 +19,7 @@
 // Every frame ends with glFinish, so the time includes the GPU work (under
 // Mesa's llvmpipe that is CPU work on its own threads; times are wall-clock).
 // After the runs a summary prints the graph and plain times side by side with
-// their ratio.
+// their ratios.
 //
 // Run: xvfb-run -a build/bench/canvas_bench
 
@@ -130,6 +134,26 @@ void Graph_Chain(benchmark::State& state) {
     runGraph(state, cachedGraph(1, int(state.range(0))), {});
 }
 
+// The same boxes updated directly, last to first, without the canvas around
+// them: the difference to Graph/N is the canvas's own cost.
+void BoxesOnly_Chain(benchmark::State& state) {
+    if (!ensureContext()) {
+        state.SkipWithError("no GL context; run under xvfb-run");
+        return;
+    }
+    Graph& graph = cachedGraph(1, int(state.range(0)));
+    const auto frame = [&graph] {
+        for (auto it = graph.canvas.boxes.rbegin(); it != graph.canvas.boxes.rend(); ++it) {
+            (*it)->renderThisFrame = true;
+            (*it)->update();
+        }
+        glFinish();
+    };
+    frame();
+    for (auto _ : state) frame();
+    state.counters["renders_per_frame"] = double(state.range(0));
+}
+
 // ---- The plain loop ----
 
 struct Plain {
@@ -194,6 +218,25 @@ void Plain_Chain(benchmark::State& state) {
     state.counters["renders_per_frame"] = double(state.range(0));
 }
 
+
+// ---- What one box render asks of the window ----
+
+// The built-in "mouse" uniform divides by the main window's size, which each
+// shader box render reads twice; under X11 each read is a round trip to the
+// X server.
+void WindowSizeQuery(benchmark::State& state) {
+    if (!ensureContext()) {
+        state.SkipWithError("no GL context; run under xvfb-run");
+        return;
+    }
+    auto main = ofGetMainWindow();
+    int sum = 0;
+    for (auto _ : state) {
+        sum += main ? main->getWidth() + main->getHeight() : 0;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
 // ---- 64 boxes, 4 needed ----
 
 void Sparse64(benchmark::State& state) {
@@ -215,19 +258,32 @@ void All64(benchmark::State& state) {
     runGraph(state, graph, ends);
 }
 
-BENCHMARK(Graph_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Plain_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Sparse64)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(All64)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The machine is shared with builds and other work: each benchmark runs five
+// times and the summary takes the medians.
+void configure(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}
 
-// Keeps the console output and remembers each run's time per frame.
+BENCHMARK(Graph_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Apply(configure);
+BENCHMARK(BoxesOnly_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Apply(configure);
+BENCHMARK(Plain_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Apply(configure);
+BENCHMARK(Sparse64)->Apply(configure);
+BENCHMARK(WindowSizeQuery)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(All64)->Apply(configure);
+
+// Keeps the console output and remembers each benchmark's time per frame.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                millis[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred) continue;
+            // The median when repeated (--benchmark_repetitions), else the single run.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const std::string key = run.run_name.function_name +
+                                    (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            if (median || (run.run_type == Run::RT_Iteration && millis.count(key) == 0)) {
+                millis[key] = run.GetAdjustedRealTime() * 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
         }
     }
@@ -246,17 +302,24 @@ int main(int argc, char** argv) {
         const auto it = reporter.millis.find(name);
         return it == reporter.millis.end() ? -1.0 : it->second;
     };
-    std::printf("\nOne frame at %d x %d, ms (graph = canvas update; plain = the same draws without the graph)\n",
+    std::printf("\nOne frame at %d x %d in ms: graph = canvas update; boxes-only = the same boxes updated without "
+                "the canvas; plain = the same draws without boxes\n",
                 kRenderSide, kRenderSide);
-    std::printf("%6s %10s %10s %8s\n", "boxes", "graph", "plain", "ratio");
+    std::printf("%6s %10s %10s %10s %12s %12s\n", "boxes", "graph", "boxes-only", "plain", "graph/plain",
+                "graph/boxes");
     for (int n : {1, 8, 32, 64}) {
-        const double graph = find("Graph_Chain/" + std::to_string(n) + "/real_time");
-        const double plain = find("Plain_Chain/" + std::to_string(n) + "/real_time");
-        if (graph < 0.0 || plain <= 0.0) continue;
-        std::printf("%6d %10.3f %10.3f %8.3f\n", n, graph, plain, graph / plain);
+        const std::string arg = "/" + std::to_string(n);
+        const double graph = find("Graph_Chain" + arg);
+        const double boxesOnly = find("BoxesOnly_Chain" + arg);
+        const double plain = find("Plain_Chain" + arg);
+        if (graph < 0.0 || boxesOnly <= 0.0 || plain <= 0.0) continue;
+        std::printf("%6d %10.3f %10.3f %10.3f %12.3f %12.3f\n", n, graph, boxesOnly, plain, graph / plain,
+                    graph / boxesOnly);
     }
-    const double sparse = find("Sparse64/real_time");
-    const double all = find("All64/real_time");
+    const double query = find("WindowSizeQuery");
+    if (query > 0.0) std::printf("window size read twice (once per shader box render): %.3f ms\n", query);
+    const double sparse = find("Sparse64");
+    const double all = find("All64");
     if (sparse >= 0.0 && all > 0.0) {
         std::printf("\n64 boxes, 4 needed: %.3f ms; all 64 needed: %.3f ms; ratio %.3f (schedule: 19 of 64 renders, "
                     "%.3f)\n",

@@ -12,7 +12,9 @@ with_display() {
   if [ -n "${DISPLAY:-}" ]; then
     "$@"
   else
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+    # Start the search for a free display number away from the usual :99, so
+    # that runs started at the same time by other tools do not pick one server.
+    xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1920x1080x24" "$@"
   fi
 }
 

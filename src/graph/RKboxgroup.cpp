@@ -204,10 +204,14 @@ void RKboxgroup::drawMainOutput(float width, float height) {
 
 void RKboxgroup::drawRenderOutputFull(float width, float height) {
     // While a transition runs the render output is its blend; otherwise the
-    // active box's own framebuffer.
+    // active box's own framebuffer. A transition started after this frame's
+    // update has no blend yet: its first picture is the outgoing one (whose box
+    // may have gone since the update, hence the refresh).
+    refreshTransitionSources();
     const bool blending = transition.isRunning() && transition.isAllocated();
     ofFbo* fbo = getActiveRenderFbo();
-    if (blending) {
+    if (blending && !transition.isOutputCurrent()) fbo = transition.getFrom();
+    if (blending && transition.isOutputCurrent()) {
         transition.drawSubsection(0.0f, 0.0f, width, height, 0.0f, 0.0f, transition.getWidth(),
                                   transition.getHeight());
     } else if (fbo && fbo->isAllocated()) {

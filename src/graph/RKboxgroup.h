@@ -4,9 +4,14 @@
 // creates boxes by kind and names them, finds them by name, uid and view, and
 // keeps the state of the panels drawn over the graph. It is not a box.
 //
-// Sources: RKboxgroup.cpp (life cycle, frame update, panels, drawing entry
-// points), RKboxgroupFactory.cpp (creating, adding and naming boxes),
-// RKboxgroupLookup.cpp (lookup, views, cue queries, tree walks, uid repair).
+// Sources: RKboxgroup.cpp (life cycle, panels, drawing entry points),
+// RKboxgroupFactory.cpp (creating, adding and naming boxes),
+// RKboxgroupLookup.cpp (lookup, views, cue queries, tree walks, uid repair),
+// RKboxgroupSchedule.cpp (the frame update and the render schedule),
+// RKboxgroupActive.cpp (the active render, transitions and parameter morph),
+// RKboxgroupControl.cpp (entry points of MIDI, OSC and the application),
+// RKboxgroupPanels.cpp (panel geometry, breadcrumb, inspector rows),
+// RKboxgroupStandIns.cpp (what the cue and the edit history still lack).
 //
 // Ownership: the canvas owns the boxes of `boxes` and the widgets of
 // `controllers`; a preset box owns its children; the cue owns its drafts. A box
@@ -92,8 +97,13 @@ public:
     void setup(ofTrueTypeFont* uiFont, int32_t* activeRenderIndexRef);
     void setCodeEditor(ShaderCodeEditor* editor) { codeEditor = editor; }
 
-    // Once per frame: updates the root boxes from the last to the first, the
-    // active one flagged as the active render; each renders into its framebuffer.
+    // Once per frame, in this order: the inspector widgets; a switched-off
+    // group's children; the render schedule; the root boxes from the last to
+    // the first (the active one flagged as the active render), each with its
+    // press test and shader hot reload; the cue's requests; the release of the
+    // press state; the selected box's automation changes; the transition and
+    // the parameter morph; the gallery step. Phases are timed into
+    // phaseTimesMs and boxProfiles while profilingOn is set.
     void update();
 
     // ---- Render schedule (RKboxgroupSchedule.cpp) ----

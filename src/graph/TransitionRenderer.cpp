@@ -74,11 +74,14 @@ void TransitionRenderer::setup(ofFbo* fromFbo, ofFbo* toFbo) {
 void TransitionRenderer::dropSource(const ofFbo* fbo) {
     if (fbo == nullptr || fbo == &placeholder) return;
     ofFbo* fallback = placeholder.isAllocated() ? &placeholder : nullptr;
-    if (from == fbo) from = fallback;
-    if (to == fbo) to = fallback;
+    if (from == fbo) setFrom(fallback);
+    if (to == fbo) setTo(fallback);
 }
 
-void TransitionRenderer::setProgress(float p) { progress = std::clamp(p, 0.0f, 1.0f); }
+void TransitionRenderer::setProgress(float p) {
+    progress = std::clamp(p, 0.0f, 1.0f);
+    outputCurrent = false;
+}
 
 void TransitionRenderer::setDuration(float ms) { duration = std::max(ms, 1.0f); }
 
@@ -128,6 +131,7 @@ void TransitionRenderer::render() {
     output.end();
     ofEnableAlphaBlending();
     ofPopStyle();
+    outputCurrent = true;
 }
 
 bool TransitionRenderer::loadTransitionShader() {

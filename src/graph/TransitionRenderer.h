@@ -46,12 +46,21 @@ public:
     void setup(ofFbo* fromFbo, ofFbo* toFbo);
 
     // Sources, not owned; null is allowed (nothing to blend).
-    void setFrom(ofFbo* fbo) { from = fbo; }
-    void setTo(ofFbo* fbo) { to = fbo; }
+    void setFrom(ofFbo* fbo) {
+        outputCurrent = outputCurrent && fbo == from;
+        from = fbo;
+    }
+    void setTo(ofFbo* fbo) {
+        outputCurrent = outputCurrent && fbo == to;
+        to = fbo;
+    }
     ofFbo* getFrom() const { return from; }
     ofFbo* getTo() const { return to; }
     // Both sources null.
-    void clearSources() { from = to = nullptr; }
+    void clearSources() {
+        from = to = nullptr;
+        outputCurrent = false;
+    }
     // Every source that is `fbo` becomes the placeholder (null before
     // setupPlaceholder). Call it before a source framebuffer goes away.
     void dropSource(const ofFbo* fbo);
@@ -94,6 +103,9 @@ public:
     // The same for the part sx, sy, sw, sh (pixels of the output).
     void drawSubsection(float x, float y, float w, float h, float sx, float sy, float sw, float sh) const;
     bool isAllocated() const { return output.isAllocated(); }
+    // The output shows the current pair at the current progress: render() ran
+    // after the last change of a source or of the progress.
+    bool isOutputCurrent() const { return outputCurrent; }
     float getWidth() const { return output.getWidth(); }
     float getHeight() const { return output.getHeight(); }
     const ofFbo& getOutput() const { return output; }
@@ -111,4 +123,5 @@ private:
     int32_t type = int32_t(TransitionType::Mix);
     // Neither the type's shader nor the mix shader loaded; cleared by a type change.
     bool loadFailed = false;
+    bool outputCurrent = false;
 };

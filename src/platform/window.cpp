@@ -201,6 +201,7 @@ bool ofAppGLFWWindow::create(const ofGLFWWindowSettings& s) {
     if (s.iconified) glfwIconifyWindow(window_);
     if (s.visible) glfwShowWindow(window_);
     installCallbacks();
+    glfwGetWindowSize(window_, &width_, &height_);
     double cx = 0.0, cy = 0.0;
     glfwGetCursorPos(window_, &cx, &cy);
     mouse_ = previousMouse_ = glm::vec2(float(cx), float(cy));
@@ -247,19 +248,9 @@ void ofAppGLFWWindow::swapBuffers() {
     if (window_) glfwSwapBuffers(window_);
 }
 
-int ofAppGLFWWindow::getWidth() const {
-    if (!window_) return 0;
-    int w = 0, h = 0;
-    glfwGetWindowSize(window_, &w, &h);
-    return w;
-}
+int ofAppGLFWWindow::getWidth() const { return window_ ? width_ : 0; }
 
-int ofAppGLFWWindow::getHeight() const {
-    if (!window_) return 0;
-    int w = 0, h = 0;
-    glfwGetWindowSize(window_, &w, &h);
-    return h;
-}
+int ofAppGLFWWindow::getHeight() const { return window_ ? height_ : 0; }
 
 glm::vec2 ofAppGLFWWindow::getWindowSize() const { return {float(getWidth()), float(getHeight())}; }
 
@@ -294,7 +285,10 @@ glm::vec2 ofAppGLFWWindow::getScreenSize() const {
 }
 
 void ofAppGLFWWindow::setWindowShape(int w, int h) {
-    if (window_ && w > 0 && h > 0) glfwSetWindowSize(window_, w, h);
+    if (!window_ || w <= 0 || h <= 0) return;
+    glfwSetWindowSize(window_, w, h);
+    // The window system may adjust the size; ask it once now, the size event corrects it later.
+    glfwGetWindowSize(window_, &width_, &height_);
 }
 
 void ofAppGLFWWindow::setWindowPosition(int x, int y) {
@@ -580,6 +574,8 @@ void ofAppGLFWWindow::onEnter(GLFWwindow* w, int entered) {
 void ofAppGLFWWindow::onSize(GLFWwindow* w, int width, int height) {
     ofAppGLFWWindow* self = fromGlfw(w);
     if (!self) return;
+    self->width_ = width;
+    self->height_ = height;
     CallbackScope scope(w);
     ofResizeEventArgs args;
     args.width = width;

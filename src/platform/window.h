@@ -153,6 +153,11 @@ private:
 
     GLFWwindow* window_ = nullptr;
     unsigned int vao_ = 0;
+    // Window size as the window system last reported it: asking the window
+    // system each time is a round trip to the display server, and renderers
+    // ask for it several times a frame.
+    int width_ = 0;
+    int height_ = 0;
     ofCoreEvents events_;
     std::string title_;
     ofWindowMode windowMode_ = OF_WINDOW;

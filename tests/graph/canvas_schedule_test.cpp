@@ -306,12 +306,6 @@ TEST_F(CanvasSchedule, TheRenderOutputIsTheBlendWhileTheTransitionRunsAndSenders
     fill(b[0]->fbo, ofColor(255, 0, 0, 255));
     fill(b[1]->fbo, ofColor(0, 0, 255, 255));
     activeIndex = 0;
-    canvas.switchRootRender(1);
-    canvas.transition.setProgress(0.5f);
-    canvas.update();
-    expectColour(pixel(canvas.transition.getOutput(), 8, 8), ofColor(128, 0, 128, 255));
-    EXPECT_EQ(canvas.getActiveRenderFbo(), &b[1]->fbo);
-
     ofFbo screen;
     screen.allocate(16, 16);
     const auto drawOutput = [&] {
@@ -321,6 +315,14 @@ TEST_F(CanvasSchedule, TheRenderOutputIsTheBlendWhileTheTransitionRunsAndSenders
         screen.end();
         return pixel(screen, 8, 8);
     };
+    canvas.switchRootRender(1);
+    // Before its first blend a transition shows the outgoing box.
+    expectColour(drawOutput(), ofColor(255, 0, 0, 255));
+
+    canvas.transition.setProgress(0.5f);
+    canvas.update();
+    expectColour(pixel(canvas.transition.getOutput(), 8, 8), ofColor(128, 0, 128, 255));
+    EXPECT_EQ(canvas.getActiveRenderFbo(), &b[1]->fbo);
     expectColour(drawOutput(), ofColor(128, 0, 128, 255));
     canvas.transition.setProgress(1.0f);
     expectColour(drawOutput(), ofColor(0, 0, 255, 255));
