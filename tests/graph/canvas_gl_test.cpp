@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "platform/xml.h"
 #include "shaders/RKbox_framedifference.h"
+#include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -39,21 +40,10 @@ protected:
         ofSetDataPathRoot("");
     }
 
-    static void fill(ofFbo& fbo, const ofColor& c) {
-        fbo.begin();
-        ofClear(c.r, c.g, c.b, c.a);
-        fbo.end();
-    }
-    static ofColor pixel(const ofFbo& fbo, int x, int y) {
-        ofPixels pixels;
-        fbo.readToPixels(pixels);
-        return pixels.getColor(x, y);
-    }
+    static void fill(ofFbo& fbo, const ofColor& c) { morvane::test::fillFbo(fbo, c); }
+    static ofColor pixel(const ofFbo& fbo, int x, int y) { return morvane::test::fboPixel(fbo, x, y); }
     static void expectColour(const ofColor& got, const ofColor& want, int tolerance = 2) {
-        EXPECT_NEAR(got.r, want.r, tolerance);
-        EXPECT_NEAR(got.g, want.g, tolerance);
-        EXPECT_NEAR(got.b, want.b, tolerance);
-        EXPECT_NEAR(got.a, want.a, tolerance);
+        morvane::test::expectColourNear(got, want, tolerance);
     }
     static std::vector<std::string> names(const std::vector<RKbox*>& list) {
         std::vector<std::string> out;

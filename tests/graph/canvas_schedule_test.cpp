@@ -19,6 +19,7 @@
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 #include "support/test_paths.h"
 
@@ -95,21 +96,10 @@ protected:
     }
     static std::set<int> asSet(const std::vector<int32_t>& v) { return std::set<int>(v.begin(), v.end()); }
 
-    static void fill(ofFbo& fbo, const ofColor& c) {
-        fbo.begin();
-        ofClear(c.r, c.g, c.b, c.a);
-        fbo.end();
-    }
-    static ofColor pixel(const ofFbo& fbo, int x, int y) {
-        ofPixels pixels;
-        fbo.readToPixels(pixels);
-        return pixels.getColor(x, y);
-    }
+    static void fill(ofFbo& fbo, const ofColor& c) { morvane::test::fillFbo(fbo, c); }
+    static ofColor pixel(const ofFbo& fbo, int x, int y) { return morvane::test::fboPixel(fbo, x, y); }
     static void expectColour(const ofColor& got, const ofColor& want, int tolerance = 3) {
-        EXPECT_NEAR(got.r, want.r, tolerance);
-        EXPECT_NEAR(got.g, want.g, tolerance);
-        EXPECT_NEAR(got.b, want.b, tolerance);
-        EXPECT_NEAR(got.a, want.a, tolerance);
+        morvane::test::expectColourNear(got, want, tolerance);
     }
     bool consoleHas(const std::string& line) const {
         return std::find(console.begin(), console.end(), line) != console.end();

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/gl/fbo.h"
 #include "platform/gl/graphics.h"
+#include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/test_paths.h"
@@ -122,21 +123,10 @@ protected:
         }
     }
 
-    static void fill(ofFbo& fbo, const ofColor& c) {
-        fbo.begin();
-        ofClear(c.r, c.g, c.b, c.a);
-        fbo.end();
-    }
-    static ofColor pixel(const ofFbo& fbo, int x, int y) {
-        ofPixels pixels;
-        fbo.readToPixels(pixels);
-        return pixels.getColor(x, y);
-    }
+    static void fill(ofFbo& fbo, const ofColor& c) { morvane::test::fillFbo(fbo, c); }
+    static ofColor pixel(const ofFbo& fbo, int x, int y) { return morvane::test::fboPixel(fbo, x, y); }
     static void expectColour(const ofColor& got, const ofColor& want, int tolerance = 3) {
-        EXPECT_NEAR(got.r, want.r, tolerance);
-        EXPECT_NEAR(got.g, want.g, tolerance);
-        EXPECT_NEAR(got.b, want.b, tolerance);
-        EXPECT_NEAR(got.a, want.a, tolerance);
+        morvane::test::expectColourNear(got, want, tolerance);
     }
     static ofColor mixOf(const ofColor& a, const ofColor& b, float t) {
         const auto m = [t](int x, int y) { return int(std::lround(float(x) + (float(y) - float(x)) * t)); };

@@ -19,6 +19,7 @@
 #include "platform/utils.h"
 #include "shaders/RKbox_shader.h"
 #include "shaders/ShaderGrammar.h"
+#include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 
 namespace fs = std::filesystem;
@@ -69,11 +70,7 @@ protected:
         }
     }
 
-    static ofColor pixel(const ofFbo& fbo, int x, int y) {
-        ofPixels pixels;
-        fbo.readToPixels(pixels);
-        return pixels.getColor(x, y);
-    }
+    static ofColor pixel(const ofFbo& fbo, int x, int y) { return morvane::test::fboPixel(fbo, x, y); }
 
 private:
     int32_t savedW_ = 0;
