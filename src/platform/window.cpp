@@ -1,7 +1,10 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/gl/gl.h"
 #include <GLFW/glfw3.h>
@@ -31,11 +34,26 @@ void onGlfwError(int code, const char* text) {
 bool ensureGlfw() {
     if (gGlfwReady) return true;
     glfwSetErrorCallback(onGlfwError);
-    if (!glfwInit()) {
+    // A display server that is still starting, or briefly busy, refuses the
+    // first connection: try a few times before giving up.
+    for (int attempt = 0; attempt < 5 && !gGlfwReady; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        gGlfwReady = glfwInit() == GLFW_TRUE;
+    }
+    if (!gGlfwReady) {
         ofLogError(kModule) << "the window system could not be initialised";
         return false;
     }
-    gGlfwReady = true;
+    // One connection for the life of the process; it closes at exit.
+    static const bool terminateAtExit = [] {
+        return std::atexit([] {
+            if (!gGlfwReady) return;
+            gGlfwReady = false;
+            gGlewReady = false;
+            glfwTerminate();
+        }) == 0;
+    }();
+    (void)terminateAtExit;
     return true;
 }
 
@@ -218,11 +236,9 @@ ofAppGLFWWindow::~ofAppGLFWWindow() {
         // Leave a context current when another window still has one.
         if (auto main = gMain.lock(); main && main.get() != this && main->window_) glfwMakeContextCurrent(main->window_);
     }
-    if (gLiveWindows == 0 && gGlfwReady) {
-        glfwTerminate();
-        gGlfwReady = false;
-        gGlewReady = false;
-    }
+    // With the last window every context is gone: the next window starts a new
+    // generation of GL objects (the window system connection stays open).
+    if (gLiveWindows == 0) gGlewReady = false;
 }
 
 void ofAppGLFWWindow::installCallbacks() {

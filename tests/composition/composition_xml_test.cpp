@@ -31,18 +31,18 @@ namespace {
 // one element of its own.
 class ProbeBox : public RKbox {
 public:
-    struct Spec {
+    struct Recipe {
         std::vector<std::string> floats;
         std::vector<std::string> toggles;
         std::vector<std::string> ports;
     };
-    explicit ProbeBox(Spec spec = {}) : spec_(std::move(spec)) {}
+    explicit ProbeBox(Recipe recipe = {}) : recipe_(std::move(recipe)) {}
 
     void setup(std::string directory, std::string name) override {
         RKbox::setup(std::move(directory), std::move(name));
-        for (const std::string& f : spec_.floats) parameters.addFloat(0.5f, f, true);
-        for (const std::string& t : spec_.toggles) parameters.addBool(true, t);
-        for (const std::string& p : spec_.ports) addInputPort(p);
+        for (const std::string& f : recipe_.floats) parameters.addFloat(0.5f, f, true);
+        for (const std::string& t : recipe_.toggles) parameters.addBool(true, t);
+        for (const std::string& p : recipe_.ports) addInputPort(p);
     }
     void saveCustomXml(ofXml& element) override {
         if (!custom.empty()) element.appendChild("probe").set(custom);
@@ -56,7 +56,7 @@ public:
     bool customRead = false;
 
 private:
-    Spec spec_;
+    Recipe recipe_;
 };
 
 std::string readFile(const fs::path& path) {
@@ -89,8 +89,8 @@ protected:
         setRenderWidth(savedW_);
         setRenderHeight(savedH_);
     }
-    ProbeBox* make(const std::string& directory, const std::string& name, ProbeBox::Spec spec = {}) {
-        auto* box = new ProbeBox(std::move(spec));
+    ProbeBox* make(const std::string& directory, const std::string& name, ProbeBox::Recipe recipe = {}) {
+        auto* box = new ProbeBox(std::move(recipe));
         box->setup(directory, name);
         owned_.push_back(box);
         return box;
