@@ -34,3 +34,7 @@ void clearBoxOutput(RKbox& box, const ofColor& colour) {
     ofClear(colour);
     box.fbo.end();
 }
+
+void addPlacementParameters(BoxParameterList& parameters) {
+    for (const char* name : {"scalex", "scaley", "offsetx", "offsety"}) parameters.addFloat(0.5f, name, false);
+}

@@ -22,6 +22,9 @@ void addRangedFloat(BoxParameterList& parameters, float initialValue, const std:
 // Appends "scale ratio": 1, default 1, full and custom range 0.1..4, no BPM sync.
 // Returns its index.
 int32_t addScaleRatioParameter(BoxParameterList& parameters);
+// The placement floats every picture source starts with: scalex, scaley,
+// offsetx, offsety, each 0.5.
+void addPlacementParameters(BoxParameterList& parameters);
 
 // The graph view of a source box: rectangle mode corner and white, the box
 // chrome, the output framebuffer as the 80 x 80 preview centred at (box x, box y

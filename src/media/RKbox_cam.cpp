@@ -6,10 +6,7 @@
 
 void RKbox_cam::setup(std::string dir, std::string name) {
     RKbox::setup(std::move(dir), std::move(name));
-    parameters.addFloat(0.5f, "scalex", false);
-    parameters.addFloat(0.5f, "scaley", false);
-    parameters.addFloat(0.5f, "offsetx", false);
-    parameters.addFloat(0.5f, "offsety", false);
+    addPlacementParameters(parameters);
     parameters.addFloat(0.0f, "camaraindex", false);
     parameters.addBool(true, "strech");
     scaleRatioIndex = addScaleRatioParameter(parameters);

@@ -16,10 +16,7 @@ constexpr int32_t kRecieverParameter = 5;
 void RKbox_spout::setup(std::string dir, std::string name) {
     (void)dir;
     RKbox::setup("spoutReceiver", std::move(name));
-    parameters.addFloat(0.5f, "scalex", false);
-    parameters.addFloat(0.5f, "scaley", false);
-    parameters.addFloat(0.5f, "offsetx", false);
-    parameters.addFloat(0.5f, "offsety", false);
+    addPlacementParameters(parameters);
     parameters.addBool(true, "strech");
     parameters.addFloat(0.0f, "reciever", false);
     scaleRatioIndex = addScaleRatioParameter(parameters);

@@ -4,10 +4,7 @@
 
 void RKbox_video::setup(std::string dir, std::string name) {
     RKbox::setup(std::move(dir), std::move(name));
-    parameters.addFloat(0.5f, "scalex", false);
-    parameters.addFloat(0.5f, "scaley", false);
-    parameters.addFloat(0.5f, "offsetx", false);
-    parameters.addFloat(0.5f, "offsety", false);
+    addPlacementParameters(parameters);
     parameters.addBool(true, "strech");
     parameters.addFloat(0.25f, "speed", false);
     parameters.addFloat(0.0f, "position", false);

@@ -227,7 +227,8 @@ bool ofAppGLFWWindow::create(const ofGLFWWindowSettings& s) {
 }
 
 ofAppGLFWWindow::~ofAppGLFWWindow() {
-    if (!window_) return;
+    // After the window system closed at exit, its windows are already gone.
+    if (!window_ || !gGlfwReady) return;
     const bool wasCurrent = glfwGetCurrentContext() == window_;
     glfwDestroyWindow(window_);
     window_ = nullptr;
