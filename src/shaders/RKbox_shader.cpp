@@ -125,6 +125,7 @@ void RKbox_shader::clear() {
     parameters.clear();
     ofConsole("CORRE CLEAR SHADERBOX ");
     fbo.clear();
+    previousFrame.clear();
     program.unload();
     releaseMappingResources();
 }
@@ -219,6 +220,9 @@ void RKbox_shader::render() {
         }
     }
 
+    const bool wantsFeedback = program.getUniformLocation("feedback") >= 0;
+    if (wantsFeedback) keepPreviousFrame();
+
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofSetColor(255, 255, 255, 255);
@@ -232,7 +236,7 @@ void RKbox_shader::render() {
     builtins.height = fbo.getHeight();
     builtins.boxFrameNum = frameCounter;
     builtins.live = true;
-    builtins.feedback = &fbo.getTexture();
+    builtins.feedback = wantsFeedback ? &previousFrame.getTexture() : nullptr;
     applyBuiltinUniforms(program, builtins);
     // After the built-ins, so a parameter named like one overrides it.
     bindParametersAndInputs();
@@ -255,6 +259,21 @@ void RKbox_shader::render() {
         h_font.drawString(text, 50.0f, overlayY);
         fbo.end();
     }
+}
+
+void RKbox_shader::keepPreviousFrame() {
+    const float w = fbo.getWidth(), h = fbo.getHeight();
+    if (!previousFrame.isAllocated() || previousFrame.getWidth() != w || previousFrame.getHeight() != h) {
+        previousFrame.allocate(int(w), int(h), GL_RGBA);
+    }
+    ofPushStyle();
+    ofSetRectMode(OF_RECTMODE_CORNER);
+    previousFrame.begin();
+    ofDisableBlendMode();
+    ofSetColor(255, 255, 255, 255);
+    fbo.draw(0.0f, 0.0f, w, h);
+    previousFrame.end();
+    ofPopStyle();
 }
 
 void RKbox_shader::draw() {

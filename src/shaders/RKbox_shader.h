@@ -118,8 +118,15 @@ public:
     std::array<ofFbo, kMappingLayerCount> layerMaskFbos;
     std::array<bool, kMappingLayerCount> layerMaskDirty{true, true, true, true};
     ofImage guidePhoto;
+    // The box's previous picture, sampled as "feedback". A shader must not read
+    // the framebuffer it draws into (GL leaves the result undefined: drivers
+    // give the old texel, the new one or a mix), so programs that declare
+    // "feedback" read this copy. Allocated only for such programs.
+    ofFbo previousFrame;
 
 private:
+    // Copies the current picture into previousFrame.
+    void keepPreviousFrame();
     // Loads the program from the vertex stage and `directory`. On failure keeps
     // the program it had and records the status.
     void loadProgram();

@@ -189,7 +189,7 @@ void main() {
     expectColour(pixel(box.fbo, 4, 4), ofColor(64, 255, 2, 255));
 
     // Port k samples unit k + 1 whether the ports before it are connected or
-    // not; unit 0 is the box's own picture.
+    // not; unit 0 is the box's own previous picture.
     const GLuint id = box.program.getProgram();
     GLint unit = -1;
     glGetUniformiv(id, box.program.getUniformLocation("textura3"), &unit);
@@ -201,6 +201,31 @@ void main() {
     box.renderThisFrame = false;
     box.update();
     EXPECT_EQ(box.frameCounter, 4);
+}
+
+TEST_F(ShaderBoxGl, FeedbackIsThePreviousPictureNotTheOneBeingDrawn) {
+    // Each render moves the previous picture one column right and lights column 0.
+    // Reading the framebuffer being drawn would let a pass see columns it has
+    // already written and smear further than one column per render.
+    const char* text = R"(#version 150
+uniform sampler2D feedback; // @internal
+out vec4 outputColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    outputColor = p.x == 0 ? vec4(1.0) : texelFetch(feedback, p - ivec2(1, 0), 0);
+}
+)";
+    RKbox_shader box;
+    box.setup(writeFrag("shift.frag", text), "shift");
+    box.setOnoff(true);
+    for (int renders = 1; renders <= 5; ++renders) {
+        SCOPED_TRACE(renders);
+        box.update();
+        for (int x = 0; x < 8; ++x) {
+            const ofColor want = x < renders ? ofColor(255, 255, 255, 255) : ofColor(0, 0, 0, 0);
+            expectColour(pixel(box.fbo, x, 3), want, 0);
+        }
+    }
 }
 
 TEST_F(ShaderBoxGl, ReloadCarriesValuesAndLinksByName) {
