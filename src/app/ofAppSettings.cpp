@@ -12,18 +12,7 @@ constexpr const char* kSettingsFile = "settings.xml";
 
 // Integers stop at the first character that is not part of the number
 // ("120.7" reads 120); text that does not start with a number reads 0.
-int settingsInt(const ofXml& e) {
-    const std::string text = ofTrim(e.getValue());
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long long v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = v * 10 + (text[i] - '0');
-        if (v > 2147483647LL) v = 2147483647LL;
-    }
-    return int(negative ? -v : v);
-}
+int settingsInt(const ofXml& e) { return ofToInt(e.getValue()); }
 
 // True when the text begins with 1, t, T, y or Y.
 bool settingsBool(const ofXml& e) {

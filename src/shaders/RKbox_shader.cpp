@@ -208,7 +208,8 @@ void RKbox_shader::render() {
     if (passThroughBypass()) return;
     if (!getOnoff() || !program.isLoaded() || !fbo.isAllocated()) return;
 
-    if (hasAdvancedMapping()) {
+    const bool advanced = hasAdvancedMapping();
+    if (advanced) {
         for (int32_t k = 0; k < kMappingLayerCount; ++k) {
             const int32_t input = layerInputIndex(k);
             if (input < 0 || !isInletConnected(input)) continue;
@@ -240,7 +241,7 @@ void RKbox_shader::render() {
     applyBuiltinUniforms(program, builtins);
     // After the built-ins, so a parameter named like one overrides it.
     bindParametersAndInputs();
-    if (hasAdvancedMapping()) setMappingUniforms(*this);
+    if (advanced) setMappingUniforms(*this);
 
     ofSetColor(255, 255, 255, 255);
     ofDrawRectangle(0.0f, 0.0f, fbo.getWidth(), fbo.getHeight());

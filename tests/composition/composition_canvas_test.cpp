@@ -3,6 +3,7 @@
 // preset paths and the group view.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "platform/log.h"
 #include "platform/utils.h"
 #include "shaders/RKbox_shader.h"
+#include "support/render_size.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/test_paths.h"
@@ -60,18 +62,14 @@ protected:
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_symlink(fs::path(MORVANE_SOURCE_DIR) / "data" / "shaders", data / "shaders");
         ofSetDataPathRoot(data.string());
-        savedW_ = renderWidth;
-        savedH_ = renderHeight;
-        setRenderWidth(8);
-        setRenderHeight(8);
+        renderSize_.emplace(8, 8);
         ofSetConsoleSink([](const std::string&) {});
         canvas.setup(nullptr, &activeIndex);
     }
     void TearDown() override {
         canvas.clear();
         ofSetConsoleSink(nullptr);
-        setRenderWidth(savedW_);
-        setRenderHeight(savedH_);
+        renderSize_.reset();
         ofSetDataPathRoot("");
     }
     void write(const std::string& relative, const std::string& text) {
@@ -90,8 +88,7 @@ protected:
     RKboxgroup canvas;
 
 private:
-    int32_t savedW_ = 0;
-    int32_t savedH_ = 0;
+    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 TEST_F(CompositionCanvas, EveryBoxKindSurvivesASaveAndALoad) {

@@ -19,6 +19,7 @@
 #include "graph/rk_constants.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "support/render_size.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/test_paths.h"
@@ -76,18 +77,14 @@ class CompositionXmlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
-        savedW_ = renderWidth;
-        savedH_ = renderHeight;
-        setRenderWidth(4);
-        setRenderHeight(4);
+        renderSize_.emplace(4, 4);
     }
     void TearDown() override {
         for (RKbox* box : owned_) {
             box->clear();
             delete box;
         }
-        setRenderWidth(savedW_);
-        setRenderHeight(savedH_);
+        renderSize_.reset();
     }
     ProbeBox* make(const std::string& directory, const std::string& name, ProbeBox::Recipe recipe = {}) {
         auto* box = new ProbeBox(std::move(recipe));
@@ -131,8 +128,7 @@ protected:
 
 private:
     std::vector<RKbox*> owned_;
-    int32_t savedW_ = 0;
-    int32_t savedH_ = 0;
+    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 // ---- Writers ----

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "graph/RKbox.h"
@@ -8,6 +9,7 @@
 #include "platform/gl/fbo.h"
 #include "platform/gl/graphics.h"
 #include "platform/window.h"
+#include "support/render_size.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 
@@ -17,12 +19,10 @@ class BoxGl : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
-        savedRenderW_ = renderWidth;
-        savedRenderH_ = renderHeight;
+        renderSize_.emplace();
     }
     void TearDown() override {
-        setRenderWidth(savedRenderW_);
-        setRenderHeight(savedRenderH_);
+        renderSize_.reset();
         clearMouseOverride();
     }
 
@@ -33,8 +33,7 @@ protected:
     }
 
 private:
-    int32_t savedRenderW_ = 0;
-    int32_t savedRenderH_ = 0;
+    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 TEST_F(BoxGl, SetupAllocatesAtTheRenderSizeAndPlacesTheBox) {

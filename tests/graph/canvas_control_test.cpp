@@ -3,6 +3,7 @@
 // row order, breadcrumb pills, mapping corners and panel rectangles).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/gl/graphics.h"
 #include "shaders/RKbox_shader.h"
+#include "support/render_size.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -343,24 +345,19 @@ protected:
     void SetUp() override {
         ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
         ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
-        savedW_ = renderWidth;
-        savedH_ = renderHeight;
+        renderSize_.emplace();
         loadUiTheme(16, 16, 1000, 800);
         ASSERT_TRUE(p_font.isLoaded());
         ASSERT_LT(p_font.stringWidth("MAIN"), 66.0f);
     }
     void TearDown() override {
         ofSetDataPathRoot("");
-        if (savedW_ > 0 && savedH_ > 0) {
-            setRenderWidth(savedW_);
-            setRenderHeight(savedH_);
-        }
+        renderSize_.reset();
     }
     RKboxgroup canvas;
 
 private:
-    int32_t savedW_ = 0;
-    int32_t savedH_ = 0;
+    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 TEST_F(Breadcrumb, RootPillsAreMainThenThePresetsOfTheList) {

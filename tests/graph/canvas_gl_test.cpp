@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/window.h"
 #include "platform/xml.h"
 #include "shaders/RKbox_framedifference.h"
+#include "support/render_size.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 
@@ -28,15 +30,11 @@ protected:
     void SetUp() override {
         ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
         ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
-        savedRenderW_ = renderWidth;
-        savedRenderH_ = renderHeight;
-        setRenderWidth(16);
-        setRenderHeight(16);
+        renderSize_.emplace(16, 16);
         canvas.setup(nullptr, &activeIndex);
     }
     void TearDown() override {
-        setRenderWidth(savedRenderW_);
-        setRenderHeight(savedRenderH_);
+        renderSize_.reset();
         ofSetDataPathRoot("");
     }
 
@@ -55,8 +53,7 @@ protected:
     RKboxgroup canvas;
 
 private:
-    int32_t savedRenderW_ = 0;
-    int32_t savedRenderH_ = 0;
+    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 TEST_F(CanvasGl, SetupLaysThePanelsOutForTheWindow) {

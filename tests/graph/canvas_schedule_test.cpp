@@ -3,6 +3,7 @@
 // gallery sequence, a group's children and shader hot reload.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -19,6 +20,7 @@
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "support/render_size.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 #include "support/test_paths.h"
@@ -44,10 +46,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
         ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
-        savedW_ = renderWidth;
-        savedH_ = renderHeight;
-        setRenderWidth(16);
-        setRenderHeight(16);
+        renderSize_.emplace(16, 16);
         ofSetConsoleSink([this](const std::string& line) { console.push_back(line); });
         // A negligible frame time: the transition stays where a test puts it.
         setGraphClockOverride(GraphClockReading{0.0, 0, 1e-9});
@@ -57,10 +56,7 @@ protected:
         setGraphClockOverride(std::nullopt);
         ofSetConsoleSink({});
         ofSetDataPathRoot("");
-        if (savedW_ > 0 && savedH_ > 0) {
-            setRenderWidth(savedW_);
-            setRenderHeight(savedH_);
-        }
+        renderSize_.reset();
         fileDialogOpen = false;
     }
 
@@ -110,8 +106,7 @@ protected:
     std::vector<std::string> console;
 
 private:
-    int32_t savedW_ = 0;
-    int32_t savedH_ = 0;
+    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 // ---- Render schedule ----

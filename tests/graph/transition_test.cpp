@@ -2,6 +2,7 @@
 // draws, the fallback to the mix shader and the plain copy when a source is missing.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/gl/fbo.h"
 #include "platform/gl/graphics.h"
+#include "support/render_size.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
@@ -107,20 +109,14 @@ protected:
     void SetUp() override {
         ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
         ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
-        savedW_ = renderWidth;
-        savedH_ = renderHeight;
-        setRenderWidth(16);
-        setRenderHeight(16);
+        renderSize_.emplace(16, 16);
         // A negligible frame time, so that render() blends at the progress the test set.
         setGraphClockOverride(GraphClockReading{0.0, 0, 1e-9});
     }
     void TearDown() override {
         setGraphClockOverride(std::nullopt);
         ofSetDataPathRoot("");
-        if (savedW_ > 0 && savedH_ > 0) {
-            setRenderWidth(savedW_);
-            setRenderHeight(savedH_);
-        }
+        renderSize_.reset();
     }
 
     static void fill(ofFbo& fbo, const ofColor& c) { morvane::test::fillFbo(fbo, c); }
@@ -134,8 +130,7 @@ protected:
     }
 
 private:
-    int32_t savedW_ = 0;
-    int32_t savedH_ = 0;
+    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 TEST_F(TransitionGl, SetupPlaceholderAllocatesTransparentSourcesAndTheOutput) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/xml.h"
 #include "shaders/RKbox_shader.h"
+#include "support/render_size.h"
 #include "support/gl_context.h"
 #include "support/test_paths.h"
 
@@ -216,20 +218,13 @@ protected:
             fs::copy_file(fs::path(MORVANE_SOURCE_DIR) / "data/shaders" / file, dir / "shaders" / file);
         }
         ofSetDataPathRoot(dir.string());
-        savedW_ = renderWidth;
-        savedH_ = renderHeight;
-        setRenderWidth(20);
-        setRenderHeight(20);
+        renderSize_.emplace(20, 20);
         ofSetConsoleSink([](const std::string&) {});
     }
     void TearDown() override {
         ofSetConsoleSink({});
         ofSetDataPathRoot("");
-        // Before any theme was loaded the render size is 0, which cannot be set back.
-        if (savedW_ > 0 && savedH_ > 0) {
-            setRenderWidth(savedW_);
-            setRenderHeight(savedH_);
-        }
+        renderSize_.reset();
     }
     static ofPixels pixels(const ofFbo& fbo) {
         ofPixels p;
@@ -238,8 +233,7 @@ protected:
     }
 
 private:
-    int32_t savedW_ = 0;
-    int32_t savedH_ = 0;
+    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 TEST_F(MappingGl, TheMappingShaderShowsEachConnectedLayerThroughItsMask) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
 #include "shaders/RKbox_shader.h"
+#include "support/render_size.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 #include "support/test_paths.h"
@@ -30,10 +32,7 @@ protected:
         fs::create_directories(dir / "shaders");
         fs::copy_file(fs::path(MORVANE_SOURCE_DIR) / "data/shaders/default.vert", dir / "shaders/default.vert");
         ofSetDataPathRoot(dir.string());
-        savedW_ = renderWidth;
-        savedH_ = renderHeight;
-        setRenderWidth(8);
-        setRenderHeight(8);
+        renderSize_.emplace(8, 8);
         ofSetConsoleSink([this](const std::string& line) { console.push_back(line); });
         ofSetLogSink([this](ofLogLevel level, const std::string& module, const std::string& message) {
             if (level >= OF_LOG_WARNING) logs.push_back(module + ": " + message);
@@ -43,11 +42,7 @@ protected:
         ofSetConsoleSink({});
         ofSetLogSink({});
         ofSetDataPathRoot("");
-        // Before any theme was loaded the render size is 0, which cannot be set back.
-        if (savedW_ > 0 && savedH_ > 0) {
-            setRenderWidth(savedW_);
-            setRenderHeight(savedH_);
-        }
+        renderSize_.reset();
         fileDialogOpen = false;
     }
 
@@ -80,8 +75,7 @@ protected:
     std::vector<std::string> logs;
 
 private:
-    int32_t savedW_ = 0;
-    int32_t savedH_ = 0;
+    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 const char* kGenerator = R"(#version 150

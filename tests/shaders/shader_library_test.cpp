@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/utils.h"
 #include "shaders/RKbox_shader.h"
 #include "shaders/ShaderGrammar.h"
+#include "support/render_size.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 
@@ -54,27 +56,19 @@ protected:
     void SetUp() override {
         ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
         ofSetDataPathRoot(kDataDir.string());
-        savedW_ = renderWidth;
-        savedH_ = renderHeight;
-        setRenderWidth(16);
-        setRenderHeight(16);
+        renderSize_.emplace(16, 16);
         ofSetConsoleSink([](const std::string&) {});
     }
     void TearDown() override {
         ofSetConsoleSink({});
         ofSetDataPathRoot("");
-        // Before any theme was loaded the render size is 0, which cannot be set back.
-        if (savedW_ > 0 && savedH_ > 0) {
-            setRenderWidth(savedW_);
-            setRenderHeight(savedH_);
-        }
+        renderSize_.reset();
     }
 
     static ofColor pixel(const ofFbo& fbo, int x, int y) { return morvane::test::fboPixel(fbo, x, y); }
 
 private:
-    int32_t savedW_ = 0;
-    int32_t savedH_ = 0;
+    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 TEST(ShaderLibrary, HoldsTheFoldersAndPrivateShadersTheProgramLoads) {
