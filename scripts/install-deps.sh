@@ -11,7 +11,9 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   linux-libc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool zenity
+  ccache clang libclang-rt-14-dev
+  liblo-tools jackd2 libjack-jackd2-dev ffmpeg libv4l-dev
   fonts-dejavu-core
 )
 
