@@ -400,6 +400,13 @@ void ofVideoPlayer::setPixelFormat(ofPixelFormat format) { pixelFormat_ = format
 
 bool ofVideoPlayer::load(const std::string& path) {
     close();
+    // The player logs its own line for a file it cannot use; FFmpeg's warnings
+    // about damaged input would repeat for every bad packet.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_ERROR);
+        return true;
+    }();
+    (void)quiet;
     error_.clear();
     const std::string fullPath = ofToDataPath(path, true);
     auto decoder = std::make_unique<Decoder>();
@@ -446,6 +453,7 @@ void ofVideoPlayer::play() {
     if (done_) {
         done_ = false;
         clock_ = speed_ >= 0.0f ? 0.0 : decoder_->duration;
+        shownTime_ = -1.0;
         decoder_->requestSeek(clock_, speed_ >= 0.0f);
     }
     paused_ = false;
@@ -475,6 +483,9 @@ void ofVideoPlayer::setPosition(float fraction) {
     if (!decoder_ || !std::isfinite(fraction)) return;
     clock_ = double(std::clamp(fraction, 0.0f, 1.0f)) * std::max(decoder_->duration, 0.0);
     done_ = false;
+    // The frame on show belongs to the old position: the clock must not be held
+    // back to it while the seek is decoded.
+    shownTime_ = -1.0;
     decoder_->requestSeek(clock_, speed_ >= 0.0f);
 }
 
@@ -520,6 +531,7 @@ void ofVideoPlayer::update() {
         if (took.atEnd && clock_ >= end) {
             if (loopState_ == OF_LOOP_NORMAL) {
                 clock_ = 0.0;
+                shownTime_ = -1.0;
                 decoder_->requestSeek(0.0, true);
             } else if (loopState_ == OF_LOOP_PALINDROME) {
                 clock_ = std::max(end - frame, 0.0);
@@ -535,6 +547,7 @@ void ofVideoPlayer::update() {
                 clock_ = duration;
             } else if (loopState_ == OF_LOOP_PALINDROME) {
                 clock_ = 0.0;
+                shownTime_ = -1.0;
                 setSpeed(-speed_);
                 decoder_->requestSeek(0.0, true);
                 return;
