@@ -9,7 +9,6 @@
 
 #include "app/ofApp.h"
 #include "composition/RKbox_preset.h"
-#include "platform/shared_frame.h"
 #include "support/log_capture.h"
 #include "support/test_paths.h"
 #include "running_app.h"
@@ -67,20 +66,12 @@ TEST(PresetStartUp, SendsThePictureOfTheActivePresetsInnerGraph) {
     EXPECT_TRUE(group->children[1]->isActiveRender);
     EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox_preset"), 0);
 
-    ofSharedFrameReader reader;
-    reader.setObjectName(ofSharedFrame::objectName("ndi", "Morvane"));
     ofPixels frame;
-    ASSERT_TRUE(reader.read(frame));
+    ASSERT_TRUE(morvane::test::readSentFrame(frame));
     ASSERT_EQ(frame.getWidth(), 64);
     ASSERT_EQ(frame.getHeight(), 48);
     // The outside (0.2, 0.4, 0.8) inverted by the inner box: (0.8, 0.6, 0.2).
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{31, 20}}) {
-        const ofColor c = frame.getColor(x, y);
-        EXPECT_NEAR(c.r, 204, 2) << x << "," << y;
-        EXPECT_NEAR(c.g, 153, 2) << x << "," << y;
-        EXPECT_NEAR(c.b, 51, 2) << x << "," << y;
-        EXPECT_EQ(c.a, 255) << x << "," << y;
-    }
+    morvane::test::expectFramePixels(frame, ofColor(204, 153, 51, 255), 2, {{0, 0}, {63, 47}, {31, 20}});
 
     // The group's active box switches to the red fill: after the crossfade the
     // sender shows red.
@@ -90,11 +81,8 @@ TEST(PresetStartUp, SendsThePictureOfTheActivePresetsInnerGraph) {
     for (int i = 0; i < 200 && group->crossfadeRunning; ++i) ASSERT_TRUE(ofMainLoopStep());
     ASSERT_FALSE(group->crossfadeRunning);
     ASSERT_TRUE(ofMainLoopStep());
-    ASSERT_TRUE(reader.read(frame));
-    const ofColor c = frame.getColor(10, 10);
-    EXPECT_NEAR(c.r, 255, 2);
-    EXPECT_NEAR(c.g, 0, 2);
-    EXPECT_NEAR(c.b, 0, 2);
+    ASSERT_TRUE(morvane::test::readSentFrame(frame));
+    morvane::test::expectFramePixels(frame, ofColor(255, 0, 0, 255), 2, {{10, 10}, {50, 40}});
 }
 
 }  // namespace

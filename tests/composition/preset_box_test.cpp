@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas_fixture.h"
 #include "composition/RKbox_preset.h"
 #include "graph/GraphClock.h"
 #include "graph/RKbox.h"
@@ -40,58 +41,18 @@ RKbox* portBox(const std::string& name, std::vector<std::string> ports) {
     return box;
 }
 
-class PresetBox : public ::testing::Test {
+class PresetBox : public morvane::test::CanvasOnDataFolder {
 protected:
-    void SetUp() override {
-        ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
-        data = morvane::test::makeScratchDir(std::string("preset-box-") +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_symlink(fs::path(MORVANE_SOURCE_DIR) / "data" / "shaders", data / "shaders");
-        ofSetDataPathRoot(data.string());
-        renderSize_.emplace(8, 8);
-        ofSetConsoleSink([](const std::string&) {});
-        canvas.setup(nullptr, &activeIndex);
-    }
-    void TearDown() override {
-        setGraphClockOverride(std::nullopt);
-        canvas.clear();
-        for (RKbox* box : owned_) {
-            box->clear();
-            delete box;
-        }
-        ofSetConsoleSink(nullptr);
-        renderSize_.reset();
-        ofSetDataPathRoot("");
-    }
-    RKbox_preset* group(const std::string& name, std::vector<RKbox*> children, int32_t active = 0) {
-        auto* preset = new RKbox_preset();
-        preset->RKbox::setup("data/groups/" + name + ".xml", name);
-        preset->setTipo(int32_t(BoxKind::preset));
-        preset->setOnoff(true);
-        preset->children = std::move(children);
-        preset->activerender = active;
-        preset->resizeExposedParams(int32_t(preset->children.size()));
-        return preset;
+    PresetBox() : CanvasOnDataFolder("preset-box-") {}
+    static RKbox_preset* group(const std::string& name, std::vector<RKbox*> children, int32_t active = 0) {
+        return CanvasOnDataFolder::group("data/groups/" + name + ".xml", name, std::move(children), active);
     }
     RKbox_preset* ownedGroup(const std::string& name, std::vector<RKbox*> children, int32_t active = 0) {
         RKbox_preset* preset = group(name, std::move(children), active);
-        owned_.push_back(preset);
+        owned.push_back(preset);
         return preset;
     }
-    static RKbox* shader(const std::string& directory, const std::string& name) {
-        RKbox* box = RKboxgroup::createBoxForPath(directory);
-        box->setup(directory, name);
-        box->setOnoff(true);
-        return box;
-    }
-
-    fs::path data;
-    int32_t activeIndex = 0;
-    RKboxgroup canvas;
-    std::vector<RKbox*> owned_;
-
-private:
-    std::optional<morvane::test::ScopedRenderSize> renderSize_;
+    static RKbox* shader(const std::string& directory, const std::string& name) { return make(directory, name); }
 };
 
 // ---- Exposed inputs ----
@@ -180,7 +141,7 @@ TEST_F(PresetBox, InletLinksSurviveARebuildButNeverThePresetsOwnPicture) {
     RKbox* a = portBox("a", {"tex", "other"});
     RKbox_preset* preset = ownedGroup("g", {a});
     RKbox* outside = portBox("outside", {});
-    owned_.push_back(outside);
+    owned.push_back(outside);
     ASSERT_TRUE(preset->exposeInput("a", "tex"));
     ASSERT_TRUE(preset->setFboPointer(outside->outputFbo, &outside->nombre, 0));
     ASSERT_TRUE(preset->exposeInput("a", "other"));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas_fixture.h"
 #include "composition/CompositionXml.h"
 #include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
@@ -29,78 +30,20 @@ namespace {
 constexpr const char* kSolid = "shaders/generative/solid_color.frag";
 constexpr const char* kInvert = "shaders/imageprocessing/invert.frag";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using morvane::test::readFile;
 
 RKbox_preset* asPreset(RKbox* box) { return dynamic_cast<RKbox_preset*>(box); }
 
-class PresetFiles : public ::testing::Test {
+class PresetFiles : public morvane::test::CanvasOnDataFolder {
 protected:
-    void SetUp() override {
-        ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
-        data = morvane::test::makeScratchDir(std::string("preset-files-") +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_symlink(fs::path(MORVANE_SOURCE_DIR) / "data" / "shaders", data / "shaders");
-        ofSetDataPathRoot(data.string());
-        renderSize_.emplace(8, 8);
-        ofSetConsoleSink([](const std::string&) {});
-        canvas.setup(nullptr, &activeIndex);
-    }
-    void TearDown() override {
-        canvas.clear();
-        for (RKbox* box : owned_) {
-            box->clear();
-            delete box;
-        }
-        ofSetConsoleSink(nullptr);
-        renderSize_.reset();
-        ofSetDataPathRoot("");
-    }
-    void write(const std::string& relative, const std::string& text) {
-        fs::create_directories((data / relative).parent_path());
-        std::ofstream(data / relative, std::ios::binary) << text;
-    }
-    // A box of the kind the directory names, set up, placed at whole coordinates.
-    static RKbox* make(const std::string& directory, const std::string& name, int x = 0, int y = 0) {
-        RKbox* box = RKboxgroup::createBoxForPath(directory);
-        box->setup(directory, name);
-        box->setOnoff(true);
-        box->setPosition(float(x), float(y));
-        return box;
-    }
-    // A group as grouping makes one: no file read, children given.
-    static RKbox_preset* group(const std::string& directory, const std::string& name, std::vector<RKbox*> children,
-                               int32_t active, int x = 0, int y = 0) {
-        auto* preset = new RKbox_preset();
-        preset->RKbox::setup(directory, name);
-        preset->setTipo(int32_t(BoxKind::preset));
-        preset->setOnoff(true);
-        preset->setPosition(float(x), float(y));
-        preset->children = std::move(children);
-        preset->activerender = active;
-        preset->resizeExposedParams(int32_t(preset->children.size()));
-        return preset;
-    }
-    // A preset read from a file, owned by the fixture.
+    PresetFiles() : CanvasOnDataFolder("preset-files-") {}
+    // A preset read from a file, freed at the end.
     RKbox_preset* readPreset(const std::string& directory) {
         auto* preset = new RKbox_preset();
         preset->setup(directory, "p");
-        owned_.push_back(preset);
+        owned.push_back(preset);
         return preset;
     }
-
-    fs::path data;
-    int32_t activeIndex = 0;
-    RKboxgroup canvas;
-    // Boxes outside the canvas, freed at the end.
-    std::vector<RKbox*> owned_;
-
-private:
-    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 // ---- Round trip ----
@@ -196,7 +139,7 @@ TEST_F(PresetFiles, FileHoldsTheViewTheBoxesAndBothExposureTables) {
     auto* b = new RKbox();
     b->setup("framedifference", "b");
     RKbox_preset* preset = group("data/groups/layout.xml", "g", {a, b}, 1);
-    owned_.push_back(preset);
+    owned.push_back(preset);
     a->uid = "ua";
     b->uid = "ub";
     b->setPosition(0.0f, 0.0f);
@@ -204,7 +147,7 @@ TEST_F(PresetFiles, FileHoldsTheViewTheBoxesAndBothExposureTables) {
     ASSERT_TRUE(preset->exposeInput("a", "tex"));
     auto* outside = new RKbox();
     outside->setup("framedifference", "outside");
-    owned_.push_back(outside);
+    owned.push_back(outside);
     ASSERT_TRUE(preset->setFboPointer(outside->outputFbo, &outside->nombre, 0));
     preset->forwardExposedInputs();
     ASSERT_TRUE(a->isInletConnected(0)) << "the exposed input now reads the outside box";
