@@ -157,6 +157,11 @@ void RKbox_preset::drawActiveRender() {
         transitionRenderer.setProgress(0.0f);
         targetIndex = activerender;
         crossfadeRunning = true;
+    } else if (crossfadeRunning && activerender == shownIndex) {
+        // Back to the child still shown: the fade would only draw that child
+        // onto itself and then jump to the abandoned target; it ends here.
+        crossfadeRunning = false;
+        targetIndex = -1;
     }
     if (!fbo.isAllocated()) return;
 

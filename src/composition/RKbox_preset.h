@@ -80,8 +80,9 @@ public:
 
     // Draws the active child's picture, or the crossfade from the shown child
     // to the active one, into the output (on transparent black, blending off).
-    // A new active index starts a crossfade from the child still shown; the
-    // first picture after setup or clear shows the active child at once.
+    // A new active index starts a crossfade from the child still shown; going
+    // back to the child shown during a crossfade ends it; the first picture
+    // after setup or clear shows the active child at once.
     // Nothing when the active index names no child.
     void drawActiveRender();
     // Weight of the active child in the running crossfade, the eased progress
