@@ -63,18 +63,9 @@ void resetShell(ofApp& app) {
     app.outputFields = {};
 }
 
-class AppInput : public ::testing::Test {
+class AppInput : public morvane::test::RunningAppTest {
 protected:
-    void SetUp() override {
-        data = morvane::test::makeAppDataFolder(
-            std::string("input-") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
-            morvane::test::kSmallRenderSettings);
-        run = std::make_unique<RunningApp>(data);
-        ASSERT_TRUE(run->window->isValid()) << "tests need a display: run them under xvfb-run";
-        ASSERT_TRUE(ofMainLoopStep());
-        app = run->app.get();
-    }
-    void TearDown() override { run.reset(); }
+    AppInput() : RunningAppTest("input-") {}
     ofRectangle tabRect(const std::string& label) const {
         for (const TabEntry& tab : app->buildTabList()) {
             if (tab.label == label) return tab.rect;
@@ -82,9 +73,6 @@ protected:
         return {};
     }
 
-    fs::path data;
-    std::unique_ptr<RunningApp> run;
-    ofApp* app = nullptr;
 };
 
 TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {

@@ -66,20 +66,14 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-class SaveFlow : public ::testing::Test {
+class SaveFlow : public morvane::test::RunningAppTest {
 protected:
+    SaveFlow() : RunningAppTest("save-") {}
     void SetUp() override {
-        data = morvane::test::makeAppDataFolder(
-            std::string("save-") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
-            morvane::test::kSmallRenderSettings);
-        run = std::make_unique<RunningApp>(data);
-        ASSERT_TRUE(run->window->isValid()) << "tests need a display: run them under xvfb-run";
-        ASSERT_TRUE(ofMainLoopStep());
-        app = run->app.get();
+        RunningAppTest::SetUp();
+        if (HasFatalFailure()) return;
         app->canvas.addBox("shaders/generative/solid_color.frag", 50, 60);
     }
-    void TearDown() override { run.reset(); }
-
     // Runs frames until the console has the line (the dialog answers on its own thread).
     bool stepUntil(const std::string& line) {
         for (int i = 0; i < 500; ++i) {
@@ -97,9 +91,6 @@ protected:
         run->window->injectKeyEvent(args);
     }
 
-    fs::path data;
-    std::unique_ptr<RunningApp> run;
-    ofApp* app = nullptr;
 };
 
 TEST_F(SaveFlow, ModalNamesAndTargets) {
