@@ -115,6 +115,23 @@ TEST(App, UnusableRenderSizeFromSettingsKeepsTheScreenSize) {
     EXPECT_TRUE(ofMainLoopStep()) << "the program keeps running";
 }
 
+TEST(App, BpmAtTheIntegerLimitSavesWithoutWrapping) {
+    const fs::path data = makeDataFolder(
+        "app-big-bpm", "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight>"
+                       "<bpm>2147483647</bpm></settings>\n");
+    {
+        RunningApp run(data);
+        ASSERT_TRUE(run.window->isValid());
+        ASSERT_TRUE(ofMainLoopStep());
+        run.window->setWindowShouldClose();
+        EXPECT_FALSE(ofMainLoopStep());
+    }
+    std::ifstream in(data / "settings.xml");
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The value read back as a float is 2^31, one past the largest int.
+    EXPECT_NE(saved.find("<bpm>2147483647</bpm>"), std::string::npos) << saved;
+}
+
 TEST(App, MissingFontsAndImagesLeaveEmptyObjectsAndKeepRunning) {
     const fs::path dir = morvane::test::makeScratchDir("app-empty-data");
     RunningApp run(dir);
