@@ -18,6 +18,13 @@ struct MessageFree {
 };
 using MessagePtr = std::unique_ptr<std::remove_pointer_t<lo_message>, MessageFree>;
 
+template <class T>
+T load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 uint32_t readBigEndian32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
@@ -37,14 +44,16 @@ bool readMessage(unsigned char* data, size_t size, const std::function<void(ofxO
     lo_arg** argv = lo_message_get_argv(m.get());
     const int argc = lo_message_get_argc(m.get());
     for (int i = 0; i < argc && types && types[i]; ++i) {
-        const lo_arg& a = *argv[i];
+        // liblo aligns arguments to four bytes only: read them through memcpy,
+        // never as the (eight-byte aligned) lo_arg union.
+        const char* a = reinterpret_cast<const char*>(argv[i]);
         switch (types[i]) {
-            case LO_INT32: msg.addIntArg(a.i); break;
-            case LO_INT64: msg.addInt64Arg(a.h); break;
-            case LO_FLOAT: msg.addFloatArg(a.f); break;
-            case LO_DOUBLE: msg.addDoubleArg(a.d); break;
-            case LO_STRING: msg.addStringArg(&a.s); break;
-            case LO_SYMBOL: msg.addStringArg(&a.S); break;
+            case LO_INT32: msg.addIntArg(load<int32_t>(a)); break;
+            case LO_INT64: msg.addInt64Arg(load<int64_t>(a)); break;
+            case LO_FLOAT: msg.addFloatArg(load<float>(a)); break;
+            case LO_DOUBLE: msg.addDoubleArg(load<double>(a)); break;
+            case LO_STRING:
+            case LO_SYMBOL: msg.addStringArg(a); break;
             case LO_TRUE: msg.addBoolArg(true); break;
             case LO_FALSE: msg.addBoolArg(false); break;
             // Other kinds (blobs, MIDI, time tags, characters, nil) are not

@@ -28,9 +28,11 @@ fs::path makeDataFolder(const std::string& name, const std::string& composition)
     return morvane::test::makeAppDataFolder(name, morvane::test::kSmallRenderSettings, composition);
 }
 
-bool readSentFrame(ofPixels& frame) {
+// The frame the running app sent through the NDI stand-in, under whichever
+// name its sender took.
+bool readSentFrame(const RunningApp& run, ofPixels& frame) {
     ofSharedFrameReader reader;
-    reader.setObjectName(ofSharedFrame::objectName("ndi", "Morvane"));
+    reader.setObjectName(ofSharedFrame::objectName("ndi", run.app->ndiSender.getName()));
     return reader.read(frame);
 }
 
@@ -67,7 +69,7 @@ TEST(CompositionStartUp, LoadsTheSessionAndSendsItsActiveBox) {
     EXPECT_TRUE(run.app->canvas.boxes[1]->isInletConnected(0));
 
     ofPixels frame;
-    ASSERT_TRUE(readSentFrame(frame));
+    ASSERT_TRUE(readSentFrame(run, frame));
     ASSERT_EQ(frame.getWidth(), 64);
     ASSERT_EQ(frame.getHeight(), 48);
     // (0.2, 0.4, 0.8) inverted is (0.8, 0.6, 0.2).
@@ -106,7 +108,7 @@ TEST(CompositionStartUp, LoadsAndRendersTheBundledDefault) {
     }
 
     ofPixels frame;
-    ASSERT_TRUE(readSentFrame(frame));
+    ASSERT_TRUE(readSentFrame(run, frame));
     int lit = 0;
     for (int y = 0; y < frame.getHeight(); ++y) {
         for (int x = 0; x < frame.getWidth(); ++x) {
