@@ -55,6 +55,12 @@ fs::path makeDataFolder(const std::string& name, const std::string& settingsXml)
 
 const char* kSmallRender = morvane::test::kSmallRenderSettings;
 
+// Settings for a 64 x 48 render with these elements added.
+std::string smallRenderWith(const std::string& elements) {
+    return "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight>" +
+           elements + "</settings>\n";
+}
+
 TEST(App, StartsUpInOrderAndSendsTheActiveRender) {
     setenv("MORVANE_PROFILE", "1", 1);
     const fs::path data = makeDataFolder("app-start", kSmallRender);
@@ -134,9 +140,8 @@ TEST(App, UnusableRenderSizeFromSettingsKeepsTheScreenSize) {
 // Both senders publish the active render with its top row first, as the
 // frame transport's layout says.
 TEST(App, SpoutAndNdiSendTheActiveRenderUpright) {
-    const fs::path data = makeDataFolder(
-        "app-senders-upright", "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth>"
-                               "<renderheight>48</renderheight><ndion>true</ndion><spouton>true</spouton></settings>\n");
+    const fs::path data =
+        makeDataFolder("app-senders-upright", smallRenderWith("<ndion>true</ndion><spouton>true</spouton>"));
     RunningApp run(data);
     ASSERT_TRUE(run.window->isValid());
     ASSERT_TRUE(ofMainLoopStep());
@@ -161,9 +166,7 @@ TEST(App, SpoutAndNdiSendTheActiveRenderUpright) {
 }
 
 TEST(App, BpmAtTheIntegerLimitSavesWithoutWrapping) {
-    const fs::path data = makeDataFolder(
-        "app-big-bpm", "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight>"
-                       "<bpm>2147483647</bpm></settings>\n");
+    const fs::path data = makeDataFolder("app-big-bpm", smallRenderWith("<bpm>2147483647</bpm>"));
     {
         RunningApp run(data);
         ASSERT_TRUE(run.window->isValid());

@@ -136,12 +136,20 @@ struct Peer {
     }
 };
 
-TEST(Osc, MessageRoundTripOverLoopback) {
-    const int port = freePort();
+// A receiver on a free port and a sender to it.
+class OscLoopback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port = freePort();
+        ASSERT_TRUE(receiver.setup("0.0.0.0", port));
+        ASSERT_TRUE(sender.setup("127.0.0.1", port, false));
+    }
+    int port = 0;
     ofxOscReceiver receiver;
-    ASSERT_TRUE(receiver.setup("0.0.0.0", port));
     ofxOscSender sender;
-    ASSERT_TRUE(sender.setup("127.0.0.1", port, false));
+};
+
+TEST_F(OscLoopback, MessageRoundTripOverLoopback) {
 
     ofxOscMessage out;
     out.setAddress("/setactiverender");
@@ -216,7 +224,7 @@ TEST(Osc, ArgumentsConvertBetweenKinds) {
 
 // Datagrams a hostile peer can send. Each one is dropped whole or in part,
 // and the message sent after it still arrives.
-TEST(Osc, HostilePacketsLeaveTheListenerWorking) {
+TEST_F(OscLoopback, HostilePacketsLeaveTheListenerWorking) {
     struct Case {
         const char* name;
         const char* hex;
@@ -234,11 +242,6 @@ TEST(Osc, HostilePacketsLeaveTheListenerWorking) {
         {"not a multiple of four", "2f780000 2c00"},
         {"no leading slash", "78797a00 2c000000"},
     };
-    const int port = freePort();
-    ofxOscReceiver receiver;
-    ASSERT_TRUE(receiver.setup("0.0.0.0", port));
-    ofxOscSender sender;
-    ASSERT_TRUE(sender.setup("127.0.0.1", port, false));
     int index = 0;
     for (const auto& c : cases) {
         sendRaw(port, fromHex(c.hex));
@@ -310,12 +313,7 @@ TEST(Osc, StopEndsWhileAPeerFloodsThePort) {
     EXPECT_FALSE(receiver.hasWaitingMessages());
 }
 
-TEST(Osc, NetworkNumbersBeyondIntegerRangeClamp) {
-    const int port = freePort();
-    ofxOscReceiver receiver;
-    ASSERT_TRUE(receiver.setup("0.0.0.0", port));
-    ofxOscSender sender;
-    ASSERT_TRUE(sender.setup("127.0.0.1", port, false));
+TEST_F(OscLoopback, NetworkNumbersBeyondIntegerRangeClamp) {
     ofxOscMessage out;
     out.setAddress("/n");
     out.addFloatArg(1e30f);
