@@ -442,6 +442,8 @@ void ofVideoPlayer::close() {
     clock_ = 0.0;
     shownTime_ = -1.0;
     lastUpdateNanos_ = 0;
+    streamEnded_ = false;
+    atEndShown_ = false;
     audioStatus_.clear();
 }
 
@@ -514,9 +516,11 @@ void ofVideoPlayer::update() {
     const double frame = decoder_->frameDuration;
     // After a seek the clock waits for the frame it asked for, as it does for a
     // decoder that lags (below), instead of running away from it.
-    if (!paused_ && !done_ && shownTime_ >= 0.0) clock_ += dt * double(speed_);
+    // A stream that ends without a frame (damaged past its header) lets it run on.
+    if (!paused_ && !done_ && (shownTime_ >= 0.0 || streamEnded_)) clock_ += dt * double(speed_);
 
     const Decoder::Take took = decoder_->take(clock_, forward, shownTime_ < 0.0, pixels_);
+    streamEnded_ = took.atEnd;
     if (took.taken) {
         shownTime_ = took.time;
         frameNew_ = true;
