@@ -152,8 +152,8 @@ void ofApp::draw() {
             break;
     }
 
-    keymap.drawMapOverlay();
-    if (screen == AppScreen::MIDI) keymap.drawScreen();
+    keymap.drawMapModeOverlay();
+    if (screen == AppScreen::MIDI) keymap.draw();
 
     drawTooltip();
     uishotCapture(*this);

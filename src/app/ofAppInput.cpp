@@ -10,7 +10,11 @@ void ofApp::onGlobalKey(ofKeyEventArgs&) {}
 
 void ofApp::mouseMoved(int, int) {}
 void ofApp::mouseDragged(int, int, int) {}
-void ofApp::mousePressed(int, int, int) {}
+void ofApp::mousePressed(int x, int y, int button) {
+    // In MIDI-map mode a click on a bindable control arms learning for it and
+    // goes no further.
+    if (keymap.handleMapModeClick(x, y, button)) return;
+}
 void ofApp::mouseReleased(int, int, int) {}
 void ofApp::mouseScrolled(int, int, float, float) {}
 void ofApp::dragEvent(ofDragInfo) {}
