@@ -27,7 +27,12 @@ void quietJackOnce() {
     });
 }
 
-void rtMidiMessage(RtMidiError::Type, const std::string& text, void*) { ofLogVerbose(kModule) << text; }
+// The port library reports failures through this callback rather than by
+// throwing; `failed`, when given, records that an error (not a warning) came.
+void rtMidiMessage(RtMidiError::Type type, const std::string& text, void* failed) {
+    ofLogVerbose(kModule) << text;
+    if (failed && type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) *static_cast<bool*>(failed) = true;
+}
 
 bool alsaSequencerPresent() { return ::access("/dev/snd/seq", R_OK | W_OK) == 0; }
 
@@ -250,13 +255,18 @@ bool ofxMidiOut::openVirtualPort(const std::string& portName) {
     for (RtMidi::Api api : apis) {
         auto out = makePort<RtMidiOut>(api, clientName_);
         if (!out) continue;
+        // A virtual port does not count as open for the port library, so
+        // success is the absence of a reported error.
+        bool failed = false;
         try {
+            out->setErrorCallback(rtMidiMessage, &failed);
             out->openVirtualPort(portName);
+            out->setErrorCallback(rtMidiMessage, nullptr);
         } catch (const std::exception& e) {
             ofLogError(kModule) << "cannot open output port " << portName << ": " << e.what();
             continue;
         }
-        if (!out->isPortOpen()) continue;
+        if (failed) continue;
         port_ = std::make_unique<Port>();
         port_->out = std::move(out);
         return true;
