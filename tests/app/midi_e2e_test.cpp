@@ -44,9 +44,9 @@ const std::string kKeymap =
     "<box>fill</box><action>parameter</action><parameterindex>0</parameterindex></binding>"
     "</midikeymap>\n";
 
-// Steps frames until `done` holds, for at most three seconds.
+// Steps frames until `done` holds, for at most two seconds.
 bool stepUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < end) {
         if (!ofMainLoopStep()) return false;
         if (done()) return true;
@@ -76,8 +76,15 @@ TEST(MidiEndToEnd, AKnobOnAJackPortMovesTheBoundParameter) {
     const BoxParameter& red = fill->parameters.getParameter(0);
     ASSERT_EQ(red.name, "red");
 
-    ASSERT_TRUE(controller.sendControlChange(1, 7, 127));
-    ASSERT_TRUE(stepUntil([&] { return red.value > 0.99f; })) << "the knob reached the parameter";
+    // The ports were connected during start-up; should the first message
+    // still fall before the connection took effect, the knob is turned again
+    // (harmless: the binding sets the value).
+    bool reached = false;
+    for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+        ASSERT_TRUE(controller.sendControlChange(1, 7, 127));
+        reached = stepUntil([&] { return red.value > 0.99f; });
+    }
+    ASSERT_TRUE(reached) << "the knob reached the parameter";
 
     // The next frame renders the box with the new value. The active render's
     // own framebuffer is read rather than the sender, whose shared name other

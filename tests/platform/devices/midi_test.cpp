@@ -98,6 +98,17 @@ TEST(MidiPorts, WhatAnOutputSendsArrivesAtAnOpenedInput) {
     ASSERT_TRUE(in.openPort(index));
     EXPECT_EQ(in.getName(), ports[size_t(index)]);
 
+    // A new JACK connection takes effect within a cycle or two; what is sent
+    // before that is lost. Knock until the first message comes through.
+    for (int i = 0; i < 40 && !collector.waitFor(1, std::chrono::milliseconds(50)); ++i) {
+        out.sendControlChange(16, 127, 0);
+    }
+    ASSERT_TRUE(collector.waitFor(1)) << "the connection came up";
+    {
+        std::lock_guard<std::mutex> lock(collector.mutex);
+        collector.messages.clear();
+    }
+
     ASSERT_TRUE(out.sendControlChange(3, 7, 99));
     ASSERT_TRUE(out.sendNoteOn(10, 36, 127));
     ASSERT_TRUE(collector.waitFor(2)) << "messages arrive within two seconds";
