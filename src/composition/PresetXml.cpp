@@ -161,6 +161,11 @@ void claimPresetFiles(const std::vector<RKbox*>& boxes, std::vector<std::string>
             preset->directory = makeGroupPresetPath(isTaken);
             ofLogWarning(module) << "preset '" << preset->nombre << "' had no file; it will be saved as '"
                                  << preset->directory << "'";
+        } else if (preset->fileLeftUnread) {
+            const std::string fresh = makeGroupPresetPath(isTaken);
+            ofLogWarning(module) << "preset '" << preset->nombre << "' could not read its file '" << preset->directory
+                                 << "'; it will be saved as '" << fresh << "' and that file is left as it was";
+            preset->directory = fresh;
         } else {
             preset->directory = confinePresetDirectory(preset->directory, module, isTaken);
             if (isTaken(preset->directory)) {
@@ -170,6 +175,7 @@ void claimPresetFiles(const std::vector<RKbox*>& boxes, std::vector<std::string>
                 preset->directory = fresh;
             }
         }
+        preset->fileLeftUnread = false;
         taken.push_back(presetFilePath(preset->directory));
         claimPresetFiles(preset->children, taken, module);
     }

@@ -49,8 +49,8 @@ void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& 
 
 // Gives every preset of the subtree (the listed boxes and, depth first, the
 // presets nested in them) a file of its own before a save: a preset whose
-// directory is empty, leads outside the data folder, or names the same file
-// as a preset met earlier (or one in `taken`) gets a fresh group path, with a
-// warning under `module`. The files claimed are added to `taken` (as data
+// directory is empty, whose file it left unread, that leads outside the data
+// folder, or that names the same file as a preset met earlier (or one in
+// `taken`) gets a fresh group path, with a warning under `module`. The files claimed are added to `taken` (as data
 // folder paths).
 void claimPresetFiles(const std::vector<RKbox*>& boxes, std::vector<std::string>& taken, const std::string& module);

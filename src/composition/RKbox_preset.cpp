@@ -55,24 +55,30 @@ void RKbox_preset::setup(std::string dir, std::string name) {
     clear();
     // An empty preset until its file says otherwise.
     activerender = -1;
+    fileLeftUnread = false;
     if (directory.empty()) return;
 
     const std::string file = presetFilePath(directory);
+    // A missing file is a new, empty preset: nothing to say about it.
+    if (!ofFile::doesFileExist(file)) return;
     std::vector<std::string>& reading = filesBeingRead();
     if (std::find(reading.begin(), reading.end(), file) != reading.end()) {
         ofLogWarning(kModule) << "preset '" << nombre << "' includes its own file '" << directory
                               << "' again; the nested copy is left empty";
+        fileLeftUnread = true;
         return;
     }
     if (int32_t(reading.size()) >= kMaxPresetNesting) {
         ofLogWarning(kModule) << "preset '" << nombre << "' ('" << directory << "') is nested more than "
                               << kMaxPresetNesting << " levels deep; it is left empty";
+        fileLeftUnread = true;
         return;
     }
-    // A missing file is a new, empty preset: nothing to say about it.
-    if (!ofFile::doesFileExist(file)) return;
     ofXml document;
-    if (!document.load(directory)) return;
+    if (!document.load(directory)) {
+        fileLeftUnread = true;
+        return;
+    }
     reading.push_back(file);
     readPresetXml(document, *this, RKboxgroup::createBoxOfKind);
     reading.pop_back();
@@ -151,6 +157,11 @@ void RKbox_preset::drawActiveRender() {
         transitionRenderer.setProgress(0.0f);
         targetIndex = activerender;
         crossfadeRunning = true;
+    } else if (crossfadeRunning && activerender == shownIndex) {
+        // Back to the child still shown: the fade would only draw that child
+        // onto itself and then jump to the abandoned target; it ends here.
+        crossfadeRunning = false;
+        targetIndex = -1;
     }
     if (!fbo.isAllocated()) return;
 

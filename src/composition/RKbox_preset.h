@@ -56,7 +56,8 @@ public:
     // file gives an empty preset. A file that is already being read further up
     // (a preset that includes itself, directly or through others), or one
     // nested deeper than kMaxPresetNesting levels, is not read: the preset stays
-    // empty and a warning (module "RKbox_preset") says why.
+    // empty and a warning (module "RKbox_preset") says why; fileLeftUnread
+    // is then set.
     void setup(std::string directory, std::string name) override;
     // Base update (automation); drops exposed inputs whose inner input is gone,
     // lays the inlets out and hands their links to the inner inputs; then render.
@@ -79,8 +80,9 @@ public:
 
     // Draws the active child's picture, or the crossfade from the shown child
     // to the active one, into the output (on transparent black, blending off).
-    // A new active index starts a crossfade from the child still shown; the
-    // first picture after setup or clear shows the active child at once.
+    // A new active index starts a crossfade from the child still shown; going
+    // back to the child shown during a crossfade ends it; the first picture
+    // after setup or clear shows the active child at once.
     // Nothing when the active index names no child.
     void drawActiveRender();
     // Weight of the active child in the running crossfade, the eased progress
@@ -90,8 +92,9 @@ public:
     // Writes this preset's file and, depth first, those of the presets nested
     // in it. Before writing, every preset of this subtree whose directory is
     // empty, leads outside the data folder or is already used by a preset met
-    // earlier (this one first, then depth first) gets a fresh group file, with
-    // a warning (module "RKbox_preset"), so no nested graph overwrites another.
+    // earlier (this one first, then depth first), or whose file was left
+    // unread, gets a fresh group file, with a warning (module "RKbox_preset"),
+    // so no nested graph overwrites another or a file it could not read.
     // Files are written atomically. False when any file could not be written.
     bool savePreset();
 
@@ -182,6 +185,11 @@ public:
     int32_t shownIndex = -1;
     // "To" side of a running crossfade; -1 when none runs.
     int32_t targetIndex = -1;
+    // The file named by the directory exists but setup did not read it (it was
+    // malformed, included itself or nested too deep). Such a preset is saved
+    // to a fresh group file, so the file it could not read is never replaced
+    // by its empty graph.
+    bool fileLeftUnread = false;
 
 private:
     bool writePresetFile();

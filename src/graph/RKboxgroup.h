@@ -312,8 +312,8 @@ public:
     // the preset shown; then every root preset writes its own file and, depth
     // first, those of the presets nested in it (RKbox_preset::savePreset).
     // Before writing, every preset of the tree whose file would land outside
-    // the data folder, or that names the same file as a preset met earlier,
-    // is given a fresh group path (warning). False, with an error logged, when
+    // the data folder, that names the same file as a preset met earlier, or
+    // whose file it could not read, is given a fresh group path (warning). False, with an error logged, when
     // any file could not be written.
     bool saveComposition(const std::string& path);
 

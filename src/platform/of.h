@@ -29,3 +29,4 @@
 #include "platform/dialogs.h"
 #include "platform/osc.h"
 #include "platform/midi.h"
+#include "platform/video_player.h"

@@ -238,6 +238,19 @@ TEST_F(PresetBox, ANewActiveBoxCrossfadesFromTheBoxStillShown) {
     EXPECT_EQ(preset->shownIndex, 2);
     EXPECT_EQ(preset->crossfadeWeight(), 1.0f);
     expectColourNear(fboPixel(preset->fbo, 2, 2), colours[2], 1);
+
+    // Going back to the box still shown during a fade ends the fade there.
+    preset->activerender = 0;
+    preset->update();
+    ASSERT_TRUE(preset->crossfadeRunning);
+    preset->activerender = 2;
+    preset->update();
+    EXPECT_FALSE(preset->crossfadeRunning);
+    EXPECT_EQ(preset->shownIndex, 2);
+    expectColourNear(fboPixel(preset->fbo, 2, 2), colours[2], 1);
+    for (int frame = 0; frame < 10; ++frame) preset->update();
+    EXPECT_FALSE(preset->crossfadeRunning) << "nothing jumps to the abandoned target";
+    EXPECT_EQ(preset->shownIndex, 2);
 }
 
 TEST_F(PresetBox, OnlyTheNeededInnerBoxesRenderEveryFrame) {

@@ -394,6 +394,30 @@ TEST_F(PresetFiles, NestingDepthIsBounded) {
     EXPECT_EQ(presetDepth(*preset), kMaxPresetNesting + 1) << "the last preset is left empty";
 }
 
+TEST_F(PresetFiles, AFileThatWasNotReadIsNeverOverwritten) {
+    // A damaged file, and a file nested one level too deep: both give an
+    // empty preset, whose save must not replace what the file holds.
+    write("presets/broken.xml", "<activerender>0</activerender><box><nombre>x</nombre><directory>");
+    for (int i = 0; i <= kMaxPresetNesting; ++i) {
+        write("presets/deep" + std::to_string(i) + ".xml",
+              "<activerender>0</activerender><box><nombre>next</nombre><directory>presets/deep" +
+                  std::to_string(i + 1) + ".xml</directory></box>");
+    }
+    const std::string broken = readFile(data / "presets/broken.xml");
+    const std::string deepest = readFile(data / ("presets/deep" + std::to_string(kMaxPresetNesting) + ".xml"));
+    canvas.addBox("presets/broken.xml", 0, 0);
+    canvas.addBox("presets/deep0.xml", 0, 0);
+    EXPECT_TRUE(asPreset(canvas.boxes[0])->fileLeftUnread);
+
+    morvane::test::LogCapture log;
+    ASSERT_TRUE(canvas.saveComposition("savefiles/unread.xml"));
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "RKboxgroup"), 2);
+    EXPECT_EQ(readFile(data / "presets/broken.xml"), broken);
+    EXPECT_EQ(readFile(data / ("presets/deep" + std::to_string(kMaxPresetNesting) + ".xml")), deepest);
+    EXPECT_EQ(canvas.boxes[0]->directory.rfind("data/groups/group_", 0), 0u);
+    EXPECT_FALSE(asPreset(canvas.boxes[0])->fileLeftUnread);
+}
+
 TEST_F(PresetFiles, TwoPresetsSharingAFileGetOneEachOnSave) {
     write("presets/shared.xml", std::string("<activerender>0</activerender><box><nombre>c</nombre><directory>") +
                                     kSolid + "</directory></box>");
