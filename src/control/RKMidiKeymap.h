@@ -195,6 +195,9 @@ public:
     std::string keptAsidePath;
 
 private:
+    // Whether MORVANE_MIDI_TRACE is set (to anything); read once per run.
+    static bool traceOn();
+
     // The MIDI systems found at the last opening, to report a change once
     // rather than at every rescan. -1 before the first opening.
     int32_t reportedSystems = -1;

@@ -1,7 +1,6 @@
 // What a fired binding does on the canvas, the box the shader-stepping
 // actions start from, and the search for a shader file by a query.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -14,11 +13,6 @@
 #include "platform/utils.h"
 
 namespace {
-
-bool traceOn() {
-    static const bool on = std::getenv("MORVANE_MIDI_TRACE") != nullptr;
-    return on;
-}
 
 // Whether a path names an existing file or folder; relative paths are taken
 // against the data folder.

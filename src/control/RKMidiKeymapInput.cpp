@@ -13,12 +13,6 @@ namespace {
 
 const char* kClientName = "ofxMidiIn Client";
 
-// Read once per run: MORVANE_MIDI_TRACE set to anything turns the trace on.
-bool traceOn() {
-    static const bool on = std::getenv("MORVANE_MIDI_TRACE") != nullptr;
-    return on;
-}
-
 bool isValueAction(MidiAction a) {
     return a == MidiAction::Bypass || a == MidiAction::Pause || a == MidiAction::Parameter;
 }
@@ -28,6 +22,11 @@ std::string portDevice(const std::string& name, int index) {
 }
 
 }  // namespace
+
+bool RKMidiKeymap::traceOn() {
+    static const bool on = std::getenv("MORVANE_MIDI_TRACE") != nullptr;
+    return on;
+}
 
 void RKMidiKeymap::openInputs() {
     closeInputs();
