@@ -25,6 +25,7 @@
 #include "control/MidiKeymapScreen.h"
 #include "control/MidiTypes.h"
 #include "platform/midi.h"
+#include "platform/rectangle.h"
 
 class RKboxgroup;
 
@@ -132,8 +133,8 @@ public:
     void setScreenActive(bool shown);
     void setMapMode(bool on) { mapMode = on; }
     // A click anywhere while map mode is on; true when it armed learning.
-    bool handleMapModeClick(int x, int y, int button);
-    bool armFromBoxClick(int x, int y);
+    bool handleMapModeClick(float x, float y, int button);
+    bool armFromBoxClick(float x, float y);
     bool armFromInspectorClick();
     std::string shaderPathFromRows(const std::string& query) const;
     // The add-shader query rows.
@@ -147,14 +148,23 @@ public:
     void drawMapModeBoxButtons();
     void drawMapModeParamButtons();
 
-    // ---- The MIDI KEYMAP screen ----
-    // Stand-ins until the screen is built: it draws nothing and takes no input.
-    void draw() {}
-    bool mousePressed(int, int, int) { return false; }
-    void mouseDragged(int, int) {}
-    void mouseReleased() { screen.scrollbarDragging = false; }
-    bool mouseScrolled(int, int, float, float) { return false; }
-    bool keyPressed(int) { return false; }
+    // ---- The MIDI KEYMAP screen and its overlay layers ----
+    bool isConflictDialogOpen() const { return conflictOpen; }
+    // Whether one of the screen's four lists is open; closing them all.
+    bool isDropdownOpen() const;
+    void closeDropdowns() { screen.closeLists(); }
+    // The tab bar's drawing stores the right edge of its last tab here.
+    void setTabBarRight(float x) { tabBarRightEdge = x; }
+    // Stand-ins until the screen is built (RKMidiKeymapStandIns.cpp): it
+    // draws nothing, takes no input and has no rectangles.
+    void draw();
+    bool mousePressed(float x, float y, int button);
+    void mouseDragged(float x, float y, int button);
+    void mouseReleased(float x, float y, int button);
+    bool mouseScrolled(float x, float y, float scrollX, float scrollY);
+    bool keyPressed(int key);
+    ofRectangle openDropdownRect() const;
+    ofRectangle conflictDialogRect() const;
 
     // ---- Members, in their order ----
     // The canvas every action works on; not owned.

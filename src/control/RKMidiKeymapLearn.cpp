@@ -126,6 +126,10 @@ void RKMidiKeymap::armLearnFromBinding(const MidiBinding& templ, int32_t replace
     screenRequest = true;
 }
 
+bool RKMidiKeymap::isDropdownOpen() const {
+    return screen.boxListOpen || screen.actionListOpen || screen.deviceListOpen || screen.parameterListOpen;
+}
+
 bool RKMidiKeymap::takeScreenRequest() {
     const bool r = screenRequest;
     screenRequest = false;
@@ -145,13 +149,13 @@ void RKMidiKeymap::setScreenActive(bool shown) {
 
 // ---- Map-mode clicks ----
 
-bool RKMidiKeymap::handleMapModeClick(int x, int y, int button) {
+bool RKMidiKeymap::handleMapModeClick(float x, float y, int button) {
     if (!mapMode || button != 0 || !canvas) return false;
     return armFromBoxClick(x, y) || armFromInspectorClick();
 }
 
-bool RKMidiKeymap::armFromBoxClick(int x, int y) {
-    const glm::vec2 p = canvas->screenToGraph(float(x), float(y));
+bool RKMidiKeymap::armFromBoxClick(float x, float y) {
+    const glm::vec2 p = canvas->screenToGraph(x, y);
     setMouseOverride(p);
     for (int32_t i = int32_t(canvas->boxes.size()) - 1; i >= 0; --i) {
         RKbox* box = canvas->boxes[size_t(i)];
