@@ -510,11 +510,11 @@ public:
     void setPenPoint(float x, float y, bool active);
     void setPenPressure(float pressure);
     void setLanguageCallback(std::function<bool()> callback) { languageCallback = std::move(callback); }
-    // Edit history, grouping and cue commands of the global shortcuts.
+    // Edit history and grouping commands of the global shortcuts (the cue one,
+    // toggleCueBoxByIndex, is among the MIDI entry points).
     bool stepGraphHistory(bool redo);
     void groupSelectedBoxes();
     void ungroupSelectedBox();
-    void toggleCueBoxByIndex(int32_t index);
     // Clipboard (composition/RKboxgroupClipboard.cpp): the selection of the
     // current view as clipboard text, and its boxes pasted at the mouse.
     void copySelectedBoxes();
