@@ -62,9 +62,10 @@ wait_for_file() {
   fail "$1 did not appear"
 }
 
+# Other tests on the same display open windows with the same title: only this process's counts.
 window=""
 for _ in $(seq 200); do
-  window="$(xdotool search --name '^Morvane$' 2> /dev/null | head -1 || true)"
+  window="$(xdotool search --all --pid "$pid" --name '^Morvane$' 2> /dev/null | head -1 || true)"
   [ -n "$window" ] && break
   kill -0 "$pid" 2> /dev/null || fail "the program ended early: $(tail -5 "$scratch/console.log")"
   sleep 0.1
