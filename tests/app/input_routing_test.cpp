@@ -13,6 +13,7 @@
 
 #include "app/ofApp.h"
 #include "graph/RKbox.h"
+#include "graph/RKdragobject.h"
 #include "graph/rk_constants.h"
 #include "support/test_paths.h"
 #include "running_app.h"
@@ -368,6 +369,13 @@ TEST_F(AppInput, PressesGoToTheModalTheTabsThenTheScreen) {
     const float left = (float(w) - 420.0f) / 2.0f, top = (float(h) - 240.0f) / 2.0f;
     app->openSaveModal();
     EXPECT_TRUE(app->isPointBlockedByOverlay(5, 5, 30)) << "the modal blocks every point for layers below it";
+    ASSERT_TRUE(mouseCaptureHook) << "installed at start-up";
+    EXPECT_TRUE(mouseCaptureHook(5, 5, 99));
+    EXPECT_FALSE(mouseCaptureHook(5, 5, 100));
+    ASSERT_TRUE(app->canvas.overlayHitCallback);
+    EXPECT_TRUE(app->canvas.overlayHitCallback(5, 5));
+    ASSERT_TRUE(app->canvas.textFocusCallback);
+    EXPECT_TRUE(app->canvas.textFocusCallback()) << "the modal holds the keyboard";
     app->mousePressed(centre(settings).x, centre(settings).y, 0);
     EXPECT_EQ(app->screen, AppScreen::NODES) << "a tab under the modal is not pressed";
     EXPECT_FALSE(app->saveModalOpen) << "a press outside the dialog cancels it";
