@@ -35,10 +35,13 @@ protected:
 
     RKComplexSlider* row(size_t k) { return dynamic_cast<RKComplexSlider*>(canvas.controllers.at(k)); }
     // Puts the pointer on a sub-widget and asks the row handler, as a press would.
+    // The handler may rebuild the rows, so the position is taken first.
     bool pressRowAt(const RKdragobject& o) {
-        mouseButton(o.x, o.y, true);
+        const float x = o.x;
+        const float y = o.y;
+        mouseButton(x, y, true);
         const bool used = canvas.inspectorSliderPressed();
-        mouseButton(o.x, o.y, false);
+        mouseButton(x, y, false);
         return used;
     }
 };
