@@ -8,7 +8,6 @@
 
 #include "composition/RKbox_preset.h"
 #include "editor/InputsPanel.h"
-#include "editor/InspectorStandIns.h"
 #include "editor/Tooltip.h"
 #include "graph/PanelGeometry.h"
 #include "graph/RKbox.h"
@@ -72,13 +71,6 @@ float RKboxgroup::layoutInputsPanel(RKbox* box, float y) {
         r += item + 2.0f;
     }
     return r + inspectorRowGap;
-}
-
-bool RKboxgroup::isInputExposed(const RKbox* box, int32_t index) const {
-    if (groupPath.empty() || !box || index < 0 || index >= box->getInletCount()) return false;
-    const RKbox_preset* preset = isCueDraftMode() ? getActiveDraftPreset() : getActivePreset();
-    if (!preset) return false;
-    return presetHasExposedInput(*preset, box->nombre, box->inlets[size_t(index)].inputName);
 }
 
 bool RKboxgroup::swapInputWithPrevious(RKbox* box, int32_t index) {
@@ -234,7 +226,7 @@ void RKboxgroup::drawInputsPanel(RKbox* box) {
         drawText(sourceText, sourceX, baseline);
         std::string name = box->getInletName(i);
         if (const auto* preset = dynamic_cast<const RKbox_preset*>(box)) {
-            const std::string target = presetExposedInputTarget(*preset, name);
+            const std::string target = preset->exposedInputTarget(name);
             if (!target.empty()) name += " > " + target;
         }
         const float nameX = row.swapRect.getRight() + 7.0f;

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "composition/RKbox_preset.h"
-#include "editor/InspectorStandIns.h"
 #include "editor/RKComplexSlider.h"
 #include "editor/RKExposeButton.h"
 #include "editor/ScopedWidgetId.h"
@@ -17,6 +16,7 @@
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
+#include "media/RKMediaInspectable.h"
 #include "media/RKbox_kinect2.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/graphics.h"
@@ -191,8 +191,9 @@ bool RKboxgroup::runDeferredInspectorRebuild(RKbox* box) {
         setControllers();
         return true;
     }
-    if (hasMediaTransport(box) && transportPanelRect.width > 0.0f &&
-        (mediaHasTimeline(*box) || !mediaIsReady(*box)) != mediaTransportExpanded) {
+    const auto* media = dynamic_cast<const RKMediaInspectable*>(box);
+    if (media && transportPanelRect.width > 0.0f &&
+        (media->hasTimeline() || !media->isMediaReady()) != mediaTransportExpanded) {
         setControllers();
         return true;
     }
@@ -300,7 +301,6 @@ void RKboxgroup::drawKinectStreamButtons(RKbox* box) {
 
 void RKboxgroup::drawInspectorRows(RKbox* box) {
     (void)box;
-    RKbox_preset* active = getActivePreset();
     for (size_t i = 0; i < controllers.size(); ++i) {
         RKcontroller* controller = controllers[i];
         if (!(controller->w > 0.0f) || !(controller->h > 0.0f)) continue;
@@ -322,13 +322,11 @@ void RKboxgroup::drawInspectorRows(RKbox* box) {
         RKExposeButton& expose = *exposeButtons[i];
         const bool before = expose.on;
         expose.draw();
-        if (expose.on == before || !active) continue;
-        // The preset takes the change at once; the rows are rebuilt once the
-        // mouse button is up, so the widget under it is not replaced mid-press.
-        active->setExposedParam(gIdx, int32_t(i), expose.on);
-        if (isCueDraftMode()) {
-            if (RKbox_preset* draft = getActiveDraftPreset()) draft->setExposedParam(gIdx, int32_t(i), expose.on);
-        }
+        if (expose.on == before || !getActivePreset()) continue;
+        // The preset (and its cue draft) takes the change at once; the rows are
+        // rebuilt once the mouse button is up, so the widget under it is not
+        // replaced mid-press.
+        setSelectedParamExposed(int32_t(i), expose.on);
         inspectorRebuildPending = true;
     }
 

@@ -9,7 +9,6 @@
 #include <iostream>
 
 #include "composition/RKbox_preset.h"
-#include "editor/InspectorStandIns.h"
 #include "editor/RKComplexSlider.h"
 #include "editor/RKExposeButton.h"
 #include "editor/RKToogle.h"
@@ -17,6 +16,7 @@
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "mapping/MappingState.h"
+#include "media/RKMediaInspectable.h"
 #include "platform/window.h"
 #include "shaders/RKbox_shader.h"
 
@@ -130,7 +130,8 @@ void RKboxgroup::setControllers() {
 
     // Panels above the rows.
     cursor.y = inspectorViewport.y + inspectorInset - inspectorScroll;
-    if (hasMediaTransport(box)) layoutMediaTransport(box, cursor.y);
+    auto* media = dynamic_cast<RKMediaInspectable*>(box);
+    if (media) layoutMediaTransport(media, cursor.y);
     cursor.y = layoutInputsPanel(box, cursor.y);
     if (box->getTipo() == int32_t(BoxKind::kinect2)) {
         // Three equal buttons across the panel width.
@@ -146,7 +147,7 @@ void RKboxgroup::setControllers() {
     // fixed first, ranked names first; otherwise rows follow the list.
     BoxParameterList& params = box->parameters;
     const int32_t count = params.size();
-    bool reorder = hasMediaTransport(box);
+    bool reorder = media || hasMediaTransport(box);
     for (int32_t k = 0; k < count && !reorder; ++k) reorder = transformParamRank(params.getParameter(k).name) != 1000;
     std::vector<float> rowTop(size_t(count), cursor.y);
     if (reorder) {
@@ -428,12 +429,12 @@ void RKboxgroup::layoutGroupView(InspectorLayoutCursor& cursor) {
 
 // ---- Media transport ----
 
-void RKboxgroup::layoutMediaTransport(RKbox* media, float& y) {
+void RKboxgroup::layoutMediaTransport(RKMediaInspectable* media, float& y) {
     if (!media) return;
     const float x0 = inspectorViewport.x + inspectorInset;
     const float w = inspectorViewport.width - 2.0f * inspectorInset;
-    mediaTransportExpanded = mediaHasTimeline(*media) || !mediaIsReady(*media);
-    const bool fit = mediaHasFitMode(*media);
+    mediaTransportExpanded = media->hasTimeline() || !media->isMediaReady();
+    const bool fit = media->hasFitMode();
     const float f = fit ? 32.0f : 0.0f;
     const float panelHeight = (mediaTransportExpanded ? 176.0f : 42.0f) - (32.0f - f);
     transportPanelRect = ofRectangle(x0, y, w, panelHeight);

@@ -10,6 +10,7 @@
 #include "editor/RKExposeButton.h"
 #include "editor/RKToogle.h"
 #include "graph/PanelGeometry.h"
+#include "media/RKbox_image.h"
 #include "inspector_fixture.h"
 
 namespace {
@@ -69,16 +70,22 @@ TEST_F(InspectorLayout, TransformNamesComeFirstAndControllerKStaysParameterK) {
 }
 
 TEST_F(InspectorLayout, MediaBoxesHideTheTransportRowsButKeepTheirControllers) {
-    RKbox* image = floatBox("pic", {"strech", "alpha", "speed", "position", "scalex"});
-    image->parameters.addBool(true, "play");
+    auto* image = new RKbox_image();
+    image->nombre = "pic";
     image->tipo = int32_t(BoxKind::image);
+    for (const char* name : {"strech", "alpha", "speed", "position", "scalex"}) {
+        image->parameters.addFloat(0.5f, name, false);
+    }
+    image->parameters.addBool(true, "play");
     canvas.boxes = {image};
     select(0);
     ASSERT_EQ(canvas.controllers.size(), 6u);
-    // A picture has a fit strip and no timeline: a 42 px transport panel.
-    EXPECT_FLOAT_EQ(canvas.transportPanelRect.height, 42.0f);
-    EXPECT_FALSE(canvas.mediaTransportExpanded);
-    const float firstRow = kTop + 42.0f + kGap;
+    // A picture not loaded yet shows the whole transport with its fit strip.
+    EXPECT_TRUE(canvas.mediaTransportExpanded);
+    EXPECT_FLOAT_EQ(canvas.transportPanelRect.height, 176.0f);
+    EXPECT_EQ(canvas.transportFitRect, ofRectangle(viewportLeft() + 14 + 8, kTop + 9, 430 - 28 - 16, 24));
+    EXPECT_EQ(canvas.transportTimelineRect, ofRectangle(viewportLeft() + 14 + 8, kTop + 9 + 32 + 68, 430 - 28 - 16, 18));
+    const float firstRow = kTop + 176.0f + kGap;
     for (size_t k : {0u, 2u, 3u, 5u}) {
         EXPECT_FLOAT_EQ(canvas.controllers[k]->w, 0.0f) << k;
         EXPECT_FLOAT_EQ(canvas.controllers[k]->y, -10000.0f) << k;
