@@ -5,12 +5,7 @@
 #include "platform/window.h"
 
 void RKBang::setup(float cx, float cy, float width, float height) {
-    x = cx;
-    y = cy;
-    w = width;
-    h = height;
-    pressed = false;
-    colorIndex = 0;
+    place(cx, cy, width, height);
 }
 
 void RKBang::draw() {

@@ -40,11 +40,8 @@ float centredBaseline(float cy) {
     return cy - box.y - box.height / 2.0f;
 }
 
-void drawMiniSlider(const RKHitArea& area, const std::string& text, const std::string& valueText, float position,
-                    bool dim) {
-    const ofRectangle r = area.rect();
-    const bool hovered = isHovered(area);
-    ofPushStyle();
+// The rounded body of a small button or slider; corner mode, filled.
+void fillArea(const ofRectangle& r, bool hovered) {
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofFill();
     if (hovered) {
@@ -53,6 +50,14 @@ void drawMiniSlider(const RKHitArea& area, const std::string& text, const std::s
         ofSetColor(20, 25, 30, 210);
     }
     ofDrawRectRounded(r, 3.0f);
+}
+
+void drawMiniSlider(const RKHitArea& area, const std::string& text, const std::string& valueText, float position,
+                    bool dim) {
+    const ofRectangle r = area.rect();
+    const bool hovered = isHovered(area);
+    ofPushStyle();
+    fillArea(r, hovered);
     if (small_font.isLoaded()) {
         const float baseline = centredBaseline(r.y + 7.5f);
         if (dim) {
@@ -82,14 +87,7 @@ void drawSmallButton(const RKHitArea& area, const std::string& text, bool dim) {
     const ofRectangle r = area.rect();
     const bool hovered = isHovered(area);
     ofPushStyle();
-    ofSetRectMode(OF_RECTMODE_CORNER);
-    ofFill();
-    if (hovered) {
-        ofSetColor(40, 48, 56, 235);
-    } else {
-        ofSetColor(20, 25, 30, 210);
-    }
-    ofDrawRectRounded(r, 3.0f);
+    fillArea(r, hovered);
     ofNoFill();
     ofSetLineWidth(1.0f);
     if (hovered) {

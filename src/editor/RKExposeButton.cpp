@@ -8,18 +8,13 @@
 #include "platform/window.h"
 
 void RKExposeButton::setup(float cx, float cy, float size) {
-    x = cx;
-    y = cy;
-    w = size;
-    h = size;
+    place(cx, cy, size, size);
     on = false;
     value = 0.0f;
     showLabel = false;
     isMovTypeButton = false;
     enabled = true;
     armed = true;
-    pressed = false;
-    colorIndex = 0;
 }
 
 void RKExposeButton::draw() {

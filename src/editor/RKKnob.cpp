@@ -17,16 +17,8 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 }  // namespace
 
 void RKKnob::setup(float cx, float cy, float width, float height, float minimum, float maximum, float initial) {
-    x = cx;
-    y = cy;
-    w = width;
-    h = height;
-    min = minimum;
-    max = maximum;
-    value = initial;
-    pressed = false;
+    placeValued(cx, cy, width, height, minimum, maximum, initial);
     showLabel = false;
-    colorIndex = 0;
     enabled = true;
 }
 

@@ -11,16 +11,8 @@
 
 void RKSlider::setup(float cx, float cy, float width, float height, float minimum, float maximum, float initial,
                      const std::string& text) {
-    x = cx;
-    y = cy;
-    w = width;
-    h = height;
-    min = minimum;
-    max = maximum;
-    value = initial;
+    placeValued(cx, cy, width, height, minimum, maximum, initial);
     label = text;
-    pressed = false;
-    colorIndex = 0;
     showLabel = true;
 }
 

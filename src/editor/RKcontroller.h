@@ -52,6 +52,9 @@ public:
     float max = 1.0f;
 
 protected:
+    // Centre, size and, for the valued widgets, range and value; not pressed, colour 0.
+    void place(float cx, float cy, float width, float height);
+    void placeValued(float cx, float cy, float width, float height, float minimum, float maximum, float initial);
     // The font to draw with.
     const ofTrueTypeFont& textFont() const;
 };
