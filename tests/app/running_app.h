@@ -39,14 +39,6 @@ inline std::filesystem::path makeAppDataFolder(const std::string& name, const st
     return dir;
 }
 
-// The last frame the application's NDI sender published (the stand-in's
-// shared memory object of the sender "Morvane").
-inline bool readSentFrame(ofPixels& frame) {
-    ofSharedFrameReader reader;
-    reader.setObjectName(ofSharedFrame::objectName("ndi", "Morvane"));
-    return reader.read(frame);
-}
-
 // Every listed pixel of the frame is `want`, each channel within `tolerance`.
 inline void expectFramePixels(const ofPixels& frame, const ofColor& want, int tolerance,
                               std::initializer_list<std::pair<int, int>> points) {
@@ -93,6 +85,44 @@ struct RunningApp {
         }
         return -1;
     }
+};
+
+// The last frame the application's NDI sender published (the stand-in's
+// shared memory object of the sender "Morvane", or "Morvane 2" and so on
+// while other instances run).
+inline bool readSentFrame(const RunningApp& run, ofPixels& frame) {
+    ofSharedFrameReader reader;
+    reader.setObjectName(ofSharedFrame::objectName("ndi", run.app->ndiSender.getName()));
+    return reader.read(frame);
+}
+
+}  // namespace morvane::test
+
+#include <gtest/gtest.h>
+
+namespace morvane::test {
+
+// A test whose application runs on a small-render fixture data folder named
+// after the prefix and the test, set up and through its first frame.
+class RunningAppTest : public ::testing::Test {
+protected:
+    explicit RunningAppTest(std::string prefix) : prefix_(std::move(prefix)) {}
+    void SetUp() override {
+        data = makeAppDataFolder(prefix_ + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                 kSmallRenderSettings);
+        run = std::make_unique<RunningApp>(data);
+        ASSERT_TRUE(run->window->isValid()) << "tests need a display: run them under xvfb-run";
+        ASSERT_TRUE(ofMainLoopStep());
+        app = run->app.get();
+    }
+    void TearDown() override { run.reset(); }
+
+    std::filesystem::path data;
+    std::unique_ptr<RunningApp> run;
+    ofApp* app = nullptr;
+
+private:
+    std::string prefix_;
 };
 
 }  // namespace morvane::test
