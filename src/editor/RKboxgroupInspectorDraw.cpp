@@ -179,12 +179,6 @@ void drawLockButton(const ofRectangle& r, bool locked) {
 
 }  // namespace
 
-bool RKboxgroup::canMapBox(const RKbox* box) const {
-    if (!box || box->getTipo() != int32_t(BoxKind::shader)) return false;
-    if (isAdvancedMappingBox(box)) return true;
-    return findCornerParams(box).isComplete();
-}
-
 bool RKboxgroup::runDeferredInspectorRebuild(RKbox* box) {
     if (inspectorRebuildPending && !ofGetMousePressed(-1)) {
         inspectorRebuildPending = false;

@@ -465,12 +465,6 @@ public:
     bool inspectorSliderPressed();
     bool inspectorLockPressed();
     bool inspectorRangePressed();
-    // Up and Down over a value bar with a custom range capture the value as a limit.
-    bool captureRangeLimitKey(int key);
-    // Whether the MAP button shows for the box: a shader box with advanced
-    // mapping or all nine corner parameters.
-    bool canMapBox(const RKbox* box) const;
-    bool isMappingEditorOpen() const { return mappingEditorOpen; }
     // Stand-ins until the graph editing and history work lands.
     bool unlinkInput(RKbox* box, int32_t index);
     void recordInputSwap(RKbox* box, int32_t a, int32_t b);
@@ -554,10 +548,6 @@ public:
     void resizeGraph(int width, int height);
     bool capturesKeyboard() const { return false; }
 
-    // Rebuilds the inspector's widgets for the selection. The inspector is not
-    // built yet, so there is nothing to rebuild.
-    void setControllers() {}
-
     // ---- Input entry points the application shell routes to ----
     // Mouse handlers act at the current mouse position; button 0 left, 2 right.
     // Those returning bool answer whether they took the event.
@@ -567,6 +557,8 @@ public:
     void editorMouseReleased(int button);
     void graphMouseScrolled(float x, float y, float scrollX, float scrollY);
     void canvasKeyPressed(int key);
+    // Up and Down over a value bar with a custom range capture the value as a
+    // limit (RKboxgroupInspectorInput.cpp).
     bool captureRangeLimitKey(int key);
     // An in-place name edit is in progress; the breadcrumb index it belongs to (-1 for a box name).
     bool isNameEditActive() const;
