@@ -376,7 +376,7 @@ void RKboxgroup::drawInspector() {
         scissor.clip(inspectorViewport);
         const bool outside = !(inspectorViewport.width > 0.0f) || !pointerIn(inspectorViewport);
         FarPointer far(outside);
-        // The media transport panel draws here, above the INPUTS panel.
+        drawMediaTransport(dynamic_cast<RKMediaInspectable*>(box));
         drawInputsPanel(box);
         // The TEXTURE rows of a mapping shader draw here.
         if (box->getTipo() == int32_t(BoxKind::kinect2)) drawKinectStreamButtons(box);
