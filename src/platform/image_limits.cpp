@@ -25,7 +25,8 @@ bool readGifHeader(const std::string& path, ofImageHeader& header, std::string& 
     int openError = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path.c_str(), &openError));
     if (!gif) {
-        error = std::string("not a readable GIF: ") + GifErrorString(openError);
+        const char* reason = GifErrorString(openError);
+        error = std::string("not a readable GIF: ") + (reason ? reason : "error " + std::to_string(openError));
         return false;
     }
     header.width = gif->SWidth;
