@@ -11,7 +11,9 @@
 // RKboxgroupActive.cpp (the active render, transitions and parameter morph),
 // RKboxgroupControl.cpp (entry points of MIDI, OSC and the application),
 // RKboxgroupPanels.cpp (panel geometry, breadcrumb, inspector rows),
-// RKboxgroupStandIns.cpp (what the cue and the edit history still lack).
+// RKboxgroupStandIns.cpp (what the cue and the edit history still lack),
+// RKboxgroupInputStandIns.cpp (input entry points whose own work is still to
+// come), composition/RKboxgroupClipboard.cpp (copy and paste).
 //
 // Ownership: the canvas owns the boxes of `boxes` and the widgets of
 // `controllers`; a preset box owns its children; the cue owns its drafts. A box
@@ -368,6 +370,19 @@ public:
     // The parameter index shown at an inspector row of the box [-1 outside the rows].
     int32_t inspectorParamIndex(const RKbox* box, int32_t row) const;
 
+    // ---- MIDI entry points (src/control/RKboxgroupMidi.cpp) ----
+    // Note bindings flip a root box's bypass or on/off toggle (its draft in
+    // cue draft mode), recorded and marked as setBypassByName does. False for
+    // a name no root box has.
+    bool toggleBypassByName(const std::string& name);
+    bool toggleOnOffByName(const std::string& name);
+    // Opens a cue on root box `index`, or closes it when the cue is already on
+    // that box; an index outside the root list closes the cue. Prints its steps.
+    bool toggleCueBoxByIndex(int32_t index);
+    bool toggleCueByIndex(int32_t index);
+    // viewZoom x graph point + viewPan.
+    glm::vec2 graphToScreen(float gx, float gy) const;
+
     // ---- Panel geometry (RKboxgroupPanels.cpp) ----
     // Parameter indices in inspector row order: "scale ratio" (and its
     // spellings), scalex, scaley, offsetx, offsety first, then the rest in list
@@ -437,6 +452,73 @@ public:
     // The window changed size: the panels are laid out again.
     void resizeGraph(int width, int height);
     bool capturesKeyboard() const { return false; }
+
+    // Rebuilds the inspector's widgets for the selection. The inspector is not
+    // built yet, so there is nothing to rebuild.
+    void setControllers() {}
+
+    // ---- Input entry points the application shell routes to ----
+    // Mouse handlers act at the current mouse position; button 0 left, 2 right.
+    // Those returning bool answer whether they took the event.
+    // Node editor: graph editing, wheel, in-place name edit, inspector keys.
+    void editorMousePressed(int button);
+    void editorMouseDragged(int button);
+    void editorMouseReleased(int button);
+    void graphMouseScrolled(float x, float y, float scrollX, float scrollY);
+    void canvasKeyPressed(int key);
+    bool captureRangeLimitKey(int key);
+    // An in-place name edit is in progress; the breadcrumb index it belongs to (-1 for a box name).
+    bool isNameEditActive() const;
+    int32_t getNameEditBreadcrumb() const;
+    void commitNameEdit();
+    void cancelNameEdit();
+    void reloadSelectedBox();
+    void toggleNameOverlay();
+    void deleteSelectedBoxes();
+    bool goToGroupLevel(int32_t level);
+    bool cuePanelMousePressed(int button);
+    bool cuePanelMouseDragged(int button);
+    bool cuePanelMouseReleased(int button);
+    // Mapping editor (RKboxgroupPanels.cpp, the panel's own handlers elsewhere).
+    bool isMappingEditorOpen() const { return mappingEditorOpen; }
+    // A shader box with advanced mapping or all nine corner parameters.
+    bool canMapBox(const RKbox* box) const;
+    // Opens the editor on the selected mappable box, or closes it when open.
+    void toggleMappingEditor();
+    bool mappingPanelMousePressed(int button);
+    bool mappingPanelMouseDragged(int button);
+    bool mappingPanelMouseReleased(int button);
+    bool stepMappingHistory(bool redo);
+    // Paint editor.
+    bool isPaintEditorOpen() const;
+    bool isPaintHelpShown() const;
+    // Closes the innermost open part: a text field, a popup, the stroke selection, else the editor.
+    void closeInnermostPaintPart();
+    void hidePaintHelp();
+    ofRectangle paintEditorBounds() const;
+    ofRectangle paintHelpRect() const;
+    bool isPaintTextEntryActive() const;
+    bool paintUndoRedo(bool redo);
+    bool paintClipboardCommand(char command);
+    bool paintLayerCommand(char command);
+    bool selectAllPaintStrokes();
+    bool exportPaint(int kind);
+    bool paintEditorMousePressed(int button);
+    bool paintEditorMouseDragged(int button);
+    bool paintEditorMouseReleased(int button);
+    // Pen from touch: window pixels; pressure clamped to 0.05..1, 1 when not reported (0 or less).
+    void setPenPoint(float x, float y, bool active);
+    void setPenPressure(float pressure);
+    void setLanguageCallback(std::function<bool()> callback) { languageCallback = std::move(callback); }
+    // Edit history and grouping commands of the global shortcuts (the cue one,
+    // toggleCueBoxByIndex, is among the MIDI entry points).
+    bool stepGraphHistory(bool redo);
+    void groupSelectedBoxes();
+    void ungroupSelectedBox();
+    // Clipboard (composition/RKboxgroupClipboard.cpp): the selection of the
+    // current view as clipboard text, and its boxes pasted at the mouse.
+    void copySelectedBoxes();
+    void pasteBoxes();
 
     // ---- Members, in the canvas's order ----
     // A rubber-band selection is in progress (node editor).
@@ -540,14 +622,21 @@ public:
     BoxParameter galleryDurationParam{0.0f, "durationgallery_ms"};
 
     ShaderCodeEditor* codeEditor = nullptr;
+    // Pen position (window pixels), whether it touches, and its pressure 0.05..1.
+    glm::vec2 penPoint{0.0f, 0.0f};
+    bool penActive = false;
+    float penPressure = 1.0f;
+    // Whether the interface language is Spanish; set by the application.
+    std::function<bool()> languageCallback;
 
 private:
+    // Gives a preset's exposed-parameter tables a row for its new child at
+    // `index`; the rows of the children already there are kept when the tables
+    // were in step with them.
+    static void addExposureRowForChild(RKbox_preset& preset, int32_t index);
     // Drops the redo tail of the active edit history. There is no edit history
     // yet, so nothing is dropped.
     void truncateRedo() {}
-    // Rebuilds the inspector's widgets for the selection. The inspector is not
-    // built yet, so there is nothing to rebuild.
-    void setControllers() {}
 
     // A transition source as the canvas set it: the box's uid and the
     // framebuffer handed to the renderer (to notice changes made elsewhere).
