@@ -156,10 +156,14 @@ TEST(Thread, ABodyMayDestroyItsOwnObject) {
     class SelfDestroying : public ofThread {
     public:
         ofThreadChannel<int>* done = nullptr;
+        ofThreadChannel<int> go;
 
     protected:
         void threadedFunction() override {
             ofThreadChannel<int>* channel = done;
+            // Only once startThread has returned: it still writes the object.
+            int value = 0;
+            go.receive(value);
             delete this;
             channel->send(1);
         }
@@ -168,6 +172,7 @@ TEST(Thread, ABodyMayDestroyItsOwnObject) {
     auto* worker = new SelfDestroying();
     worker->done = &done;
     worker->startThread();
+    worker->go.send(1);
     int value = 0;
     ASSERT_TRUE(done.receive(value));
     // Give the detached thread time to finish its last steps while the test
