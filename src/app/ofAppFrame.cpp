@@ -78,7 +78,7 @@ void ofApp::update() {
 
     if (importPreviewActive && screen == AppScreen::IMPORT &&
         (importPreviewTime < 0.0f || ofGetElapsedTimef() - importPreviewTime >= 0.033333335f)) {
-        importPreviewTime = ofGetElapsedTimef();
+        renderImportPreview(true);
     }
 
     const float frameMs = millisSince(frameStart);

@@ -60,6 +60,9 @@ void ofApp::loadSettings() {
     oscSender.setup(ipOut ? ipOut.getValue() : "127.0.0.1", portOut ? settingsInt(portOut) : 0, false);
 
     if (const ofXml e = root.getChild("bpm")) setBpm(float(settingsInt(e)));
+    if (const ofXml e = root.getChild("favorites_display_mode")) {
+        shaderLibrary.displayMode = settingsInt(e) == 1 ? 1 : 0;
+    }
 }
 
 void ofApp::saveSettings() {
@@ -82,6 +85,7 @@ void ofApp::saveSettings() {
     setChild(root, "oscout_mode2", boolText(oscout_mode2));
     setChild(root, "defaultcompo", defaultCompoPath);
     setChild(root, "bpm", ofToString(ofClampToInteger<int>(bpm)));
+    setChild(root, "favorites_display_mode", ofToString(shaderLibrary.displayMode));
     if (!doc.save(kSettingsFile)) ofLogWarning("settings") << "could not write " << kSettingsFile;
 }
 
