@@ -294,14 +294,14 @@ void ImportScreen::draw(float, float) {
     ofDrawRectRounded(pv, 6.0f);
     ofFill();
     const ShaderEntry* entry = lib.selectedEntry();
-    if (entry && a.importPreviewActive && a.previewFbo.isAllocated()) {
+    if (entry && a.preview.ready() && a.preview.fbo().isAllocated()) {
         ofSetColor(kCyan);
         font.drawString(fitTextToWidth(font, tr(es, "PREVIEW: ", "PREVISTA: ") + entry->name, pv.width - 12.0f),
                         pv.x + 6.0f, pv.y + 15.0f);
         const float A = pv.width - 12.0f;
         const float B = pv.height - 30.0f;
-        const float fw = a.previewFbo.getWidth();
-        const float fh = a.previewFbo.getHeight();
+        const float fw = a.preview.fbo().getWidth();
+        const float fh = a.preview.fbo().getHeight();
         float w = A;
         float h = A * fh / fw;
         if (h > B) {
@@ -309,7 +309,7 @@ void ImportScreen::draw(float, float) {
             w = B * fw / fh;
         }
         ofSetColor(255);
-        a.previewFbo.draw(pv.x + (pv.width - w) * 0.5f, pv.y + 24.0f + (B - h) * 0.5f, w, h);
+        a.preview.fbo().draw(pv.x + (pv.width - w) * 0.5f, pv.y + 24.0f + (B - h) * 0.5f, w, h);
     } else {
         ofSetColor(kMuted);
         font.drawString(entry ? tr(es, "preview unavailable", "vista previa no disponible")

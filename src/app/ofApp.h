@@ -34,6 +34,7 @@
 #include "shaders/ImportList.h"
 #include "shaders/ShaderCodeEditor.h"
 #include "shaders/ShaderLibrary.h"
+#include "shaders/ShaderPreview.h"
 
 class ofApp : public ofBaseApp {
 public:
@@ -176,10 +177,6 @@ public:
     bool oscout_mode2 = false;
     float spoutWidth = 0.0f;
     float spoutHeight = 0.0f;
-    ofImage previewImage1;
-    ofImage previewImage2;
-    bool importPreviewActive = false;
-    float importPreviewTime = -1.0f;
     bool importLearnPending = false;
     bool uiSpanish = false;
     int32_t helpLayoutWidth = -1;
@@ -242,9 +239,7 @@ public:
     void importMouseMoved(float x, float y);
     void importMouseScrolled(float x, float y, float scrollY);
     ShaderLibrary shaderLibrary;
-    ofShader previewShader;
-    ofFbo previewFbo;
-    std::string previewPath;
+    ShaderPreview preview;
     int32_t hoveredFolder = -1;
     int32_t hoveredShader = -1;
     int32_t loadedShaderCount = 0;

@@ -76,8 +76,7 @@ void ofApp::update() {
 
     finishSaveAs();
 
-    if (importPreviewActive && screen == AppScreen::IMPORT &&
-        (importPreviewTime < 0.0f || ofGetElapsedTimef() - importPreviewTime >= 0.033333335f)) {
+    if (screen == AppScreen::IMPORT && preview.due(ofGetElapsedTimef())) {
         renderImportPreview(true);
     }
 

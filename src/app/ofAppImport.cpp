@@ -6,7 +6,6 @@
 
 #include "app/ofApp.h"
 #include "editor/TextCaret.h"
-#include "graph/BuiltinUniforms.h"
 #include "graph/rk_constants.h"
 
 namespace {
@@ -21,9 +20,7 @@ void ofApp::buildShaderIndexIfEmpty() {
     if (!shaderLibrary.empty()) return;
     shaderLibrary.build();
     importScrollRow = 0;
-    importPreviewActive = false;
-    previewPath.clear();
-    importPreviewTime = -1.0f;
+    preview.reset();
 }
 
 ImportLayout ofApp::importLayout() const { return importLayoutFor(float(ofGetWidth()), float(ofGetHeight())); }
@@ -68,56 +65,10 @@ void ofApp::loadShaderPreview(int32_t folder, int32_t shader) {
     if (shader < 0 || size_t(shader) >= folders[size_t(folder)].shaders.size()) return;
     shaderLibrary.selectedFolder = folder;
     shaderLibrary.selectedShader = shader;
-    const std::string& path = folders[size_t(folder)].shaders[size_t(shader)].path;
-    if (path == previewPath && importPreviewActive) return;
-    previewPath = path;
-    previewShader.unload();
-    importPreviewActive = false;
-    importPreviewTime = -1.0f;
-    if (previewShader.load("shaders/default.vert", path)) {
-        importPreviewActive = true;
-        renderImportPreview(false);
-    }
+    preview.load(folders[size_t(folder)].shaders[size_t(shader)].path, renderWidth, renderHeight);
 }
 
-void ofApp::renderImportPreview(bool animated) {
-    if (!importPreviewActive) return;
-    const glm::ivec2 size = importPreviewSize(renderWidth, renderHeight);
-    if (!previewFbo.isAllocated() || int32_t(previewFbo.getWidth()) != size.x ||
-        int32_t(previewFbo.getHeight()) != size.y) {
-        previewFbo.allocate(size.x, size.y, GL_RGBA, 0);
-    }
-    previewFbo.begin();
-    ofClear(0, 0, 0, 255);
-    previewShader.begin();
-    BuiltinUniformInputs inputs;
-    inputs.width = float(size.x);
-    inputs.height = float(size.y);
-    inputs.boxFrameNum = animated ? int32_t(ofGetFrameNum()) : 0;
-    inputs.live = animated;
-    applyBuiltinUniforms(previewShader, inputs);
-    // The two bundled pictures stand in for a box's first two inputs, under
-    // every sampler name the library's shaders use for them.
-    const bool first = previewImage1.isAllocated();
-    const bool second = previewImage2.isAllocated();
-    if (first) {
-        previewShader.setUniformTexture("texture1", previewImage1.getTexture(), 0);
-        for (const char* name : {"textura1", "input_texture", "tex0", "textura", "texture"}) {
-            previewShader.setUniform1i(name, 0);
-        }
-    }
-    if (second) {
-        previewShader.setUniformTexture("texture2", previewImage2.getTexture(), 1);
-        for (const char* name : {"textura2", "tex1"}) previewShader.setUniform1i(name, 1);
-    }
-    ofSetColor(255);
-    ofDrawRectangle(0, 0, float(size.x), float(size.y));
-    previewShader.end();
-    if (first) previewImage1.getTexture().unbind(0);
-    if (second) previewImage2.getTexture().unbind(1);
-    previewFbo.end();
-    importPreviewTime = ofGetElapsedTimef();
-}
+void ofApp::renderImportPreview(bool animated) { preview.render(animated, renderWidth, renderHeight); }
 
 void ofApp::toggleShaderFavorite(const std::string& path) { shaderLibrary.toggleFavorite(path); }
 
