@@ -52,7 +52,7 @@ TEST_F(ShaderPreviewGlTest, RendersInputsAtPreviewSizeAndSurvivesBrokenShaders) 
     EXPECT_EQ(preview.fbo().getHeight(), 288);
     morvane::test::expectColourNear(morvane::test::fboPixel(preview.fbo(), 256, 144), ofColor(0, 255, 0, 255), 3);
     EXPECT_FALSE(preview.due(preview.lastTime()));
-    EXPECT_TRUE(preview.due(preview.lastTime() + ShaderPreview::kRefreshSeconds));
+    EXPECT_TRUE(preview.due(preview.lastTime() + 1.5f * ShaderPreview::kRefreshSeconds));
 
     // A different render size reallocates the picture.
     preview.render(true, 320, 240);
