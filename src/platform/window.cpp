@@ -446,6 +446,34 @@ void ofAppGLFWWindow::injectKeyEvent(ofKeyEventArgs args) {
     mods_ = savedMods;
 }
 
+void ofAppGLFWWindow::injectMouseEvent(ofMouseEventArgs args) {
+    CallbackScope scope(window_);
+    mods_ = args.modifiers;
+    if (args.type == ofMouseEventArgs::Scrolled) {
+        events_.mouseScrolled.notify(args);
+        return;
+    }
+    previousMouse_ = mouse_;
+    mouse_ = glm::vec2(args.x, args.y);
+    const bool validButton = args.button >= 0 && args.button < 31;
+    switch (args.type) {
+        case ofMouseEventArgs::Pressed:
+            if (validButton) buttonsHeld_ |= (1 << args.button);
+            events_.mousePressed.notify(args);
+            break;
+        case ofMouseEventArgs::Released:
+            if (validButton) buttonsHeld_ &= ~(1 << args.button);
+            events_.mouseReleased.notify(args);
+            break;
+        case ofMouseEventArgs::Dragged:
+            events_.mouseDragged.notify(args);
+            break;
+        default:
+            events_.mouseMoved.notify(args);
+            break;
+    }
+}
+
 void ofAppGLFWWindow::flushPendingText() {
     if (!pendingValid_) return;
     pendingValid_ = false;

@@ -129,6 +129,11 @@ public:
 
     // Feeds a translated key event as if the window system had sent it; tests use it.
     void injectKeyEvent(ofKeyEventArgs args);
+    // Feeds a mouse event as if the window system had sent it (tests use it):
+    // the pointer moves to (x, y) (the previous pointer becomes the old one),
+    // a press or release changes the buttons held, the modifiers become the
+    // event's, and the window's listeners are notified.
+    void injectMouseEvent(ofMouseEventArgs args);
     // Main loop only: sends a printable key whose text event never came.
     void flushPendingText();
 
