@@ -84,6 +84,9 @@ void RKboxgroup::forgetBoxPointers(RKbox* box) {
         cue.activeDraftIndex = -1;
     }
     if (cue.sourceDraft == box) cue.sourceDraft = nullptr;
+    // A gesture on the box ends with it.
+    boxDragActive = linkDragActive = false;
+    draggedBoxIndex = linkSourceIndex = -1;
 }
 
 // ---- One root box ----
@@ -132,11 +135,12 @@ bool RKboxgroup::deleteBoxAt(int32_t index, RemovedBoxRecord* record) {
         --active;
     }
     active = std::clamp(active, 0, count - 1);
+    // The index is moved first, so that the restarted crossfade runs from the
+    // active box onto itself, never from whatever box slid into its old place.
+    if (activeRenderIndexRef) *activeRenderIndexRef = active;
     if (!applyingCue) {
         switchRootRender(active);
         if (isCueActive()) cueGraphChanged = true;
-    } else if (activeRenderIndexRef) {
-        *activeRenderIndexRef = active;
     }
     return true;
 }
