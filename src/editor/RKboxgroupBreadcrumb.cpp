@@ -187,7 +187,11 @@ void RKboxgroup::storeLevelView(int32_t level) {
 }
 
 void RKboxgroup::storeViewOfShownPreset() {
-    if (groupPath.empty()) return;
+    // The root's view is kept too, so that MAIN brings back the view it was left with.
+    if (groupPath.empty()) {
+        storeLevelView(0);
+        return;
+    }
     if (RKbox_preset* preset = getActivePreset()) {
         preset->viewZoom = viewZoom;
         preset->viewPanX = viewPan.x;
