@@ -140,8 +140,10 @@ TEST_F(BoxDeletion, TheTransitionAndMorphNeverKeepADeletedBox) {
     canvas.switchRootRender(1);  // box0 -> box1 with a morph of "amount"
     ASSERT_EQ(canvas.transition.getFrom(), b[0]->outputFbo);
     ASSERT_EQ(canvas.morphSourceBox, b[0]);
+    const ofFbo* goneFbo = b[0]->outputFbo;
     ASSERT_TRUE(canvas.deleteBoxAt(0));
-    EXPECT_NE(canvas.transition.getFrom(), b[0]->outputFbo);
+    EXPECT_NE(canvas.transition.getFrom(), goneFbo);
+    EXPECT_NE(canvas.transition.getTo(), goneFbo);
     EXPECT_NE(canvas.morphSourceBox, b[0]);
     EXPECT_NE(canvas.morphTargetBox, b[0]);
     for (int frame = 0; frame < 3; ++frame) canvas.update();
