@@ -49,13 +49,6 @@ public:
     ScopedGraphPointer& operator=(const ScopedGraphPointer&) = delete;
 };
 
-bool exposedByPreset(const RKbox_preset* preset, const std::string& boxName, const std::string& inputName) {
-    if (!preset) return false;
-    return std::any_of(preset->exposedInputs.begin(), preset->exposedInputs.end(), [&](const ExposedInput& e) {
-        return e.box == boxName && e.sampler == inputName;
-    });
-}
-
 }  // namespace
 
 // ---- Press ----
@@ -328,8 +321,6 @@ void RKboxgroup::dropLink(const glm::vec2& graphPoint) {
     RKbox* source = list[size_t(linkSourceIndex)];
     if (!source) return;
     const bool groupView = !groupPath.empty();
-    const RKbox_preset* exposer = nullptr;
-    if (groupView) exposer = isCueDraftMode() && getActiveDraftPreset() ? getActiveDraftPreset() : getActivePreset();
 
     ScopedGraphPointer scope(graphPoint);
     for (int32_t t = int32_t(list.size()) - 1; t >= 0; --t) {
@@ -338,7 +329,7 @@ void RKboxgroup::dropLink(const glm::vec2& graphPoint) {
         for (int32_t j = target->getInletCount() - 1; j >= 0; --j) {
             RKFbohandler& input = target->inlets[size_t(j)];
             if (!input.isMouseOver()) continue;
-            if (exposedByPreset(exposer, target->nombre, input.inputName)) continue;
+            if (groupView && isInputExposed(target, j)) continue;
             if (input.connected && input.sourceName && *input.sourceName == source->nombre) continue;
 
             const std::string previousUid = inputSourceUid(target, j);

@@ -22,15 +22,6 @@
 
 namespace {
 
-// The shown group (or its draft) offers the input of that inner box as its own
-// inlet, so no line is drawn to it and no link may be dropped on it.
-bool exposesInput(const RKbox_preset* preset, const std::string& boxName, const std::string& inputName) {
-    if (!preset) return false;
-    return std::any_of(preset->exposedInputs.begin(), preset->exposedInputs.end(), [&](const ExposedInput& e) {
-        return e.box == boxName && e.sampler == inputName;
-    });
-}
-
 // Every CueChange bit but Active.
 constexpr int32_t kCueMarksShown = ~CueChange::Active;
 
@@ -83,7 +74,6 @@ void RKboxgroup::drawLinks() { drawListLinks(boxes); }
 void RKboxgroup::drawListLinks(std::vector<RKbox*>& list) {
     const bool groupView = &list != &boxes;
     const RKbox_preset* draftPreset = groupView ? getActiveDraftPreset() : nullptr;
-    const RKbox_preset* exposer = draftPreset ? draftPreset : (groupView ? getActivePreset() : nullptr);
     const bool throughDrafts = isCueDraftMode() && (groupView ? draftPreset != nullptr : isViewingCuedList());
     const glm::vec2 pointer(getUiMouseX(), getUiMouseY());
     const int32_t count = int32_t(list.size());
@@ -111,7 +101,8 @@ void RKboxgroup::drawListLinks(std::vector<RKbox*>& list) {
             for (int32_t j = inlets - 1; j >= 0; --j) {
                 const RKFbohandler& input = reader->inlets[size_t(j)];
                 if (!input.connected || !input.sourceName || *input.sourceName != source->nombre) continue;
-                if (exposer && exposesInput(exposer, target->nombre, input.inputName)) continue;
+                // An input the shown group offers as its own inlet draws no line.
+                if (groupView && isInputExposed(target, j)) continue;
                 const RKFbohandler& at = target->inlets[size_t(j)];
                 const glm::vec2 towards = source->linkDragging ? pointer : glm::vec2(at.x, at.y);
                 source->outletAngle = std::atan2(towards.y - source->outletY, towards.x - source->outletX);

@@ -14,10 +14,7 @@ namespace {
 constexpr size_t kMaxNameLength = 64;
 
 void renameInExposedInputs(RKbox_preset* preset, const std::string& from, const std::string& to) {
-    if (!preset) return;
-    for (ExposedInput& input : preset->exposedInputs) {
-        if (input.box == from) input.box = to;
-    }
+    if (preset) preset->renameBoxInExposedInputs(from, to);
 }
 
 }  // namespace

@@ -60,13 +60,10 @@ RemovedBoxRecord RKboxgroup::detachBox(std::vector<RKbox*>& list, int32_t positi
     if (parent) {
         eraseRow(parent->exposedParams, position);
         eraseRow(parent->exposedParamOriginalIndices, position);
-        auto& exposed = parent->exposedInputs;
-        for (const ExposedInput& input : exposed) {
+        for (const ExposedInput& input : parent->exposedInputs) {
             if (input.box == box->nombre) record.exposedInputs.push_back(input);
         }
-        exposed.erase(std::remove_if(exposed.begin(), exposed.end(),
-                                     [&](const ExposedInput& input) { return input.box == box->nombre; }),
-                      exposed.end());
+        parent->removeExposedInputsOfBox(box->nombre);
         if (position < parent->activerender) --parent->activerender;
         parent->activerender = std::clamp(parent->activerender, 0, std::max(int32_t(parent->children.size()) - 1, 0));
     }
