@@ -98,6 +98,25 @@ TEST_F(NodeEditorDraw, SelectionMarqueeAndAnEmptyList) {
     expectColourNear(empty.getColor(32, 32), ofColor(0, 0, 0, 255), 0);
 }
 
+TEST_F(NodeEditorDraw, TogglesTakeClicksWhileDrawnExceptDuringAMarquee) {
+    RKbox* a = addBox("A", 100.0f, 120.0f);
+    canvas.viewZoom = 2.0f;
+    canvas.viewPan = {-50.0f, -40.0f};
+    ASSERT_TRUE(a->getOnoff());
+    const glm::vec2 onToggle = screen(a->onoff.x, a->onoff.y);
+    mouse(ofMouseEventArgs::Pressed, onToggle.x, onToggle.y);
+
+    canvas.rubberBandActive = true;
+    drawEditor(64, 64);
+    EXPECT_TRUE(a->getOnoff()) << "a marquee is being dragged at the root";
+    canvas.rubberBandActive = false;
+    drawEditor(64, 64);
+    EXPECT_FALSE(a->getOnoff()) << "the press on the toggle, tested in graph coordinates";
+    drawEditor(64, 64);
+    EXPECT_FALSE(a->getOnoff()) << "one press flips it once";
+    mouse(ofMouseEventArgs::Released, onToggle.x, onToggle.y);
+}
+
 TEST_F(NodeEditorDraw, LiveOutputCropsShowTheirPartOfThePicture) {
     RKbox* box = addBox("source", 100.0f, 100.0f);
     // Left half red, right half blue.
