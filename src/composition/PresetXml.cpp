@@ -1,6 +1,8 @@
 #include "composition/PresetXml.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "composition/RKbox_preset.h"
 #include "platform/files.h"
@@ -57,15 +59,21 @@ void readExposedParamEntries(const ofXml& element, RKbox_preset& preset) {
 }
 
 void readExposedInputs(const ofXml& element, RKbox_preset& preset) {
+    // Sets rather than a walk of the list per entry, so that a file with very
+    // many entries still reads in n log n.
+    std::set<std::string> names;
+    std::set<std::pair<std::string, std::string>> targets;
+    for (const ExposedInput& input : preset.exposedInputs) {
+        names.insert(input.name);
+        targets.insert({input.box, input.sampler});
+    }
     for (const ofXml& input : element.getChildren("input")) {
         ExposedInput entry{childText(input, "name"), childText(input, "box"), childText(input, "sampler")};
         if (entry.name.empty() || entry.box.empty() || entry.sampler.empty()) continue;
-        const bool listed = std::any_of(preset.exposedInputs.begin(), preset.exposedInputs.end(),
-                                        [&](const ExposedInput& e) {
-                                            return e.name == entry.name ||
-                                                   (e.box == entry.box && e.sampler == entry.sampler);
-                                        });
-        if (!listed) preset.exposedInputs.push_back(std::move(entry));
+        if (names.count(entry.name) != 0 || targets.count({entry.box, entry.sampler}) != 0) continue;
+        names.insert(entry.name);
+        targets.insert({entry.box, entry.sampler});
+        preset.exposedInputs.push_back(std::move(entry));
     }
 }
 

@@ -63,7 +63,7 @@ TEST(CompositionStartUp, LoadsTheSessionAndSendsItsActiveBox) {
     EXPECT_TRUE(run.app->canvas.boxes[1]->isInletConnected(0));
 
     ofPixels frame;
-    ASSERT_TRUE(readSentFrame(frame));
+    ASSERT_TRUE(readSentFrame(run, frame));
     ASSERT_EQ(frame.getWidth(), 64);
     ASSERT_EQ(frame.getHeight(), 48);
     // (0.2, 0.4, 0.8) inverted is (0.8, 0.6, 0.2).
@@ -96,7 +96,7 @@ TEST(CompositionStartUp, LoadsAndRendersTheBundledDefault) {
     }
 
     ofPixels frame;
-    ASSERT_TRUE(readSentFrame(frame));
+    ASSERT_TRUE(readSentFrame(run, frame));
     int lit = 0;
     for (int y = 0; y < frame.getHeight(); ++y) {
         for (int x = 0; x < frame.getWidth(); ++x) {

@@ -67,7 +67,7 @@ TEST(PresetStartUp, SendsThePictureOfTheActivePresetsInnerGraph) {
     EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox_preset"), 0);
 
     ofPixels frame;
-    ASSERT_TRUE(morvane::test::readSentFrame(frame));
+    ASSERT_TRUE(morvane::test::readSentFrame(run, frame));
     ASSERT_EQ(frame.getWidth(), 64);
     ASSERT_EQ(frame.getHeight(), 48);
     // The outside (0.2, 0.4, 0.8) inverted by the inner box: (0.8, 0.6, 0.2).
@@ -81,7 +81,7 @@ TEST(PresetStartUp, SendsThePictureOfTheActivePresetsInnerGraph) {
     for (int i = 0; i < 200 && group->crossfadeRunning; ++i) ASSERT_TRUE(ofMainLoopStep());
     ASSERT_FALSE(group->crossfadeRunning);
     ASSERT_TRUE(ofMainLoopStep());
-    ASSERT_TRUE(morvane::test::readSentFrame(frame));
+    ASSERT_TRUE(morvane::test::readSentFrame(run, frame));
     morvane::test::expectFramePixels(frame, ofColor(255, 0, 0, 255), 2, {{10, 10}, {50, 40}});
 }
 

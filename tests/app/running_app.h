@@ -39,14 +39,6 @@ inline std::filesystem::path makeAppDataFolder(const std::string& name, const st
     return dir;
 }
 
-// The last frame the application's NDI sender published (the stand-in's
-// shared memory object of the sender "Morvane").
-inline bool readSentFrame(ofPixels& frame) {
-    ofSharedFrameReader reader;
-    reader.setObjectName(ofSharedFrame::objectName("ndi", "Morvane"));
-    return reader.read(frame);
-}
-
 // Every listed pixel of the frame is `want`, each channel within `tolerance`.
 inline void expectFramePixels(const ofPixels& frame, const ofColor& want, int tolerance,
                               std::initializer_list<std::pair<int, int>> points) {
@@ -95,5 +87,14 @@ struct RunningApp {
         return -1;
     }
 };
+
+// The last frame the application's NDI sender published (the stand-in's
+// shared memory object of the sender "Morvane", or "Morvane 2" and so on
+// while other instances run).
+inline bool readSentFrame(const RunningApp& run, ofPixels& frame) {
+    ofSharedFrameReader reader;
+    reader.setObjectName(ofSharedFrame::objectName("ndi", run.app->ndiSender.getName()));
+    return reader.read(frame);
+}
 
 }  // namespace morvane::test
