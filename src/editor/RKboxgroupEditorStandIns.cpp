@@ -62,7 +62,6 @@ void RKboxgroup::drawCuePanel() {}
 void RKboxgroup::drawMappingPanel() {}
 void RKboxgroup::drawPaintEditor() {}
 bool RKboxgroup::isEditingPaintBox() const { return false; }
-ofRectangle RKboxgroup::paintEditorBounds() const { return ofRectangle(); }
 bool RKboxgroup::paintEditorScrolled(float x, float y, float step) {
     (void)x;
     (void)y;

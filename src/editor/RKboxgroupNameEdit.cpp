@@ -77,6 +77,12 @@ void RKboxgroup::commitNameEdit() {
 
 bool RKboxgroup::capturesKeyboard() const { return nameEditActive || mediaEditField != 0 || isEditingPaintBox(); }
 
+bool RKboxgroup::isNameEditActive() const { return nameEditActive; }
+
+int32_t RKboxgroup::getNameEditBreadcrumb() const { return nameEditActive ? nameEditLevel : -1; }
+
+void RKboxgroup::canvasKeyPressed(int key) { mediaFieldKeyPressed(key); }
+
 void RKboxgroup::mediaFieldKeyPressed(int key) {
     if (mediaEditField != 0) {
         mediaFieldKey(key);

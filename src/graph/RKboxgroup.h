@@ -12,6 +12,8 @@
 // RKboxgroupControl.cpp (entry points of MIDI, OSC and the application),
 // RKboxgroupPanels.cpp (panel geometry, breadcrumb, inspector rows),
 // RKboxgroupStandIns.cpp (what the cue and the edit history still lack),
+// RKboxgroupInputStandIns.cpp (input entry points whose own work is still to
+// come), composition/RKboxgroupClipboard.cpp (copy and paste),
 // RKboxgroupDelete.cpp (deleting boxes); the node editor's drawing, mouse
 // editing, name editing, breadcrumb and render output are in src/editor/
 // (RKboxgroupEditorView.cpp, RKboxgroupEditorInput.cpp, RKboxgroupNameEdit.cpp,
@@ -529,6 +531,64 @@ public:
     // bad position.
     RemovedBoxRecord detachBox(std::vector<RKbox*>& list, int32_t position, RKbox_preset* parent);
 
+    // Rebuilds the inspector's widgets for the selection. The inspector is not
+    // built yet, so there is nothing to rebuild.
+    void setControllers() {}
+
+    // ---- Input entry points the application shell routes to ----
+    // Mouse handlers act at the current mouse position; button 0 left, 2 right.
+    // Those returning bool answer whether they took the event.
+    // Node editor (the graph's mouse, names and keys are declared with it above).
+    // The text-entry key handler while capturesKeyboard() holds (mediaFieldKeyPressed).
+    void canvasKeyPressed(int key);
+    bool captureRangeLimitKey(int key);
+    // An in-place name edit is in progress; the breadcrumb index it belongs to (-1 for a box name).
+    bool isNameEditActive() const;
+    int32_t getNameEditBreadcrumb() const;
+    bool cuePanelMousePressed(int button);
+    bool cuePanelMouseDragged(int button);
+    bool cuePanelMouseReleased(int button);
+    // Mapping editor (RKboxgroupPanels.cpp, the panel's own handlers elsewhere).
+    bool isMappingEditorOpen() const { return mappingEditorOpen; }
+    // A shader box with advanced mapping or all nine corner parameters.
+    bool canMapBox(const RKbox* box) const;
+    // Opens the editor on the selected mappable box, or closes it when open.
+    void toggleMappingEditor();
+    bool mappingPanelMousePressed(int button);
+    bool mappingPanelMouseDragged(int button);
+    bool mappingPanelMouseReleased(int button);
+    bool stepMappingHistory(bool redo);
+    // Paint editor.
+    bool isPaintEditorOpen() const;
+    bool isPaintHelpShown() const;
+    // Closes the innermost open part: a text field, a popup, the stroke selection, else the editor.
+    void closeInnermostPaintPart();
+    void hidePaintHelp();
+    ofRectangle paintEditorBounds() const;
+    ofRectangle paintHelpRect() const;
+    bool isPaintTextEntryActive() const;
+    bool paintUndoRedo(bool redo);
+    bool paintClipboardCommand(char command);
+    bool paintLayerCommand(char command);
+    bool selectAllPaintStrokes();
+    bool exportPaint(int kind);
+    bool paintEditorMousePressed(int button);
+    bool paintEditorMouseDragged(int button);
+    bool paintEditorMouseReleased(int button);
+    // Pen from touch: window pixels; pressure clamped to 0.05..1, 1 when not reported (0 or less).
+    void setPenPoint(float x, float y, bool active);
+    void setPenPressure(float pressure);
+    void setLanguageCallback(std::function<bool()> callback) { languageCallback = std::move(callback); }
+    // Edit history, grouping and cue commands of the global shortcuts.
+    bool stepGraphHistory(bool redo);
+    void groupSelectedBoxes();
+    void ungroupSelectedBox();
+    void toggleCueBoxByIndex(int32_t index);
+    // Clipboard (composition/RKboxgroupClipboard.cpp): the selection of the
+    // current view as clipboard text, and its boxes pasted at the mouse.
+    void copySelectedBoxes();
+    void pasteBoxes();
+
     // ---- Members, in the canvas's order ----
     // A rubber-band selection is in progress (node editor).
     bool rubberBandActive = false;
@@ -631,6 +691,12 @@ public:
     BoxParameter galleryDurationParam{0.0f, "durationgallery_ms"};
 
     ShaderCodeEditor* codeEditor = nullptr;
+    // Pen position (window pixels), whether it touches, and its pressure 0.05..1.
+    glm::vec2 penPoint{0.0f, 0.0f};
+    bool penActive = false;
+    float penPressure = 1.0f;
+    // Whether the interface language is Spanish; set by the application.
+    std::function<bool()> languageCallback;
 
     // ---- Node editor state ----
     // Marquee corners in graph coordinates (the marquee base is multiSelectionOrder).
@@ -653,12 +719,13 @@ public:
     float inspectorScrollGrab = 0.0f;
 
 private:
+    // Gives a preset's exposed-parameter tables a row for its new child at
+    // `index`; the rows of the children already there are kept when the tables
+    // were in step with them.
+    static void addExposureRowForChild(RKbox_preset& preset, int32_t index);
     // Drops the redo tail of the active edit history. There is no edit history
     // yet, so nothing is dropped.
     void truncateRedo() {}
-    // Rebuilds the inspector's widgets for the selection. The inspector is not
-    // built yet, so there is nothing to rebuild.
-    void setControllers() {}
 
     // A transition source as the canvas set it: the box's uid and the
     // framebuffer handed to the renderer (to notice changes made elsewhere).
@@ -739,7 +806,6 @@ private:
     void drawMappingPanel();
     void drawPaintEditor();
     bool isEditingPaintBox() const;
-    ofRectangle paintEditorBounds() const;
     bool zoomMappingView(float step);
 
     TransitionSourceRef transitionFromRef;
