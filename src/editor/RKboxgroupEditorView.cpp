@@ -48,6 +48,9 @@ void RKboxgroup::drawGraphEditor() {
     }
     const int32_t selectedIndex = shown ? gIdx : openNum;
 
+    // Everything below restores the style it found (the boxes leave the rect
+    // mode at centre), so that the frame's later drawers and renders start clean.
+    ofPushStyle();
     ofPushMatrix();
     ofTranslate(viewPan.x, viewPan.y);
     ofScale(viewZoom, viewZoom, 1.0f);
@@ -67,6 +70,7 @@ void RKboxgroup::drawGraphEditor() {
     drawCuePanel();
     drawMappingPanel();
     drawPaintEditor();
+    ofPopStyle();
 }
 
 void RKboxgroup::drawLinks() { drawListLinks(boxes); }
