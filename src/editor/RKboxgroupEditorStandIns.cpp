@@ -1,6 +1,6 @@
 // Stand-ins for what the node editor calls in work not built yet: the edit
 // history's gestures and recorders, the inspector's panel input and drawing,
-// the cue, mapping and paint panels, and the media transport's text fields.
+// and the cue, mapping and paint panels.
 // Each keeps the behaviour the editor needs now (a deletion without history
 // destroys its boxes at once, a double click still switches the active render)
 // and is replaced, with this file, when the real one lands.
@@ -47,7 +47,6 @@ void RKboxgroup::deleteBoxInCue(int32_t index) { (void)index; }
 
 // ---- Inspector input and drawing (stand-in) ----
 
-bool RKboxgroup::mediaTransportPressed() { return false; }
 bool RKboxgroup::inspectorPanelPressed() { return false; }
 bool RKboxgroup::inspectorButtonsPressed() { return false; }
 void RKboxgroup::inspectorRowsPressed(int button) { (void)button; }
@@ -73,7 +72,3 @@ bool RKboxgroup::zoomMappingView(float step) {
     (void)step;
     return false;
 }
-
-// ---- Media transport fields (stand-in) ----
-
-void RKboxgroup::mediaFieldKey(int key) { (void)key; }

@@ -750,8 +750,6 @@ public:
     int32_t nameEditLevel = -1;
     std::string nameEditText;
     int32_t nameEditCaret = 0;
-    // Media transport field being typed into: 0 none, 1 IN, 2 OUT.
-    int32_t mediaEditField = 0;
     // Inspector areas the press handler tests, laid out with the inspector
     // (empty until it is): the rows' viewport, the scroll track and thumb.
     ofRectangle inspectorViewport;
@@ -834,7 +832,6 @@ private:
     void recordInputLinkChange(RKbox* box, int32_t input, const std::string& previousSourceUid);
     void pushDeleteBoxesEntry(std::vector<RemovedBoxRecord>& records);
     void deleteBoxInCue(int32_t index);
-    bool mediaTransportPressed();
     bool inspectorPanelPressed();
     bool inspectorButtonsPressed();
     void inspectorRowsPressed(int button);
@@ -842,7 +839,6 @@ private:
     void inspectorControllersFollow(int button);
     void inspectorRowsReleased();
     bool paintEditorScrolled(float x, float y, float step);
-    void mediaFieldKey(int key);
     void paintEditorKey(int key);
     void drawInspectorPanel();
     void drawCuePanel();
