@@ -1,6 +1,5 @@
 // Stand-ins for what the node editor calls in work not built yet: the edit
-// history's gestures and recorders, the inspector's panel input and drawing,
-// and the cue, mapping and paint panels.
+// history's gestures and recorders, the inspector's command buttons, and the cue, mapping and paint panels.
 // Each keeps the behaviour the editor needs now (a deletion without history
 // destroys its boxes at once, a double click still switches the active render)
 // and is replaced, with this file, when the real one lands.
@@ -45,15 +44,9 @@ void RKboxgroup::pushDeleteBoxesEntry(std::vector<RemovedBoxRecord>& records) {
 // Cues cannot be opened by this build, so there is never a cued box to delete.
 void RKboxgroup::deleteBoxInCue(int32_t index) { (void)index; }
 
-// ---- Inspector input and drawing (stand-in) ----
+// ---- Inspector command buttons (stand-in) ----
 
-bool RKboxgroup::inspectorPanelPressed() { return false; }
 bool RKboxgroup::inspectorButtonsPressed() { return false; }
-void RKboxgroup::inspectorRowsPressed(int button) { (void)button; }
-bool RKboxgroup::inspectorRowsDragged() { return false; }
-void RKboxgroup::inspectorControllersFollow(int button) { (void)button; }
-void RKboxgroup::inspectorRowsReleased() {}
-void RKboxgroup::drawInspectorPanel() {}
 
 // ---- Cue, mapping and paint panels (stand-in) ----
 

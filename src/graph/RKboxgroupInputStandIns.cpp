@@ -24,7 +24,6 @@ void noticeNotBuilt(const std::string& operation) {
 
 // ---- Node editor: the inspector's range keys and the cue panel ----
 
-bool RKboxgroup::captureRangeLimitKey(int) { return false; }
 bool RKboxgroup::cuePanelMousePressed(int) { return false; }
 bool RKboxgroup::cuePanelMouseDragged(int) { return false; }
 bool RKboxgroup::cuePanelMouseReleased(int) { return false; }

@@ -455,21 +455,27 @@ void ofAppGLFWWindow::injectMouseEvent(ofMouseEventArgs args) {
     }
     previousMouse_ = mouse_;
     mouse_ = glm::vec2(args.x, args.y);
-    const bool validButton = args.button >= 0 && args.button < 31;
+    const int bit = args.button >= 0 && args.button < 31 ? (1 << args.button) : 0;
     switch (args.type) {
         case ofMouseEventArgs::Pressed:
-            if (validButton) buttonsHeld_ |= (1 << args.button);
+            buttonsHeld_ |= bit;
             events_.mousePressed.notify(args);
             break;
         case ofMouseEventArgs::Released:
-            if (validButton) buttonsHeld_ &= ~(1 << args.button);
+            buttonsHeld_ &= ~bit;
             events_.mouseReleased.notify(args);
             break;
+        case ofMouseEventArgs::Moved:
         case ofMouseEventArgs::Dragged:
-            events_.mouseDragged.notify(args);
+            // A move with a button held is a drag, as the window system reports it.
+            args.type = buttonsHeld_ != 0 ? ofMouseEventArgs::Dragged : ofMouseEventArgs::Moved;
+            if (args.type == ofMouseEventArgs::Dragged) {
+                events_.mouseDragged.notify(args);
+            } else {
+                events_.mouseMoved.notify(args);
+            }
             break;
         default:
-            events_.mouseMoved.notify(args);
             break;
     }
 }
