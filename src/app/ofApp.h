@@ -25,6 +25,7 @@
 #include "app/TabBar.h"
 #include "control/RKMidiKeymap.h"
 #include "graph/RKboxgroup.h"
+#include "app/SettingsFile.h"
 #include "mapping/LiveOutput.h"
 #include "platform/frame_senders.h"
 #include "platform/of.h"
@@ -75,6 +76,9 @@ public:
     // ---- Settings and diagnostics ----
     void loadSettings();
     void saveSettings();
+    // The persisted records of the live outputs, their window geometry taken
+    // from the open windows.
+    std::vector<SettingsOutput> collectOutputSettings();
     void printGlInfo();
     std::vector<std::string> drawProfileLines() const;
     // Fills the overlay stack (once, at the end of setup) and installs the
@@ -156,6 +160,11 @@ public:
     bool ndion = true;
     std::vector<MonitorInfo> monitors;
     std::vector<LiveOutput> liveOutputs;
+    // ---- Settings file ----
+    // Values read from settings.xml for services not in this build, written
+    // back unchanged; and the persisted fields of each live output by id.
+    SettingsValues settingsKept;
+    std::vector<SettingsOutput> outputSettings;
     std::vector<PendingWindowClose> pendingWindowCloses;
     float lastMonitorRefreshTime = -1.0f;
     // Set by main; output windows share its GL context.

@@ -18,7 +18,7 @@ namespace morvane::test {
 
 // Settings for a small 64 x 48 render with the NDI stand-in on.
 inline const char* kSmallRenderSettings =
-    "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight>"
+    "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight><live_outputs/>"
     "<ndion>true</ndion><spouton>false</spouton></settings>\n";
 
 // A data folder with the bundled fonts, pictures and shaders, the given
