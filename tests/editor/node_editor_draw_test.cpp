@@ -104,6 +104,9 @@ TEST_F(NodeEditorDraw, TogglesTakeClicksWhileDrawnExceptDuringAMarquee) {
     canvas.viewPan = {-50.0f, -40.0f};
     ASSERT_TRUE(a->getOnoff());
     const glm::vec2 onToggle = screen(a->onoff.x, a->onoff.y);
+    // A toggle takes a press only after it was drawn with the button up, as every
+    // frame of the program does before a click.
+    drawEditor(64, 64);
     mouse(ofMouseEventArgs::Pressed, onToggle.x, onToggle.y);
 
     canvas.rubberBandActive = true;
