@@ -3,6 +3,7 @@
 
 #include "app/ofApp.h"
 #include "control/AudioAnalysis.h"
+#include "control/osc/OscBridge.h"
 #include "graph/BeatClock.h"
 #include "graph/rk_constants.h"
 
@@ -120,10 +121,6 @@ void ofApp::tapTempo() {
 }
 
 void ofApp::processOscInput() {
-    // The OSC commands join with the live control inputs; until then the queue
-    // is drained so that it cannot grow.
-    ofxOscMessage message;
-    while (oscReceiver.getNextMessage(message)) {
-        ofLogVerbose("osc") << "received " << message.getAddress();
-    }
+    dispatchOscMessages(oscReceiver, canvas, sessionPath);
+    sendOscBroadcast(oscSender, canvas, oscout_mode1, oscout_mode2);
 }

@@ -13,7 +13,8 @@
 // RKboxgroupPanels.cpp (panel geometry, breadcrumb, inspector rows),
 // RKboxgroupStandIns.cpp (what the cue and the edit history still lack),
 // RKboxgroupInputStandIns.cpp (input entry points whose own work is still to
-// come), composition/RKboxgroupClipboard.cpp (copy and paste).
+// come), composition/RKboxgroupClipboard.cpp (copy and paste),
+// control/osc/RKboxgroupOsc.cpp (OSC commands).
 //
 // Ownership: the canvas owns the boxes of `boxes` and the widgets of
 // `controllers`; a preset box owns its children; the cue owns its drafts. A box
@@ -369,6 +370,14 @@ public:
     glm::vec2 screenDeltaToGraph(float dx, float dy) const;
     // The parameter index shown at an inspector row of the box [-1 outside the rows].
     int32_t inspectorParamIndex(const RKbox* box, int32_t row) const;
+
+    // ---- OSC commands (control/osc/RKboxgroupOsc.cpp) ----
+    // Applies one received message, its address and argument 0 as x: the fixed
+    // commands (active render, stepping through the view, gallery, adding the
+    // mirror shader, gallery duration), then "/<root box>/onoff" and
+    // "/<root box>/<float parameter>", then "/openguinumber/<5 chars><index>"
+    // on the selected box. An address that matches nothing changes nothing.
+    void handleOscCommand(const std::string& address, float x);
 
     // ---- Panel geometry (RKboxgroupPanels.cpp) ----
     // Parameter indices in inspector row order: "scale ratio" (and its
