@@ -371,6 +371,19 @@ public:
     // The parameter index shown at an inspector row of the box [-1 outside the rows].
     int32_t inspectorParamIndex(const RKbox* box, int32_t row) const;
 
+    // ---- MIDI entry points (src/control/RKboxgroupMidi.cpp) ----
+    // Note bindings flip a root box's bypass or on/off toggle (its draft in
+    // cue draft mode), recorded and marked as setBypassByName does. False for
+    // a name no root box has.
+    bool toggleBypassByName(const std::string& name);
+    bool toggleOnOffByName(const std::string& name);
+    // Opens a cue on root box `index`, or closes it when the cue is already on
+    // that box; an index outside the root list closes the cue. Prints its steps.
+    bool toggleCueBoxByIndex(int32_t index);
+    bool toggleCueByIndex(int32_t index);
+    // viewZoom x graph point + viewPan.
+    glm::vec2 graphToScreen(float gx, float gy) const;
+
     // ---- OSC commands (control/osc/RKboxgroupOsc.cpp) ----
     // Applies one received message, its address and argument 0 as x: the fixed
     // commands (active render, stepping through the view, gallery, adding the
@@ -506,11 +519,11 @@ public:
     void setPenPoint(float x, float y, bool active);
     void setPenPressure(float pressure);
     void setLanguageCallback(std::function<bool()> callback) { languageCallback = std::move(callback); }
-    // Edit history, grouping and cue commands of the global shortcuts.
+    // Edit history and grouping commands of the global shortcuts (the cue one,
+    // toggleCueBoxByIndex, is among the MIDI entry points).
     bool stepGraphHistory(bool redo);
     void groupSelectedBoxes();
     void ungroupSelectedBox();
-    void toggleCueBoxByIndex(int32_t index);
     // Clipboard (composition/RKboxgroupClipboard.cpp): the selection of the
     // current view as clipboard text, and its boxes pasted at the mouse.
     void copySelectedBoxes();

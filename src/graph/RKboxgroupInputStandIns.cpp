@@ -84,7 +84,7 @@ void RKboxgroup::setPenPoint(float x, float y, bool active) {
 
 void RKboxgroup::setPenPressure(float pressure) { penPressure = pressure > 0.0f ? std::clamp(pressure, 0.05f, 1.0f) : 1.0f; }
 
-// ---- Edit history, grouping, cue ----
+// ---- Edit history, grouping ----
 
 bool RKboxgroup::stepGraphHistory(bool redo) {
     noticeNotBuilt(redo ? "redo" : "undo");
@@ -92,4 +92,3 @@ bool RKboxgroup::stepGraphHistory(bool redo) {
 }
 void RKboxgroup::groupSelectedBoxes() { noticeNotBuilt("grouping boxes"); }
 void RKboxgroup::ungroupSelectedBox() { noticeNotBuilt("ungrouping a group"); }
-void RKboxgroup::toggleCueBoxByIndex(int32_t) { noticeNotBuilt("cueing a box"); }
