@@ -4,6 +4,7 @@
 #include "app/ofApp.h"
 #include "app/SettingsFile.h"
 #include "control/AudioAnalysis.h"
+#include "control/osc/OscBridge.h"
 #include "graph/BeatClock.h"
 #include "graph/rk_constants.h"
 
@@ -245,10 +246,6 @@ void ofApp::tapTempo() {
 }
 
 void ofApp::processOscInput() {
-    // The OSC commands join with the live control inputs; until then the queue
-    // is drained so that it cannot grow.
-    ofxOscMessage message;
-    while (oscReceiver.getNextMessage(message)) {
-        ofLogVerbose("osc") << "received " << message.getAddress();
-    }
+    dispatchOscMessages(oscReceiver, canvas, sessionPath);
+    sendOscBroadcast(oscSender, canvas, oscout_mode1, oscout_mode2);
 }

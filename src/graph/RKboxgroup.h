@@ -18,7 +18,8 @@
 // editing, name editing, breadcrumb and render output are in src/editor/
 // (RKboxgroupEditorView.cpp, RKboxgroupEditorInput.cpp, RKboxgroupNameEdit.cpp,
 // RKboxgroupBreadcrumb.cpp, RKboxgroupRenderOutput.cpp, and the stand-ins of
-// RKboxgroupEditorStandIns.cpp).
+// RKboxgroupEditorStandIns.cpp),
+// control/osc/RKboxgroupOsc.cpp (OSC commands).
 //
 // Ownership: the canvas owns the boxes of `boxes` and the widgets of
 // `controllers`; a preset box owns its children; the cue owns its drafts. A box
@@ -428,6 +429,14 @@ public:
     bool toggleCueByIndex(int32_t index);
     // viewZoom x graph point + viewPan.
     glm::vec2 graphToScreen(float gx, float gy) const;
+
+    // ---- OSC commands (control/osc/RKboxgroupOsc.cpp) ----
+    // Applies one received message, its address and argument 0 as x: the fixed
+    // commands (active render, stepping through the view, gallery, adding the
+    // mirror shader, gallery duration), then "/<root box>/onoff" and
+    // "/<root box>/<float parameter>", then "/openguinumber/<5 chars><index>"
+    // on the selected box. An address that matches nothing changes nothing.
+    void handleOscCommand(const std::string& address, float x);
 
     // ---- Panel geometry (RKboxgroupPanels.cpp) ----
     // Parameter indices in inspector row order: "scale ratio" (and its
