@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/ofApp.h"
-#include "editor/TextCaret.h"
+#include "editor/UiHelpers.h"
 #include "editor/Tooltip.h"
 #include "graph/rk_constants.h"
 #include "platform/gl/path.h"

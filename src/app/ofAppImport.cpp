@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/ofApp.h"
-#include "editor/TextCaret.h"
+#include "editor/UiHelpers.h"
 #include "graph/rk_constants.h"
 
 namespace {
