@@ -21,6 +21,7 @@
 
 #include "app/AppScreen.h"
 #include "app/FileDialogWorkers.h"
+#include "app/ImportScreen.h"
 #include "app/OverlayLayer.h"
 #include "app/TabBar.h"
 #include "control/RKMidiKeymap.h"
@@ -31,7 +32,10 @@
 #include "platform/of.h"
 #include "platform/osc.h"
 #include "screens/ScreenShell.h"
+#include "shaders/ImportList.h"
 #include "shaders/ShaderCodeEditor.h"
+#include "shaders/ShaderLibrary.h"
+#include "shaders/ShaderPreview.h"
 
 class ofApp : public ofBaseApp {
 public:
@@ -130,9 +134,6 @@ public:
     void commitOutputField();
     void commitSplitField();
     void refreshOutputFields();
-    void moveImportSelection(int32_t step);
-    void loadSelectedShader();
-    void buildShaderIndexIfEmpty();
     void addLiveOutput();
     // Brings the output windows in line with the outputs; only ever called from update.
     void syncOutputWindows();
@@ -185,10 +186,6 @@ public:
     bool oscout_mode2 = false;
     float spoutWidth = 0.0f;
     float spoutHeight = 0.0f;
-    ofImage previewImage1;
-    ofImage previewImage2;
-    bool importPreviewActive = false;
-    float importPreviewTime = -1.0f;
     bool importLearnPending = false;
     bool uiSpanish = false;
     int32_t helpLayoutWidth = -1;
@@ -231,9 +228,33 @@ public:
     // The screens whose contents are built elsewhere; they show at least their title.
     std::unique_ptr<ScreenShell> settingsScreen = std::make_unique<ScreenShell>("SETTINGS");
     std::unique_ptr<ScreenShell> helpScreen = std::make_unique<ScreenShell>("HELP");
-    std::unique_ptr<ScreenShell> importScreen = std::make_unique<ScreenShell>("IMPORT");
+    std::unique_ptr<ScreenShell> importScreen = std::make_unique<ImportScreen>(*this);
     std::unique_ptr<ScreenShell> editorScreen = std::make_unique<ScreenShell>("EDITOR");
     std::unique_ptr<ScreenShell> midiScreen = std::make_unique<ScreenShell>("MIDI");
+    // ---- IMPORT screen: shader library, list, previews (ofAppImport.cpp) ----
+    void buildShaderIndexIfEmpty();
+    ImportLayout importLayout() const;
+    std::vector<ImportRow> buildImportRows() const;
+    std::vector<ImportRow> visibleImportRows(const ImportLayout& layout) const;
+    void clampImportScroll(const ImportLayout& layout);
+    void scrollImportToSelection();
+    void moveImportSelection(int32_t step);
+    void loadSelectedShader();
+    void loadShaderPreview(int32_t folder, int32_t shader);
+    void renderImportPreview(bool animated);
+    void toggleShaderFavorite(const std::string& path);
+    void switchFavoritesDisplayMode();
+    void importMousePressed(float x, float y);
+    void importMouseMoved(float x, float y);
+    void importMouseScrolled(float x, float y, float scrollY);
+    ShaderLibrary shaderLibrary;
+    ShaderPreview preview;
+    int32_t hoveredFolder = -1;
+    int32_t hoveredShader = -1;
+    int32_t loadedShaderCount = 0;
+    float lastImportClickTime = -1.0f;
+    int32_t lastImportClickFolder = -1;
+    int32_t lastImportClickShader = -1;
     // The last notice and the elapsed seconds it was shown at (-1 none).
     std::string noticeText;
     float noticeTime = -1.0f;

@@ -4,6 +4,7 @@
 #include "app/ofApp.h"
 #include "app/SettingsFile.h"
 #include "control/AudioAnalysis.h"
+#include "control/osc/OscBridge.h"
 #include "graph/BeatClock.h"
 #include "graph/rk_constants.h"
 
@@ -109,6 +110,7 @@ void ofApp::loadSettings() {
     setAudioShaderDivision(v.audioShaderDiv);
 
     if (v.bpm) setBpm(float(*v.bpm));
+    shaderLibrary.displayMode = v.favoritesDisplayMode.value_or(0) == 1 ? 1 : 0;
 
     liveOutputs.clear();
     outputSettings.clear();
@@ -197,6 +199,7 @@ void ofApp::saveSettings() {
     v.oscOutMode2 = oscout_mode2;
     v.defaultCompo = defaultCompoPath;
     v.bpm = bpm;
+    v.favoritesDisplayMode = shaderLibrary.displayMode;
     v.audioGain = getAudioInputGain();
     v.audioNoiseGate = getAudioNoiseGate();
     v.audioShaderDiv = getAudioShaderDivision();
@@ -243,10 +246,6 @@ void ofApp::tapTempo() {
 }
 
 void ofApp::processOscInput() {
-    // The OSC commands join with the live control inputs; until then the queue
-    // is drained so that it cannot grow.
-    ofxOscMessage message;
-    while (oscReceiver.getNextMessage(message)) {
-        ofLogVerbose("osc") << "received " << message.getAddress();
-    }
+    dispatchOscMessages(oscReceiver, canvas, sessionPath);
+    sendOscBroadcast(oscSender, canvas, oscout_mode1, oscout_mode2);
 }

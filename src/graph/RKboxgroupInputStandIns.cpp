@@ -22,26 +22,8 @@ void noticeNotBuilt(const std::string& operation) {
 
 }  // namespace
 
-// ---- Node editor ----
+// ---- Node editor: the inspector's range keys and the cue panel ----
 
-void RKboxgroup::editorMousePressed(int) { noticeNotBuilt("editing the graph with the mouse"); }
-void RKboxgroup::editorMouseDragged(int) {}
-void RKboxgroup::editorMouseReleased(int) {}
-void RKboxgroup::graphMouseScrolled(float, float, float, float) { noticeNotBuilt("zooming the graph"); }
-void RKboxgroup::canvasKeyPressed(int) {}
-bool RKboxgroup::isNameEditActive() const { return false; }
-int32_t RKboxgroup::getNameEditBreadcrumb() const { return -1; }
-void RKboxgroup::commitNameEdit() {}
-void RKboxgroup::cancelNameEdit() {}
-void RKboxgroup::reloadSelectedBox() { noticeNotBuilt("reloading the selected box"); }
-void RKboxgroup::toggleNameOverlay() { noticeNotBuilt("the source text overlay"); }
-void RKboxgroup::deleteSelectedBoxes() { noticeNotBuilt("deleting boxes"); }
-bool RKboxgroup::goToGroupLevel(int32_t level) {
-    if (level != 0) return false;
-    groupPath.clear();
-    gIdx = -1;
-    return true;
-}
 bool RKboxgroup::cuePanelMousePressed(int) { return false; }
 bool RKboxgroup::cuePanelMouseDragged(int) { return false; }
 bool RKboxgroup::cuePanelMouseReleased(int) { return false; }

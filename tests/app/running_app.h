@@ -57,14 +57,15 @@ struct RunningApp {
     // Console lines printed since the start.
     std::vector<std::string> console;
 
-    explicit RunningApp(const std::filesystem::path& dataDir) {
+    // A visible window takes real input from the X server (xdotool).
+    explicit RunningApp(const std::filesystem::path& dataDir, bool visible = false) {
         ofSetDataPathRoot(dataDir.string());
         ofSetConsoleSink([this](const std::string& line) { console.push_back(line); });
         ofGLFWWindowSettings settings;
         settings.setGLVersion(3, 2);
         settings.setSize(100, 100);
         settings.setPosition(glm::vec2(300, 300));
-        settings.visible = false;
+        settings.visible = visible;
         window = ofCreateWindow(settings);
         app = std::make_shared<ofApp>();
         app->mainWindow = window;
