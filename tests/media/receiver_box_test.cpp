@@ -3,10 +3,16 @@
 // program would: the picture read back through the box, the sender choice, the
 // placement rules, a sender that goes away, comes back or changes its size,
 // and headers that lie about the object. Sender names carry the process id, so
-// parallel test binaries never meet.
+// parallel test binaries never meet. The list of senders is shared with every
+// other process on the machine (other tests, a running Morvane), so a box is
+// pointed at its sender by name, with `reciever` left at 0: index 0 stays index
+// 0 whatever appears or goes, and the box never moves to another sender on its
+// own. Only the test of the `reciever` mapping reads the list, and it asserts
+// only on attempts during which the list did not change.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +114,40 @@ private:
     Header header_;
 };
 
+// Tells whether any sender of a kind appeared or went away since it was made.
+// Comparing two listings would miss a sender that came and went in between.
+class SenderListWatch {
+public:
+    explicit SenderListWatch(const std::string& kind) : prefix_("morvane-" + kind + "-") {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0) inotify_add_watch(fd_, "/dev/shm", IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO);
+    }
+    ~SenderListWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SenderListWatch(const SenderListWatch&) = delete;
+    SenderListWatch& operator=(const SenderListWatch&) = delete;
+
+    bool changed() {
+        if (fd_ < 0) return true;
+        alignas(inotify_event) char buf[8192];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->mask & IN_Q_OVERFLOW) changed_ = true;
+                if (e->len > 0 && std::string(e->name).rfind(prefix_, 0) == 0) changed_ = true;
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return changed_;
+    }
+
+private:
+    std::string prefix_;
+    int fd_ = -1;
+    bool changed_ = false;
+};
+
 // `reciever` that selects this sender among those present now.
 float recieverFor(const std::string& kind, const std::string& name) {
     const auto names = ofSharedFrame::listSenderNames(kind);
@@ -124,11 +164,22 @@ protected:
     }
     void TearDown() override { renderSize_.reset(); }
 
-    template <class Box>
-    static void setUpBox(Box& box, const std::string& kind, const std::string& sender) {
+    // Set up, on, and following `sender` from the first update.
+    static void setUpBox(RKbox_ndi& box, const std::string& sender) {
         box.setup("", "receiver");
         box.setOnoff(true);
-        box.parameters.setValue(recieverFor(kind, sender), kReceiverReciever);
+        // The receiver reads the list once and selects from that same list.
+        const int32_t count = box.receiver.getSenderCount();
+        for (int32_t i = 0; i < count; ++i) {
+            if (box.receiver.getSenderName(i) == sender) box.receiver.setSenderIndex(i);
+        }
+        ASSERT_EQ(box.receiver.getSelectedName(), sender);
+        box.senderName = sender;
+    }
+    static void setUpBox(RKbox_spout& box, const std::string& sender) {
+        box.setup("", "receiver");
+        box.setOnoff(true);
+        box.senderName = sender;
     }
     // Updates as the frame loop does: the sender choice lands on the frame
     // after the first, so a few frames are enough.
@@ -154,31 +205,64 @@ TEST(ReceiverIndex, MapsRecieverOntoTheSenderCountWithoutClamping) {
     }
 }
 
-TEST_F(ReceiverBox, NdiShowsTheSelectedSendersPictureAndLogsTheChoice) {
-    HandSender a("ndi", uniqueName("ndi-pick-a")), b("ndi", uniqueName("ndi-pick-b"));
+// `reciever` is mapped onto the list of every sender on the machine, so this
+// test needs the list to hold still while the box runs: an attempt during
+// which another process started or stopped a sender proves nothing and is
+// made again.
+TEST_F(ReceiverBox, NdiSelectsTheSenderRecieverPointsAtAndLogsTheChoice) {
+    const std::string nameB = uniqueName("ndi-pick-b");
+    HandSender a("ndi", uniqueName("ndi-pick-a")), b("ndi", nameB);
     a.start(4, 2, kRed);
-    b.start(4, 2, kGreen);
-    RKbox_ndi box;
-    testing::internal::CaptureStdout();
-    setUpBox(box, "ndi", uniqueName("ndi-pick-b"));
-    frames(box);
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("Selected [" + uniqueName("ndi-pick-b") + "]"), std::string::npos) << log;
-    EXPECT_NE(log.find("Name active sender :" + uniqueName("ndi-pick-b")), std::string::npos) << log;
-    EXPECT_EQ(box.senderName, uniqueName("ndi-pick-b"));
-    morvane::test::expectColourNear(at(box, 4, 4), kGreen, 2);
-    EXPECT_EQ(box.receiverStatus(), "");
+    bool checked = false;
+    for (int attempt = 0; attempt < 50 && !checked; ++attempt) {
+        b.start(4, 2, kGreen);
+        SenderListWatch watch("ndi");
+        const std::vector<std::string> before = ofSharedFrame::listSenderNames("ndi");
+        const float onB = recieverFor("ndi", nameB);
 
-    // Moving `reciever` within the same index changes and logs nothing.
-    testing::internal::CaptureStdout();
-    box.parameters.setValue(recieverFor("ndi", uniqueName("ndi-pick-b")) + 0.01f, kReceiverReciever);
-    frames(box);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        RKbox_ndi box;
+        box.setup("", "receiver");
+        box.setOnoff(true);
+        box.parameters.setValue(onB, kReceiverReciever);
+        testing::internal::CaptureStdout();
+        frames(box);
+        const std::string chosen = testing::internal::GetCapturedStdout();
+        const std::string chosenName = box.senderName;
+        const ofColor chosenColour = at(box, 4, 4);
+        const std::string chosenStatus = box.receiverStatus();
 
-    // A new frame of the sender reaches the output.
-    b.publish(kBlue);
-    frames(box, 1);
-    morvane::test::expectColourNear(at(box, 4, 4), kBlue, 2);
+        // Moving `reciever` within the same index changes and logs nothing.
+        testing::internal::CaptureStdout();
+        box.parameters.setValue(onB + 0.01f, kReceiverReciever);
+        frames(box);
+        const std::string sameIndex = testing::internal::GetCapturedStdout();
+
+        // A new frame of the sender reaches the output.
+        b.publish(kBlue);
+        frames(box, 1);
+        const ofColor newFrame = at(box, 4, 4);
+
+        // 1 points past the last sender: the list is logged, nothing is selected.
+        testing::internal::CaptureStdout();
+        box.parameters.setValue(1.0f, kReceiverReciever);
+        frames(box);
+        const std::string pastTheEnd = testing::internal::GetCapturedStdout();
+        const std::string pastName = box.receiver.getSelectedName();
+
+        if (watch.changed()) continue;
+        checked = true;
+        EXPECT_NE(chosen.find("Selected [" + nameB + "]"), std::string::npos) << chosen;
+        EXPECT_NE(chosen.find("Name active sender :" + nameB), std::string::npos) << chosen;
+        EXPECT_EQ(chosenName, nameB);
+        morvane::test::expectColourNear(chosenColour, kGreen, 2);
+        EXPECT_EQ(chosenStatus, "");
+        EXPECT_EQ(sameIndex, "");
+        morvane::test::expectColourNear(newFrame, kBlue, 2);
+        EXPECT_NE(pastTheEnd.find("activesender :" + std::to_string(before.size())), std::string::npos) << pastTheEnd;
+        EXPECT_EQ(pastTheEnd.find("Selected ["), std::string::npos) << pastTheEnd;
+        EXPECT_EQ(pastName, nameB);
+    }
+    EXPECT_TRUE(checked) << "the list of senders never held still";
 }
 
 TEST_F(ReceiverBox, PlacementFollowsStrechZoomScaleAndOffset) {
@@ -206,7 +290,7 @@ TEST_F(ReceiverBox, PlacementFollowsStrechZoomScaleAndOffset) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RKbox_ndi box;
-        setUpBox(box, "ndi", uniqueName("ndi-place"));
+        setUpBox(box, uniqueName("ndi-place"));
         box.parameters.setBool(c.strech, kReceiverStrech);
         box.parameters.setValue(c.ratio, box.scaleRatioIndex);
         box.parameters.setValue(c.scalex, kReceiverScaleX);
@@ -223,23 +307,19 @@ TEST_F(ReceiverBox, NdiKeepsTheLastPictureWhenTheSenderGoesAndFollowsItsRestartA
     HandSender s("ndi", name);
     s.start(4, 2, kRed);
     RKbox_ndi box;
-    setUpBox(box, "ndi", name);
+    setUpBox(box, name);
     frames(box);
     morvane::test::expectColourNear(at(box, 4, 4), kRed, 2);
 
     s.stop();
     frames(box);
-    // `reciever` now maps onto a shorter list: when senders of other programs
-    // are present, it may fall on one of them, as it should.
-    if (box.receiver.getSelectedName() == name) {
-        morvane::test::expectColourNear(at(box, 4, 4), kRed, 2);
-        EXPECT_EQ(box.receiverStatus(), "Sender not found");
-    }
+    EXPECT_EQ(box.receiver.getSelectedName(), name);
+    morvane::test::expectColourNear(at(box, 4, 4), kRed, 2);
+    EXPECT_EQ(box.receiverStatus(), "Sender not found");
 
     // Back under the same name, at another size and with its frame counter
     // starting again: followed without touching the box.
     s.start(6, 3, kGreen);
-    box.parameters.setValue(recieverFor("ndi", name), kReceiverReciever);
     frames(box);
     morvane::test::expectColourNear(at(box, 4, 4), kGreen, 2);
     EXPECT_EQ(box.texture.getWidth(), 6);
@@ -269,7 +349,7 @@ TEST_F(ReceiverBox, HostileHeadersAreAStatusNotARead) {
         HandSender s("ndi", name);
         s.start(4, 2, kRed);
         RKbox_ndi box;
-        setUpBox(box, "ndi", name);
+        setUpBox(box, name);
         frames(box);
         morvane::test::expectColourNear(at(box, 4, 4), kRed, 2);
 
@@ -294,7 +374,7 @@ TEST_F(ReceiverBox, SpoutConnectsTakesTheSendersNameAndFollowsIt) {
     HandSender s("spout", name);
     s.start(4, 2, kRed);
     RKbox_spout box;
-    setUpBox(box, "spout", name);
+    setUpBox(box, name);
     frames(box);
     EXPECT_TRUE(box.connected);
     EXPECT_EQ(box.nombre, name);
@@ -323,7 +403,7 @@ TEST_F(ReceiverBox, SpoutFollowsANewSizeAndResizesTheMainWindow) {
     HandSender s("spout", name);
     s.start(4, 2, kRed);
     RKbox_spout box;
-    setUpBox(box, "spout", name);
+    setUpBox(box, name);
     frames(box);
     ASSERT_TRUE(box.connected);
     const int windowW = ofGetWindowWidth(), windowH = ofGetWindowHeight();
@@ -348,7 +428,7 @@ TEST_F(ReceiverBox, SpoutRefusesAHostileHeaderAndSelectsNothingPastTheEnd) {
     HandSender s("spout", name);
     s.start(4, 2, kRed);
     RKbox_spout box;
-    setUpBox(box, "spout", name);
+    setUpBox(box, name);
     frames(box);
     ASSERT_TRUE(box.connected);
 
