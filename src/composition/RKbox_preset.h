@@ -63,6 +63,34 @@ public:
     // Sets or clears one bit; ignored when the row or the bit is outside the table.
     void setExposedParam(int32_t row, int32_t bit, bool on);
 
+    // ---- Exposed inputs used by grouping and the edit history ----
+    // (Bodies in PresetExposureStandIns.cpp until the preset box's own work
+    // on exposed inputs lands; names are compared exactly.)
+    // Exposes input `inputName` of child `boxName` as an inlet named after it
+    // (made unique); an input already exposed keeps its entry. False, nothing
+    // changed, when the child or its input is missing or the input is linked.
+    // The exposed name goes to `outName` when given.
+    bool exposeInput(const std::string& boxName, const std::string& inputName, std::string* outName = nullptr);
+    // The base ("input" when empty) if free, else base + "_2", "_3", ...
+    std::string uniqueExposedInputName(const std::string& base) const;
+    // Points the exposed input `exposedName` at another child input; false when
+    // the entry, the child or its input does not exist.
+    bool retargetExposedInput(const std::string& exposedName, const std::string& boxName,
+                              const std::string& inputName);
+    // Every exposed input naming the old child name takes the new one.
+    void renameBoxInExposedInputs(const std::string& oldName, const std::string& newName);
+    // Drops the exposed inputs naming that child; the inlets are rebuilt and
+    // laid out when any went. Whether any went.
+    bool removeExposedInputsOfBox(const std::string& boxName);
+    // Inlets rebuilt from the exposed inputs, in order, each keeping the link
+    // of the old inlet of the same name (never the preset's own output).
+    void rebuildExposedInputHandlers();
+    // Inlets spread over the middle half of the left edge, first at the top.
+    void layoutInputHandles();
+    // Hands each inlet's link on to the child input it exposes (unlinks that
+    // input when the inlet is not linked); never feeds a child its own output.
+    void forwardExposedInputs();
+
     // ---- Fields ----
     // The nested graph, owned.
     std::vector<RKbox*> children;
