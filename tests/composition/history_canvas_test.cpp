@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "composition/GraphHistory.h"
+#include "editor/RKcontroller.h"
 #include "history_support.h"
 #include "support/log_capture.h"
 
@@ -347,6 +348,33 @@ TEST_F(HistoryCanvasTest, AGestureIsOneStepAndAClickWithoutChangeNone) {
     canvas.commitParamGesture();
     canvas.commitStateGesture();
     EXPECT_EQ(canvas.mainHistory.entries.size(), 1u);
+}
+
+TEST_F(HistoryCanvasTest, ASliderGestureRecordsEachChangedParameterOnce) {
+    addRootBoxes(2);
+    // Inspector widgets bound to two parameters of b1 (and a button bound to none).
+    for (int32_t k : {0, 2, -1}) {
+        auto* widget = new RKcontroller();
+        widget->param = k >= 0 ? &root(1)->parameters.getParameter(k) : nullptr;
+        canvas.controllers.push_back(widget);
+    }
+    canvas.beginParamGesture();
+    EXPECT_EQ(canvas.paramGestureRecords.size(), 2u);
+    BoxParameter& amount = root(1)->parameters.getParameter(0);
+    for (float v : {0.3f, 0.6f, 0.9f}) amount.value = amount.floatLerpValue = v;
+    canvas.commitParamGesture();
+    ASSERT_EQ(canvas.mainHistory.entries.size(), 1u);
+    const GraphHistoryEntry& entry = canvas.mainHistory.entries[0];
+    EXPECT_EQ(entry.kind, GraphEditKind::ParameterValue);
+    EXPECT_EQ(entry.boxUid, root(1)->uid);
+    EXPECT_EQ(entry.paramIndex, 0);
+    EXPECT_EQ(entry.paramBefore.value, 0.25f);
+    EXPECT_EQ(entry.paramAfter.value, 0.9f);
+    EXPECT_TRUE(canvas.paramGestureRecords.empty());
+
+    canvas.stepGraphHistory(false);
+    EXPECT_EQ(amount.value, 0.25f);
+    EXPECT_EQ(amount.floatLerpValue, 0.25f);
 }
 
 TEST_F(HistoryCanvasTest, NothingToUndoIsStillAHandledKey) {
