@@ -177,83 +177,57 @@ bool RKboxgroup::restoreActiveByUid(std::vector<RKbox*>& list, int32_t* slot, co
     return true;
 }
 
-bool RKboxgroup::redoGraphEntry(GraphHistoryEntry& entry) {
-    if (!enterHistoryContext(entry)) return false;
-    std::vector<RKbox*>* list = historyBoxList(entry);
-    if (!list) return false;
-    RKbox_preset* parent = entry.draft || entry.context.empty() ? nullptr : asPreset(findBoxByUid(entry.context));
-    int32_t* slot = historyActiveIndexSlot(entry);
+bool RKboxgroup::redoGraphEntry(GraphHistoryEntry& entry) { return applyGraphEntry(entry, true); }
 
-    switch (entry.kind) {
-        case GraphEditKind::MoveBoxes:
-            for (const BoxMoveRecord& move : entry.moves) {
-                if (RKbox* box = findBoxByUidInList(*list, move.uid)) box->setPosition(move.xAfter, move.yAfter);
-            }
-            break;
-        case GraphEditKind::ParameterValue:
-            restoreParamSnapshot(resolveHistoryBox(*list, entry.boxUid), entry.paramIndex, entry.paramAfter);
-            break;
-        case GraphEditKind::RelinkInput:
-            if (!applyInputLinkStep(*list, entry, entry.sourceUidAfter)) return false;
-            break;
-        case GraphEditKind::SwapInputs: {
-            RKbox* box = findBoxByUidInList(*list, entry.boxUid);
-            if (!box) return false;
-            swapInputLinks(*box, entry.inputIndex, entry.secondInputIndex);
-            break;
-        }
-        case GraphEditKind::BypassState: {
-            RKbox* box = resolveHistoryBox(*list, entry.boxUid);
-            if (!box) return false;
-            box->setOnoff(entry.onoffAfter);
-            box->setBypass(entry.bypassAfter);
-            break;
-        }
-        case GraphEditKind::ActiveRender:
-            if (!applyActiveRenderStep(*list, entry, entry.activeUidAfter, entry.activeIndexAfter)) return false;
-            break;
-        case GraphEditKind::DeleteBoxes: {
-            // The box that was active before the deletion, for a later undo.
-            const int32_t activeBefore = slot ? *slot : -1;
-            if (entry.activeUidBefore.empty() && activeBefore >= 0 && activeBefore < int32_t(list->size()) &&
-                (*list)[size_t(activeBefore)]) {
-                entry.activeUidBefore = (*list)[size_t(activeBefore)]->uid;
-            }
-            for (auto it = entry.removedBoxes.rbegin(); it != entry.removedBoxes.rend(); ++it) {
-                const int32_t position = positionOf(*list, it->uid);
-                if (position < 0) continue;
-                RemovedBoxRecord again = detachBox(*list, position, parent);
-                // At the root the active index follows a removal here; in a
-                // group the preset's own index already followed in detachBox.
-                if (!parent && slot) {
-                    const int32_t count = int32_t(list->size());
-                    if (position < *slot) {
-                        --*slot;
-                    } else if (position == *slot) {
-                        *slot = std::min(count - 1, position);
-                    }
-                    *slot = std::max(0, std::min(*slot, count - 1));
-                }
-                it->box = std::move(again.box);
-                it->readers = std::move(again.readers);
-            }
-            restoreActiveByUid(*list, slot, entry.activeUidAfter);
-            break;
-        }
-        case GraphEditKind::GroupBoxes: {
-            const bool applied = entry.ungroup ? ungroupSnapshots(*list, entry.groups, parent)
-                                               : regroupSnapshots(*list, entry.groups, parent);
-            if (!applied) return false;
-            restoreActiveByUid(*list, slot, entry.activeUidAfter);
-            break;
-        }
+bool RKboxgroup::undoGraphEntry(GraphHistoryEntry& entry) { return applyGraphEntry(entry, false); }
+
+void RKboxgroup::detachRemovedBoxesAgain(GraphHistoryEntry& entry, std::vector<RKbox*>& list, RKbox_preset* parent,
+                                         int32_t* slot) {
+    // The box that was active before the deletion, for a later undo.
+    const int32_t activeBefore = slot ? *slot : -1;
+    if (entry.activeUidBefore.empty() && activeBefore >= 0 && activeBefore < int32_t(list.size()) &&
+        list[size_t(activeBefore)]) {
+        entry.activeUidBefore = list[size_t(activeBefore)]->uid;
     }
-    const bool structural = entry.kind == GraphEditKind::DeleteBoxes || entry.kind == GraphEditKind::GroupBoxes;
-    finishHistoryStep(entry, true, structural, entry.kind != GraphEditKind::ActiveRender);
-    return true;
+    for (auto it = entry.removedBoxes.rbegin(); it != entry.removedBoxes.rend(); ++it) {
+        const int32_t position = positionOf(list, it->uid);
+        if (position < 0) continue;
+        RemovedBoxRecord again = detachBox(list, position, parent);
+        // At the root the active index follows a removal here, as the deletion
+        // itself did; in a group the preset's own index followed in detachBox.
+        if (!parent && slot) {
+            const int32_t count = int32_t(list.size());
+            if (position < *slot) {
+                --*slot;
+            } else if (position == *slot) {
+                *slot = std::min(count - 1, position);
+            }
+            *slot = std::max(0, std::min(*slot, count - 1));
+        }
+        it->box = std::move(again.box);
+        it->readers = std::move(again.readers);
+    }
+    restoreActiveByUid(list, slot, entry.activeUidAfter);
 }
 
-bool RKboxgroup::undoGraphEntry(GraphHistoryEntry& entry) {
+void RKboxgroup::reinsertRemovedBoxes(GraphHistoryEntry& entry, std::vector<RKbox*>& list, RKbox_preset* parent,
+                                      int32_t* slot) {
+    // The box active after the deletion, for a later redo.
+    if (slot && *slot >= 0 && *slot < int32_t(list.size()) && list[size_t(*slot)]) {
+        entry.activeUidAfter = list[size_t(*slot)]->uid;
+    }
+    for (RemovedBoxRecord& record : entry.removedBoxes) {
+        if (!record.box) continue;
+        const int32_t position = std::clamp(record.index, 0, int32_t(list.size()));
+        reinsertRemovedBox(list, record, parent);
+        // At the root the same box stays active; a group's preset followed in
+        // reinsertRemovedBox.
+        if (!parent && slot && *slot >= position && list.size() > 1) ++*slot;
+    }
+    restoreActiveByUid(list, slot, entry.activeUidBefore);
+}
+
+bool RKboxgroup::applyGraphEntry(GraphHistoryEntry& entry, bool redo) {
     if (!enterHistoryContext(entry)) return false;
     std::vector<RKbox*>* list = historyBoxList(entry);
     if (!list) return false;
@@ -263,16 +237,19 @@ bool RKboxgroup::undoGraphEntry(GraphHistoryEntry& entry) {
     switch (entry.kind) {
         case GraphEditKind::MoveBoxes:
             for (const BoxMoveRecord& move : entry.moves) {
-                if (RKbox* box = findBoxByUidInList(*list, move.uid)) box->setPosition(move.xBefore, move.yBefore);
+                RKbox* box = findBoxByUidInList(*list, move.uid);
+                if (box) box->setPosition(redo ? move.xAfter : move.xBefore, redo ? move.yAfter : move.yBefore);
             }
             break;
         case GraphEditKind::ParameterValue:
-            restoreParamSnapshot(resolveHistoryBox(*list, entry.boxUid), entry.paramIndex, entry.paramBefore);
+            restoreParamSnapshot(resolveHistoryBox(*list, entry.boxUid), entry.paramIndex,
+                                 redo ? entry.paramAfter : entry.paramBefore);
             break;
         case GraphEditKind::RelinkInput:
-            if (!applyInputLinkStep(*list, entry, entry.sourceUidBefore)) return false;
+            if (!applyInputLinkStep(*list, entry, redo ? entry.sourceUidAfter : entry.sourceUidBefore)) return false;
             break;
         case GraphEditKind::SwapInputs: {
+            // A swap is its own inverse.
             RKbox* box = findBoxByUidInList(*list, entry.boxUid);
             if (!box) return false;
             swapInputLinks(*box, entry.inputIndex, entry.secondInputIndex);
@@ -281,39 +258,35 @@ bool RKboxgroup::undoGraphEntry(GraphHistoryEntry& entry) {
         case GraphEditKind::BypassState: {
             RKbox* box = resolveHistoryBox(*list, entry.boxUid);
             if (!box) return false;
-            box->setOnoff(entry.onoffBefore);
-            box->setBypass(entry.bypassBefore);
+            box->setOnoff(redo ? entry.onoffAfter : entry.onoffBefore);
+            box->setBypass(redo ? entry.bypassAfter : entry.bypassBefore);
             break;
         }
         case GraphEditKind::ActiveRender:
-            if (!applyActiveRenderStep(*list, entry, entry.activeUidBefore, entry.activeIndexBefore)) return false;
-            break;
-        case GraphEditKind::DeleteBoxes: {
-            // The box active after the deletion, for a later redo.
-            if (slot && *slot >= 0 && *slot < int32_t(list->size()) && (*list)[size_t(*slot)]) {
-                entry.activeUidAfter = (*list)[size_t(*slot)]->uid;
+            if (!applyActiveRenderStep(*list, entry, redo ? entry.activeUidAfter : entry.activeUidBefore,
+                                       redo ? entry.activeIndexAfter : entry.activeIndexBefore)) {
+                return false;
             }
-            for (RemovedBoxRecord& record : entry.removedBoxes) {
-                if (!record.box) continue;
-                const int32_t position = std::clamp(record.index, 0, int32_t(list->size()));
-                reinsertRemovedBox(*list, record, parent);
-                // At the root the same box stays active; a group's preset
-                // followed in reinsertRemovedBox.
-                if (!parent && slot && *slot >= position && list->size() > 1) ++*slot;
-            }
-            restoreActiveByUid(*list, slot, entry.activeUidBefore);
             break;
-        }
+        case GraphEditKind::DeleteBoxes:
+            if (redo) {
+                detachRemovedBoxesAgain(entry, *list, parent, slot);
+            } else {
+                reinsertRemovedBoxes(entry, *list, parent, slot);
+            }
+            break;
         case GraphEditKind::GroupBoxes: {
-            const bool applied = entry.ungroup ? regroupSnapshots(*list, entry.groups, parent)
-                                               : ungroupSnapshots(*list, entry.groups, parent);
+            // Redoing a grouping and undoing an ungrouping both rebuild the groups.
+            const bool rebuild = redo != entry.ungroup;
+            const bool applied = rebuild ? regroupSnapshots(*list, entry.groups, parent)
+                                         : ungroupSnapshots(*list, entry.groups, parent);
             if (!applied) return false;
-            restoreActiveByUid(*list, slot, entry.activeUidBefore);
+            restoreActiveByUid(*list, slot, redo ? entry.activeUidAfter : entry.activeUidBefore);
             break;
         }
     }
     const bool structural = entry.kind == GraphEditKind::DeleteBoxes || entry.kind == GraphEditKind::GroupBoxes;
-    finishHistoryStep(entry, false, structural, entry.kind != GraphEditKind::ActiveRender);
+    finishHistoryStep(entry, redo, structural, entry.kind != GraphEditKind::ActiveRender);
     return true;
 }
 

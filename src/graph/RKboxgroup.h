@@ -669,6 +669,13 @@ private:
     RKbox* findBoxForParamRecord(const std::string& uid) const;
     // Makes the box with the uid the list's active index when it is there.
     bool restoreActiveByUid(std::vector<RKbox*>& list, int32_t* slot, const std::string& uid);
+    // Redo (true) or undo one entry; the two directions of every kind.
+    bool applyGraphEntry(GraphHistoryEntry& entry, bool redo);
+    // The two directions of a deletion; `slot` is the list's active index.
+    void detachRemovedBoxesAgain(GraphHistoryEntry& entry, std::vector<RKbox*>& list, RKbox_preset* parent,
+                                 int32_t* slot);
+    void reinsertRemovedBoxes(GraphHistoryEntry& entry, std::vector<RKbox*>& list, RKbox_preset* parent,
+                              int32_t* slot);
 
     TransitionSourceRef transitionFromRef;
     TransitionSourceRef transitionToRef;
