@@ -10,20 +10,15 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
 pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
+pkg_check_modules(LIBLO REQUIRED IMPORTED_TARGET liblo)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 
-# FreeImage and oscpack ship no pkg-config file on Debian.
+# FreeImage ships no pkg-config file on Debian.
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
 find_library(FREEIMAGE_LIBRARY NAMES freeimage REQUIRED)
 add_library(morvane_freeimage INTERFACE)
 target_include_directories(morvane_freeimage INTERFACE ${FREEIMAGE_INCLUDE_DIR})
 target_link_libraries(morvane_freeimage INTERFACE ${FREEIMAGE_LIBRARY})
-
-find_path(OSCPACK_INCLUDE_DIR osc/OscTypes.h PATH_SUFFIXES oscpack REQUIRED)
-find_library(OSCPACK_LIBRARY NAMES oscpack REQUIRED)
-add_library(morvane_oscpack INTERFACE)
-target_include_directories(morvane_oscpack INTERFACE ${OSCPACK_INCLUDE_DIR})
-target_link_libraries(morvane_oscpack INTERFACE ${OSCPACK_LIBRARY})
 
 # glm is header-only.
 find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)

@@ -5,6 +5,7 @@
 #include "app/ofApp.h"
 #include "control/AudioAnalysis.h"
 #include "editor/Tooltip.h"
+#include "graph/MediaPassCounters.h"
 #include "graph/RKbox.h"
 #include "selftest/SelfTest.h"
 
@@ -28,6 +29,7 @@ void ofApp::addPeakSample(float& peak, float sample) { peak = std::max(peak * 0.
 
 void ofApp::update() {
     const uint64_t frameStart = ofGetMonotonicTimeNanos();
+    rollMediaPassCounters();
     canvas.profilingOn = profileEnabled;
     uishotStep(*this);
 

@@ -91,7 +91,8 @@ void ofApp::sendActiveRender() {
             spoutSenderCreated = spoutSender.createSender(senderName.data(), int(spoutWidth), int(spoutHeight), 0);
         }
         if (spoutSenderCreated && ofGetWidth() > 0 && ofGetHeight() > 0) {
-            spoutSender.sendTexture(fbo->getTexture(), int(spoutWidth), int(spoutHeight), true);
+            // Framebuffers store the top row first, as the frame transport does.
+            spoutSender.sendTexture(fbo->getTexture(), int(spoutWidth), int(spoutHeight));
         }
     }
     if (ndion) ndiSender.sendImage(*fbo, false);

@@ -81,7 +81,7 @@ void ofApp::saveSettings() {
     setChild(root, "oscout_mode1", boolText(oscout_mode1));
     setChild(root, "oscout_mode2", boolText(oscout_mode2));
     setChild(root, "defaultcompo", defaultCompoPath);
-    setChild(root, "bpm", ofToString(int(bpm)));
+    setChild(root, "bpm", ofToString(ofClampToInteger<int>(bpm)));
     if (!doc.save(kSettingsFile)) ofLogWarning("settings") << "could not write " << kSettingsFile;
 }
 

@@ -149,12 +149,7 @@ void RKboxgroup::groupSelectedBoxes() {
     // enclosing preset go with their rows.
     for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
         list.erase(list.begin() + *it);
-        if (enclosing && size_t(*it) < enclosing->exposedParams.size()) {
-            enclosing->exposedParams.erase(enclosing->exposedParams.begin() + *it);
-        }
-        if (enclosing && size_t(*it) < enclosing->exposedParamOriginalIndices.size()) {
-            enclosing->exposedParamOriginalIndices.erase(enclosing->exposedParamOriginalIndices.begin() + *it);
-        }
+        if (enclosing) enclosing->eraseExposedParamRow(*it);
     }
     group->children = members;
     group->resizeExposedParams(int32_t(members.size()));

@@ -12,13 +12,7 @@ namespace {
 
 // Removes row `row` of both exposure tables of the preset, where it has one.
 void removeTableRows(RKbox_preset* preset, int32_t row) {
-    if (!preset || row < 0) return;
-    if (size_t(row) < preset->exposedParams.size()) {
-        preset->exposedParams.erase(preset->exposedParams.begin() + row);
-    }
-    if (size_t(row) < preset->exposedParamOriginalIndices.size()) {
-        preset->exposedParamOriginalIndices.erase(preset->exposedParamOriginalIndices.begin() + row);
-    }
+    if (preset) preset->eraseExposedParamRow(row);
 }
 
 // A cleared row for the child now at `row`; nothing without a preset.

@@ -52,6 +52,7 @@ class RKbox_shader;
 class RKcontroller;
 class ShaderCodeEditor;
 class ofTrueTypeFont;
+enum class BoxKind : int32_t;
 
 // Per-box update times, by box name.
 struct BoxProfile {
@@ -146,6 +147,9 @@ public:
     // pointercloud, camdepth, cam, spoutReceiver, framedifference, paint,
     // ndiReceiver. "Contains" is case-sensitive.
     static RKbox* createBoxForPath(const std::string& directory);
+    // A new box of that kind, not set up, owned by the caller; what the readers
+    // of compositions and preset files make boxes with.
+    static RKbox* createBoxOfKind(BoxKind kind);
     // Creates, names, sets up, switches on and places a box at a graph point in
     // the list shown. In group view it joins the shown preset and is selected
     // there; at the root it is appended to `boxes` (and selected only while a
@@ -310,9 +314,12 @@ public:
     // Writes the root list (whatever the view shows) with the root active index
     // to `path` (relative to the data folder; missing folders are made), through
     // a temporary file renamed over the target; then stores the current view in
-    // the preset shown. A root preset whose file would land outside the data
-    // folder is first given a fresh group path (warning). False, with an error
-    // logged, when the file could not be written.
+    // the preset shown; then every root preset writes its own file and, depth
+    // first, those of the presets nested in it (RKbox_preset::savePreset).
+    // Before writing, every preset of the tree whose file would land outside
+    // the data folder, that names the same file as a preset met earlier, or
+    // whose file it could not read, is given a fresh group path (warning). False, with an error logged, when
+    // any file could not be written.
     bool saveComposition(const std::string& path);
 
     // ---- Panels ----
@@ -405,6 +412,28 @@ public:
     // Corner points top-left, top-right, bottom-right, bottom-left; all zero
     // unless the corners (feather included) are complete.
     static std::array<glm::vec2, 4> getCornerValues(const RKbox* box);
+
+    // ---- Preset boxes: exposed inputs and parameters (composition/RKboxgroupPresets.cpp) ----
+    // The preset shown in group view, or its cue draft while a cue is open in
+    // draft mode. [null at the root]
+    RKbox_preset* getShownPresetOrDraft() const;
+    // Whether the preset shown (its draft in cue draft mode) exposes input
+    // `inputIndex` of `box`, by the box's nombre and the input's name. False
+    // at the root, for a null box or an index outside its inputs.
+    bool isInputExposed(const RKbox* box, int32_t inputIndex) const;
+    // The inputs panel's expose button, in group view: unexposes the input
+    // when the preset shown (or its draft) exposes it, else exposes it unless
+    // it is linked. In cue draft mode marks Links on the focused root box and
+    // brings the drafts in line; rebuilds the inspector. Not an undoable edit.
+    // False when nothing changed.
+    bool toggleInputExposure(RKbox* box, int32_t inputIndex);
+    // The inspector's expose button of parameter `paramIndex` of the selected
+    // inner box (gIdx) in group view: sets or clears that bit in the preset
+    // shown and, in cue draft mode, in its draft. False outside group view or
+    // outside the table.
+    bool setSelectedParamExposed(int32_t paramIndex, bool on);
+    // The state that button shows.
+    bool isSelectedParamExposed(int32_t paramIndex) const;
 
     // ---- Drawing entry points of the main window ----
     void drawMainOutput(float width, float height);

@@ -1,7 +1,6 @@
 // Loading and saving compositions: the canvas side of the composition codec.
-#include <algorithm>
-
 #include "composition/CompositionXml.h"
+#include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
@@ -9,31 +8,6 @@
 #include "platform/log.h"
 #include "platform/xml.h"
 
-namespace {
-
-// A directory the box factory turns into a box of `kind`, so that the factory
-// stays the one place that knows which class each kind is.
-const char* factoryDirectoryFor(BoxKind kind) {
-    switch (kind) {
-        case BoxKind::shader: return "kind.frag";
-        case BoxKind::image: return "kind.png";
-        case BoxKind::video: return "kind.mov";
-        case BoxKind::cam: return "cam";
-        case BoxKind::spout: return "spoutReceiver";
-        case BoxKind::preset: return "kind.xml";
-        case BoxKind::framedifference: return "framedifference";
-        case BoxKind::ndi: return "ndiReceiver";
-        case BoxKind::kinect2: return "kinect2";
-        case BoxKind::pointercloud: return "pointercloud";
-        case BoxKind::camdepth: return "camdepth";
-        case BoxKind::paint: return "paint";
-    }
-    return "";
-}
-
-RKbox* makeBoxOfKind(BoxKind kind) { return RKboxgroup::createBoxForPath(factoryDirectoryFor(kind)); }
-
-}  // namespace
 
 bool RKboxgroup::loadComposition(const std::string& path) {
     ofXml document;
@@ -41,7 +15,7 @@ bool RKboxgroup::loadComposition(const std::string& path) {
         ofLogError("RKboxgroup") << "composition '" << path << "' could not be read; the graph is left as it was";
         return false;
     }
-    CompositionContent content = readCompositionXml(document, makeBoxOfKind);
+    CompositionContent content = readCompositionXml(document, createBoxOfKind);
 
     clear();
     boxes = std::move(content.boxes);
@@ -54,24 +28,18 @@ bool RKboxgroup::loadComposition(const std::string& path) {
 }
 
 bool RKboxgroup::saveComposition(const std::string& path) {
-    // Preset boxes write their own files where their directory says; one that
-    // would write outside the data folder gets a fresh group path before the
-    // composition names it.
-    const auto takenPresetPath = [this](const std::string& candidate) {
-        return std::any_of(boxes.begin(), boxes.end(), [&](RKbox* box) {
-            return dynamic_cast<RKbox_preset*>(box) != nullptr && box->directory == candidate;
-        });
-    };
-    for (RKbox* box : boxes) {
-        if (dynamic_cast<RKbox_preset*>(box) != nullptr) {
-            box->directory = confinePresetDirectory(box->directory, "RKboxgroup", takenPresetPath);
-        }
-    }
+    // Every preset of the tree writes its own file where its directory says.
+    // Before anything is written, each gets a file of its own inside the data
+    // folder (a second preset naming the same file, or one leading outside,
+    // gets a fresh group path), so the composition names the files that will
+    // really hold the nested graphs.
+    std::vector<std::string> presetFiles;
+    claimPresetFiles(boxes, presetFiles, "RKboxgroup");
 
     const int32_t active = activeRenderIndexRef ? *activeRenderIndexRef : 0;
     const ofXml document = writeCompositionXml(boxes, active);
     const std::string folder = ofFilePath::getEnclosingDirectory(path);
-    const bool saved = ofDirectory::createDirectory(folder, false, true) && document.save(path);
+    bool saved = ofDirectory::createDirectory(folder, false, true) && document.save(path);
     if (!saved) ofLogError("RKboxgroup") << "composition could not be saved to '" << path << "'";
 
     // The shown preset keeps the view the user is looking at in its own file.
@@ -81,6 +49,12 @@ bool RKboxgroup::saveComposition(const std::string& path) {
             preset->viewPanX = viewPan.x;
             preset->viewPanY = viewPan.y;
         }
+    }
+
+    // The preset files are written even when the composition could not be:
+    // the nested graphs are kept wherever possible.
+    for (RKbox* box : boxes) {
+        if (auto* preset = dynamic_cast<RKbox_preset*>(box)) saved = preset->savePreset() && saved;
     }
     return saved;
 }

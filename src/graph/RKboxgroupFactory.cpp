@@ -60,6 +60,24 @@ RKbox* RKboxgroup::createBoxForPath(const std::string& directory) {
     return nullptr;
 }
 
+RKbox* RKboxgroup::createBoxOfKind(BoxKind kind) {
+    switch (kind) {
+        case BoxKind::shader: return new RKbox_shader();
+        case BoxKind::image: return new RKbox_image();
+        case BoxKind::video: return new RKbox_video();
+        case BoxKind::cam: return new RKbox_cam();
+        case BoxKind::spout: return new RKbox_spout();
+        case BoxKind::preset: return new RKbox_preset();
+        case BoxKind::framedifference: return new RKbox_framedifference();
+        case BoxKind::ndi: return new RKbox_ndi();
+        case BoxKind::kinect2: return new RKbox_kinect2();
+        case BoxKind::pointercloud: return new RKbox_pointercloud();
+        case BoxKind::camdepth: return new RKbox_camdepth();
+        case BoxKind::paint: return new RKbox_paint();
+    }
+    return nullptr;
+}
+
 glm::vec2 RKboxgroup::screenToGraph(float sx, float sy) const {
     const glm::vec2 offset(sx - viewPan.x, sy - viewPan.y);
     return viewZoom == 0.0f ? offset : offset / viewZoom;

@@ -13,6 +13,14 @@ void flipRows(const uint8_t* src, uint8_t* dst, int width, int height) {
     for (int y = 0; y < height; ++y) std::memcpy(dst + size_t(height - 1 - y) * row, src + size_t(y) * row, row);
 }
 
+// Another live sender had the name asked for; say which one this sender took.
+void logNameTaken(const char* module, const std::string& asked, const ofSharedFrameWriter& writer) {
+    if (writer.getSenderName() != asked) {
+        ofLogNotice(module) << "sender name \"" << asked << "\" is in use; sending as \"" << writer.getSenderName()
+                            << "\"";
+    }
+}
+
 }  // namespace
 
 // ---- Spout ----
@@ -27,6 +35,7 @@ bool SpoutSender::createSender(const std::string& name, int width, int height, i
         return false;
     }
     failureLogged_ = false;
+    logNameTaken("SpoutSender", name, writer_);
     width_ = width;
     height_ = height;
     return true;
@@ -69,6 +78,7 @@ bool NdiSender::createSender(const std::string& name, int width, int height) {
         return false;
     }
     failureLogged_ = false;
+    logNameTaken("NdiSender", name, writer_);
     return true;
 }
 

@@ -31,6 +31,9 @@ public:
     bool sendTexture(const ofTexture& texture, int width, int height, bool invert = false);
     void releaseSender();
     bool isInitialized() const { return writer_.isOpen(); }
+    // The name receivers see: the one asked for, or it with a number added
+    // when another sender had it. Empty before the sender is created.
+    const std::string& getName() const { return writer_.getSenderName(); }
 
 private:
     ofSharedFrameWriter writer_;
@@ -63,6 +66,8 @@ public:
     void releaseSender();
     bool isInitialized() const { return writer_.isOpen(); }
     uint64_t getFramesSent() const { return writer_.getFramesPublished(); }
+    // As SpoutSender::getName.
+    const std::string& getName() const { return writer_.getSenderName(); }
 
 private:
     void releaseBuffers();

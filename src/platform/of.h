@@ -28,3 +28,4 @@
 #include "platform/font.h"
 #include "platform/dialogs.h"
 #include "platform/osc.h"
+#include "platform/video_player.h"

@@ -1,21 +1,49 @@
 #include "platform/osc.h"
 
-#include <atomic>
-#include <charconv>
-#include <chrono>
-#include <exception>
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <oscpack/ip/IpEndpointName.h>
-#include <oscpack/ip/UdpSocket.h>
-#include <oscpack/osc/OscOutboundPacketStream.h>
-#include <oscpack/osc/OscPacketListener.h>
-#include <oscpack/osc/OscReceivedElements.h>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 
 #include "platform/log.h"
+#include "platform/osc_packet.h"
+#include "platform/utils.h"
 
 namespace {
 constexpr const char* kModule = "ofxOsc";
+
+// How long the listener waits for a datagram before it looks at the stop
+// request again: the bound on how long stop() takes.
+constexpr int kPollMillis = 50;
+// Larger than any UDP datagram, so that none is cut.
+constexpr size_t kDatagramBuffer = 65536;
+
+// An IPv4 address for host ("" and "0.0.0.0" are every interface), or false.
+bool resolveIpv4(const std::string& host, int port, sockaddr_in& out) {
+    out = {};
+    out.sin_family = AF_INET;
+    out.sin_port = htons(uint16_t(port));
+    if (host.empty() || host == "0.0.0.0") {
+        out.sin_addr.s_addr = htonl(INADDR_ANY);
+        return true;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+    out.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    freeaddrinfo(found);
+    return true;
 }
+}  // namespace
 
 // ---- Message ----
 
@@ -34,8 +62,10 @@ int64_t ofxOscMessage::getArgAsInt64(size_t i) const {
         std::from_chars(args_[i].text.data(), args_[i].text.data() + args_[i].text.size(), v);
         return v;
     }
-    return int64_t(getArgAsDouble(i));
+    return ofClampToInteger<int64_t>(getArgAsDouble(i));
 }
+
+int32_t ofxOscMessage::getArgAsInt(size_t i) const { return ofClampToInteger<int32_t>(getArgAsDouble(i)); }
 
 std::string ofxOscMessage::getArgAsString(size_t i) const {
     if (i >= args_.size()) return "";
@@ -48,43 +78,21 @@ std::string ofxOscMessage::getArgAsString(size_t i) const {
 
 // ---- Receiver ----
 
-struct ofxOscReceiver::Impl : public osc::OscPacketListener {
-    // Set when the listening loop has returned.
-    std::atomic<bool> finished{false};
+struct ofxOscReceiver::Impl {
+    int fd = -1;
+    // Written by stop() on the main thread, read by the listener.
+    std::atomic<bool> stopRequested{false};
+    // Guards the queue and the counters (listener writes, main thread reads).
     mutable std::mutex mutex;
     std::deque<ofxOscMessage> queue;
     uint64_t dropped = 0;
-    std::unique_ptr<UdpListeningReceiveSocket> socket;
+    uint64_t malformed = 0;
 
-    void ProcessMessage(const osc::ReceivedMessage& m, const IpEndpointName& remote) override {
-        ofxOscMessage msg;
-        msg.setAddress(m.AddressPattern());
-        char host[IpEndpointName::ADDRESS_STRING_LENGTH];
-        remote.AddressAsString(host);
-        msg.setRemoteEndpoint(host, int(remote.port));
-        try {
-            for (auto arg = m.ArgumentsBegin(); arg != m.ArgumentsEnd(); ++arg) {
-                if (arg->IsInt32()) {
-                    msg.addIntArg(arg->AsInt32Unchecked());
-                } else if (arg->IsInt64()) {
-                    msg.addInt64Arg(int64_t(arg->AsInt64Unchecked()));
-                } else if (arg->IsFloat()) {
-                    msg.addFloatArg(arg->AsFloatUnchecked());
-                } else if (arg->IsDouble()) {
-                    msg.addDoubleArg(arg->AsDoubleUnchecked());
-                } else if (arg->IsString()) {
-                    msg.addStringArg(arg->AsStringUnchecked());
-                } else if (arg->IsSymbol()) {
-                    msg.addStringArg(arg->AsSymbolUnchecked());
-                } else if (arg->IsBool()) {
-                    msg.addBoolArg(arg->AsBoolUnchecked());
-                }
-                // Other argument kinds (blobs, MIDI, time tags) are not used by the tool.
-            }
-        } catch (const std::exception& e) {
-            ofLogWarning(kModule) << "malformed OSC message " << msg.getAddress() << ": " << e.what();
-            return;
-        }
+    ~Impl() {
+        if (fd >= 0) close(fd);
+    }
+
+    void push(ofxOscMessage&& msg) {
         std::lock_guard<std::mutex> lock(mutex);
         if (queue.size() >= kMaxQueued) {
             queue.pop_front();
@@ -93,12 +101,42 @@ struct ofxOscReceiver::Impl : public osc::OscPacketListener {
         queue.push_back(std::move(msg));
     }
 
-    void ProcessPacket(const char* data, int size, const IpEndpointName& remote) override {
-        // Anything arriving on the port is untrusted: a malformed packet is dropped, never thrown out.
-        try {
-            osc::OscPacketListener::ProcessPacket(data, size, remote);
-        } catch (const std::exception& e) {
-            ofLogWarning(kModule) << "dropped a malformed OSC packet: " << e.what();
+    // Listener thread. Every datagram is handled in time bounded by its size,
+    // and the stop request is looked at between datagrams and at least every
+    // kPollMillis, so stop() never waits on what a peer sends.
+    void run() {
+        std::vector<char> buffer(kDatagramBuffer);
+        while (!stopRequested.load()) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, kPollMillis) <= 0) continue;
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof from;
+            const ssize_t n = recvfrom(fd, buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC,
+                                       reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (n < 0) continue;
+            char host[INET_ADDRSTRLEN] = "";
+            inet_ntop(AF_INET, &from.sin_addr, host, sizeof host);
+            const int port = ntohs(from.sin_port);
+            size_t bad = 1;
+            if (size_t(n) <= buffer.size()) {
+                bad = ofxOscReadPacket(buffer.data(), size_t(n), [&](ofxOscMessage&& msg) {
+                    msg.setRemoteEndpoint(host, port);
+                    push(std::move(msg));
+                });
+            }
+            if (bad > 0) {
+                uint64_t count = 0;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    count = ++malformed;
+                }
+                // A peer can send malformed datagrams as fast as it likes:
+                // log the first few, then only now and then.
+                if (count <= 3 || count % 1000 == 0) {
+                    ofLogWarning(kModule) << "dropped a malformed OSC packet from " << host << ":" << port
+                                          << " (" << count << " so far)";
+                }
+            }
         }
     }
 };
@@ -112,40 +150,27 @@ bool ofxOscReceiver::setup(const std::string& host, int port) {
         ofLogError(kModule) << "invalid OSC port " << port;
         return false;
     }
-    impl_ = std::make_unique<Impl>();
-    try {
-        const IpEndpointName endpoint = (host.empty() || host == "0.0.0.0")
-                                            ? IpEndpointName(IpEndpointName::ANY_ADDRESS, port)
-                                            : IpEndpointName(host.c_str(), port);
-        impl_->socket = std::make_unique<UdpListeningReceiveSocket>(endpoint, impl_.get());
-    } catch (const std::exception& e) {
-        ofLogError(kModule) << "could not listen on " << host << ":" << port << ": " << e.what();
-        impl_.reset();
+    sockaddr_in address{};
+    if (!resolveIpv4(host, port, address)) {
+        ofLogError(kModule) << "could not listen on " << host << ":" << port << ": unknown host";
         return false;
     }
+    auto impl = std::make_unique<Impl>();
+    impl->fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (impl->fd < 0 || bind(impl->fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ofLogError(kModule) << "could not listen on " << host << ":" << port << ": " << std::strerror(errno);
+        return false;
+    }
+    impl_ = std::move(impl);
     port_ = port;
     listening_ = true;
-    Impl* impl = impl_.get();
-    thread_ = std::thread([impl] {
-        try {
-            impl->socket->Run();
-        } catch (const std::exception& e) {
-            ofLogError(kModule) << "OSC listener stopped: " << e.what();
-        }
-        impl->finished = true;
-    });
+    thread_ = std::thread([impl = impl_.get()] { impl->run(); });
     return true;
 }
 
 void ofxOscReceiver::stop() {
     if (thread_.joinable()) {
-        // The listening loop clears its break request when it starts, so a
-        // request made before the thread got there would be lost: repeat it
-        // until the loop has returned.
-        while (!impl_->finished) {
-            impl_->socket->AsynchronousBreak();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        impl_->stopRequested = true;
         thread_.join();
     }
     impl_.reset();
@@ -173,55 +198,61 @@ uint64_t ofxOscReceiver::getDroppedCount() const {
     return impl_->dropped;
 }
 
-// ---- Sender ----
+uint64_t ofxOscReceiver::getMalformedCount() const {
+    if (!impl_) return 0;
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->malformed;
+}
 
-struct ofxOscSender::Socket {
-    UdpTransmitSocket socket;
-    explicit Socket(const IpEndpointName& to) : socket(to) {}
-};
+// ---- Sender ----
 
 ofxOscSender::ofxOscSender() = default;
 ofxOscSender::~ofxOscSender() { clear(); }
 
-void ofxOscSender::clear() { socket_.reset(); }
+void ofxOscSender::clear() {
+    if (socket_ >= 0) close(socket_);
+    socket_ = -1;
+}
 
 bool ofxOscSender::setup(const std::string& host, int port, bool broadcast) {
     clear();
     host_ = host;
     port_ = port;
     if (port <= 0 || port > 65535) return false;
-    try {
-        socket_ = std::make_unique<Socket>(IpEndpointName(host.c_str(), port));
-        socket_->socket.SetEnableBroadcast(broadcast);
-    } catch (const std::exception& e) {
-        ofLogError(kModule) << "could not send to " << host << ":" << port << ": " << e.what();
-        socket_.reset();
+    sockaddr_in to{};
+    if (!resolveIpv4(host, port, to)) {
+        ofLogError(kModule) << "could not send to " << host << ":" << port << ": unknown host";
+        return false;
+    }
+    socket_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0) {
+        ofLogError(kModule) << "could not send to " << host << ":" << port << ": " << std::strerror(errno);
+        return false;
+    }
+    const int on = broadcast ? 1 : 0;
+    setsockopt(socket_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    // Connected, so that each send needs no address.
+    if (connect(socket_, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+        ofLogError(kModule) << "could not send to " << host << ":" << port << ": " << std::strerror(errno);
+        clear();
         return false;
     }
     return true;
 }
 
 bool ofxOscSender::sendMessage(const ofxOscMessage& message) {
-    if (!socket_) return false;
-    char buffer[65536];
-    try {
-        osc::OutboundPacketStream p(buffer, sizeof buffer);
-        p << osc::BeginMessage(message.getAddress().c_str());
-        for (size_t i = 0; i < message.getNumArgs(); ++i) {
-            switch (message.getArgType(i)) {
-                case OFXOSC_TYPE_INT32: p << message.getArgAsInt32(i); break;
-                case OFXOSC_TYPE_INT64: p << osc::int64(message.getArgAsInt64(i)); break;
-                case OFXOSC_TYPE_FLOAT: p << message.getArgAsFloat(i); break;
-                case OFXOSC_TYPE_DOUBLE: p << message.getArgAsDouble(i); break;
-                case OFXOSC_TYPE_STRING: p << message.getArgAsString(i).c_str(); break;
-                case OFXOSC_TYPE_TRUE: p << true; break;
-                case OFXOSC_TYPE_FALSE: p << false; break;
-            }
-        }
-        p << osc::EndMessage;
-        socket_->socket.Send(p.Data(), p.Size());
-    } catch (const std::exception& e) {
-        ofLogWarning(kModule) << "OSC send failed: " << e.what();
+    if (socket_ < 0) return false;
+    const std::vector<char> packet = ofxOscWriteMessage(message);
+    if (packet.empty()) {
+        ofLogWarning(kModule) << "cannot encode OSC message \"" << message.getAddress() << "\"";
+        return false;
+    }
+    ssize_t sent = send(socket_, packet.data(), packet.size(), 0);
+    // A connected UDP socket reports an earlier refusal by the far side on the
+    // next send; that datagram was not sent, so try once more.
+    if (sent < 0 && errno == ECONNREFUSED) sent = send(socket_, packet.data(), packet.size(), 0);
+    if (sent != ssize_t(packet.size())) {
+        ofLogWarning(kModule) << "OSC send failed: " << std::strerror(errno);
         return false;
     }
     return true;

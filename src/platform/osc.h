@@ -1,6 +1,7 @@
 #pragma once
 // OSC over UDP. The receiver listens on a thread of its own and queues the
 // messages; the main thread takes them with getNextMessage each frame.
+// Datagrams are read and written through liblo (see osc_packet.h).
 
 #include <cstdint>
 #include <deque>
@@ -47,7 +48,8 @@ public:
     ofxOscArgType getArgType(size_t i) const { return i < args_.size() ? args_[i].type : OFXOSC_TYPE_INT32; }
     // Numeric getters convert between the numeric kinds; a missing or
     // non-numeric argument answers 0 (a string argument is parsed).
-    int32_t getArgAsInt(size_t i) const { return int32_t(getArgAsDouble(i)); }
+    // Values beyond an integer type's range clamp to its limits; NaN reads 0.
+    int32_t getArgAsInt(size_t i) const;
     int32_t getArgAsInt32(size_t i) const { return getArgAsInt(i); }
     int64_t getArgAsInt64(size_t i) const;
     float getArgAsFloat(size_t i) const { return float(getArgAsDouble(i)); }
@@ -69,6 +71,12 @@ private:
     std::vector<Arg> args_;
 };
 
+// Listens for OSC on UDP. A thread of its own reads the datagrams, turns each
+// well-formed message into an ofxOscMessage (messages inside bundles are
+// delivered one by one, at once, whatever their time tag) and queues them;
+// malformed datagrams are dropped. The main thread takes the messages, oldest
+// first, with getNextMessage. Nothing a peer sends can stop the listening or
+// delay stop().
 class ofxOscReceiver {
 public:
     ofxOscReceiver();
@@ -76,11 +84,13 @@ public:
     ofxOscReceiver& operator=(const ofxOscReceiver&) = delete;
     ~ofxOscReceiver();
 
-    // Starts listening on host ("0.0.0.0" for every interface) and port,
-    // stopping a previous listener first. False (and a log line) when the port
-    // cannot be bound.
+    // Starts listening on host ("0.0.0.0" or empty for every interface, an
+    // address such as "127.0.0.1" for one) and port, stopping a previous
+    // listener first. False (and a log line) when the port cannot be bound.
     bool setup(const std::string& host, int port);
     bool setup(int port) { return setup("0.0.0.0", port); }
+    // Ends the listener; returns within about a tenth of a second whatever
+    // the listener is doing. Messages still queued are dropped.
     void stop();
     bool isListening() const { return listening_; }
     int getPort() const { return port_; }
@@ -93,6 +103,8 @@ public:
     // flood cannot grow memory without bound. Dropped count for diagnostics.
     static constexpr size_t kMaxQueued = 4096;
     uint64_t getDroppedCount() const;
+    // Datagrams (or parts of bundles) dropped as malformed, for diagnostics.
+    uint64_t getMalformedCount() const;
 
     struct Impl;
 
@@ -114,15 +126,16 @@ public:
     // sender without a socket: sends do nothing.
     bool setup(const std::string& host, int port, bool broadcast = true);
     void clear();
-    bool isReady() const { return socket_ != nullptr; }
+    bool isReady() const { return socket_ >= 0; }
     const std::string& getHost() const { return host_; }
     int getPort() const { return port_; }
+    // False when the sender is not set up, the message cannot be encoded or
+    // the datagram could not be sent.
     bool sendMessage(const ofxOscMessage& message);
-
-    struct Socket;
 
 private:
     std::string host_ = "localhost";
     int port_ = 0;
-    std::unique_ptr<Socket> socket_;
+    // UDP socket connected to the destination; -1 when not set up.
+    int socket_ = -1;
 };

@@ -1,17 +1,20 @@
 #include "platform/shared_frame.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 
 namespace {
@@ -46,6 +49,37 @@ uint64_t monotonicNanos() {
 }
 
 std::string prefixFor(const std::string& kind) { return "morvane-" + kind + "-"; }
+
+// What claiming an object name found.
+enum class Claim { taken, busy, failed };
+
+// Creates the object `name` for this process and locks it. An object already
+// there is stale when no process holds its lock: it is removed first. One
+// whose lock is held belongs to a live sender and is left alone (busy).
+Claim claimObject(const std::string& name, int& fd, std::string& error) {
+    fd = -1;
+    const int existing = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (existing >= 0) {
+        const bool held = flock(existing, LOCK_EX | LOCK_NB) != 0;
+        if (!held) shm_unlink(name.c_str());
+        ::close(existing);
+        if (held) return Claim::busy;
+    }
+    fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // Another sender created it between the two calls, or a stale object
+        // of another user could not be removed: either way, not ours.
+        if (errno == EEXIST) return Claim::busy;
+        error = "shm_open " + name + ": " + std::strerror(errno);
+        return Claim::failed;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        fd = -1;
+        return Claim::busy;
+    }
+    return Claim::taken;
+}
 
 }  // namespace
 
@@ -91,40 +125,61 @@ ofSharedFrameWriter::~ofSharedFrameWriter() { close(); }
 
 bool ofSharedFrameWriter::open(const std::string& kind, const std::string& senderName, int width, int height) {
     close();
+    if (!validSize(width, height)) return false;
     kind_ = kind;
-    senderName_ = senderName;
-    objectName_ = ofSharedFrame::objectName(kind, senderName);
-    return create(width, height);
+    for (int n = 1; n <= kMaxNameSuffix + 1; ++n) {
+        const std::string name = n == 1 ? senderName : senderName + " " + std::to_string(n);
+        const std::string object = ofSharedFrame::objectName(kind, name);
+        const Claim claim = claimObject(object, fd_, error_);
+        if (claim == Claim::failed) return false;
+        if (claim == Claim::taken) {
+            senderName_ = name;
+            objectName_ = object;
+            return create(width, height);
+        }
+    }
+    error_ = "every name from \"" + senderName + "\" to \"" + senderName + " " + std::to_string(kMaxNameSuffix + 1) +
+             "\" is used by another sender";
+    return false;
 }
 
-bool ofSharedFrameWriter::create(int width, int height) {
-    unmap();
+bool ofSharedFrameWriter::validSize(int width, int height) {
     if (width <= 0 || height <= 0 || uint32_t(width) > ofSharedFrame::kMaxSide ||
         uint32_t(height) > ofSharedFrame::kMaxSide) {
         error_ = "invalid frame size " + std::to_string(width) + "x" + std::to_string(height);
         return false;
     }
-    // A new object rather than a resize: readers notice the replacement and
-    // never see a header that disagrees with the mapping they hold.
-    shm_unlink(objectName_.c_str());
-    fd_ = shm_open(objectName_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
-    if (fd_ < 0) {
-        error_ = "shm_open " + objectName_ + ": " + std::strerror(errno);
-        return false;
+    return true;
+}
+
+// Sizes the object open in fd_ (freshly claimed, locked) and maps it. On a new
+// size the old object is replaced by a new one under the same name rather
+// than resized: readers notice the replacement and never see a header that
+// disagrees with the object they read.
+bool ofSharedFrameWriter::create(int width, int height) {
+    if (!validSize(width, height)) return false;
+    if (fd_ < 0 || map_) {
+        unmap();
+        shm_unlink(objectName_.c_str());
+        std::string error;
+        if (claimObject(objectName_, fd_, error) != Claim::taken) {
+            error_ = error.empty() ? "another sender took " + objectName_ : error;
+            return false;
+        }
     }
     mapSize_ = ofSharedFrame::kHeaderSize + size_t(width) * size_t(height) * 4;
     if (ftruncate(fd_, off_t(mapSize_)) != 0) {
         error_ = std::string("ftruncate: ") + std::strerror(errno);
-        unmap();
         shm_unlink(objectName_.c_str());
+        unmap();
         return false;
     }
     void* p = mmap(nullptr, mapSize_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (p == MAP_FAILED) {
         error_ = std::string("mmap: ") + std::strerror(errno);
         map_ = nullptr;
-        unmap();
         shm_unlink(objectName_.c_str());
+        unmap();
         return false;
     }
     map_ = static_cast<uint8_t*>(p);
@@ -168,9 +223,10 @@ void ofSharedFrameWriter::unmap() {
 }
 
 void ofSharedFrameWriter::close() {
-    const bool had = map_ != nullptr;
+    // Unlinked while the lock is still held, so that no other sender can have
+    // claimed the name in between.
+    if (fd_ >= 0 && !objectName_.empty()) shm_unlink(objectName_.c_str());
     unmap();
-    if (had && !objectName_.empty()) shm_unlink(objectName_.c_str());
     width_ = height_ = 0;
 }
 
@@ -185,83 +241,91 @@ void ofSharedFrameReader::setObjectName(const std::string& objectName) {
 }
 
 void ofSharedFrameReader::close() {
-    if (map_) munmap(map_, mapSize_);
-    map_ = nullptr;
-    mapSize_ = 0;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    objectSize_ = 0;
     inode_ = 0;
 }
 
 bool ofSharedFrameReader::reopenIfReplaced() {
     if (objectName_.empty()) return false;
-    const int fd = shm_open(objectName_.c_str(), O_RDONLY, 0);
+    const int fd = shm_open(objectName_.c_str(), O_RDONLY | O_CLOEXEC, 0);
     if (fd < 0) {
         close();
         return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
+    if (fstat(fd, &st) != 0 || size_t(st.st_size) < ofSharedFrame::kHeaderSize) {
         ::close(fd);
         close();
         return false;
     }
-    const size_t size = size_t(st.st_size);
-    if (map_ && uint64_t(st.st_ino) == inode_ && size == mapSize_) {
+    if (fd_ >= 0 && uint64_t(st.st_ino) == inode_) {
         ::close(fd);
-        return true;
+    } else {
+        close();
+        fd_ = fd;
+        inode_ = uint64_t(st.st_ino);
     }
-    close();
-    if (size < ofSharedFrame::kHeaderSize) {
-        ::close(fd);
-        return false;
-    }
-    void* p = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    if (p == MAP_FAILED) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
-    map_ = static_cast<uint8_t*>(p);
-    mapSize_ = size;
-    inode_ = uint64_t(st.st_ino);
+    objectSize_ = size_t(st.st_size);
     return true;
 }
 
 bool ofSharedFrameReader::read(ofPixels& pixels, bool onlyNew) {
     if (!reopenIfReplaced()) return false;
-    if (std::memcmp(map_, kMagic, sizeof kMagic) != 0) return false;
-    // Another process wrote this header: trust nothing before checking it
-    // against the real size of the object.
-    const uint32_t headerSize = load32(map_, 8);
-    const uint32_t w = load32(map_, kOffWidth);
-    const uint32_t h = load32(map_, kOffHeight);
-    const uint32_t format = load32(map_, kOffFormat);
-    if (headerSize != ofSharedFrame::kHeaderSize || format != ofSharedFrame::kFormatRGBA || w == 0 || h == 0 ||
-        w > ofSharedFrame::kMaxSide || h > ofSharedFrame::kMaxSide) {
-        return false;
-    }
-    const size_t bytes = size_t(w) * size_t(h) * 4;
-    if (ofSharedFrame::kHeaderSize + bytes > mapSize_) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kMaxWaitMicros);
+    // Sleeps between tries grow from a few microseconds, so that a writer in
+    // the middle of a frame gets to finish it and the next try starts right
+    // after, rather than spinning against it.
+    auto pause = std::chrono::microseconds(5);
+    const auto waitBriefly = [&] {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(200));
+        return true;
+    };
+    do {
+        // Another process wrote this header: trust nothing before checking it
+        // against the real size of the object.
+        uint8_t header[ofSharedFrame::kHeaderSize];
+        if (pread(fd_, header, sizeof header, 0) != ssize_t(sizeof header)) return false;
+        if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return false;
+        const uint32_t headerSize = load32(header, 8);
+        const uint32_t w = load32(header, kOffWidth);
+        const uint32_t h = load32(header, kOffHeight);
+        const uint32_t format = load32(header, kOffFormat);
+        if (headerSize != ofSharedFrame::kHeaderSize || format != ofSharedFrame::kFormatRGBA || w == 0 || h == 0 ||
+            w > ofSharedFrame::kMaxSide || h > ofSharedFrame::kMaxSide) {
+            return false;
+        }
+        const size_t bytes = size_t(w) * size_t(h) * 4;
+        if (ofSharedFrame::kHeaderSize + bytes > objectSize_) return false;
 
-    auto seq = field64(map_, kOffSequence);
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const uint64_t before = seq.load(std::memory_order_acquire);
+        uint64_t before = 0;
+        std::memcpy(&before, header + kOffSequence, sizeof before);
         if (before & 1u) continue;
-        const uint64_t frames = field64(map_, kOffFrames).load(std::memory_order_relaxed);
+        uint64_t frames = 0;
+        uint64_t time = 0;
+        std::memcpy(&frames, header + kOffFrames, sizeof frames);
+        std::memcpy(&time, header + kOffTime, sizeof time);
         if (frames == 0) return false;
         if (onlyNew && frames == lastFrame_) return false;
-        if (pixels.getWidth() != int(w) || pixels.getHeight() != int(h) || pixels.getNumChannels() != 4) {
-            pixels.allocate(int(w), int(h), 4);
+        if (scratch_.getWidth() != int(w) || scratch_.getHeight() != int(h) || scratch_.getNumChannels() != 4) {
+            scratch_.allocate(int(w), int(h), 4);
         }
-        std::memcpy(pixels.getData(), map_ + ofSharedFrame::kHeaderSize, bytes);
-        const uint64_t time = field64(map_, kOffTime).load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (seq.load(std::memory_order_relaxed) == before) {
+        // A short read means the object shrank under us: a new one follows.
+        if (pread(fd_, scratch_.getData(), bytes, ofSharedFrame::kHeaderSize) != ssize_t(bytes)) {
+            if (!reopenIfReplaced()) return false;
+            continue;
+        }
+        uint64_t after = 0;
+        if (pread(fd_, &after, sizeof after, kOffSequence) != ssize_t(sizeof after)) continue;
+        if (after == before) {
+            std::swap(pixels, scratch_);
             lastFrame_ = frames;
             lastTime_ = time;
             return true;
         }
-    }
+    } while (waitBriefly());
     return false;
 }

@@ -16,8 +16,12 @@
 //   offset 48  16 bytes zero
 //
 // A sender that changes size unlinks its object and creates a new one under the
-// same name; it unlinks the object when it stops. Readers copy a frame and keep
-// it only when the sequence was even before and unchanged after the copy.
+// same name; it unlinks the object when it stops. A sender holds an exclusive
+// lock (flock) on its object while it lives: an object nobody holds is stale
+// and may be replaced, one that another process holds is never touched, and
+// the second sender takes the next free name ("Morvane 2", "Morvane 3", ...).
+// Readers copy a frame with pread, so an object that shrinks under them cannot
+// fault, and keep it only when the sequence was even before and unchanged after.
 
 #include <cstdint>
 #include <string>
@@ -50,8 +54,10 @@ public:
     ofSharedFrameWriter& operator=(const ofSharedFrameWriter&) = delete;
     ~ofSharedFrameWriter();
 
-    // Creates the object for this kind and name at this size (replacing a stale
-    // one of the same name). False, with the reason in lastError(), on failure.
+    // Creates the object for this kind and name at this size, replacing a
+    // stale one of the same name. When a live sender holds that name, the next
+    // free one is taken ("name 2", "name 3", ...; getSenderName tells which).
+    // False, with the reason in lastError(), on failure.
     bool open(const std::string& kind, const std::string& senderName, int width, int height);
     // Publishes one RGBA frame, top row first; a new size recreates the object.
     bool publish(const uint8_t* rgba, int width, int height);
@@ -60,11 +66,18 @@ public:
 
     bool isOpen() const { return map_ != nullptr; }
     const std::string& getObjectName() const { return objectName_; }
+    // The name taken by open(): the one asked for, or it with a number added.
+    const std::string& getSenderName() const { return senderName_; }
     uint64_t getFramesPublished() const { return frames_; }
     const std::string& lastError() const { return error_; }
 
+    // Names tried before open() gives up: the one asked for and this many more.
+    static constexpr int kMaxNameSuffix = 99;
+
 private:
     bool create(int width, int height);
+    // False, with the reason in error_, for a size the layout cannot carry.
+    bool validSize(int width, int height);
     void unmap();
 
     std::string kind_;
@@ -91,11 +104,14 @@ public:
     void setObjectName(const std::string& objectName);
     const std::string& getObjectName() const { return objectName_; }
 
-    // Copies the newest stable frame into pixels (RGBA, top row first). False
+    // Copies the newest stable frame into pixels (RGBA, top row first). While
+    // the writer is in the middle of a frame it waits briefly (at most about
+    // kMaxWaitMicros in all) and tries again. False, with pixels untouched,
     // when there is no sender, no new frame since the last read (with onlyNew),
-    // or the header is not valid.
+    // the header is not valid, or no stable frame could be copied in time.
     bool read(ofPixels& pixels, bool onlyNew = false);
-    bool isConnected() const { return map_ != nullptr; }
+    bool isConnected() const { return fd_ >= 0; }
+    static constexpr int kMaxWaitMicros = 4000;
     uint64_t getFrameCount() const { return lastFrame_; }
     uint64_t getFrameTimeNanos() const { return lastTime_; }
 
@@ -105,10 +121,13 @@ private:
     bool reopenIfReplaced();
 
     std::string objectName_;
+    // Read with pread only: the object belongs to another process, which may
+    // shrink it at any moment.
     int fd_ = -1;
-    uint8_t* map_ = nullptr;
-    size_t mapSize_ = 0;
+    size_t objectSize_ = 0;
     uint64_t inode_ = 0;
+    // Copy target, handed to the caller only once the copy is known stable.
+    ofPixels scratch_;
     uint64_t lastFrame_ = 0;
     uint64_t lastTime_ = 0;
 };

@@ -5,3 +5,6 @@ target_sources(morvane_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/image_freeimage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_gif.cpp
 )
+# Movies over FFmpeg, decoded on a thread of the player's own.
+target_sources(morvane_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/video_player.cpp)
+target_link_libraries(morvane_platform PRIVATE PkgConfig::FFMPEG PkgConfig::RTAUDIO)

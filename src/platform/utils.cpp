@@ -89,9 +89,13 @@ F outOfRangeFloat(const char* first, const char* last) {
         const auto r = std::from_chars(expFirst, last, exponent);
         if (r.ec == std::errc::result_out_of_range) {
             const bool negativeExponent = expFirst != last && *expFirst == '-';
-            exponent = negativeExponent ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+            exponent = negativeExponent ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
         }
-        magnitude += exponent;
+        // The exponent may be anything a long long holds: bound it far beyond
+        // any type's range first, so that adding the digit position cannot
+        // overflow and only its sign matters.
+        constexpr long long kExponentBound = 1LL << 40;
+        magnitude += std::clamp(exponent, -kExponentBound, kExponentBound);
     }
     const F result = magnitude >= 0 ? std::numeric_limits<F>::infinity() : F(0);
     return negative ? -result : result;

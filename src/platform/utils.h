@@ -8,6 +8,7 @@
 #include <charconv>
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -80,6 +81,22 @@ int ofToInt(std::string_view text);
 int64_t ofToInt64(std::string_view text);
 float ofToFloat(std::string_view text);
 double ofToDouble(std::string_view text);
+// A floating-point value converted to an integer type without undefined
+// behaviour: truncated toward zero, clamped to the type's range, NaN reads 0.
+// Every double that comes from outside (a file, a packet) goes through this
+// before it becomes an integer.
+template <ofUtilsDetail::PlainInteger I>
+I ofClampToInteger(double value) {
+    if (!(value == value)) return I(0);
+    // The limits as doubles: the lower one is exact (a power of two or zero),
+    // the upper one rounds up to the next power of two, hence ">=".
+    constexpr double lo = double(std::numeric_limits<I>::min());
+    constexpr double hi = double(std::numeric_limits<I>::max());
+    if (value <= lo) return std::numeric_limits<I>::min();
+    if (value >= hi) return std::numeric_limits<I>::max();
+    return static_cast<I>(value);
+}
+
 // True for "true", "yes" and "1" in any letter case, surrounding whitespace
 // ignored; everything else is false.
 bool ofToBool(std::string_view text);

@@ -33,6 +33,20 @@ public:
     ofColor colour;
 };
 
+// A box whose picture is red in its top half and blue in its bottom half.
+class HalvesBox : public RKbox {
+public:
+    void update() override {
+        RKbox::update();
+        fbo.begin();
+        ofClear(0, 0, 255, 255);
+        ofSetColor(255, 0, 0);
+        ofDrawRectangle(0, 0, fbo.getWidth(), fbo.getHeight() / 2);
+        ofSetColor(255);
+        fbo.end();
+    }
+};
+
 using morvane::test::RunningApp;
 
 fs::path makeDataFolder(const std::string& name, const std::string& settingsXml) {
@@ -40,6 +54,12 @@ fs::path makeDataFolder(const std::string& name, const std::string& settingsXml)
 }
 
 const char* kSmallRender = morvane::test::kSmallRenderSettings;
+
+// Settings for a 64 x 48 render with these elements added.
+std::string smallRenderWith(const std::string& elements) {
+    return "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight>" +
+           elements + "</settings>\n";
+}
 
 TEST(App, StartsUpInOrderAndSendsTheActiveRender) {
     setenv("MORVANE_PROFILE", "1", 1);
@@ -80,8 +100,10 @@ TEST(App, StartsUpInOrderAndSendsTheActiveRender) {
     run.app->canvas.boxes.push_back(box);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(ofMainLoopStep());
 
+    // "Morvane", or "Morvane 2" and so on while other instances run.
+    EXPECT_EQ(run.app->ndiSender.getName().rfind("Morvane", 0), 0u);
     ofSharedFrameReader reader;
-    reader.setObjectName(ofSharedFrame::objectName("ndi", "Morvane"));
+    reader.setObjectName(ofSharedFrame::objectName("ndi", run.app->ndiSender.getName()));
     ofPixels frame;
     ASSERT_TRUE(reader.read(frame));
     EXPECT_EQ(frame.getWidth(), 64);
@@ -113,6 +135,49 @@ TEST(App, UnusableRenderSizeFromSettingsKeepsTheScreenSize) {
     EXPECT_EQ(renderWidth, ofGetScreenWidth());
     EXPECT_EQ(renderHeight, ofGetScreenHeight());
     EXPECT_TRUE(ofMainLoopStep()) << "the program keeps running";
+}
+
+// Both senders publish the active render with its top row first, as the
+// frame transport's layout says.
+TEST(App, SpoutAndNdiSendTheActiveRenderUpright) {
+    const fs::path data =
+        makeDataFolder("app-senders-upright", smallRenderWith("<ndion>true</ndion><spouton>true</spouton>"));
+    RunningApp run(data);
+    ASSERT_TRUE(run.window->isValid());
+    ASSERT_TRUE(ofMainLoopStep());
+    auto* box = new HalvesBox();
+    box->setup("halves", "halves");
+    run.app->canvas.boxes.push_back(box);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ofMainLoopStep());
+
+    const std::pair<const char*, std::string> senders[] = {{"spout", run.app->spoutSender.getName()},
+                                                            {"ndi", run.app->ndiSender.getName()}};
+    for (const auto& [kind, name] : senders) {
+        SCOPED_TRACE(kind);
+        ofSharedFrameReader reader;
+        reader.setObjectName(ofSharedFrame::objectName(kind, name));
+        ofPixels frame;
+        ASSERT_TRUE(reader.read(frame));
+        ASSERT_GT(frame.getHeight(), 4);
+        const int x = frame.getWidth() / 2;
+        EXPECT_EQ(frame.getColor(x, 1), ofColor(255, 0, 0, 255)) << "top row";
+        EXPECT_EQ(frame.getColor(x, frame.getHeight() - 2), ofColor(0, 0, 255, 255)) << "bottom row";
+    }
+}
+
+TEST(App, BpmAtTheIntegerLimitSavesWithoutWrapping) {
+    const fs::path data = makeDataFolder("app-big-bpm", smallRenderWith("<bpm>2147483647</bpm>"));
+    {
+        RunningApp run(data);
+        ASSERT_TRUE(run.window->isValid());
+        ASSERT_TRUE(ofMainLoopStep());
+        run.window->setWindowShouldClose();
+        EXPECT_FALSE(ofMainLoopStep());
+    }
+    std::ifstream in(data / "settings.xml");
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The value read back as a float is 2^31, one past the largest int.
+    EXPECT_NE(saved.find("<bpm>2147483647</bpm>"), std::string::npos) << saved;
 }
 
 TEST(App, MissingFontsAndImagesLeaveEmptyObjectsAndKeepRunning) {

@@ -28,11 +28,7 @@ fs::path makeDataFolder(const std::string& name, const std::string& composition)
     return morvane::test::makeAppDataFolder(name, morvane::test::kSmallRenderSettings, composition);
 }
 
-bool readSentFrame(ofPixels& frame) {
-    ofSharedFrameReader reader;
-    reader.setObjectName(ofSharedFrame::objectName("ndi", "Morvane"));
-    return reader.read(frame);
-}
+using morvane::test::readSentFrame;
 
 TEST(CompositionStartUp, LoadsTheSessionAndSendsItsActiveBox) {
     // A flat colour feeding an inverter; the inverter is the active render.
@@ -67,17 +63,11 @@ TEST(CompositionStartUp, LoadsTheSessionAndSendsItsActiveBox) {
     EXPECT_TRUE(run.app->canvas.boxes[1]->isInletConnected(0));
 
     ofPixels frame;
-    ASSERT_TRUE(readSentFrame(frame));
+    ASSERT_TRUE(readSentFrame(run, frame));
     ASSERT_EQ(frame.getWidth(), 64);
     ASSERT_EQ(frame.getHeight(), 48);
     // (0.2, 0.4, 0.8) inverted is (0.8, 0.6, 0.2).
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{20, 30}}) {
-        const ofColor c = frame.getColor(x, y);
-        EXPECT_NEAR(c.r, 204, 2) << x << "," << y;
-        EXPECT_NEAR(c.g, 153, 2) << x << "," << y;
-        EXPECT_NEAR(c.b, 51, 2) << x << "," << y;
-        EXPECT_EQ(c.a, 255) << x << "," << y;
-    }
+    morvane::test::expectFramePixels(frame, ofColor(204, 153, 51, 255), 2, {{0, 0}, {63, 47}, {20, 30}});
 
     // Saving the session writes the graph back; the file reads as the same graph.
     ASSERT_TRUE(run.app->canvas.saveComposition("savefiles/data.xml"));
@@ -106,7 +96,7 @@ TEST(CompositionStartUp, LoadsAndRendersTheBundledDefault) {
     }
 
     ofPixels frame;
-    ASSERT_TRUE(readSentFrame(frame));
+    ASSERT_TRUE(readSentFrame(run, frame));
     int lit = 0;
     for (int y = 0; y < frame.getHeight(); ++y) {
         for (int x = 0; x < frame.getWidth(); ++x) {

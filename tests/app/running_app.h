@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/ofApp.h"
+#include "platform/shared_frame.h"
 #include "support/test_paths.h"
 
 namespace morvane::test {
@@ -34,6 +37,18 @@ inline std::filesystem::path makeAppDataFolder(const std::string& name, const st
         std::ofstream(dir / "savefiles" / "data.xml") << composition;
     }
     return dir;
+}
+
+// Every listed pixel of the frame is `want`, each channel within `tolerance`.
+inline void expectFramePixels(const ofPixels& frame, const ofColor& want, int tolerance,
+                              std::initializer_list<std::pair<int, int>> points) {
+    for (const auto& [x, y] : points) {
+        const ofColor c = frame.getColor(x, y);
+        EXPECT_NEAR(c.r, want.r, tolerance) << x << "," << y;
+        EXPECT_NEAR(c.g, want.g, tolerance) << x << "," << y;
+        EXPECT_NEAR(c.b, want.b, tolerance) << x << "," << y;
+        EXPECT_NEAR(c.a, want.a, tolerance) << x << "," << y;
+    }
 }
 
 struct RunningApp {
@@ -71,5 +86,14 @@ struct RunningApp {
         return -1;
     }
 };
+
+// The last frame the application's NDI sender published (the stand-in's
+// shared memory object of the sender "Morvane", or "Morvane 2" and so on
+// while other instances run).
+inline bool readSentFrame(const RunningApp& run, ofPixels& frame) {
+    ofSharedFrameReader reader;
+    reader.setObjectName(ofSharedFrame::objectName("ndi", run.app->ndiSender.getName()));
+    return reader.read(frame);
+}
 
 }  // namespace morvane::test

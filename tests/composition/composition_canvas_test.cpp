@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas_fixture.h"
 #include "composition/CompositionXml.h"
 #include "composition/RKbox_preset.h"
 #include "graph/RKbox.h"
@@ -29,12 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using morvane::test::readFile;
 
 std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
     std::vector<std::string> out;
@@ -54,41 +50,15 @@ std::string withoutLines(const std::string& text, const std::string& part) {
     return out;
 }
 
-class CompositionCanvas : public ::testing::Test {
+class CompositionCanvas : public morvane::test::CanvasOnDataFolder {
 protected:
-    void SetUp() override {
-        ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
-        data = morvane::test::makeScratchDir(std::string("compo-canvas-") +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_symlink(fs::path(MORVANE_SOURCE_DIR) / "data" / "shaders", data / "shaders");
-        ofSetDataPathRoot(data.string());
-        renderSize_.emplace(8, 8);
-        ofSetConsoleSink([](const std::string&) {});
-        canvas.setup(nullptr, &activeIndex);
-    }
-    void TearDown() override {
-        canvas.clear();
-        ofSetConsoleSink(nullptr);
-        renderSize_.reset();
-        ofSetDataPathRoot("");
-    }
-    void write(const std::string& relative, const std::string& text) {
-        fs::create_directories((data / relative).parent_path());
-        std::ofstream(data / relative, std::ios::binary) << text;
-    }
+    CompositionCanvas() : CanvasOnDataFolder("compo-canvas-") {}
     RKbox* box(int32_t i) { return canvas.boxes.at(size_t(i)); }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (const RKbox* b : canvas.boxes) out.push_back(b->nombre);
         return out;
     }
-
-    fs::path data;
-    int32_t activeIndex = 0;
-    RKboxgroup canvas;
-
-private:
-    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 TEST_F(CompositionCanvas, EveryBoxKindSurvivesASaveAndALoad) {

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,119 @@ TEST(SharedFrame, ReaderRefusesHeadersThatDisagreeWithTheObject) {
         EXPECT_EQ(reader.read(px), c.readable);
     }
     shm_unlink(name.c_str());
+}
+
+// A foreign writer that keeps shrinking and growing its object while the
+// reader copies must never fault the reader (it used to die with SIGBUS).
+TEST(SharedFrame, ObjectShrinkingDuringTheCopyCannotFaultTheReader) {
+    const std::string name = ofSharedFrame::objectName("ndi", uniqueName("shrinking"));
+    const uint32_t w = 512, h = 512;
+    const size_t full = 64 + size_t(w) * h * 4;
+    writeRawObject(name, w, h, full, 2);
+    const int fd = shm_open(name.c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> running{true};
+    std::thread shrinker([&] {
+        while (running) {
+            (void)ftruncate(fd, 64 + 4096);
+            (void)ftruncate(fd, off_t(full));
+        }
+    });
+    ofSharedFrameReader reader;
+    reader.setObjectName(name);
+    ofPixels px;
+    int frames = 0;
+    for (int i = 0; i < 300; ++i) frames += reader.read(px) ? 1 : 0;
+    running = false;
+    shrinker.join();
+    close(fd);
+    shm_unlink(name.c_str());
+    // Whatever was read is whole; reaching here is the point.
+    if (frames > 0) {
+        EXPECT_EQ(px.getWidth(), int(w));
+    }
+}
+
+// A writer publishing as fast as it can, with a little work between frames as
+// a real sender has. The reader gets whole frames, never torn ones.
+TEST(SharedFrame, ReaderKeepsUpWithAnUnpacedWriter) {
+    const std::string sender = uniqueName("unpaced");
+    const int w = 256, h = 256;
+    ofSharedFrameWriter writer;
+    ASSERT_TRUE(writer.open("ndi", sender, w, h)) << writer.lastError();
+    std::atomic<bool> running{true};
+    std::atomic<bool> published{false};
+    std::thread publisher([&] {
+        std::vector<uint8_t> frame(size_t(w) * h * 4);
+        uint8_t tag = 0;
+        while (running) {
+            std::fill(frame.begin(), frame.end(), ++tag);
+            writer.publish(frame.data(), w, h);
+            published = true;
+        }
+    });
+    while (!published) std::this_thread::yield();
+    ofSharedFrameReader reader;
+    reader.setObjectName(writer.getObjectName());
+    ofPixels px;
+    int read = 0;
+    int torn = 0;
+    for (int i = 0; i < 300; ++i) {
+        if (!reader.read(px)) continue;
+        ++read;
+        const uint8_t first = px[0];
+        torn += std::any_of(px.getData(), px.getData() + px.size(), [&](uint8_t v) { return v != first; }) ? 1 : 0;
+    }
+    running = false;
+    publisher.join();
+    EXPECT_GT(read, 0) << "the reader starved";
+    EXPECT_EQ(torn, 0);
+}
+
+TEST(SharedFrame, SendersOfOneNameKeepTheirOwnObjects) {
+    const std::string sender = uniqueName("Twin");
+    ofSharedFrameWriter first;
+    ASSERT_TRUE(first.open("spout", sender, 4, 4)) << first.lastError();
+    const auto red = gradient(4, 4, 1);
+    ASSERT_TRUE(first.publish(red.data(), 4, 4));
+
+    // A second sender asking for the same name gets the next free one and
+    // leaves the first one's object alone.
+    ofSharedFrameWriter second;
+    ASSERT_TRUE(second.open("spout", sender, 4, 4)) << second.lastError();
+    EXPECT_EQ(second.getSenderName(), sender + " 2");
+    EXPECT_EQ(second.getObjectName(), ofSharedFrame::objectName("spout", sender + " 2"));
+    ofSharedFrameWriter third;
+    ASSERT_TRUE(third.open("spout", sender, 8, 8));
+    EXPECT_EQ(third.getSenderName(), sender + " 3");
+    const auto blue = gradient(4, 4, 2);
+    ASSERT_TRUE(second.publish(blue.data(), 4, 4));
+
+    ofSharedFrameReader reader;
+    reader.setObjectName(first.getObjectName());
+    ofPixels px;
+    ASSERT_TRUE(reader.read(px)) << "the first sender's object survived";
+    EXPECT_EQ(px.getColor(1, 1).b, 1);
+
+    // A size change by the first keeps its name; closing the second frees
+    // "2", which the next sender of that name takes again.
+    const auto bigger = gradient(6, 6, 3);
+    ASSERT_TRUE(first.publish(bigger.data(), 6, 6));
+    EXPECT_EQ(first.getSenderName(), sender);
+    ASSERT_TRUE(reader.read(px));
+    EXPECT_EQ(px.getWidth(), 6);
+    second.close();
+    ofSharedFrameWriter fourth;
+    ASSERT_TRUE(fourth.open("spout", sender, 4, 4));
+    EXPECT_EQ(fourth.getSenderName(), sender + " 2");
+
+    // An object no live sender holds (left by a crashed one) is replaced.
+    const std::string staleSender = uniqueName("Stale");
+    const std::string staleObject = ofSharedFrame::objectName("spout", staleSender);
+    writeRawObject(staleObject, 4, 4, 64 + 64, 2);
+    ofSharedFrameWriter revived;
+    ASSERT_TRUE(revived.open("spout", staleSender, 4, 4));
+    EXPECT_EQ(revived.getSenderName(), staleSender);
 }
 
 TEST(SharedFrame, WriterRejectsInvalidSizes) {

@@ -117,6 +117,15 @@ TEST(Utils, TextToFloats) {
         {"-1e999", -inf},
         {"1e-999", 0.0},
         {"0.0000000000000000000000000000000000000000000000001e-400", 0.0},
+        // Exponents at and past the limits of a 64-bit integer: adding the
+        // digit position to them must saturate, not wrap.
+        {"1111e9223372036854775807", inf},
+        {"11e9223372036854775807", inf},
+        {"-5e9223372036854775807", -inf},
+        {"1e-9223372036854775808", 0.0},
+        {"0.001e-9223372036854775808", 0.0},
+        {"1e99999999999999999999999", inf},
+        {"1e-99999999999999999999999", 0.0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ofToDouble(c.text), c.expected) << '"' << c.text << '"';
@@ -129,6 +138,39 @@ TEST(Utils, TextToFloats) {
     EXPECT_EQ(ofToDouble("1e39"), 1e39);
     EXPECT_TRUE(std::isnan(ofToFloat("nan")));
     EXPECT_EQ(ofToDouble("0.1"), 0.1);
+}
+
+TEST(Utils, DoublesClampToIntegers) {
+    struct Case {
+        const char* name;
+        double value;
+        int32_t as32;
+        int64_t as64;
+        uint8_t asByte;
+    };
+    constexpr int32_t i32max = std::numeric_limits<int32_t>::max();
+    constexpr int32_t i32min = std::numeric_limits<int32_t>::min();
+    constexpr int64_t i64max = std::numeric_limits<int64_t>::max();
+    constexpr int64_t i64min = std::numeric_limits<int64_t>::min();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"in range truncates", -7.9, -7, -7, 0},
+        {"fraction above a byte", 255.9, 255, 255, 255},
+        {"int32 max exactly", 2147483647.0, i32max, 2147483647, 255},
+        {"float-rounded int32 max", double(float(2147483647)), i32max, 2147483648LL, 255},
+        {"int32 min exactly", -2147483648.0, i32min, -2147483648LL, 0},
+        {"network float 1e30", 1e30, i32max, i64max, 255},
+        {"minus 1e30", -1e30, i32min, i64min, 0},
+        {"two to the 63", 9223372036854775808.0, i32max, i64max, 255},
+        {"infinity", inf, i32max, i64max, 255},
+        {"minus infinity", -inf, i32min, i64min, 0},
+        {"nan", std::numeric_limits<double>::quiet_NaN(), 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ofClampToInteger<int32_t>(c.value), c.as32) << c.name;
+        EXPECT_EQ(ofClampToInteger<int64_t>(c.value), c.as64) << c.name;
+        EXPECT_EQ(ofClampToInteger<uint8_t>(c.value), c.asByte) << c.name;
+    }
 }
 
 TEST(Utils, TextToBool) {

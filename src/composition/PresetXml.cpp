@@ -1,0 +1,190 @@
+#include "composition/PresetXml.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "composition/RKbox_preset.h"
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace {
+
+constexpr const char* kModule = "RKbox_preset";
+
+template <class T>
+void appendValue(ofXml& parent, const char* name, const T& value) {
+    parent.appendChild(name).set(value);
+}
+
+int32_t ownParamCount(const std::vector<RKbox*>& children, size_t row) {
+    const RKbox* child = row < children.size() ? children[row] : nullptr;
+    return child ? child->parameters.size() : 0;
+}
+
+void writeExposedInputs(ofXml& document, const std::vector<ExposedInput>& inputs) {
+    if (inputs.empty()) return;
+    ofXml element = document.appendChild("exposedInputs");
+    for (const ExposedInput& input : inputs) {
+        ofXml entry = element.appendChild("input");
+        appendValue(entry, "name", input.name);
+        appendValue(entry, "box", input.box);
+        appendValue(entry, "sampler", input.sampler);
+    }
+}
+
+void readExposedParamEntries(const ofXml& element, RKbox_preset& preset) {
+    auto& bits = preset.exposedParams;
+    auto& pairs = preset.exposedParamOriginalIndices;
+    for (const ofXml& entry : element.getChildren()) {
+        const int32_t row = entry.getIntValue();
+        const ofXml param = entry.getChild("param");
+        if (!param) continue;
+        const int32_t k = param.getIntValue();
+        if (row < 0 || size_t(row) >= bits.size() || k < 0) continue;
+        if (k >= kMaxExposedParamBit) {
+            ofLogWarning(kModule) << "exposed parameter " << k << " of row " << row << " in '" << preset.directory
+                                  << "' ignored: more than " << kMaxExposedParamBit << " parameters";
+            continue;
+        }
+        const size_t bit = size_t(k);
+        if (bits[size_t(row)].size() <= bit) bits[size_t(row)].resize(bit + 1, false);
+        if (pairs.size() <= size_t(row)) pairs.resize(size_t(row) + 1);
+        if (pairs[size_t(row)].size() <= bit) pairs[size_t(row)].resize(bit + 1, {-1, -1});
+        bits[size_t(row)][bit] = true;
+        const auto origBox = childInt(entry, "origBox");
+        const auto origParam = childInt(entry, "origParam");
+        if (origBox && origParam) pairs[size_t(row)][bit] = {*origBox, *origParam};
+    }
+}
+
+void readExposedInputs(const ofXml& element, RKbox_preset& preset) {
+    // Sets rather than a walk of the list per entry, so that a file with very
+    // many entries still reads in n log n.
+    std::set<std::string> names;
+    std::set<std::pair<std::string, std::string>> targets;
+    for (const ExposedInput& input : preset.exposedInputs) {
+        names.insert(input.name);
+        targets.insert({input.box, input.sampler});
+    }
+    for (const ofXml& input : element.getChildren("input")) {
+        ExposedInput entry{childText(input, "name"), childText(input, "box"), childText(input, "sampler")};
+        if (entry.name.empty() || entry.box.empty() || entry.sampler.empty()) continue;
+        if (names.count(entry.name) != 0 || targets.count({entry.box, entry.sampler}) != 0) continue;
+        names.insert(entry.name);
+        targets.insert({entry.box, entry.sampler});
+        preset.exposedInputs.push_back(std::move(entry));
+    }
+}
+
+}  // namespace
+
+ofXml writePresetXml(RKbox_preset& preset, const std::function<void(RKbox_preset&)>& afterNestedPreset) {
+    ofXml document;
+    appendValue(document, "activerender", preset.activerender);
+    appendValue(document, "viewportZoom", preset.viewZoom);
+    appendValue(document, "viewportPanX", preset.viewPanX);
+    appendValue(document, "viewportPanY", preset.viewPanY);
+    for (RKbox* box : preset.children) {
+        if (box == nullptr) continue;
+        ofXml element = document.appendChild("box");
+        // An exposed input takes its picture from the preset's inlet, so its
+        // link is not part of the nested graph.
+        writeBoxElement(element, *box, BoxXmlFlavour::Preset, [&](int32_t inlet) {
+            return preset.isInputExposed(box->nombre, box->inlets[size_t(inlet)].inputName);
+        });
+        if (auto* nested = dynamic_cast<RKbox_preset*>(box); nested && afterNestedPreset) afterNestedPreset(*nested);
+    }
+    writeExposedInputs(document, preset.exposedInputs);
+    if (!preset.exposedParams.empty()) {
+        writeExposedParams(document, preset.exposedParams, [&](ofXml& entry, int32_t row, int32_t k) {
+            if (k < ownParamCount(preset.children, size_t(row))) return;
+            if (size_t(row) >= preset.exposedParamOriginalIndices.size()) return;
+            const auto& pairs = preset.exposedParamOriginalIndices[size_t(row)];
+            if (size_t(k) >= pairs.size()) return;
+            appendValue(entry, "origBox", pairs[size_t(k)].first);
+            appendValue(entry, "origParam", pairs[size_t(k)].second);
+        });
+    }
+    return document;
+}
+
+void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& makeBox) {
+    ofConsole(std::string(66, '*'));
+
+    // The element each inner box was made from, parallel to the children.
+    std::vector<ofXml> elements;
+    for (const ofXml& element : document.getChildren("box")) {
+        const StoredBox stored = readStoredBox(element);
+        const std::optional<BoxKind> kind = storedBoxKind(stored.directory);
+        RKbox* box = kind ? makeBox(*kind) : nullptr;
+        if (box == nullptr) {
+            ofLogWarning(kModule) << "skipping box '" << stored.nombre << "' with unsupported directory '"
+                                  << stored.directory << "'";
+            continue;
+        }
+        box->setup(toForwardSlashes(stored.directory), stored.nombre);
+        box->setPosition(float(stored.x), float(stored.y));
+        box->setOnoff(stored.onoff.value_or(true));
+        if (stored.bypass) box->setBypass(*stored.bypass);
+        if (!stored.uid.empty()) box->uid = stored.uid;
+        box->setTooutput(stored.tooutput.value_or(false));
+        readParameters(element, box->parameters, ParamMatch::Position);
+        box->loadCustomXml(element);
+        preset.children.push_back(box);
+        elements.push_back(element);
+    }
+
+    preset.resizeExposedParams(int32_t(preset.children.size()));
+    readExposedParamEntries(document.getChild("exposedParams"), preset);
+    readExposedInputs(document.getChild("exposedInputs"), preset);
+    preset.pruneExposedInputs();
+    preset.rebuildExposedInputHandlers();
+
+    for (size_t i = 0; i < preset.children.size(); ++i) {
+        linkStoredInputs(elements[i], *preset.children[i], preset.children, false);
+    }
+
+    const int32_t last = int32_t(preset.children.size()) - 1;
+    const int32_t stored = childInt(document, "activerender").value_or(0);
+    preset.activerender = last < 0 ? -1 : std::clamp(stored, 0, last);
+
+    if (const auto zoom = childFloat(document, "viewportZoom")) preset.viewZoom = *zoom;
+    const auto panX = childFloat(document, "viewportPanX");
+    const auto panY = childFloat(document, "viewportPanY");
+    if (panX && panY) {
+        preset.viewPanX = *panX;
+        preset.viewPanY = *panY;
+    }
+}
+
+void claimPresetFiles(const std::vector<RKbox*>& boxes, std::vector<std::string>& taken, const std::string& module) {
+    const auto isTaken = [&](const std::string& directory) {
+        return std::find(taken.begin(), taken.end(), presetFilePath(directory)) != taken.end();
+    };
+    for (RKbox* box : boxes) {
+        auto* preset = dynamic_cast<RKbox_preset*>(box);
+        if (preset == nullptr) continue;
+        if (preset->directory.empty()) {
+            preset->directory = makeGroupPresetPath(isTaken);
+            ofLogWarning(module) << "preset '" << preset->nombre << "' had no file; it will be saved as '"
+                                 << preset->directory << "'";
+        } else if (preset->fileLeftUnread) {
+            const std::string fresh = makeGroupPresetPath(isTaken);
+            ofLogWarning(module) << "preset '" << preset->nombre << "' could not read its file '" << preset->directory
+                                 << "'; it will be saved as '" << fresh << "' and that file is left as it was";
+            preset->directory = fresh;
+        } else {
+            preset->directory = confinePresetDirectory(preset->directory, module, isTaken);
+            if (isTaken(preset->directory)) {
+                const std::string fresh = makeGroupPresetPath(isTaken);
+                ofLogWarning(module) << "preset '" << preset->nombre << "' shares the file '" << preset->directory
+                                     << "' with another preset; it will be saved as '" << fresh << "'";
+                preset->directory = fresh;
+            }
+        }
+        preset->fileLeftUnread = false;
+        taken.push_back(presetFilePath(preset->directory));
+        claimPresetFiles(preset->children, taken, module);
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Movie fixtures made at test time with the ffmpeg command-line tool, run with
+// an argument vector (no shell).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace morvane::test {
+
+// Runs ffmpeg with the arguments; true when it exited with status 0.
+bool runFfmpeg(const std::vector<std::string>& arguments);
+
+// A 64 x 48 clip at 10 frames a second: one second of red, then one second of
+// blue (20 frames, a key frame every 5), MPEG-4 in an MP4 container.
+std::filesystem::path makeRedBlueClip(const std::filesystem::path& folder, const std::string& name = "rb.mp4");
+
+}  // namespace morvane::test
