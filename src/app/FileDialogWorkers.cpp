@@ -35,12 +35,37 @@ void OpenLoader::threadedFunction() {
     setFileDialogOpen(false);
 }
 
+std::string dialogSafeFileName(const std::string& name) {
+    std::string safe;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 32 || byte == 127) continue;
+        safe.push_back(c);
+    }
+    return safe;
+}
+
+bool SaveAsSaver::start(const std::string& name, const std::string& title) {
+    if (isThreadRunning()) return false;
+    // A finished earlier run must be joined before the thread is started again.
+    waitForThread(false);
+    defaultName = dialogSafeFileName(name);
+    message = title;
+    ready.store(false, std::memory_order_relaxed);
+    cancelled.store(false, std::memory_order_relaxed);
+    setFileDialogOpen(true);
+    startThread();
+    return true;
+}
+
 void SaveAsSaver::threadedFunction() {
-    const ofFileDialogResult result = ofSystemSaveDialog("data.xml", "Save");
-    if (result.bSuccess) {
+    const ofFileDialogResult result = ofSystemSaveDialog(defaultName, message);
+    if (result.bSuccess && !result.getPath().empty()) {
         path = result.getPath();
         ofConsole("path " + path);
         ready.store(true, std::memory_order_release);
+    } else {
+        cancelled.store(true, std::memory_order_release);
     }
     setFileDialogOpen(false);
 }

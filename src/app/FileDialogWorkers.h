@@ -35,12 +35,25 @@ protected:
     void threadedFunction() override;
 };
 
+// A file name fit to offer as a dialog's default: path separators and control
+// characters (below 32, and 127) removed.
+std::string dialogSafeFileName(const std::string& name);
+
 class SaveAsSaver : public ofThread {
 public:
     ~SaveAsSaver() override { waitForThread(false); }
 
+    // Runs one save dialog offering `name` (made dialog-safe) with `message`
+    // as its title; false while a dialog of this worker is still open. Main thread.
+    bool start(const std::string& name, const std::string& message);
+
     std::atomic<bool> ready{false};
     std::string path;
+    // Set instead of ready when the dialog was cancelled or gave no path.
+    std::atomic<bool> cancelled{false};
+    // What the dialog offers; written by the main thread before the start only.
+    std::string defaultName = "data.xml";
+    std::string message = "Save";
 
 protected:
     void threadedFunction() override;

@@ -5,6 +5,7 @@
 
 #include "control/AudioAnalysis.h"
 #include "graph/BeatClock.h"
+#include "graph/RKdragobject.h"
 #include "graph/rk_constants.h"
 #include "selftest/SelfTest.h"
 
@@ -12,6 +13,8 @@ ofApp::~ofApp() {
     // Normally shutdown has run from the main window's exit event; this covers
     // an app destroyed without a main loop (tests).
     shutdown();
+    // The hook points into this object; nothing may call it once it is gone.
+    mouseCaptureHook = nullptr;
 }
 
 void ofApp::setup() {
@@ -162,5 +165,3 @@ void ofApp::windowResized(int w, int h) {
     helpScrollDragging = false;
     helpLayoutWidth = -1;
 }
-
-void ofApp::registerOverlayLayers() {}

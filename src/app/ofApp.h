@@ -7,7 +7,11 @@
 //   ofAppFrame.cpp     update and draw, phase timings, the profile line
 //   ofAppOutputs.cpp   live outputs and monitors, the Spout and NDI senders
 //   ofAppSettings.cpp  settings.xml, GL information, status rows
-//   ofAppInput.cpp     keyboard, mouse and dropped files
+//   ofAppKeys.cpp      keyboard routing and the global shortcuts
+//   ofAppInput.cpp     mouse, touch and dropped files
+//   ofAppScreens.cpp   screens, tab bar, overlay layers, text entry state
+//   ofAppSave.cpp      the SAVE COMPOSITION modal and the save flow
+//   ofAppStandIns.cpp  entry points of screens and outputs built later
 
 #include <array>
 #include <cstdint>
@@ -17,12 +21,15 @@
 
 #include "app/AppScreen.h"
 #include "app/FileDialogWorkers.h"
+#include "app/OverlayLayer.h"
+#include "app/TabBar.h"
 #include "control/RKMidiKeymap.h"
 #include "graph/RKboxgroup.h"
 #include "mapping/LiveOutput.h"
 #include "platform/frame_senders.h"
 #include "platform/of.h"
 #include "platform/osc.h"
+#include "screens/ScreenShell.h"
 #include "shaders/ShaderCodeEditor.h"
 
 class ofApp : public ofBaseApp {
@@ -70,10 +77,64 @@ public:
     void saveSettings();
     void printGlInfo();
     std::vector<std::string> drawProfileLines() const;
+    // Fills the overlay stack (once, at the end of setup) and installs the
+    // canvas's overlay, language and text-focus callbacks and the process-wide
+    // mouse-capture hook.
     void registerOverlayLayers();
     // One AUTOTAP tap: restarts the beat clock and, from two taps within 3 s, sets the tempo.
     void tapTempo();
     void processOscInput();
+
+    // ---- Screens, tab bar and overlay layers (ofAppScreens.cpp) ----
+    // Whether an open layer above z-order z owns the point (window pixels).
+    bool isPointBlockedByOverlay(float x, float y, int32_t z) const;
+    // A text field of the shell, the canvas's name edit or a paint text entry has the keyboard.
+    bool isInputCaptured() const;
+    std::vector<TabEntry> buildTabList() const;
+    void drawTabBar();
+    // Closes the code editor and returns to NODES at the root level.
+    void closeEditor();
+    // Ends every text entry, dropping what was typed in the SETTINGS fields.
+    void endTextEntry();
+    // Escape: closes the topmost open layer; false when none was open.
+    bool closeTopmostOverlay();
+    // Shows a screen as a key or tab click does; `fullReset` drops every field
+    // focus and the live-output editor's dropdown and drag state.
+    void showScreen(AppScreen target);
+    void resetInputState();
+
+    // ---- Save modal and save flow (ofAppSave.cpp) ----
+    void openSaveModal();
+    void drawSaveCompositionModal();
+    // Saves under "savefiles/" + the typed name (".xml" added when missing);
+    // `sessionPath` moves and the modal closes only when the save succeeded.
+    void confirmSaveModal();
+    void cancelSaveModal();
+    // The modal's UPDATE button: overwrites `sessionPath`.
+    void updateSaveModal();
+    // Saves the canvas's composition; no message of its own. False when the file could not be written.
+    bool saveCompositionTo(const std::string& path);
+    // Ctrl+S: the system save dialog on the save worker; the update saves when it answers.
+    void saveCompositionAs();
+    // Shows a line at the bottom of the window for a few seconds (failures the user must see).
+    void showNotice(const std::string& text);
+
+    // ---- Entry points of screens and outputs built later (ofAppStandIns.cpp) ----
+    void refreshSettingsFields();
+    void commitSettingsFields();
+    void cycleOutputField(bool backwards);
+    void commitOutputField();
+    void commitSplitField();
+    void refreshOutputFields();
+    void moveImportSelection(int32_t step);
+    void loadSelectedShader();
+    void buildShaderIndexIfEmpty();
+    void addLiveOutput();
+    // Brings the output windows in line with the outputs; only ever called from update.
+    void syncOutputWindows();
+    void drawSourcesMemoryPanel();
+    // The open audio device dropdown; zero width when closed.
+    ofRectangle audioDeviceDropdownRect() const;
 
     // ---- Members, in their order ----
     bool debugPanelVisible = false;
@@ -125,6 +186,50 @@ public:
     float settingsScroll = 0.0f;
     std::string defaultCompoPath;
     std::string glRendererText, glVendorText, glVersionText, glslVersionText;
+    // The overlay stack; filled once at the end of setup.
+    std::vector<OverlayLayer> overlayLayers;
+    // IMPORT screen: search field, list scroll, row outlines.
+    std::string importSearch;
+    int32_t importSearchCaret = 0;
+    bool importSearchFocused = false;
+    int32_t importScrollRow = 0;
+    bool importRowOutlines = false;
+    // SETTINGS screen: the seven field texts (0..4 digits only; 5 OSC output
+    // address, 6 default composition), the focused field (-1 none) and caret.
+    std::array<std::string, 7> settingsFields{};
+    int32_t settingsFieldFocus = -1;
+    int32_t settingsFieldCaret = 0;
+    bool audioDeviceDropdownOpen = false;
+    // Live-output editor: the open dropdown (0 none), its scroll, the seven
+    // detail fields and the split fields with focus (-1 none), caret and
+    // select-all, the measured wall mode and its drag.
+    int32_t outputSourceDropdown = 0;
+    int32_t outputDropdownScroll = 0;
+    std::array<std::string, 7> outputFields{};
+    int32_t outputFieldFocus = -1;
+    int32_t outputFieldCaret = 0;
+    bool outputFieldSelectAll = false;
+    std::array<std::string, 2> splitFields{};
+    int32_t splitFieldFocus = -1;
+    int32_t splitFieldCaret = 0;
+    bool splitFieldSelectAll = false;
+    bool wallSpatialMode = false;
+    bool wallDragActive = false;
+    // Set by input handlers that want output windows opened or closed; the
+    // next update carries it out (windows are never made or destroyed inside
+    // an input callback).
+    bool outputSyncRequested = false;
+    // The screens whose contents are built elsewhere; they show at least their title.
+    std::unique_ptr<ScreenShell> settingsScreen = std::make_unique<ScreenShell>("SETTINGS");
+    std::unique_ptr<ScreenShell> helpScreen = std::make_unique<ScreenShell>("HELP");
+    std::unique_ptr<ScreenShell> importScreen = std::make_unique<ScreenShell>("IMPORT");
+    std::unique_ptr<ScreenShell> editorScreen = std::make_unique<ScreenShell>("EDITOR");
+    std::unique_ptr<ScreenShell> midiScreen = std::make_unique<ScreenShell>("MIDI");
+    // The last notice and the elapsed seconds it was shown at (-1 none).
+    std::string noticeText;
+    float noticeTime = -1.0f;
+    // The modal's last failure, shown in the dialog until the name changes.
+    std::string saveModalError;
     bool saveModalOpen = false;
     std::string saveModalName;
     int32_t saveModalCaret = 0;
@@ -142,4 +247,12 @@ private:
     void watchMonitors(float now);
     void sendActiveRender();
     void printProfileLine(float now);
+    // Input steps (ofAppKeys.cpp, ofAppInput.cpp, ofAppSave.cpp).
+    bool routeFieldKey(int key);
+    void nodesSingleKey(int key);
+    void saveActiveRenderPicture();
+    void pressTab(const TabEntry& tab);
+    void pressSaveModal(int x, int y);
+    void finishSaveAs();
+    void drawNotice();
 };

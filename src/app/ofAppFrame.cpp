@@ -67,12 +67,14 @@ void ofApp::update() {
     processOscInput();
     addPhaseSample(oscMs, millisSince(t));
 
-    if (saveAsSaver.ready.load(std::memory_order_acquire)) {
-        sessionPath = saveAsSaver.path;
-        ofConsole("Save session to " + sessionPath);
-        canvas.saveComposition(sessionPath);
-        saveAsSaver.ready.store(false, std::memory_order_release);
+    // Output windows asked for by input handlers are opened or closed here,
+    // outside any input callback.
+    if (outputSyncRequested) {
+        outputSyncRequested = false;
+        syncOutputWindows();
     }
+
+    finishSaveAs();
 
     if (importPreviewActive && screen == AppScreen::IMPORT &&
         (importPreviewTime < 0.0f || ofGetElapsedTimef() - importPreviewTime >= 0.033333335f)) {
@@ -128,9 +130,12 @@ void ofApp::draw() {
     switch (screen) {
         case AppScreen::NODES:
             canvas.drawMainOutput(float(w), float(h));
+            drawTabBar();
             canvas.drawGraphEditor();
             ofSetColor(255);
-            if (!debugPanelVisible && profileEnabled) {
+            if (debugPanelVisible) {
+                drawSourcesMemoryPanel();
+            } else if (profileEnabled) {
                 const std::vector<std::string> rows = drawProfileLines();
                 float y = float(h) - 20.0f;
                 for (const std::string& row : rows) {
@@ -142,20 +147,35 @@ void ofApp::draw() {
         case AppScreen::IMPORT:
             canvas.drawMainOutput(float(w), float(h));
             canvas.drawGraphEditor();
+            drawTabBar();
+            importScreen->draw(float(w), float(h));
             break;
         case AppScreen::EDITOR:
             canvas.drawRenderOutputFull(float(w), float(h));
+            drawTabBar();
+            editorScreen->draw(float(w), float(h));
             codeEditor.draw();
             break;
         case AppScreen::SETTINGS:
         case AppScreen::HELP:
         case AppScreen::MIDI:
+            drawTabBar();
             canvas.drawRenderOutputFull(float(w), float(h));
             break;
     }
+    if (screen == AppScreen::HELP) helpScreen->draw(float(w), float(h));
+    if (screen == AppScreen::SETTINGS) settingsScreen->draw(float(w), float(h));
 
     keymap.drawMapOverlay();
-    if (screen == AppScreen::MIDI) keymap.drawScreen();
+    if (screen == AppScreen::MIDI) {
+        midiScreen->draw(float(w), float(h));
+        keymap.drawScreen();
+    }
+
+    // The tab bar again, on top of every screen.
+    drawTabBar();
+    drawSaveCompositionModal();
+    drawNotice();
 
     drawTooltip();
     uishotCapture(*this);

@@ -1,19 +1,208 @@
-// Keyboard, mouse and dropped files. The routing of keys to screens, panels
-// and the graph comes with the screens; the handlers are in place.
-#include "app/ofApp.h"
+// Mouse, touch and dropped files. A press goes to the save modal, the in-place
+// name edit, the MIDI keymap, the tab bar and then the screen shown, in this
+// order; widgets under an open overlay layer learn it through the
+// mouse-capture hook, not from these handlers.
+#include <cmath>
 
-void ofApp::keyPressed(int key) {
-    if (keymap.keyPressed(key)) return;
+#include "app/DropLayout.h"
+#include "app/ofApp.h"
+#include "graph/rk_constants.h"
+#include "platform/files.h"
+
+namespace {
+
+// One grid step of dropped files, in screen pixels.
+constexpr float kDropStepX = 112.0f;
+constexpr float kDropStepY = 128.0f;
+
+}  // namespace
+
+void ofApp::mousePressed(int x, int y, int button) {
+    if (saveModalOpen) {
+        pressSaveModal(x, y);
+        return;
+    }
+
+    const float fx = float(x);
+    const float fy = float(y);
+    // A press commits an in-place name edit unless it lands on the breadcrumb pill being renamed.
+    if (canvas.isNameEditActive() && canvas.hitBreadcrumb(fx, fy) != canvas.getNameEditBreadcrumb()) {
+        canvas.commitNameEdit();
+    }
+
+    if (screen == AppScreen::MIDI && keymap.mousePressed(fx, fy, button)) return;
+    if (keymap.handleMapModeClick(fx, fy, button)) return;
+
+    const std::vector<TabEntry> tabs = buildTabList();
+    if (const TabEntry* tab = tabAt(tabs, fx, fy)) {
+        pressTab(*tab);
+        return;
+    }
+
+    switch (screen) {
+        case AppScreen::EDITOR:
+            if (codeEditor.isOpen()) {
+                codeEditor.mousePressed(fx, fy, button);
+                if (!codeEditor.isOpen()) closeEditor();
+            }
+            break;
+        case AppScreen::NODES:
+            if (canvas.mappingPanelMousePressed(button) || canvas.paintEditorMousePressed(button) ||
+                canvas.cuePanelMousePressed(button)) {
+                break;
+            }
+            setMousePressPosition(glm::vec2(fx, fy));
+            canvas.editorMousePressed(button);
+            break;
+        case AppScreen::HELP:
+            if (button == OF_MOUSE_BUTTON_LEFT) helpScreen->mousePressed(fx, fy, button);
+            break;
+        case AppScreen::SETTINGS: settingsScreen->mousePressed(fx, fy, button); break;
+        case AppScreen::IMPORT:
+            if (button == OF_MOUSE_BUTTON_LEFT) importScreen->mousePressed(fx, fy, button);
+            break;
+        case AppScreen::MIDI: midiScreen->mousePressed(fx, fy, button); break;
+    }
 }
 
-void ofApp::onGlobalKey(ofKeyEventArgs&) {}
+void ofApp::pressTab(const TabEntry& tab) {
+    if (tab.id == kCueTabId) {
+        if (canvas.getCuePreviewBox()) {
+            canvas.setRootCueByIndex(-1);
+        } else {
+            canvas.setRootCueByIndex(canvas.getFocusedRootIndex());
+        }
+        return;
+    }
+    if (tab.id == kMapTabId) {
+        canvas.toggleMappingEditor();
+        return;
+    }
+    // The tab of the screen already shown takes the press and changes nothing.
+    if (tab.id == int32_t(screen)) return;
+    showScreen(AppScreen(tab.id));
+}
 
-void ofApp::mouseMoved(int, int) {}
-void ofApp::mouseDragged(int, int, int) {}
-void ofApp::mousePressed(int, int, int) {}
-void ofApp::mouseReleased(int, int, int) {}
-void ofApp::mouseScrolled(int, int, float, float) {}
-void ofApp::dragEvent(ofDragInfo) {}
-void ofApp::touchDown(ofTouchEventArgs&) {}
-void ofApp::touchMoved(ofTouchEventArgs&) {}
-void ofApp::touchUp(ofTouchEventArgs&) {}
+void ofApp::mouseDragged(int x, int y, int button) {
+    const float fx = float(x);
+    const float fy = float(y);
+    if (screen == AppScreen::HELP && helpScrollDragging) {
+        helpScreen->mouseDragged(fx, fy, button);
+        return;
+    }
+    keymap.mouseDragged(fx, fy, button);
+    switch (screen) {
+        case AppScreen::EDITOR:
+            if (codeEditor.isOpen()) codeEditor.mouseDragged(fx, fy, button);
+            break;
+        case AppScreen::SETTINGS: settingsScreen->mouseDragged(fx, fy, button); break;
+        case AppScreen::NODES:
+            if (canvas.mappingPanelMouseDragged(button) || canvas.paintEditorMouseDragged(button) ||
+                canvas.cuePanelMouseDragged(button)) {
+                break;
+            }
+            canvas.editorMouseDragged(button);
+            break;
+        default: break;
+    }
+}
+
+void ofApp::mouseReleased(int x, int y, int button) {
+    const float fx = float(x);
+    const float fy = float(y);
+    if (helpScrollDragging) {
+        helpScrollDragging = false;
+        return;
+    }
+    keymap.mouseReleased(fx, fy, button);
+    // The SETTINGS screen ends its slider and wall drags (and saves the settings) itself.
+    if (screen == AppScreen::SETTINGS && settingsScreen->mouseReleased(fx, fy, button)) return;
+    if (screen == AppScreen::NODES && (canvas.paintEditorMouseReleased(button) ||
+                                       canvas.mappingPanelMouseReleased(button) ||
+                                       canvas.cuePanelMouseReleased(button))) {
+        saveSettings();
+        return;
+    }
+    canvas.editorMouseReleased(button);
+}
+
+void ofApp::mouseMoved(int x, int y) {
+    if (screen == AppScreen::IMPORT) importScreen->mouseMoved(float(x), float(y));
+}
+
+void ofApp::mouseScrolled(int x, int y, float scrollX, float scrollY) {
+    const float fx = float(x);
+    const float fy = float(y);
+    if (keymap.mouseScrolled(fx, fy, scrollX, scrollY)) return;
+    switch (screen) {
+        case AppScreen::NODES: canvas.graphMouseScrolled(fx, fy, scrollX, scrollY); break;
+        case AppScreen::SETTINGS: settingsScreen->mouseScrolled(fx, fy, scrollX, scrollY); break;
+        case AppScreen::HELP: helpScreen->mouseScrolled(fx, fy, scrollX, scrollY); break;
+        case AppScreen::IMPORT: importScreen->mouseScrolled(fx, fy, scrollX, scrollY); break;
+        case AppScreen::EDITOR:
+            if (codeEditor.isOpen()) codeEditor.mouseScrolled(fx, fy, scrollX, scrollY);
+            break;
+        case AppScreen::MIDI: keymap.mouseScrolled(fx, fy, scrollX, scrollY); break;
+    }
+}
+
+// ---- Touch: the first finger acts as the mouse and as the paint pen ----
+
+void ofApp::touchDown(ofTouchEventArgs& touch) {
+    if (touch.id != 0) return;
+    canvas.setPenPoint(touch.x, touch.y, true);
+    canvas.setPenPressure(touch.pressure);
+    mousePressed(int(touch.x), int(touch.y), OF_MOUSE_BUTTON_LEFT);
+}
+
+void ofApp::touchMoved(ofTouchEventArgs& touch) {
+    if (touch.id != 0) return;
+    canvas.setPenPoint(touch.x, touch.y, true);
+    canvas.setPenPressure(touch.pressure);
+    mouseDragged(int(touch.x), int(touch.y), OF_MOUSE_BUTTON_LEFT);
+}
+
+void ofApp::touchUp(ofTouchEventArgs& touch) {
+    if (touch.id != 0) return;
+    canvas.setPenPoint(touch.x, touch.y, true);
+    canvas.setPenPressure(touch.pressure);
+    mouseReleased(int(touch.x), int(touch.y), OF_MOUSE_BUTTON_LEFT);
+    canvas.setPenPressure(1.0f);
+    canvas.setPenPoint(touch.x, touch.y, false);
+}
+
+// ---- Dropped files ----
+
+void ofApp::dragEvent(ofDragInfo info) {
+    ofConsole("WHAT " + ofToString(info.position.y));
+    std::string list;
+    for (const std::string& file : info.files) list += (list.empty() ? "" : " ") + file;
+    ofConsole("DIR : " + list);
+
+    const glm::vec2 first = canvas.screenToGraph(info.position.x, info.position.y);
+    const glm::vec2 step = canvas.screenDeltaToGraph(kDropStepX, kDropStepY);
+    const std::vector<glm::vec2> points = dropGridPoints(info.files.size(), first, step);
+    const std::string dataFolder = ofToDataPath("", true);
+
+    for (size_t i = 0; i < info.files.size(); ++i) {
+        std::string path = info.files[i];
+        ofConsole("path " + path);
+        // Only a file really inside the data folder is stored relative to it;
+        // anything else keeps its absolute path.
+        const DroppedPath stored = storedDropPath(path, dataFolder);
+        if (stored.insideDataFolder) {
+            ofConsole("IS INSIDE DATA FOLDER SO LETS CONVERT IT TO RELATIVE DIR");
+            path = stored.path;
+            ofConsole("NEW PATH CONVERSION :" + path);
+        } else {
+            ofConsole("WARNING: OUTSIDE DATA FOLDER ");
+        }
+        ofConsole("path " + path);
+
+        if (path.size() > 3 && path.find(".xml") != std::string::npos && !dropXmlAsBox) {
+            if (canvas.loadComposition(path)) sessionPath = path;
+        } else {
+            canvas.addBox(path, points[i].x, points[i].y);
+        }
+    }
+}

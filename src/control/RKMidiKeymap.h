@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/rectangle.h"
+
 class RKboxgroup;
 
 class RKMidiKeymap {
@@ -28,9 +30,28 @@ public:
     void drawMapOverlay();
     void drawScreen();
 
+    // ---- Screen input and overlays the application routes here ----
+    // (RKMidiKeymapStandIns.cpp until the MIDI screen is built.) Press and
+    // wheel answer whether they took the event.
+    bool mousePressed(float x, float y, int button);
+    void mouseDragged(float x, float y, int button);
+    void mouseReleased(float x, float y, int button);
+    bool mouseScrolled(float x, float y, float scrollX, float scrollY);
+    // In MIDI-map mode a click on a box button or slider arms learning.
+    bool handleMapModeClick(float x, float y, int button);
+    bool isDropdownOpen() const;
+    ofRectangle openDropdownRect() const;
+    void closeDropdowns();
+    bool isConflictDialogOpen() const;
+    ofRectangle conflictDialogRect() const;
+    void cancelLearn();
+    // The right edge of the tab bar's last tab, where the MIDI-map banner starts.
+    void setTabBarRight(float x) { tabBarRight_ = x; }
+
 private:
     RKboxgroup* canvas_ = nullptr;
     std::function<void()> tapTempo_;
     bool screenActive_ = false;
     bool screenRequest_ = false;
+    float tabBarRight_ = 0.0f;
 };

@@ -11,9 +11,11 @@
 // RKboxgroupActive.cpp (the active render, transitions and parameter morph),
 // RKboxgroupControl.cpp (entry points of MIDI, OSC and the application),
 // RKboxgroupPanels.cpp (panel geometry, breadcrumb, inspector rows),
-// RKboxgroupStandIns.cpp (what the cue and the node editor still lack);
-// src/composition/RKboxgroupHistory*.cpp (the edit history) and
-// src/composition/RKboxgroupGrouping.cpp (grouping and ungrouping).
+// RKboxgroupStandIns.cpp (what the cue and the node editor still lack),
+// RKboxgroupInputStandIns.cpp (input entry points whose own work is still to
+// come), composition/RKboxgroupClipboard.cpp (copy and paste),
+// composition/RKboxgroupHistory*.cpp (the edit history) and
+// composition/RKboxgroupGrouping.cpp (grouping and ungrouping).
 //
 // Ownership: the canvas owns the boxes of `boxes` and the widgets of
 // `controllers`; a preset box owns its children; the cue owns its drafts. A box
@@ -443,6 +445,71 @@ public:
     void resizeGraph(int width, int height);
     bool capturesKeyboard() const { return false; }
 
+    // Rebuilds the inspector's widgets for the selection. The inspector is not
+    // built yet, so there is nothing to rebuild.
+    void setControllers() {}
+
+    // ---- Input entry points the application shell routes to ----
+    // Mouse handlers act at the current mouse position; button 0 left, 2 right.
+    // Those returning bool answer whether they took the event.
+    // Node editor: graph editing, wheel, in-place name edit, inspector keys.
+    void editorMousePressed(int button);
+    void editorMouseDragged(int button);
+    void editorMouseReleased(int button);
+    void graphMouseScrolled(float x, float y, float scrollX, float scrollY);
+    void canvasKeyPressed(int key);
+    bool captureRangeLimitKey(int key);
+    // An in-place name edit is in progress; the breadcrumb index it belongs to (-1 for a box name).
+    bool isNameEditActive() const;
+    int32_t getNameEditBreadcrumb() const;
+    void commitNameEdit();
+    void cancelNameEdit();
+    void reloadSelectedBox();
+    void toggleNameOverlay();
+    void deleteSelectedBoxes();
+    bool goToGroupLevel(int32_t level);
+    bool cuePanelMousePressed(int button);
+    bool cuePanelMouseDragged(int button);
+    bool cuePanelMouseReleased(int button);
+    // Mapping editor (RKboxgroupPanels.cpp, the panel's own handlers elsewhere).
+    bool isMappingEditorOpen() const { return mappingEditorOpen; }
+    // A shader box with advanced mapping or all nine corner parameters.
+    bool canMapBox(const RKbox* box) const;
+    // Opens the editor on the selected mappable box, or closes it when open.
+    void toggleMappingEditor();
+    bool mappingPanelMousePressed(int button);
+    bool mappingPanelMouseDragged(int button);
+    bool mappingPanelMouseReleased(int button);
+    bool stepMappingHistory(bool redo);
+    // Paint editor.
+    bool isPaintEditorOpen() const;
+    bool isPaintHelpShown() const;
+    // Closes the innermost open part: a text field, a popup, the stroke selection, else the editor.
+    void closeInnermostPaintPart();
+    void hidePaintHelp();
+    ofRectangle paintEditorBounds() const;
+    ofRectangle paintHelpRect() const;
+    bool isPaintTextEntryActive() const;
+    bool paintUndoRedo(bool redo);
+    bool paintClipboardCommand(char command);
+    bool paintLayerCommand(char command);
+    bool selectAllPaintStrokes();
+    bool exportPaint(int kind);
+    bool paintEditorMousePressed(int button);
+    bool paintEditorMouseDragged(int button);
+    bool paintEditorMouseReleased(int button);
+    // Pen from touch: window pixels; pressure clamped to 0.05..1, 1 when not reported (0 or less).
+    void setPenPoint(float x, float y, bool active);
+    void setPenPressure(float pressure);
+    void setLanguageCallback(std::function<bool()> callback) { languageCallback = std::move(callback); }
+    // The cue command of the global shortcuts (the history and grouping ones
+    // are with the edit history below).
+    void toggleCueBoxByIndex(int32_t index);
+    // Clipboard (composition/RKboxgroupClipboard.cpp): the selection of the
+    // current view as clipboard text, and its boxes pasted at the mouse.
+    void copySelectedBoxes();
+    void pasteBoxes();
+
     // ---- Members, in the canvas's order ----
     // A rubber-band selection is in progress (node editor).
     bool rubberBandActive = false;
@@ -545,6 +612,12 @@ public:
     BoxParameter galleryDurationParam{0.0f, "durationgallery_ms"};
 
     ShaderCodeEditor* codeEditor = nullptr;
+    // Pen position (window pixels), whether it touches, and its pressure 0.05..1.
+    glm::vec2 penPoint{0.0f, 0.0f};
+    bool penActive = false;
+    float penPressure = 1.0f;
+    // Whether the interface language is Spanish; set by the application.
+    std::function<bool()> languageCallback;
 
     // ---- Edit history (src/composition/RKboxgroupHistory.cpp) ----
     // Points both histories at the canvas; the setup calls it.
@@ -640,8 +713,8 @@ public:
     bool ungroupSelectedBox();
 
     // ---- Group navigation (stand-ins in RKboxgroupStandIns.cpp until the node editor lands) ----
-    // Shows level `level` of the group path (0 = the root list). [false for a bad level]
-    bool goToGroupLevel(int32_t level);
+    // goToGroupLevel (with the node editor's entry points above) shows level
+    // `level` of the group path (0 = the root list). [false for a bad level]
     // Enters preset number `index` among getPresetIndices(). [false for a bad index]
     bool enterChildGroup(int32_t index);
 
@@ -654,9 +727,10 @@ public:
     std::vector<ParamGestureRecord> paramGestureRecords;
 
 private:
-    // Rebuilds the inspector's widgets for the selection. The inspector is not
-    // built yet, so there is nothing to rebuild.
-    void setControllers() {}
+    // Gives a preset's exposed-parameter tables a row for its new child at
+    // `index`; the rows of the children already there are kept when the tables
+    // were in step with them.
+    static void addExposureRowForChild(RKbox_preset& preset, int32_t index);
 
     // A transition source as the canvas set it: the box's uid and the
     // framebuffer handed to the renderer (to notice changes made elsewhere).

@@ -104,14 +104,7 @@ void RKboxgroup::addBox(const std::string& directory, float px, float py) {
     const int32_t index = int32_t(list.size()) - 1;
 
     if (preset) {
-        // A row for the new child; the exposures of the children already there
-        // are kept when the tables were in step with them.
-        if (preset->exposedParams.size() == size_t(index) &&
-            preset->exposedParamOriginalIndices.size() == size_t(index)) {
-            preset->insertExposedParamRow(index);
-        } else {
-            preset->resizeExposedParams(index + 1);
-        }
+        addExposureRowForChild(*preset, index);
         gIdx = index;
         setControllers();
         std::cout << "addBox: added sub-box \"" << name << "\" to active preset (group view)" << std::endl;
@@ -121,6 +114,14 @@ void RKboxgroup::addBox(const std::string& directory, float px, float py) {
     if (cue.mode == CueMode::Drafts) {
         openNum = index;
         cueGraphChanged = true;
+    }
+}
+
+void RKboxgroup::addExposureRowForChild(RKbox_preset& preset, int32_t index) {
+    if (preset.exposedParams.size() == size_t(index) && preset.exposedParamOriginalIndices.size() == size_t(index)) {
+        preset.insertExposedParamRow(index);
+    } else {
+        preset.resizeExposedParams(index + 1);
     }
 }
 

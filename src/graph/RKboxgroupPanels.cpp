@@ -180,6 +180,23 @@ RKbox_shader* RKboxgroup::getMappingBox() const {
     return isAdvancedMappingBox(shader) || findCornerParams(shader).isComplete() ? shader : nullptr;
 }
 
+bool RKboxgroup::canMapBox(const RKbox* box) const {
+    if (!box || box->getTipo() != int32_t(BoxKind::shader)) return false;
+    return isAdvancedMappingBox(box) || findCornerParams(box).isComplete();
+}
+
+void RKboxgroup::toggleMappingEditor() {
+    if (mappingEditorOpen) {
+        closeMappingEditor();
+        return;
+    }
+    if (!canMapBox(getSelectedBox())) return;
+    mappingEditorOpen = true;
+    mappingRootIndex = getSelectedIndex();
+    mappingGroupPath = groupPath;
+    clampMappingPanel();
+}
+
 void RKboxgroup::closeMappingEditor() {
     mappingEditorOpen = false;
     mappingRootIndex = -1;

@@ -50,6 +50,8 @@ struct ofTouchEventArgs : ofEventArgs, glm::vec2 {
     enum Type { down, up, move, doubleTap, cancel };
     Type type = down;
     int id = 0;
+    // 0 when the device reports none.
+    float pressure = 0.0f;
 };
 
 struct ofResizeEventArgs : ofEventArgs {

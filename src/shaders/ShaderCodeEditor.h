@@ -21,6 +21,17 @@ public:
     // Main thread; draws nothing while closed.
     void draw();
 
+    // ---- Input the application routes here while a document is open ----
+    // (ShaderCodeEditorStandIns.cpp until editing is built.) The editor may
+    // close itself in keyPressed and mousePressed; the caller checks isOpen.
+    void keyPressed(int key);
+    // Select all, copy and paste on the control codes 1, 3 and 22.
+    void commandKey(const ofKeyEventArgs& key);
+    void saveCurrentDocument();
+    void mousePressed(float x, float y, int button);
+    void mouseDragged(float x, float y, int button);
+    void mouseScrolled(float x, float y, float scrollX, float scrollY);
+
 private:
     ofTrueTypeFont font_;
     bool open_ = false;

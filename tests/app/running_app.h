@@ -97,3 +97,32 @@ inline bool readSentFrame(const RunningApp& run, ofPixels& frame) {
 }
 
 }  // namespace morvane::test
+
+#include <gtest/gtest.h>
+
+namespace morvane::test {
+
+// A test whose application runs on a small-render fixture data folder named
+// after the prefix and the test, set up and through its first frame.
+class RunningAppTest : public ::testing::Test {
+protected:
+    explicit RunningAppTest(std::string prefix) : prefix_(std::move(prefix)) {}
+    void SetUp() override {
+        data = makeAppDataFolder(prefix_ + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                 kSmallRenderSettings);
+        run = std::make_unique<RunningApp>(data);
+        ASSERT_TRUE(run->window->isValid()) << "tests need a display: run them under xvfb-run";
+        ASSERT_TRUE(ofMainLoopStep());
+        app = run->app.get();
+    }
+    void TearDown() override { run.reset(); }
+
+    std::filesystem::path data;
+    std::unique_ptr<RunningApp> run;
+    ofApp* app = nullptr;
+
+private:
+    std::string prefix_;
+};
+
+}  // namespace morvane::test

@@ -1,0 +1,83 @@
+// Stand-ins for the canvas entry points that the application's key and mouse
+// routing calls but whose own work comes later: the node editor's mouse and
+// key editing, the cue panel, the mapping panel and its history, the paint
+// editor and the cue toggle. Each does nothing and
+// says so once in the log; the work that builds one replaces its body here.
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "graph/RKboxgroup.h"
+#include "platform/log.h"
+
+namespace {
+
+// One notice per operation and process, so that repeated keys and clicks do
+// not flood the console.
+void noticeNotBuilt(const std::string& operation) {
+    static std::set<std::string> told;
+    if (!told.insert(operation).second) return;
+    ofLogNotice("RKboxgroup") << operation << " does nothing yet in this build";
+}
+
+}  // namespace
+
+// ---- Node editor ----
+
+void RKboxgroup::editorMousePressed(int) { noticeNotBuilt("editing the graph with the mouse"); }
+void RKboxgroup::editorMouseDragged(int) {}
+void RKboxgroup::editorMouseReleased(int) {}
+void RKboxgroup::graphMouseScrolled(float, float, float, float) { noticeNotBuilt("zooming the graph"); }
+void RKboxgroup::canvasKeyPressed(int) {}
+bool RKboxgroup::captureRangeLimitKey(int) { return false; }
+bool RKboxgroup::isNameEditActive() const { return false; }
+int32_t RKboxgroup::getNameEditBreadcrumb() const { return -1; }
+void RKboxgroup::commitNameEdit() {}
+void RKboxgroup::cancelNameEdit() {}
+void RKboxgroup::reloadSelectedBox() { noticeNotBuilt("reloading the selected box"); }
+void RKboxgroup::toggleNameOverlay() { noticeNotBuilt("the source text overlay"); }
+void RKboxgroup::deleteSelectedBoxes() { noticeNotBuilt("deleting boxes"); }
+bool RKboxgroup::cuePanelMousePressed(int) { return false; }
+bool RKboxgroup::cuePanelMouseDragged(int) { return false; }
+bool RKboxgroup::cuePanelMouseReleased(int) { return false; }
+
+// ---- Mapping panel ----
+
+bool RKboxgroup::mappingPanelMousePressed(int) { return false; }
+bool RKboxgroup::mappingPanelMouseDragged(int) { return false; }
+bool RKboxgroup::mappingPanelMouseReleased(int) { return false; }
+bool RKboxgroup::stepMappingHistory(bool) {
+    if (!mappingEditorOpen) return false;
+    // The open editor keeps the key from reaching the graph history.
+    noticeNotBuilt("undo in the mapping editor");
+    return true;
+}
+
+// ---- Paint editor ----
+
+bool RKboxgroup::isPaintEditorOpen() const { return false; }
+bool RKboxgroup::isPaintHelpShown() const { return false; }
+void RKboxgroup::closeInnermostPaintPart() {}
+void RKboxgroup::hidePaintHelp() {}
+ofRectangle RKboxgroup::paintEditorBounds() const { return ofRectangle(); }
+ofRectangle RKboxgroup::paintHelpRect() const { return ofRectangle(); }
+bool RKboxgroup::isPaintTextEntryActive() const { return false; }
+bool RKboxgroup::paintUndoRedo(bool) { return false; }
+bool RKboxgroup::paintClipboardCommand(char) { return false; }
+bool RKboxgroup::paintLayerCommand(char) { return false; }
+bool RKboxgroup::selectAllPaintStrokes() { return false; }
+bool RKboxgroup::exportPaint(int) { return false; }
+bool RKboxgroup::paintEditorMousePressed(int) { return false; }
+bool RKboxgroup::paintEditorMouseDragged(int) { return false; }
+bool RKboxgroup::paintEditorMouseReleased(int) { return false; }
+
+void RKboxgroup::setPenPoint(float x, float y, bool active) {
+    penPoint = {x, y};
+    penActive = active;
+}
+
+void RKboxgroup::setPenPressure(float pressure) { penPressure = pressure > 0.0f ? std::clamp(pressure, 0.05f, 1.0f) : 1.0f; }
+
+// ---- Cue ----
+
+void RKboxgroup::toggleCueBoxByIndex(int32_t) { noticeNotBuilt("cueing a box"); }

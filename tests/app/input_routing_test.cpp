@@ -1,0 +1,479 @@
+// Key, mouse, touch and drop routing of the real application, driven through
+// the window's key events and the application's handlers: which part takes
+// each input on each screen, with and without modifiers, with a text field or
+// the save modal focused.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ofApp.h"
+#include "graph/RKbox.h"
+#include "graph/rk_constants.h"
+#include "support/test_paths.h"
+#include "running_app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using morvane::test::RunningApp;
+
+constexpr int kCtrl = OF_KEY_CONTROL;
+constexpr int kShift = OF_KEY_SHIFT;
+const std::string kDashes(37, '-');
+
+// One press and release as the window delivers them: the key value, the
+// platform key code (the upper-case letter for letters) and the modifiers.
+void press(RunningApp& run, int key, int mods = 0, int keycode = 0) {
+    ofKeyEventArgs args;
+    args.type = ofKeyEventArgs::Pressed;
+    args.key = key;
+    args.keycode = keycode != 0 ? keycode : (key < 128 ? std::toupper(key) : key);
+    args.scancode = args.keycode;
+    args.modifiers = mods;
+    run.window->injectKeyEvent(args);
+    args.type = ofKeyEventArgs::Released;
+    run.window->injectKeyEvent(args);
+}
+
+int count(const std::vector<std::string>& lines, const std::string& line) {
+    return int(std::count(lines.begin(), lines.end(), line));
+}
+
+// Puts the shell back to its state after start.
+void resetShell(ofApp& app) {
+    app.screen = AppScreen::NODES;
+    app.resetInputState();
+    app.saveModalOpen = false;
+    app.saveModalName.clear();
+    app.importSearch.clear();
+    app.importSearchCaret = 0;
+    app.importSearchFocused = false;
+    app.importRowOutlines = false;
+    app.profileEnabled = false;
+    app.debugPanelVisible = false;
+    app.dropXmlAsBox = true;
+    app.wallSpatialMode = false;
+    app.settingsFields = {};
+    app.outputFields = {};
+}
+
+class AppInput : public morvane::test::RunningAppTest {
+protected:
+    AppInput() : RunningAppTest("input-") {}
+    ofRectangle tabRect(const std::string& label) const {
+        for (const TabEntry& tab : app->buildTabList()) {
+            if (tab.label == label) return tab.rect;
+        }
+        return {};
+    }
+
+};
+
+TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
+    struct Row {
+        const char* name;
+        std::function<void(ofApp&)> setup;
+        int key;
+        int mods;
+        std::function<void(ofApp&, const std::vector<std::string>&)> check;
+    };
+    const size_t boxesAtStart = app->canvas.boxes.size();
+    const std::vector<Row> rows = {
+        {"d on NODES toggles profiling", nullptr, 'd', 0,
+         [](ofApp& a, const auto& out) {
+             EXPECT_TRUE(a.profileEnabled);
+             EXPECT_EQ(count(out, "IS DEBUG 1"), 1);
+         }},
+        {"t toggles dropping compositions as boxes", nullptr, 't', 0,
+         [](ofApp& a, const auto&) { EXPECT_FALSE(a.dropXmlAsBox); }},
+        {"2 shows SETTINGS", nullptr, '2', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.screen, AppScreen::SETTINGS); }},
+        {"4 shows IMPORT with its search focused", nullptr, '4', 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.screen, AppScreen::IMPORT);
+             EXPECT_TRUE(a.importSearchFocused);
+             EXPECT_TRUE(a.isInputCaptured());
+         }},
+        {"5 shows EDITOR and opens the code editor", nullptr, '5', 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.screen, AppScreen::EDITOR);
+             EXPECT_TRUE(a.codeEditor.isOpen());
+         }},
+        {"Escape on EDITOR closes the editor back to NODES", [](ofApp& a) { a.showScreen(AppScreen::EDITOR); },
+         OF_KEY_ESC, 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.screen, AppScreen::NODES);
+             EXPECT_FALSE(a.codeEditor.isOpen());
+         }},
+        {"digits type into the focused IMPORT search", [](ofApp& a) { a.showScreen(AppScreen::IMPORT); }, '1', 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.screen, AppScreen::IMPORT);
+             EXPECT_EQ(a.importSearch, "1");
+         }},
+        {"h types into the focused IMPORT search", [](ofApp& a) { a.showScreen(AppScreen::IMPORT); }, 'h', 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.importSearch, "h");
+             EXPECT_FALSE(a.importRowOutlines);
+         }},
+        {"Escape unfocuses the IMPORT search", [](ofApp& a) { a.showScreen(AppScreen::IMPORT); }, OF_KEY_ESC, 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.screen, AppScreen::IMPORT);
+             EXPECT_FALSE(a.importSearchFocused);
+         }},
+        {"h toggles the row outlines on IMPORT without focus",
+         [](ofApp& a) {
+             a.showScreen(AppScreen::IMPORT);
+             a.importSearchFocused = false;
+         },
+         'h', 0,
+         [&](ofApp& a, const auto&) {
+             EXPECT_TRUE(a.importRowOutlines);
+             EXPECT_EQ(a.canvas.boxes.size(), boxesAtStart) << "no spout box on IMPORT";
+         }},
+        {"the save modal takes letters and digits", [](ofApp& a) { a.openSaveModal(); }, 'd', 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.saveModalName, "datad");
+             EXPECT_FALSE(a.profileEnabled);
+         }},
+        {"the save modal refuses a path separator", [](ofApp& a) { a.openSaveModal(); }, '/', 0,
+         [](ofApp& a, const auto&) { EXPECT_EQ(a.saveModalName, "data"); }},
+        {"the save modal edits at the caret", [](ofApp& a) { a.openSaveModal(); }, OF_KEY_BACKSPACE, 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.saveModalName, "dat");
+             EXPECT_EQ(a.saveModalCaret, 3);
+         }},
+        {"the save modal owns the screen keys", [](ofApp& a) { a.openSaveModal(); }, '3', 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.screen, AppScreen::NODES);
+             EXPECT_EQ(a.saveModalName, "data3");
+         }},
+        {"Enter with an empty name keeps the modal open",
+         [](ofApp& a) {
+             a.openSaveModal();
+             a.saveModalName.clear();
+         },
+         OF_KEY_RETURN, 0,
+         [](ofApp& a, const auto& out) {
+             EXPECT_TRUE(a.saveModalOpen);
+             EXPECT_EQ(count(out, "Save modal confirmed: savefiles/.xml"), 0);
+         }},
+        {"Escape closes the modal", [](ofApp& a) { a.openSaveModal(); }, OF_KEY_ESC, 0,
+         [](ofApp& a, const auto& out) {
+             EXPECT_FALSE(a.saveModalOpen);
+             EXPECT_TRUE(a.saveModalName.empty());
+             EXPECT_EQ(count(out, "Save modal cancelled"), 1);
+         }},
+        {"Escape with the modal and a text field open closes the modal first",
+         [](ofApp& a) {
+             a.settingsFieldFocus = 5;
+             a.openSaveModal();
+         },
+         OF_KEY_ESC, 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_FALSE(a.saveModalOpen);
+             EXPECT_EQ(a.settingsFieldFocus, 5);
+         }},
+        {"a numeric SETTINGS field takes digits and owns the screen keys",
+         [](ofApp& a) {
+             a.screen = AppScreen::SETTINGS;
+             a.settingsFieldFocus = 0;
+             a.settingsFields[0] = "12";
+             a.settingsFieldCaret = 2;
+         },
+         '3', 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.settingsFields[0], "123");
+             EXPECT_EQ(a.screen, AppScreen::SETTINGS);
+         }},
+        {"a numeric SETTINGS field refuses letters",
+         [](ofApp& a) {
+             a.screen = AppScreen::SETTINGS;
+             a.settingsFieldFocus = 1;
+         },
+         'x', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.settingsFields[1], ""); }},
+        {"the default composition field takes any printable character",
+         [](ofApp& a) {
+             a.screen = AppScreen::SETTINGS;
+             a.settingsFieldFocus = 6;
+         },
+         '/', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.settingsFields[6], "/"); }},
+        {"Control+A selects a whole output field",
+         [](ofApp& a) {
+             a.screen = AppScreen::SETTINGS;
+             a.outputFieldFocus = 0;
+         },
+         1, kCtrl, [](ofApp& a, const auto&) { EXPECT_TRUE(a.outputFieldSelectAll); }},
+        {"a digit replaces a selected output field",
+         [](ofApp& a) {
+             a.screen = AppScreen::SETTINGS;
+             a.outputFieldFocus = 0;
+             a.outputFields[0] = "640";
+             a.outputFieldSelectAll = true;
+         },
+         '7', 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.outputFields[0], "7");
+             EXPECT_FALSE(a.outputFieldSelectAll);
+         }},
+        {"a minus in a position field on the measured wall",
+         [](ofApp& a) {
+             a.screen = AppScreen::SETTINGS;
+             a.outputFieldFocus = 2;
+             a.wallSpatialMode = true;
+         },
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFields[2], "-"); }},
+        {"no minus in a position field on the free wall",
+         [](ofApp& a) {
+             a.screen = AppScreen::SETTINGS;
+             a.outputFieldFocus = 2;
+         },
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFields[2], ""); }},
+        {"no minus in the width field on the measured wall",
+         [](ofApp& a) {
+             a.screen = AppScreen::SETTINGS;
+             a.outputFieldFocus = 0;
+             a.wallSpatialMode = true;
+         },
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFields[0], ""); }},
+        {"i adds a frame-difference box at the mouse on NODES", nullptr, 'i', 0,
+         [&](ofApp& a, const auto&) {
+             ASSERT_EQ(a.canvas.boxes.size(), boxesAtStart + 1);
+             EXPECT_EQ(a.canvas.boxes.back()->nombre, "frameDif");
+         }},
+        {"i on HELP adds nothing", [](ofApp& a) { a.screen = AppScreen::HELP; }, 'i', 0,
+         [&](ofApp& a, const auto&) { EXPECT_EQ(a.canvas.boxes.size(), boxesAtStart + 1); }},
+        {"Control+C copies instead of adding a camera", nullptr, 'c', kCtrl,
+         [&](ofApp& a, const auto& out) {
+             EXPECT_EQ(a.canvas.boxes.size(), boxesAtStart + 1);
+             EXPECT_EQ(count(out, "copySelectedBoxes: nothing selected"), 1);
+         }},
+        {"Control+C copies even while a text field holds the keyboard",
+         [](ofApp& a) { a.settingsFieldFocus = 6; }, 3, kCtrl,
+         [](ofApp& a, const auto& out) {
+             EXPECT_EQ(count(out, "copySelectedBoxes: nothing selected"), 1);
+             EXPECT_EQ(a.settingsFields[6], "") << "the control code is not typed";
+         }},
+        {"Control+V with an empty clipboard", nullptr, 22, kCtrl,
+         [](ofApp&, const auto& out) { EXPECT_EQ(count(out, "pasteBoxes: clipboard is empty"), 1); }},
+        {"Control+V on SETTINGS does not paste", [](ofApp& a) { a.screen = AppScreen::SETTINGS; }, 22, kCtrl,
+         [](ofApp&, const auto& out) { EXPECT_EQ(count(out, "pasteBoxes: clipboard is empty"), 0); }},
+        {"Control+Shift+S opens the modal with the session name", nullptr, 19, kCtrl | kShift,
+         [](ofApp& a, const auto& out) {
+             EXPECT_TRUE(a.saveModalOpen);
+             EXPECT_EQ(a.saveModalName, "data");
+             EXPECT_EQ(a.saveModalCaret, 4);
+             EXPECT_EQ(count(out, "Save modal opened, name='data'"), 1);
+         }},
+        {"Control+Shift+S again keeps the typed name",
+         [](ofApp& a) {
+             a.openSaveModal();
+             a.saveModalName = "typed";
+         },
+         19, kCtrl | kShift, [](ofApp& a, const auto&) { EXPECT_EQ(a.saveModalName, "typed"); }},
+        {"Control+D opens the debug panel and turns profiling on", nullptr, 4, kCtrl,
+         [](ofApp& a, const auto&) {
+             EXPECT_TRUE(a.debugPanelVisible);
+             EXPECT_TRUE(a.profileEnabled);
+             EXPECT_TRUE(a.canvas.profilingOn);
+         }},
+        {"Control+D does nothing while a text field holds the keyboard",
+         [](ofApp& a) {
+             a.screen = AppScreen::SETTINGS;
+             a.settingsFieldFocus = 5;
+         },
+         4, kCtrl, [](ofApp& a, const auto&) { EXPECT_FALSE(a.debugPanelVisible); }},
+        {"Control+D does nothing while the modal is open", [](ofApp& a) { a.openSaveModal(); }, 4, kCtrl,
+         [](ofApp& a, const auto&) { EXPECT_FALSE(a.debugPanelVisible); }},
+        {"s saves the session", nullptr, 's', 0,
+         [&](ofApp&, const auto& out) {
+             EXPECT_EQ(count(out, "Save session to savefiles/data.xml"), 1);
+             EXPECT_TRUE(fs::exists(data / "savefiles" / "data.xml"));
+         }},
+        {"l loads the session", nullptr, 'l', 0,
+         [&](ofApp& a, const auto& out) {
+             EXPECT_EQ(count(out, "Load session from savefiles/data.xml"), 1);
+             EXPECT_EQ(a.canvas.boxes.size(), boxesAtStart + 1) << "the saved graph came back";
+         }},
+        {"e switches the gallery on", nullptr, 'e', 0,
+         [](ofApp& a, const auto&) { EXPECT_TRUE(a.canvas.galleryOn); }},
+        {"z reports the cue key", nullptr, 'z', 0,
+         [](ofApp&, const auto& out) { EXPECT_EQ(count(out, "Z PRESSED: groupView=0 cueIndex=0"), 1); }},
+        {"Escape with nothing open changes nothing", nullptr, OF_KEY_ESC, 0,
+         [](ofApp& a, const auto&) { EXPECT_EQ(a.screen, AppScreen::NODES); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        resetShell(*app);
+        app->canvas.galleryOn = false;
+        if (row.setup) row.setup(*app);
+        run->console.clear();
+        press(*run, row.key, row.mods);
+        row.check(*app, run->console);
+        EXPECT_EQ(count(run->console, kDashes), 1) << "every key press prints the dashed line once";
+    }
+}
+
+TEST_F(AppInput, OutputWindowsWaitForTheNextUpdate) {
+    ASSERT_TRUE(app->liveOutputs.empty());
+    press(*run, 'w');
+    ASSERT_EQ(app->liveOutputs.size(), 1u);
+    EXPECT_EQ(app->liveOutputs[0].id, "output_1");
+    EXPECT_TRUE(app->liveOutputs[0].enabled);
+    EXPECT_TRUE(app->liveOutputs[0].reopenRequest);
+    EXPECT_TRUE(app->outputSyncRequested) << "recorded in the key handler, not carried out there";
+    ASSERT_TRUE(ofMainLoopStep());
+    EXPECT_FALSE(app->outputSyncRequested);
+    press(*run, 'w');
+    EXPECT_EQ(app->liveOutputs.size(), 1u) << "the first output is reused";
+}
+
+TEST_F(AppInput, PressesGoToTheModalTheTabsThenTheScreen) {
+    const ofRectangle settings = tabRect("SETTINGS");
+    const ofRectangle nodes = tabRect("NODES");
+    const ofRectangle map = tabRect("MAP");
+    auto centre = [](const ofRectangle& r) { return glm::ivec2(int(r.getCenter().x), int(r.getCenter().y)); };
+
+    // A tab switches the screen; the tab of the shown screen changes nothing.
+    app->mousePressed(centre(settings).x, centre(settings).y, 0);
+    EXPECT_EQ(app->screen, AppScreen::SETTINGS);
+    app->settingsFieldFocus = 2;
+    app->mousePressed(centre(settings).x, centre(settings).y, 0);
+    EXPECT_EQ(app->settingsFieldFocus, 2) << "the tab of the shown screen takes the press and does nothing";
+    app->mousePressed(centre(nodes).x, centre(nodes).y, 0);
+    EXPECT_EQ(app->screen, AppScreen::NODES);
+    EXPECT_EQ(app->settingsFieldFocus, -1) << "switching resets the input state";
+    const ofRectangle importTab = tabRect("IMPORT");
+    app->mousePressed(centre(importTab).x, centre(importTab).y, 0);
+    EXPECT_TRUE(app->importSearchFocused);
+    app->mousePressed(centre(nodes).x, centre(nodes).y, 0);
+
+    // The grey MAP tab passes the press on to the graph.
+    setMousePressPosition(glm::vec2(-1, -1));
+    app->mousePressed(centre(map).x, centre(map).y, 0);
+    EXPECT_EQ(mousePressPosition, glm::vec2(centre(map)));
+    // Screens other than NODES do not give presses to the graph.
+    setMousePressPosition(glm::vec2(-1, -1));
+    app->screen = AppScreen::HELP;
+    app->mousePressed(400, 400, 0);
+    EXPECT_EQ(mousePressPosition, glm::vec2(-1, -1));
+    app->screen = AppScreen::NODES;
+
+    // While the modal is open nothing below it gets a press.
+    const int w = ofGetWidth(), h = ofGetHeight();
+    const float left = (float(w) - 420.0f) / 2.0f, top = (float(h) - 240.0f) / 2.0f;
+    app->openSaveModal();
+    EXPECT_TRUE(app->isPointBlockedByOverlay(5, 5, 30)) << "the modal blocks every point for layers below it";
+    app->mousePressed(centre(settings).x, centre(settings).y, 0);
+    EXPECT_EQ(app->screen, AppScreen::NODES) << "a tab under the modal is not pressed";
+    EXPECT_FALSE(app->saveModalOpen) << "a press outside the dialog cancels it";
+    EXPECT_EQ(count(run->console, "Save modal cancelled"), 1);
+
+    app->openSaveModal();
+    app->mousePressed(int(left + 200), int(top + 120), 0);
+    EXPECT_TRUE(app->saveModalOpen) << "inside the dialog on no button";
+    // Button ranges include their edges: the SAVE button's left edge confirms.
+    app->saveModalName = "x";
+    run->console.clear();
+    app->mousePressed(int(std::ceil(left + 20)), int(top + 198), 0);
+    EXPECT_FALSE(app->saveModalOpen);
+    EXPECT_EQ(count(run->console, "Save modal confirmed: savefiles/x.xml"), 1);
+    EXPECT_EQ(app->sessionPath, "savefiles/x.xml");
+    EXPECT_TRUE(fs::exists(data / "savefiles" / "x.xml"));
+
+    // UPDATE overwrites the session without the cancel line.
+    app->openSaveModal();
+    app->saveModalName = "ignored";
+    run->console.clear();
+    app->mousePressed(int(left + 20 + 118.67f + 12 + 50), int(top + 210), 0);
+    EXPECT_FALSE(app->saveModalOpen);
+    EXPECT_EQ(count(run->console, "Update save: savefiles/x.xml"), 1);
+    EXPECT_EQ(count(run->console, "Save modal cancelled"), 0);
+    EXPECT_FALSE(fs::exists(data / "savefiles" / "ignored.xml"));
+
+    app->openSaveModal();
+    app->mousePressed(int(left + 400), int(top + 226), 0);
+    EXPECT_FALSE(app->saveModalOpen) << "CANCEL";
+    EXPECT_EQ(app->sessionPath, "savefiles/x.xml");
+
+    // Touch: only the first finger acts, as the left button, and the pen follows it.
+    ofTouchEventArgs touch;
+    touch.x = settings.getCenter().x;
+    touch.y = settings.getCenter().y;
+    touch.id = 1;
+    app->touchDown(touch);
+    EXPECT_EQ(app->screen, AppScreen::NODES) << "a second finger does nothing";
+    touch.id = 0;
+    touch.pressure = 0.01f;
+    app->touchDown(touch);
+    EXPECT_EQ(app->screen, AppScreen::SETTINGS);
+    EXPECT_TRUE(app->canvas.penActive);
+    EXPECT_FLOAT_EQ(app->canvas.penPressure, 0.05f) << "pressure is clamped";
+    app->touchUp(touch);
+    EXPECT_FLOAT_EQ(app->canvas.penPressure, 1.0f);
+    EXPECT_FALSE(app->canvas.penActive);
+}
+
+TEST_F(AppInput, DroppedFilesBecomeBoxesInAGridOrLoadTheSession) {
+    fs::create_directories(data / "drops");
+    const fs::path shader = fs::path(MORVANE_SOURCE_DIR) / "data" / "shaders" / "generative" / "solid_color.frag";
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        const fs::path copy = data / "drops" / ("s" + std::to_string(i) + ".frag");
+        fs::copy_file(shader, copy);
+        files.push_back(copy.string());
+    }
+    // A file outside the data folder whose path has "data" in another folder's name.
+    const fs::path outside = morvane::test::makeScratchDir("input-drop-mydata") / "mydata";
+    fs::create_directories(outside);
+    fs::copy_file(shader, outside / "far.frag");
+    files.push_back((outside / "far.frag").string());
+
+    app->canvas.viewZoom = 2.0f;
+    app->canvas.viewPan = glm::vec2(10, 20);
+    const size_t before = app->canvas.boxes.size();
+    ofDragInfo drop;
+    drop.files = files;
+    drop.position = glm::vec2(210, 420);
+    app->dragEvent(drop);
+    ASSERT_EQ(app->canvas.boxes.size(), before + 4);
+
+    // Four files: 2 x 2 from the drop point, 112 x 128 screen pixels apart (in graph units at zoom 2).
+    const glm::vec2 expected[] = {{100, 200}, {156, 200}, {100, 264}, {156, 264}};
+    for (size_t i = 0; i < 4; ++i) {
+        const RKbox* box = app->canvas.boxes[before + i];
+        EXPECT_FLOAT_EQ(box->x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(box->y, expected[i].y) << i;
+    }
+    EXPECT_EQ(app->canvas.boxes[before]->directory, "drops/s0.frag");
+    EXPECT_EQ(app->canvas.boxes[before + 3]->directory, (outside / "far.frag").string());
+    EXPECT_EQ(count(run->console, "NEW PATH CONVERSION :drops/s0.frag"), 1);
+    EXPECT_EQ(count(run->console, "WARNING: OUTSIDE DATA FOLDER "), 1);
+
+    // A composition becomes a group box while dropXmlAsBox is set, and replaces the session after t.
+    fs::create_directories(data / "savefiles");
+    std::ofstream(data / "savefiles" / "other.xml")
+        << "<activerender>0</activerender><box><nombre>only</nombre><directory>drops/s1.frag</directory></box>";
+    drop.files = {(data / "savefiles" / "other.xml").string()};
+    app->dragEvent(drop);
+    ASSERT_EQ(app->canvas.boxes.size(), before + 5);
+    EXPECT_EQ(app->canvas.boxes.back()->getTipo(), int32_t(BoxKind::preset));
+    press(*run, 't');
+    app->dragEvent(drop);
+    ASSERT_EQ(app->canvas.boxes.size(), 1u);
+    EXPECT_EQ(app->canvas.boxes[0]->nombre, "only");
+    EXPECT_EQ(app->sessionPath, "savefiles/other.xml");
+
+    // A composition that cannot be read leaves the graph and the session as they were.
+    std::ofstream(data / "savefiles" / "broken.xml") << "<box><nombre>";
+    drop.files = {(data / "savefiles" / "broken.xml").string()};
+    app->dragEvent(drop);
+    EXPECT_EQ(app->sessionPath, "savefiles/other.xml");
+    EXPECT_EQ(app->canvas.boxes.size(), 1u);
+}
+
+}  // namespace

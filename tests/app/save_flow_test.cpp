@@ -1,0 +1,204 @@
+// The save flow: the modal's name rules and target paths, the system save
+// dialog run on the save worker (a scripted dialog program stands in for the
+// user), the session path following successful saves only, and failed saves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/FileDialogWorkers.h"
+#include "app/ofApp.h"
+#include "support/test_paths.h"
+#include "running_app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using morvane::test::RunningApp;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A dialog program on PATH that records its arguments, one a line, and
+// answers with the path in the answer file (or cancels when there is none).
+class ScriptedDialog {
+public:
+    ScriptedDialog() {
+        dir_ = morvane::test::makeScratchDir("scripted-dialog");
+        const fs::path script = dir_ / "zenity";
+        std::ofstream(script) << "#!/bin/sh\n"
+                                 "printf '%s\\n' \"$@\" > \"" << (dir_ / "args").string() << "\"\n"
+                                 "if [ -f \"" << (dir_ / "answer").string() << "\" ]; then cat \""
+                              << (dir_ / "answer").string() << "\"; exit 0; fi\n"
+                                 "exit 1\n";
+        fs::permissions(script, fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        savedPath_ = path ? path : "";
+        setenv("PATH", (dir_.string() + ":" + savedPath_).c_str(), 1);
+    }
+    ~ScriptedDialog() { setenv("PATH", savedPath_.c_str(), 1); }
+    void answer(const std::string& path) { std::ofstream(dir_ / "answer") << path << "\n"; }
+    void cancel() { fs::remove(dir_ / "answer"); }
+    std::vector<std::string> args() const {
+        std::vector<std::string> out;
+        std::istringstream in(readFile(dir_ / "args"));
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+
+private:
+    fs::path dir_;
+    std::string savedPath_;
+};
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class SaveFlow : public morvane::test::RunningAppTest {
+protected:
+    SaveFlow() : RunningAppTest("save-") {}
+    void SetUp() override {
+        RunningAppTest::SetUp();
+        if (HasFatalFailure()) return;
+        app->canvas.addBox("shaders/generative/solid_color.frag", 50, 60);
+    }
+    // Runs frames until the console has the line (the dialog answers on its own thread).
+    bool stepUntil(const std::string& line) {
+        for (int i = 0; i < 500; ++i) {
+            if (contains(run->console, line)) return true;
+            if (!ofMainLoopStep()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    void ctrlS(bool shift) {
+        ofKeyEventArgs args;
+        args.key = 19;
+        args.keycode = 'S';
+        args.modifiers = OF_KEY_CONTROL | (shift ? OF_KEY_SHIFT : 0);
+        run->window->injectKeyEvent(args);
+    }
+
+};
+
+TEST_F(SaveFlow, ModalNamesAndTargets) {
+    const struct {
+        const char* name;
+        std::string session;
+        std::string shown;   // name offered when the modal opens
+        std::string typed;   // replaces it when not empty
+        std::string target;  // relative to the data folder
+    } cases[] = {
+        {"the session name again", "savefiles/data.xml", "data", "", "savefiles/data.xml"},
+        {"case-sensitive extension is kept", "savefiles/show.XML", "show.XML", "", "savefiles/show.XML.xml"},
+        {"a bare name gets .xml", "savefiles/data.xml", "data", "x", "savefiles/x.xml"},
+        {".xml anywhere counts", "savefiles/data.xml", "data", "a.xml.bak", "savefiles/a.xml.bak"},
+        {"a short name gets .xml", "elsewhere/ab.xml", "ab", "", "savefiles/ab.xml"},
+        {"a session without a file name", "savefiles/", "", "new one", "savefiles/new one.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->sessionPath = c.session;
+        app->openSaveModal();
+        EXPECT_EQ(app->saveModalName, c.shown);
+        EXPECT_EQ(app->saveModalCaret, int32_t(c.shown.size()));
+        if (!c.typed.empty()) app->saveModalName = c.typed;
+        app->confirmSaveModal();
+        EXPECT_FALSE(app->saveModalOpen);
+        EXPECT_EQ(app->sessionPath, c.target);
+        ofXml saved;
+        ASSERT_TRUE(saved.load(c.target));
+        EXPECT_EQ(saved.findFirst("/box[1]/nombre").getValue(), "solid_color");
+    }
+}
+
+TEST_F(SaveFlow, AFailedModalSaveKeepsTheSessionAndSaysSo) {
+    fs::create_directories(data / "savefiles");
+    std::ofstream(data / "savefiles" / "data.xml") << "previous";
+    // "blocked" is a file, so nothing can be saved under it.
+    std::ofstream(data / "savefiles" / "blocked") << "";
+    app->openSaveModal();
+    app->saveModalName = "blocked/x";
+    app->confirmSaveModal();
+    EXPECT_TRUE(app->saveModalOpen) << "the typed name stays for another try";
+    EXPECT_EQ(app->sessionPath, "savefiles/data.xml");
+    EXPECT_EQ(app->saveModalError, "Could not save savefiles/blocked/x.xml");
+    EXPECT_EQ(readFile(data / "savefiles" / "data.xml"), "previous");
+    ASSERT_TRUE(ofMainLoopStep()) << "the modal draws its error";
+
+    // Typing clears the error; cancelling closes.
+    app->keyPressed('y');
+    EXPECT_TRUE(app->saveModalError.empty());
+    app->cancelSaveModal();
+    EXPECT_FALSE(app->saveModalOpen);
+}
+
+TEST_F(SaveFlow, ControlSRunsTheSystemDialogOnTheWorker) {
+    ScriptedDialog dialog;
+    const fs::path out = morvane::test::makeScratchDir("save-dialog-out");
+
+    // A chosen file without extension gets ".xml"; the session follows the save.
+    dialog.answer((out / "show").string());
+    ctrlS(false);
+    ASSERT_TRUE(stepUntil("Save as: " + (out / "show.xml").string()));
+    EXPECT_TRUE(fs::exists(out / "show.xml"));
+    EXPECT_EQ(app->sessionPath, (out / "show.xml").string());
+    const std::vector<std::string> args = dialog.args();
+    EXPECT_TRUE(contains(args, "--save"));
+    EXPECT_TRUE(contains(args, "--filename=data.xml"));
+    EXPECT_TRUE(contains(args, "--title=Save composition"));
+
+    // Another extension is kept.
+    dialog.answer((out / "show.txt").string());
+    ctrlS(false);
+    ASSERT_TRUE(stepUntil("Save as: " + (out / "show.txt").string()));
+    EXPECT_TRUE(fs::exists(out / "show.txt"));
+
+    // Cancelling saves nothing and keeps the session.
+    dialog.cancel();
+    ctrlS(false);
+    ASSERT_TRUE(stepUntil("Save cancelled"));
+    EXPECT_EQ(app->sessionPath, (out / "show.txt").string());
+
+    // The offered name loses path separators and control characters.
+    app->sessionPath = std::string("savefiles/we\x01i\\rd\x7f.xml");
+    run->console.clear();
+    ctrlS(false);
+    ASSERT_TRUE(stepUntil("Save cancelled"));
+    EXPECT_TRUE(contains(dialog.args(), "--filename=weird.xml"));
+
+    // A path that cannot be written is reported on screen and the session stays.
+    std::ofstream(out / "file") << "";
+    dialog.answer((out / "file" / "x.xml").string());
+    app->sessionPath = "savefiles/data.xml";
+    run->console.clear();
+    ctrlS(false);
+    ASSERT_TRUE(stepUntil("Save as: " + (out / "file" / "x.xml").string()));
+    EXPECT_EQ(app->sessionPath, "savefiles/data.xml");
+    EXPECT_EQ(app->noticeText, "Could not save " + (out / "file" / "x.xml").string());
+
+    // Control+Shift+S opens the modal instead of the dialog.
+    ctrlS(true);
+    EXPECT_TRUE(app->saveModalOpen);
+}
+
+TEST(DialogSafeFileName, DropsSeparatorsAndControlCharacters) {
+    EXPECT_EQ(dialogSafeFileName("show.xml"), "show.xml");
+    EXPECT_EQ(dialogSafeFileName("a/b\\c.xml"), "abc.xml");
+    EXPECT_EQ(dialogSafeFileName(std::string("x\ny\t\x1f\x7fz", 7)), "xyz");
+    EXPECT_EQ(dialogSafeFileName("caf\xc3\xa9.xml"), "caf\xc3\xa9.xml") << "UTF-8 letters stay";
+}
+
+}  // namespace
