@@ -106,7 +106,7 @@ void ofApp::setup() {
 
     loadSession(sessionPath);
 
-    keymap.loadKeymap(ofToDataPath("midi_keymap.xml"));
+    keymap.load(ofToDataPath("midi_keymap.xml"));
 
     registerOverlayLayers();
 }
@@ -139,7 +139,7 @@ void ofApp::shutdown() {
     shutdownDone = true;
     stopAudioInput();
     saveSettings();
-    keymap.closeInputs();
+    keymap.shutdown();
     for (size_t i = 0; i < liveOutputs.size(); ++i) {
         liveOutputs[i].reopenRequest = false;
         liveOutputs[i].closeRequest = false;

@@ -166,10 +166,10 @@ void ofApp::draw() {
     if (screen == AppScreen::HELP) helpScreen->draw(float(w), float(h));
     if (screen == AppScreen::SETTINGS) settingsScreen->draw(float(w), float(h));
 
-    keymap.drawMapOverlay();
+    keymap.drawMapModeOverlay();
     if (screen == AppScreen::MIDI) {
         midiScreen->draw(float(w), float(h));
-        keymap.drawScreen();
+        keymap.draw();
     }
 
     // The tab bar again, on top of every screen.

@@ -218,30 +218,6 @@ std::string RKboxgroup::inputSourceUid(const std::vector<RKbox*>* list, const RK
     return std::string();
 }
 
-bool RKboxgroup::toggleBypassByName(const std::string& name) {
-    const int32_t index = findBoxIndexByName(name);
-    RKbox* box = getRootBoxOrDraft(index);
-    if (!box) return false;
-    const bool onoffBefore = box->getOnoff();
-    const bool bypassBefore = box->getBypass();
-    box->setBypass(!bypassBefore);
-    recordBoxStateChange(box, onoffBefore, bypassBefore);
-    markCueChange(index, CueChange::Pause);
-    return true;
-}
-
-bool RKboxgroup::toggleOnOffByName(const std::string& name) {
-    const int32_t index = findBoxIndexByName(name);
-    RKbox* box = getRootBoxOrDraft(index);
-    if (!box) return false;
-    const bool onoffBefore = box->getOnoff();
-    const bool bypassBefore = box->getBypass();
-    box->setOnoff(!onoffBefore);
-    recordBoxStateChange(box, onoffBefore, bypassBefore);
-    markCueChange(index, CueChange::Pause);
-    return true;
-}
-
 void RKboxgroup::clearSelection() {
     openNum = -1;
     gIdx = -1;

@@ -1,16 +1,14 @@
-// Stand-ins for the MIDI screen's own input handling and its overlays: the
-// application routes clicks, drags, the wheel and Escape here already. With no
-// MIDI screen built there is nothing open and nothing takes an event.
+// Stand-ins for the MIDI KEYMAP screen's drawing, input and layout, which the
+// application already routes here. Until the screen is built it draws nothing,
+// takes no event and has no rectangles; the keymap itself (learning, the
+// conflict state, map mode) is real and reached through its own operations.
 #include "control/RKMidiKeymap.h"
 
+void RKMidiKeymap::draw() {}
 bool RKMidiKeymap::mousePressed(float, float, int) { return false; }
 void RKMidiKeymap::mouseDragged(float, float, int) {}
-void RKMidiKeymap::mouseReleased(float, float, int) {}
+void RKMidiKeymap::mouseReleased(float, float, int) { screen.scrollbarDragging = false; }
 bool RKMidiKeymap::mouseScrolled(float, float, float, float) { return false; }
-bool RKMidiKeymap::handleMapModeClick(float, float, int) { return false; }
-bool RKMidiKeymap::isDropdownOpen() const { return false; }
+bool RKMidiKeymap::keyPressed(int) { return false; }
 ofRectangle RKMidiKeymap::openDropdownRect() const { return ofRectangle(); }
-void RKMidiKeymap::closeDropdowns() {}
-bool RKMidiKeymap::isConflictDialogOpen() const { return false; }
 ofRectangle RKMidiKeymap::conflictDialogRect() const { return ofRectangle(); }
-void RKMidiKeymap::cancelLearn() {}

@@ -375,6 +375,19 @@ public:
     // The parameter index shown at an inspector row of the box [-1 outside the rows].
     int32_t inspectorParamIndex(const RKbox* box, int32_t row) const;
 
+    // ---- MIDI entry points (src/control/RKboxgroupMidi.cpp) ----
+    // Note bindings flip a root box's bypass or on/off toggle (its draft in
+    // cue draft mode), recorded and marked as setBypassByName does. False for
+    // a name no root box has.
+    bool toggleBypassByName(const std::string& name);
+    bool toggleOnOffByName(const std::string& name);
+    // Opens a cue on root box `index`, or closes it when the cue is already on
+    // that box; an index outside the root list closes the cue. Prints its steps.
+    bool toggleCueBoxByIndex(int32_t index);
+    bool toggleCueByIndex(int32_t index);
+    // viewZoom x graph point + viewPan.
+    glm::vec2 graphToScreen(float gx, float gy) const;
+
     // ---- Panel geometry (RKboxgroupPanels.cpp) ----
     // Parameter indices in inspector row order: "scale ratio" (and its
     // spellings), scalex, scaley, offsetx, offsety first, then the rest in list
@@ -502,9 +515,6 @@ public:
     void setPenPoint(float x, float y, bool active);
     void setPenPressure(float pressure);
     void setLanguageCallback(std::function<bool()> callback) { languageCallback = std::move(callback); }
-    // The cue command of the global shortcuts (the history and grouping ones
-    // are with the edit history below).
-    void toggleCueBoxByIndex(int32_t index);
     // Clipboard (composition/RKboxgroupClipboard.cpp): the selection of the
     // current view as clipboard text, and its boxes pasted at the mouse.
     void copySelectedBoxes();
@@ -696,10 +706,6 @@ public:
     bool setActiveRenderRecorded(int32_t index);
     // Uid of the box of the list whose framebuffer feeds that input. [empty]
     std::string inputSourceUid(const std::vector<RKbox*>* list, const RKbox* box, int32_t inputIndex) const;
-    // Flip the bypass / on-off of the root box so named (its draft in draft
-    // mode), recorded and marked. False when there is no such box.
-    bool toggleBypassByName(const std::string& name);
-    bool toggleOnOffByName(const std::string& name);
     // Nothing selected at the root or in group view; the inspector is rebuilt.
     void clearSelection();
 

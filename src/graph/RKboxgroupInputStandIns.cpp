@@ -1,7 +1,7 @@
 // Stand-ins for the canvas entry points that the application's key and mouse
 // routing calls but whose own work comes later: the node editor's mouse and
 // key editing, the cue panel, the mapping panel and its history, the paint
-// editor and the cue toggle. Each does nothing and
+// editor. Each does nothing and
 // says so once in the log; the work that builds one replaces its body here.
 #include <algorithm>
 #include <set>
@@ -78,6 +78,3 @@ void RKboxgroup::setPenPoint(float x, float y, bool active) {
 
 void RKboxgroup::setPenPressure(float pressure) { penPressure = pressure > 0.0f ? std::clamp(pressure, 0.05f, 1.0f) : 1.0f; }
 
-// ---- Cue ----
-
-void RKboxgroup::toggleCueBoxByIndex(int32_t) { noticeNotBuilt("cueing a box"); }

@@ -28,4 +28,5 @@
 #include "platform/font.h"
 #include "platform/dialogs.h"
 #include "platform/osc.h"
+#include "platform/midi.h"
 #include "platform/video_player.h"

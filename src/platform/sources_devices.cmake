@@ -1,6 +1,7 @@
-# Devices and peers: OSC (audio, MIDI, video and cameras join here).
+# Devices and peers: OSC, MIDI (audio, video and cameras join here).
 target_sources(morvane_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/osc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/osc_packet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/midi.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogs.cpp
 )

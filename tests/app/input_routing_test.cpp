@@ -13,7 +13,10 @@
 
 #include "app/ofApp.h"
 #include "graph/RKbox.h"
+#include "graph/RKdragobject.h"
 #include "graph/rk_constants.h"
+#include "platform/gl/frame.h"
+#include "platform/image.h"
 #include "support/test_paths.h"
 #include "running_app.h"
 
@@ -368,6 +371,13 @@ TEST_F(AppInput, PressesGoToTheModalTheTabsThenTheScreen) {
     const float left = (float(w) - 420.0f) / 2.0f, top = (float(h) - 240.0f) / 2.0f;
     app->openSaveModal();
     EXPECT_TRUE(app->isPointBlockedByOverlay(5, 5, 30)) << "the modal blocks every point for layers below it";
+    ASSERT_TRUE(mouseCaptureHook) << "installed at start-up";
+    EXPECT_TRUE(mouseCaptureHook(5, 5, 99));
+    EXPECT_FALSE(mouseCaptureHook(5, 5, 100));
+    ASSERT_TRUE(app->canvas.overlayHitCallback);
+    EXPECT_TRUE(app->canvas.overlayHitCallback(5, 5));
+    ASSERT_TRUE(app->canvas.textFocusCallback);
+    EXPECT_TRUE(app->canvas.textFocusCallback()) << "the modal holds the keyboard";
     app->mousePressed(centre(settings).x, centre(settings).y, 0);
     EXPECT_EQ(app->screen, AppScreen::NODES) << "a tab under the modal is not pressed";
     EXPECT_FALSE(app->saveModalOpen) << "a press outside the dialog cancels it";
@@ -474,6 +484,62 @@ TEST_F(AppInput, DroppedFilesBecomeBoxesInAGridOrLoadTheSession) {
     app->dragEvent(drop);
     EXPECT_EQ(app->sessionPath, "savefiles/other.xml");
     EXPECT_EQ(app->canvas.boxes.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Draws one frame of the main window and reads it back.
+ofPixels drawFrame(RunningApp& run) {
+    run.window->makeCurrent();
+    const int w = run.window->getWidth(), h = run.window->getHeight();
+    ofRendererStartFrame(w, h);
+    run.app->draw();
+    ofImage image;
+    image.grabScreen(0, 0, w, h);
+    ofRendererEndFrame();
+    return image.getPixels();
+}
+
+void expectNear(const ofColor& actual, const ofColor& expected, const char* what) {
+    EXPECT_NEAR(actual.r, expected.r, 12) << what;
+    EXPECT_NEAR(actual.g, expected.g, 12) << what;
+    EXPECT_NEAR(actual.b, expected.b, 12) << what;
+}
+
+// `top` at `alpha` over `below`.
+ofColor over(const ofColor& top, int alpha, const ofColor& below) {
+    auto mix = [alpha](int a, int b) { return (a * alpha + b * (255 - alpha)) / 255; };
+    return ofColor(mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b));
+}
+
+TEST_F(AppInput, TheTabBarStaysOnTopOfEveryScreenAndTheModalAboveAll) {
+    app->canvas.addBox("shaders/generative/solid_color.frag", 50, 50);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ofMainLoopStep());
+    const ofColor fill(230, 77, 128);  // the box's default colour: 0.9, 0.3, 0.5
+    const ofColor idleTab(35, 35, 42);
+    const ofColor activeTab(46, 190, 120);
+
+    // On SETTINGS the render output covers the window, and the tab bar is drawn again on top.
+    app->showScreen(AppScreen::SETTINGS);
+    ofPixels frame = drawFrame(*run);
+    ASSERT_TRUE(frame.isAllocated());
+    const ofRectangle nodes = tabRect("NODES"), settings = tabRect("SETTINGS");
+    expectNear(frame.getColor(int(settings.x) + 4, int(settings.y) + 14), over(activeTab, 235, fill), "active tab");
+    expectNear(frame.getColor(int(nodes.x) + 4, int(nodes.y) + 14), over(idleTab, 225, fill),
+               "idle tab over the render output");
+    expectNear(frame.getColor(700, 400), fill, "render output");
+
+    // The modal dims everything and draws its dialog above the tab bar.
+    app->showScreen(AppScreen::NODES);
+    app->openSaveModal();
+    frame = drawFrame(*run);
+    const int left = (run->window->getWidth() - 420) / 2, top = (run->window->getHeight() - 240) / 2;
+    const ofColor dimmed = over(ofColor(0, 0, 0), 180, fill);
+    expectNear(frame.getColor(40, 400), dimmed, "dimmed output");
+    expectNear(frame.getColor(left + 200, top + 170), over(ofColor(12, 16, 20), 238, dimmed), "dialog");
+    EXPECT_LT(frame.getColor(int(nodes.x) + 4, int(nodes.y) + 14).g, 100) << "the tab bar lies under the dimming";
 }
 
 }  // namespace

@@ -16,12 +16,14 @@
 #include "app/ofApp.h"
 #include "support/test_paths.h"
 #include "running_app.h"
+#include "scripted_dialog.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using morvane::test::RunningApp;
+using morvane::test::ScriptedDialog;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path);
@@ -29,38 +31,6 @@ std::string readFile(const fs::path& path) {
     out << in.rdbuf();
     return out.str();
 }
-
-// A dialog program on PATH that records its arguments, one a line, and
-// answers with the path in the answer file (or cancels when there is none).
-class ScriptedDialog {
-public:
-    ScriptedDialog() {
-        dir_ = morvane::test::makeScratchDir("scripted-dialog");
-        const fs::path script = dir_ / "zenity";
-        std::ofstream(script) << "#!/bin/sh\n"
-                                 "printf '%s\\n' \"$@\" > \"" << (dir_ / "args").string() << "\"\n"
-                                 "if [ -f \"" << (dir_ / "answer").string() << "\" ]; then cat \""
-                              << (dir_ / "answer").string() << "\"; exit 0; fi\n"
-                                 "exit 1\n";
-        fs::permissions(script, fs::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        savedPath_ = path ? path : "";
-        setenv("PATH", (dir_.string() + ":" + savedPath_).c_str(), 1);
-    }
-    ~ScriptedDialog() { setenv("PATH", savedPath_.c_str(), 1); }
-    void answer(const std::string& path) { std::ofstream(dir_ / "answer") << path << "\n"; }
-    void cancel() { fs::remove(dir_ / "answer"); }
-    std::vector<std::string> args() const {
-        std::vector<std::string> out;
-        std::istringstream in(readFile(dir_ / "args"));
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
-    }
-
-private:
-    fs::path dir_;
-    std::string savedPath_;
-};
 
 bool contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();

@@ -2,3 +2,6 @@
 morvane_add_test(platform_devices_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/devices/osc_test.cpp
 )
+morvane_add_test(platform_midi_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/devices/midi_test.cpp
+)

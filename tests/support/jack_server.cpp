@@ -1,0 +1,88 @@
+#include "support/jack_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace morvane::test {
+
+namespace {
+
+// Runs a program with an argument vector (no shell), output discarded.
+pid_t spawnQuiet(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits for a child at most `timeout`; true when it ended. Its status is ignored.
+bool waitFor(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || r < 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+bool runsToSuccess(const std::vector<std::string>& args, std::chrono::milliseconds timeout) {
+    const pid_t pid = spawnQuiet(args);
+    if (pid < 0) return false;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (r < 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitFor(pid, std::chrono::milliseconds(1000));
+    return false;
+}
+
+}  // namespace
+
+JackServer::JackServer() {
+    std::random_device rd;
+    name_ = "morvane-test-" + std::to_string(getpid()) + "-" + std::to_string(rd() % 100000);
+    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+    // No server may be started on demand by a client: only this one.
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    pid_ = spawnQuiet({"jackd", "-n", name_, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"});
+    if (pid_ < 0) return;
+    running_ = runsToSuccess({"jack_wait", "-s", name_, "-w", "-t", "10"}, std::chrono::milliseconds(12000));
+}
+
+JackServer::~JackServer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        if (!waitFor(pid_, std::chrono::milliseconds(5000))) {
+            kill(pid_, SIGKILL);
+            waitFor(pid_, std::chrono::milliseconds(2000));
+        }
+    }
+    unsetenv("JACK_DEFAULT_SERVER");
+}
+
+}  // namespace morvane::test

@@ -1,0 +1,31 @@
+#pragma once
+// A JACK server with the dummy driver for tests that send real MIDI. Each
+// instance runs its own server under a name unique to this process, and
+// points this process's JACK clients at it (JACK_DEFAULT_SERVER), so test
+// binaries running at the same time never share a server. The server is
+// stopped by its process id when the object goes.
+
+#include <string>
+#include <sys/types.h>
+
+namespace morvane::test {
+
+class JackServer {
+public:
+    // Starts jackd and waits (at most a few seconds) until it answers.
+    JackServer();
+    ~JackServer();
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    // Whether the server answered in time.
+    bool running() const { return running_; }
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
+
+}  // namespace morvane::test
