@@ -51,6 +51,7 @@
 class RKbox;
 class RKbox_preset;
 class RKbox_shader;
+class RKMediaInspectable;
 class RKcontroller;
 class ShaderCodeEditor;
 class ofTrueTypeFont;
@@ -457,6 +458,35 @@ public:
     // The window changed size: the panels are laid out again.
     void resizeGraph(int width, int height);
     bool capturesKeyboard() const { return false; }
+
+    // ---- Media transport panel (src/editor/MediaTransportPanel.cpp) ----
+    // Draws the transport of the inspected media box; nothing for null or
+    // while transportPanelRect is empty.
+    void drawMediaTransport(RKMediaInspectable* media);
+    // A press of the window mouse: false when the selected box has no media or
+    // the pointer is outside transportPanelRect; otherwise handled and consumed.
+    bool mediaTransportPressed();
+    // A key typed while mediaEditField names an IN or OUT time field.
+    void mediaFieldKey(int key);
+    void drawTransportTimeField(const ofRectangle& rect, const std::string& label, float value, int32_t fieldId,
+                                const RKMediaInspectable& media);
+    // The selected box when it is a media box [null].
+    RKMediaInspectable* getSelectedMedia() const;
+    // Laid out with the inspector; an empty rectangle (width 0) is an absent element.
+    bool mediaTransportExpanded = false;
+    ofRectangle transportPanelRect, transportFitRect, transportRestartRect, transportPrevFrameRect, transportPlayRect,
+        transportNextFrameRect, transportDirectionRect, transportLoopRect, transportRateRect, transportMuteRect,
+        transportVolumeRect, transportTimelineRect, transportInButtonRect, transportInFieldRect,
+        transportOutButtonRect, transportOutFieldRect;
+    // Time field being typed into (0 none, 1 IN, 2 OUT), its text, and whether
+    // it still shows the formatted value (the next character replaces it).
+    int32_t mediaEditField = 0;
+    std::string mediaEditText;
+    bool mediaEditFresh = false;
+    // A press on the panel started a drag of: 0 playhead, 1 IN, 2 OUT, 3 rate,
+    // 4 volume, 5 fit mode. Ended by the release of the button.
+    bool mediaDragActive = false;
+    int32_t mediaDragTarget = 0;
 
     // Rebuilds the inspector's widgets for the selection. The inspector is not
     // built yet, so there is nothing to rebuild.

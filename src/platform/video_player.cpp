@@ -442,6 +442,8 @@ void ofVideoPlayer::close() {
     clock_ = 0.0;
     shownTime_ = -1.0;
     lastUpdateNanos_ = 0;
+    streamEnded_ = false;
+    atEndShown_ = false;
     audioStatus_.clear();
 }
 
@@ -483,6 +485,7 @@ void ofVideoPlayer::setPosition(float fraction) {
     if (!decoder_ || !std::isfinite(fraction)) return;
     clock_ = double(std::clamp(fraction, 0.0f, 1.0f)) * std::max(decoder_->duration, 0.0);
     done_ = false;
+    atEndShown_ = false;
     // The frame on show belongs to the old position: the clock must not be held
     // back to it while the seek is decoded.
     shownTime_ = -1.0;
@@ -511,9 +514,13 @@ void ofVideoPlayer::update() {
     const bool forward = speed_ >= 0.0f;
     const double duration = decoder_->duration;
     const double frame = decoder_->frameDuration;
-    if (!paused_ && !done_) clock_ += dt * double(speed_);
+    // After a seek the clock waits for the frame it asked for, as it does for a
+    // decoder that lags (below), instead of running away from it.
+    // A stream that ends without a frame (damaged past its header) lets it run on.
+    if (!paused_ && !done_ && (shownTime_ >= 0.0 || streamEnded_)) clock_ += dt * double(speed_);
 
     const Decoder::Take took = decoder_->take(clock_, forward, shownTime_ < 0.0, pixels_);
+    streamEnded_ = took.atEnd;
     if (took.taken) {
         shownTime_ = took.time;
         frameNew_ = true;
@@ -529,7 +536,13 @@ void ofVideoPlayer::update() {
         }
         const double end = duration > 0.0 ? duration : shownTime_ + frame;
         if (took.atEnd && clock_ >= end) {
-            if (loopState_ == OF_LOOP_NORMAL) {
+            // The end is reported for one update before the clock wraps, so a
+            // caller that reads the position once a frame always sees it.
+            if (loopState_ == OF_LOOP_NORMAL && !atEndShown_) {
+                clock_ = end;
+                atEndShown_ = true;
+            } else if (loopState_ == OF_LOOP_NORMAL) {
+                atEndShown_ = false;
                 clock_ = 0.0;
                 shownTime_ = -1.0;
                 decoder_->requestSeek(0.0, true);
@@ -543,7 +556,11 @@ void ofVideoPlayer::update() {
         }
     } else {
         if (clock_ <= 0.0) {
-            if (loopState_ == OF_LOOP_NORMAL && duration > 0.0) {
+            if (loopState_ == OF_LOOP_NORMAL && duration > 0.0 && !atEndShown_) {
+                clock_ = 0.0;
+                atEndShown_ = true;
+            } else if (loopState_ == OF_LOOP_NORMAL && duration > 0.0) {
+                atEndShown_ = false;
                 clock_ = duration;
             } else if (loopState_ == OF_LOOP_PALINDROME) {
                 clock_ = 0.0;
@@ -556,7 +573,7 @@ void ofVideoPlayer::update() {
                 done_ = true;
             }
         }
-        if (!decoder_->seekInFlight() && (shownTime_ < 0.0 || clock_ < shownTime_ - frame * 0.5)) {
+        if (!decoder_->seekInFlight() && (shownTime_ < 0.0 || std::fabs(clock_ - shownTime_) > frame * 0.5)) {
             decoder_->requestSeek(clock_, false);
         }
     }

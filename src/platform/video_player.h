@@ -106,6 +106,10 @@ private:
     bool frameNew_ = false;
     bool paused_ = true;
     bool done_ = false;
+    // OF_LOOP_NORMAL: the end was reported by the last update; the next one wraps.
+    bool atEndShown_ = false;
+    // The last update found every frame of the stream decoded and taken.
+    bool streamEnded_ = false;
     float speed_ = 1.0f;
     float volume_ = 1.0f;
     // Seconds of media time at the playhead, and of the frame on show (-1 none).
