@@ -20,6 +20,31 @@ size_t lastCharacterLength(const std::string& text) {
 
 }  // namespace
 
+int32_t transformParamRank(const std::string& name) {
+    if (isScaleRatioName(name)) return 0;
+    if (name == "scalex") return 1;
+    if (name == "scaley") return 2;
+    if (name == "offsetx") return 3;
+    if (name == "offsety") return 4;
+    return 1000;
+}
+
+bool hasMediaTransport(const RKbox* box) {
+    if (!box) return false;
+    const int32_t kind = box->getTipo();
+    return kind == int32_t(BoxKind::image) || kind == int32_t(BoxKind::video) || kind == int32_t(BoxKind::paint);
+}
+
+bool isMediaTransportParam(const RKbox* box, const std::string& name) {
+    return hasMediaTransport(box) && (name == "strech" || name == "speed" || name == "position" || name == "play");
+}
+
+int32_t layerIndexOfParameter(const std::string& name) {
+    if (name.size() < 8 || name.compare(0, 5, "layer") != 0 || name[6] != '_') return -1;
+    const char digit = name[5];
+    return digit >= '1' && digit <= '4' ? int32_t(digit - '1') : -1;
+}
+
 bool CornerParamIndices::isComplete() const {
     for (int32_t index : indices) {
         if (index < 0) return false;

@@ -33,6 +33,17 @@ CornerParamIndices findCornerParamIndices(const BoxParameterList* parameters);
 // all zero unless the indices are complete (feather included).
 std::array<glm::vec2, 4> cornerValues(const BoxParameterList* parameters);
 
+// Inspector row order of a parameter name: "scale ratio" (and "scaleratio",
+// "scale_ratio") 0, scalex 1, scaley 2, offsetx 3, offsety 4, anything else 1000.
+int32_t transformParamRank(const std::string& name);
+// Picture, movie and paint boxes carry a media transport.
+bool hasMediaTransport(const RKbox* box);
+// A row the media transport drives instead: "strech", "speed", "position" or
+// "play" of a box with a media transport.
+bool isMediaTransportParam(const RKbox* box, const std::string& name);
+// The mapping layer 0..3 of a parameter named "layerN_..." with N in 1..4; -1 otherwise.
+int32_t layerIndexOfParameter(const std::string& name);
+
 // Width of a text in pixels.
 using TextMeasure = std::function<float(const std::string&)>;
 // Width of a text in the theme font p_font.

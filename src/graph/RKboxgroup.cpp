@@ -35,8 +35,7 @@ RKboxgroup::~RKboxgroup() {
         delete *it;
     }
     boxes.clear();
-    for (RKcontroller* controller : controllers) delete controller;
-    controllers.clear();
+    clearInspectorLayout();
 }
 
 void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
@@ -122,11 +121,11 @@ void RKboxgroup::clear() {
         (*it)->clear();
         delete *it;
     }
-    for (RKcontroller* controller : controllers) delete controller;
+    // The widgets point into the boxes' parameters: they go first.
+    clearInspectorLayout();
     openNum = -1;
     if (activeRenderIndexRef) *activeRenderIndexRef = 0;
     boxes.clear();
-    controllers.clear();
     groupPath.clear();
 }
 
@@ -154,9 +153,9 @@ ofRectangle RKboxgroup::getInspectorRect() const {
 }
 
 void RKboxgroup::layoutInspectorButtons() {
-    // Three buttons stand one header height apart from twice the header height
-    // down, and the column ends one header height below the last. The button
-    // widgets come with the inspector; the column's extent is kept already.
+    // The set-active area stands a quarter of the column from the window's
+    // right edge; the column ends 150 high until the inspector is built.
+    setActiveArea.setup(float(ofGetWidth()) - inspectorWidth * 0.25f, 2.0f * inspectorRowHeight, 50.0f, 25.0f);
     inspectorHeight = 5.0f * inspectorRowHeight;
 }
 

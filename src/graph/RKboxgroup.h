@@ -42,6 +42,7 @@
 #include "composition/CueState.h"
 #include "composition/GraphGestureRecords.h"
 #include "composition/GraphHistory.h"
+#include "editor/RKBang.h"
 #include "graph/BoxParameter.h"
 #include "graph/PanelGeometry.h"
 #include "graph/TransitionRenderer.h"
@@ -53,6 +54,9 @@ class RKbox_preset;
 class RKbox_shader;
 class RKMediaInspectable;
 class RKcontroller;
+class RKComplexSlider;
+class RKExposeButton;
+class RKMediaInspectable;
 class ShaderCodeEditor;
 class ofTrueTypeFont;
 enum class BoxKind : int32_t;
@@ -82,6 +86,34 @@ void forEachBoxInTree(const std::vector<RKbox*>& list,
 // Draws `source` into `destination` stretched to its size, on transparent
 // black with blending off; nothing unless both are allocated.
 void copyFboInto(const ofFbo& source, ofFbo& destination);
+
+// ---- Inspector records (src/editor/RKboxgroupInspector*.cpp) ----
+// The colour swatch closing an @color group: its rectangle and the three
+// channel parameters (not owned).
+struct ColorSwatch {
+    ofRectangle rect;
+    BoxParameter* red = nullptr;
+    BoxParameter* green = nullptr;
+    BoxParameter* blue = nullptr;
+};
+// A header line above the rows a group's child exposes.
+struct ParamHeader {
+    ofRectangle rect;
+    std::string label;
+};
+// The TEXTURE row of mapping layer 0..3.
+struct TextureHeaderRow {
+    int32_t layer = 0;
+    ofRectangle rect;
+};
+// One row of the INPUTS panel.
+struct InputRow {
+    int32_t inputIndex = 0;
+    ofRectangle rowRect;
+    ofRectangle swapRect;
+    ofRectangle exposeRect;
+    ofRectangle unlinkRect;
+};
 
 // Sets a parameter from a controller value x (clamped to 0..1), as MIDI and OSC
 // do: a toggle is on above 0.5; a moving float takes x as its speed; a still
@@ -429,6 +461,75 @@ public:
     // unless the corners (feather included) are complete.
     static std::array<glm::vec2, 4> getCornerValues(const RKbox* box);
 
+    // ---- Inspector (src/editor/RKboxgroupInspector*.cpp, RKboxgroupInputsPanel.cpp) ----
+    // Throws the inspector's widgets away and lays it out anew for the selected
+    // box: one widget per parameter (hidden rows keep a zero-size one, so
+    // controllers[k] belongs to parameter k), the panels above the rows, group
+    // headers, swatches, lock, range and expose buttons, content height, scroll
+    // and scrollbar. Never per frame: drawing and hit tests read what it leaves.
+    void setControllers();
+    // Draws the inspector column for the selected box; nothing without one.
+    void drawInspector();
+    // Lays the media transport out at y and moves y below it.
+    void layoutMediaTransport(RKMediaInspectable* media, float& y);
+    // The INPUTS panel: layout at y (returns the y below it), drawing, press.
+    float layoutInputsPanel(RKbox* box, float y);
+    void drawInputsPanel(RKbox* box);
+    bool inputsPanelPressed(RKbox* box);
+    // Exchanges the connections of inputs index and index - 1 (each keeps its
+    // sampler name) and records it; refused for exposed inputs and bad indices.
+    bool swapInputWithPrevious(RKbox* box, int32_t index);
+    // Presses on the row sub-controls, the lock buttons, the custom-range
+    // buttons and handles; true when used.
+    bool inspectorSliderPressed();
+    bool inspectorLockPressed();
+    bool inspectorRangePressed();
+    // Stand-in until the graph editing work lands (the swap recorder is with the history).
+    bool unlinkInput(RKbox* box, int32_t index);
+
+    // Inspector geometry; the defaults are the configured values.
+    float inspectorDefaultWidth = 450.0f;
+    float inspectorMargin = 10.0f;
+    float inspectorInset = 14.0f;
+    float inspectorRowGap = 10.0f;
+    float inspectorItemHeight = 24.0f;
+    float inspectorHeaderHeight = 56.0f;
+    float inspectorContentHeight = 0.0f;
+    ofRectangle inspectorHeaderRect;
+    ofRectangle inspectorViewport;
+    ofRectangle inspectorScrollTrack;
+    ofRectangle inspectorScrollThumb;
+    std::array<ofRectangle, 3> kinectStreamRects{};
+    // Parallel to controllers (lock and range) and one per controller in group view (expose).
+    std::vector<RKExposeButton*> exposeButtons;
+    std::vector<ofRectangle> lockRects;
+    std::vector<ofRectangle> rangeRects;
+    std::vector<ColorSwatch> colorSwatches;
+    std::vector<ParamHeader> paramHeaders;
+    std::vector<TextureHeaderRow> textureHeaders;
+    // (child index, parameter index) of each exposed-parameter widget of group view, in creation order.
+    std::vector<std::pair<int32_t, int32_t>> exposedParamSources;
+    // INPUTS panel.
+    bool inputsExpanded = true;
+    ofRectangle inputsHeaderRect;
+    std::vector<InputRow> inputRows;
+    // The box last built for (not owned, compared only); the scroll-correcting pass; a rebuild asked while drawing.
+    const RKbox* inspectorLastBox = nullptr;
+    bool inspectorRebuilding = false;
+    bool inspectorRebuildPending = false;
+    // Press-drag state of the rows; they point into controllers and are
+    // cleared by every rebuild and by the release of the left button.
+    RKComplexSlider* shapingDragSlider = nullptr;
+    int32_t shapingDragIndex = 0;
+    RKComplexSlider* rangeDragSlider = nullptr;
+    int32_t rangeDragHandle = 0;
+    // The scroll thumb is held; pointer y minus thumb top.
+    bool inspectorScrollDragging = false;
+    float inspectorScrollGrab = 0.0f;
+    // Header buttons, placed every frame by drawInspector; the set-active area
+    // placed by layoutInspectorButtons.
+    RKBang randomizeButton, restoreDefaultsButton, saveDefaultsButton, deviceButton, editShaderButton, mapButton,
+        paintButton, toOutputButton, setActiveArea;
     // ---- Preset boxes: exposed inputs and parameters (composition/RKboxgroupPresets.cpp) ----
     // The preset shown in group view, or its cue draft while a cue is open in
     // draft mode. [null at the root]
@@ -488,10 +589,6 @@ public:
     bool mediaDragActive = false;
     int32_t mediaDragTarget = 0;
 
-    // Rebuilds the inspector's widgets for the selection. The inspector is not
-    // built yet, so there is nothing to rebuild.
-    void setControllers() {}
-
     // ---- Input entry points the application shell routes to ----
     // Mouse handlers act at the current mouse position; button 0 left, 2 right.
     // Those returning bool answer whether they took the event.
@@ -501,6 +598,8 @@ public:
     void editorMouseReleased(int button);
     void graphMouseScrolled(float x, float y, float scrollX, float scrollY);
     void canvasKeyPressed(int key);
+    // Up and Down over a value bar with a custom range capture the value as a
+    // limit (RKboxgroupInspectorInput.cpp).
     bool captureRangeLimitKey(int key);
     // An in-place name edit is in progress; the breadcrumb index it belongs to (-1 for a box name).
     bool isNameEditActive() const;
@@ -787,6 +886,20 @@ private:
     void stepGallery();
     void addPhaseSample(size_t phase, float ms);
     void addBoxProfileSample(const std::string& name, float ms);
+
+    // Inspector layout helpers (RKboxgroupInspectorLayout.cpp).
+    struct InspectorLayoutCursor;
+    void addParamHeader(const std::string& label, InspectorLayoutCursor& cursor);
+    void addParamWidget(BoxParameter* param, const std::string& label, InspectorLayoutCursor& cursor);
+    void collectExposedParams(RKbox_preset* preset, const std::string& prefix, InspectorLayoutCursor& cursor);
+    void layoutGroupRows(RKbox* box, InspectorLayoutCursor& cursor);
+    void layoutGroupView(InspectorLayoutCursor& cursor);
+    void clearInspectorLayout();
+    // Inspector drawing helpers (RKboxgroupInspectorDraw.cpp).
+    void layoutInspectorHeader(RKbox* box, std::string& title);
+    bool runDeferredInspectorRebuild(RKbox* box);
+    void drawInspectorRows(RKbox* box);
+    void drawKinectStreamButtons(RKbox* box);
 
     // Control helpers (RKboxgroupControl.cpp).
     BoxParameter* boundInspectorParam(int32_t parameterIndex) const;

@@ -8,8 +8,10 @@
 // Every operation answers false, or does nothing, for a name that matches no
 // root box, an index out of range or a row outside 0..15; nothing is logged.
 #include <algorithm>
+#include <cmath>
 
 #include "composition/RKbox_preset.h"
+#include "editor/RKComplexSlider.h"
 #include "editor/RKToogle.h"
 #include "editor/RKcontroller.h"
 #include "graph/RKbox.h"
@@ -27,6 +29,8 @@ bool isInspectorRow(int32_t row) { return row >= 0 && row <= kMaxInspectorRow; }
 bool setParamFromNormalized(BoxParameter* param, RKcontroller* controller, float x) {
     if (!param) return false;
     if (param->kind != int32_t(ParameterKind::Bool) && param->kind != int32_t(ParameterKind::Float)) return false;
+    // A value that is not a number would be clamped to an end; refuse it instead.
+    if (!std::isfinite(x)) return false;
     x = clampParameter(x, 0.0f, 1.0f);
 
     if (param->kind == int32_t(ParameterKind::Bool)) {
@@ -38,14 +42,19 @@ bool setParamFromNormalized(BoxParameter* param, RKcontroller* controller, float
             } else {
                 controller->value = on ? 1.0f : 0.0f;
             }
-            controller->clickLatch = 0;
+            controller->pressed = false;
         }
         return true;
     }
+    auto* row = dynamic_cast<RKComplexSlider*>(controller);
     if (param->movtype != int32_t(MovementType::STANDART)) {
         // A moving parameter takes the controller as its speed; the movement
         // goes on writing the value.
         param->speed = x;
+        if (row) {
+            row->speedValue = x;
+            row->speedKnob.value = x;
+        }
         return true;
     }
     const float lo = param->getActiveMin();
@@ -54,6 +63,7 @@ bool setParamFromNormalized(BoxParameter* param, RKcontroller* controller, float
     param->value = v;
     param->floatLerpValue = v;
     if (controller) controller->value = v;
+    if (row) row->valueSlider.value = v;
     return true;
 }
 

@@ -29,7 +29,6 @@ void RKboxgroup::editorMouseDragged(int) {}
 void RKboxgroup::editorMouseReleased(int) {}
 void RKboxgroup::graphMouseScrolled(float, float, float, float) { noticeNotBuilt("zooming the graph"); }
 void RKboxgroup::canvasKeyPressed(int) {}
-bool RKboxgroup::captureRangeLimitKey(int) { return false; }
 bool RKboxgroup::isNameEditActive() const { return false; }
 int32_t RKboxgroup::getNameEditBreadcrumb() const { return -1; }
 void RKboxgroup::commitNameEdit() {}

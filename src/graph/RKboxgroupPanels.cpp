@@ -23,27 +23,6 @@ constexpr float kPillSeparator = 12.0f;
 constexpr float kPillMinWidth = 90.0f;
 constexpr float kPillPadding = 24.0f;
 
-// Parameters whose names put them first in the inspector, in this order.
-int32_t displayRank(const std::string& name) {
-    if (isScaleRatioName(name)) return 0;
-    if (name == "scalex") return 1;
-    if (name == "scaley") return 2;
-    if (name == "offsetx") return 3;
-    if (name == "offsety") return 4;
-    return kOtherRank;
-}
-
-// Picture, movie and paint boxes carry a media transport, which the inspector
-// shows in place of these four parameters.
-bool hasMediaTransport(const RKbox& box) {
-    const int32_t kind = box.getTipo();
-    return kind == int32_t(BoxKind::image) || kind == int32_t(BoxKind::video) || kind == int32_t(BoxKind::paint);
-}
-
-bool isTransportParameter(const std::string& name) {
-    return name == "strech" || name == "speed" || name == "position" || name == "play";
-}
-
 float pillWidth(const std::string& label) { return std::max(themeTextWidth(label) + kPillPadding, kPillMinWidth); }
 
 }  // namespace
@@ -54,13 +33,12 @@ std::vector<int32_t> RKboxgroup::getParamDisplayOrder(const RKbox* box) const {
     std::vector<int32_t> order;
     if (!box) return order;
     const int32_t count = box->parameters.size();
-    const bool media = hasMediaTransport(*box);
     std::vector<int32_t> ranks(static_cast<size_t>(count));
     std::vector<bool> shown(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         const std::string& name = box->parameters.getParameter(i).name;
-        ranks[size_t(i)] = displayRank(name);
-        shown[size_t(i)] = !(media && isTransportParameter(name));
+        ranks[size_t(i)] = transformParamRank(name);
+        shown[size_t(i)] = !isMediaTransportParam(box, name);
     }
     // Named rows first, in rank order; every other row after them in list order.
     for (int32_t rank : {0, 1, 2, 3, 4, kOtherRank}) {

@@ -446,6 +446,36 @@ void ofAppGLFWWindow::injectKeyEvent(ofKeyEventArgs args) {
     mods_ = savedMods;
 }
 
+void ofAppGLFWWindow::injectMouseEvent(ofMouseEventArgs args) {
+    args.modifiers = mods_;
+    const int bit = args.button >= 0 && args.button < 31 ? (1 << args.button) : 0;
+    switch (args.type) {
+        case ofMouseEventArgs::Moved:
+        case ofMouseEventArgs::Dragged:
+            previousMouse_ = mouse_;
+            mouse_ = glm::vec2(args.x, args.y);
+            args.type = buttonsHeld_ != 0 ? ofMouseEventArgs::Dragged : ofMouseEventArgs::Moved;
+            if (args.type == ofMouseEventArgs::Dragged) {
+                events_.mouseDragged.notify(args);
+            } else {
+                events_.mouseMoved.notify(args);
+            }
+            break;
+        case ofMouseEventArgs::Pressed:
+            mouse_ = glm::vec2(args.x, args.y);
+            buttonsHeld_ |= bit;
+            events_.mousePressed.notify(args);
+            break;
+        case ofMouseEventArgs::Released:
+            mouse_ = glm::vec2(args.x, args.y);
+            buttonsHeld_ &= ~bit;
+            events_.mouseReleased.notify(args);
+            break;
+        default:
+            break;
+    }
+}
+
 void ofAppGLFWWindow::flushPendingText() {
     if (!pendingValid_) return;
     pendingValid_ = false;

@@ -80,7 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NormalizedSet,
     ::testing::Values(NormalizedCase{"quarter_of_0_10", false, 10.0f, false, 0, 0.25f, 2.5f, 0.0f},
                       NormalizedCase{"above_one_clamps", false, 10.0f, false, 0, 1.7f, 10.0f, 0.0f},
-                      NormalizedCase{"nan_reads_as_zero", false, 10.0f, false, 0, NAN, 0.0f, 0.0f},
                       NormalizedCase{"custom_range_2_4", false, 10.0f, true, 0, 0.5f, 3.0f, 0.0f},
                       NormalizedCase{"moving_sets_speed", false, 10.0f, false, 1, 0.3f, 0.0f, 0.3f},
                       NormalizedCase{"toggle_half_is_off", true, 1.0f, false, 0, 0.5f, 0.0f, 0.0f},
@@ -90,11 +89,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NormalizedSetWidget, TheWidgetShowsTheResultAndANullParameterIsRefused) {
     BoxParameter toggle(false, "t");
     RKToogle widget;
-    widget.clickLatch = 1;
+    widget.pressed = true;
     EXPECT_TRUE(setParamFromNormalized(&toggle, &widget, 0.9f));
     EXPECT_TRUE(widget.on);
-    EXPECT_EQ(widget.clickLatch, 0) << "the pressed state is cleared";
+    EXPECT_FALSE(widget.pressed) << "the pressed state is cleared";
     EXPECT_FALSE(setParamFromNormalized(nullptr, &widget, 0.9f));
+}
+
+TEST(NormalizedSetWidget, ValuesThatAreNotNumbersAreRefusedAndChangeNothing) {
+    for (const float x : {NAN, INFINITY, -INFINITY}) {
+        BoxParameter still(7.0f, "still");
+        still.rangeMax = still.max = 10.0f;
+        EXPECT_FALSE(setParamFromNormalized(&still, nullptr, x)) << x;
+        EXPECT_FLOAT_EQ(still.value, 7.0f);
+        EXPECT_FLOAT_EQ(still.floatLerpValue, 7.0f);
+        BoxParameter moving(1.0f, "moving");
+        moving.movtype = 1;
+        EXPECT_FALSE(setParamFromNormalized(&moving, nullptr, x)) << x;
+        EXPECT_FLOAT_EQ(moving.speed, 0.2f);
+        BoxParameter toggle(true, "t");
+        EXPECT_FALSE(setParamFromNormalized(&toggle, nullptr, x)) << x;
+        EXPECT_TRUE(toggle.boolValue);
+    }
 }
 
 // ---- Entry points ----
