@@ -1,9 +1,8 @@
-// Stand-ins for the parts of the cue and of the node editor that the active
-// render, the schedule, the control entry points and the edit history call.
-// The cue can be queried, marked and closed, and framebuffers copied, already;
-// opening and applying a cue and keeping its drafts in step come with the
-// cue's own work, and moving between group views with the node editor's,
-// which replace the bodies marked below.
+// Stand-ins for the parts of the cue that the active render, the schedule,
+// the control entry points and the edit history call. The cue can be queried,
+// marked and closed, and framebuffers copied, already; opening and applying a
+// cue and keeping its drafts in step come with the cue's own work, which
+// replaces the bodies marked below.
 #include <algorithm>
 
 #include "composition/RKbox_preset.h"
@@ -55,48 +54,3 @@ void RKboxgroup::syncCueDrafts() {}
 void RKboxgroup::rebuildCueAfterGraphChange() {}
 
 void RKboxgroup::applyCueDrafts() {}
-
-// ---- Replaced by the node editor's own work ----
-
-// Group navigation: the view moves between levels; the zoom and pan of the
-// level left are kept in its preset and those of the level entered taken back.
-bool RKboxgroup::goToGroupLevel(int32_t level) {
-    if (level < 0 || level > int32_t(groupPath.size())) return false;
-    if (level == int32_t(groupPath.size())) return true;
-    if (RKbox_preset* shown = getActivePreset()) {
-        shown->viewZoom = viewZoom;
-        shown->viewPanX = viewPan.x;
-        shown->viewPanY = viewPan.y;
-    }
-    groupPath.resize(size_t(level));
-    gIdx = -1;
-    if (RKbox_preset* entered = getActivePreset()) {
-        viewZoom = entered->viewZoom;
-        viewPan = {entered->viewPanX, entered->viewPanY};
-    } else if (!levelZooms.empty() && !levelPans.empty()) {
-        viewZoom = levelZooms.front();
-        viewPan = levelPans.front();
-    }
-    return true;
-}
-
-bool RKboxgroup::enterChildGroup(int32_t index) {
-    const std::vector<int32_t> presets = getPresetIndices();
-    if (index < 0 || index >= int32_t(presets.size()) || !getCurrentBoxes()) return false;
-    if (RKbox_preset* shown = getActivePreset()) {
-        shown->viewZoom = viewZoom;
-        shown->viewPanX = viewPan.x;
-        shown->viewPanY = viewPan.y;
-    } else {
-        ensureLevelViews();
-        levelZooms.front() = viewZoom;
-        levelPans.front() = viewPan;
-    }
-    groupPath.push_back(presets[size_t(index)]);
-    gIdx = -1;
-    if (RKbox_preset* entered = getActivePreset()) {
-        viewZoom = entered->viewZoom;
-        viewPan = {entered->viewPanX, entered->viewPanY};
-    }
-    return true;
-}
