@@ -1,0 +1,34 @@
+#pragma once
+// The hidden window the timed benchmarks draw in, with the bundled data folder
+// and the console silenced (the boxes' start-up lines would drown the results).
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/window.h"
+
+namespace morvane::bench {
+
+// Null, after a line on stderr, when no GL context can be made.
+inline std::shared_ptr<ofAppGLFWWindow> openBenchWindow(const std::string& title) {
+    ofGLFWWindowSettings settings;
+    settings.setGLVersion(3, 2);
+    settings.setSize(64, 64);
+    settings.visible = false;
+    settings.numSamples = 0;
+    settings.title = title;
+    auto window = ofCreateWindow(settings);
+    if (!window->isValid()) {
+        std::fprintf(stderr, "no GL context; run under xvfb-run\n");
+        return nullptr;
+    }
+    window->makeCurrent();
+    ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
+    ofSetConsoleSink([](const std::string&) {});
+    return window;
+}
+
+}  // namespace morvane::bench
