@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
@@ -247,12 +248,6 @@ void plainFrame(Plain& plain, float time) {
 
 // ---- Graph and plain frames in turn ----
 
-double medianOf(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
 void Interleaved_Chain(benchmark::State& state) {
     if (!ensureContext()) {
         state.SkipWithError("no GL context; run under xvfb-run");
@@ -293,8 +288,8 @@ void Interleaved_Chain(benchmark::State& state) {
         }
         graphFirst = !graphFirst;
     }
-    const double g = medianOf(graphMs);
-    const double p = medianOf(plainMs);
+    const double g = morvane::bench::median(graphMs);
+    const double p = morvane::bench::median(plainMs);
     state.counters["graph_ms"] = g;
     state.counters["plain_ms"] = p;
     state.counters["graph_per_plain"] = p > 0.0 ? g / p : 0.0;

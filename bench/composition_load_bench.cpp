@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_window.h"
+#include "bench_support.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
@@ -31,6 +31,7 @@
 
 namespace {
 
+using morvane::bench::median;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBoxes = 200;
@@ -42,11 +43,6 @@ const std::string kGeneratorPath = std::string(MORVANE_SOURCE_DIR) + "/bench/sha
 const std::string kFilterPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_filter.frag";
 
 const std::string& fragmentOf(int index) { return index % 10 == 0 ? kGeneratorPath : kFilterPath; }
-
-double median(std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 double millisSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

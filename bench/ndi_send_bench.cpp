@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_window.h"
+#include "bench_support.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
@@ -29,6 +29,7 @@
 
 namespace {
 
+using morvane::bench::median;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1920;
@@ -39,11 +40,6 @@ constexpr int kFramesEach = 60;
 
 const std::string kGeneratorPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_generator.frag";
 const std::string kFilterPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_filter.frag";
-
-double median(std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 double mean(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); }
 

@@ -1,10 +1,13 @@
 #pragma once
-// The hidden window the timed benchmarks draw in, with the bundled data folder
-// and the console silenced (the boxes' start-up lines would drown the results).
+// What the timed benchmarks share: the hidden window they draw in, with the
+// bundled data folder and the console silenced (the boxes' start-up lines
+// would drown the results), and the median of their samples.
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -29,6 +32,13 @@ inline std::shared_ptr<ofAppGLFWWindow> openBenchWindow(const std::string& title
     ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
     ofSetConsoleSink([](const std::string&) {});
     return window;
+}
+
+// The middle sample (the upper one of an even count); 0 without samples.
+inline double median(std::vector<double> samples) {
+    if (samples.empty()) return 0.0;
+    std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(samples.size() / 2), samples.end());
+    return samples[samples.size() / 2];
 }
 
 }  // namespace morvane::bench
