@@ -15,6 +15,11 @@
 
 namespace morvane::bench {
 
+// The two shaders of the benchmarks' graphs: a generator, and a filter reading
+// the picture linked to its first input.
+inline const std::string kGeneratorPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_generator.frag";
+inline const std::string kFilterPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_filter.frag";
+
 // Null, after a line on stderr, when no GL context can be made.
 inline std::shared_ptr<ofAppGLFWWindow> openBenchWindow(const std::string& title) {
     ofGLFWWindowSettings settings;

@@ -55,8 +55,8 @@
 namespace {
 
 constexpr int kRenderSide = 256;
-const std::string kGeneratorPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_generator.frag";
-const std::string kFilterPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_filter.frag";
+using morvane::bench::kFilterPath;
+using morvane::bench::kGeneratorPath;
 // The defaults the two .frag files declare, which the boxes start from.
 constexpr float kSpeed = 0.5f;
 constexpr float kRings = 0.4f;

@@ -39,8 +39,8 @@ constexpr int kRounds = 5;
 constexpr int kRenderSide = 256;
 constexpr const char* kVertexShader = "shaders/default.vert";
 
-const std::string kGeneratorPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_generator.frag";
-const std::string kFilterPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_filter.frag";
+using morvane::bench::kFilterPath;
+using morvane::bench::kGeneratorPath;
 
 const std::string& fragmentOf(int index) { return index % 10 == 0 ? kGeneratorPath : kFilterPath; }
 

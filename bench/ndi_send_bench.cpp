@@ -38,8 +38,8 @@ constexpr int kChain = 4;
 constexpr int kWarmUpFrames = 6;
 constexpr int kFramesEach = 60;
 
-const std::string kGeneratorPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_generator.frag";
-const std::string kFilterPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_filter.frag";
+using morvane::bench::kFilterPath;
+using morvane::bench::kGeneratorPath;
 
 double mean(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); }
 
