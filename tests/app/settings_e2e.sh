@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of the SETTINGS screen in the real program: a number field
 # changed with real key presses and applied with Enter, the gain slider
-# dragged with the real pointer, each written to settings.xml at once; then
+# dragged with the real pointer, each written to settings.xml at once, and a
+# default composition chosen with BROWSE and saved with SAVE SETTINGS; then
 # the program is stopped without its exit save, started again, and a press
 # on SAVE SETTINGS writes the values it read back as the ones in use.
 #
@@ -46,6 +47,15 @@ xdotool mouseup 1
 wait_for_setting "<audio_gain>8</audio_gain>"
 grep -q "<ndion>false</ndion>" "$settings" || fail "the NDI switch changed by itself"
 
+# BROWSE asks the system dialog (the scripted one answers with a fixed path);
+# the chosen file becomes the default composition, saved by SAVE SETTINGS.
+click $(( field_x + 190 )) $(( 44 + 393 + 14 ))
+wait_for_file "$scratch/dialog-args"
+sleep 0.5
+grep -q -- "--title=Select default composition XML" "$scratch/dialog-args" || fail "the BROWSE dialog title"
+click $field_x $save_y
+wait_for_setting "<defaultcompo>$scratch/chosen</defaultcompo>"
+
 # Stopped without the exit save and started again on the same folder.
 stop_app
 start_app
@@ -55,4 +65,5 @@ click $field_x $save_y
 wait_for_setting "<ndion>true</ndion>"
 grep -q "<bpm>137</bpm>" "$settings" || fail "the tempo read at start is not the one in use: $(cat "$settings")"
 grep -q "<audio_gain>8</audio_gain>" "$settings" || fail "the gain read at start is not the one in use"
+grep -q "defaultcompo: $scratch/chosen" "$scratch/console.log" || fail "the default composition was not read at start"
 echo "PASS"
