@@ -88,7 +88,10 @@ protected:
 };
 
 TEST_F(SettingsScreenTest, EnteringFillsTheFieldsFromTheLiveState) {
-    const std::array<std::string, 7> want = {"5000", "0", "64", "48", "120", "127.0.0.1", "savefiles/data.xml"};
+    // Another program on the machine may hold port 5000: the receiver then
+    // does not listen and the field shows its port as 0.
+    const std::string portIn = app->oscReceiver.isListening() ? "5000" : "0";
+    const std::array<std::string, 7> want = {portIn, "0", "64", "48", "120", "127.0.0.1", "savefiles/data.xml"};
     EXPECT_EQ(app->settingsFields, want);
     EXPECT_EQ(app->settingsFieldFocus, -1);
     EXPECT_EQ(layout.panel.width, app->settingsLabelColumnWidth());
@@ -133,7 +136,7 @@ TEST_F(SettingsScreenTest, TypingKeepsEachFieldToItsCharacters) {
     };
     const Row rows[] = {
         {"BPM refuses letters, minus and point", 4, "a-.5", "1205"},
-        {"a port takes digits", 0, "1", "50001"},
+        {"a port takes digits", 1, "12", "012"},
         {"the OSC address takes letters, digits and dots", 5, "x.9", "127.0.0.1x.9"},
         {"the default composition takes any printable text", 6, " -/", "savefiles/data.xml -/"},
     };
@@ -154,11 +157,12 @@ TEST_F(SettingsScreenTest, TypingKeepsEachFieldToItsCharacters) {
 TEST_F(SettingsScreenTest, EnterAppliesEveryFieldAndSaves) {
     // A port of this process's own, so that parallel runs do not collide.
     const std::string port = std::to_string(40000 + ::getpid() % 20000);
+    const int portBefore = app->oscReceiver.getPort();
     click(layout.fields[0]);
     for (int i = 0; i < 4; ++i) key(OF_KEY_BACKSPACE);
     type(port);
     click(layout.fields[2]);  // ends editing, the typed port stays in its field
-    EXPECT_EQ(app->oscReceiver.getPort(), 5000) << "nothing applies before Enter";
+    EXPECT_EQ(app->oscReceiver.getPort(), portBefore) << "nothing applies before Enter";
     for (int i = 0; i < 2; ++i) key(OF_KEY_BACKSPACE);
     type("80");
     click(layout.fields[4]);
