@@ -5,9 +5,6 @@
 // undone and redone with Ctrl+Z and Ctrl+Shift+Z.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,29 +13,14 @@
 #include "graph/RKbox.h"
 #include "platform/xml.h"
 #include "running_app.h"
-
-extern char** environ;
+#include "xdotool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using morvane::test::RunningApp;
-
-// Runs xdotool with these arguments (no shell); true when it succeeded.
-bool xdotool(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string program = "xdotool";
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using morvane::test::xdotool;
 
 void frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(ofMainLoopStep());
