@@ -52,6 +52,8 @@ public:
     // ofToDataPath). An empty geometry path means no geometry stage. Unloads
     // first, so a failed load leaves the shader not loaded.
     bool load(const std::string& vertPath, const std::string& fragPath, const std::string& geomPath = "");
+    // The pair of a name: name + ".vert" and name + ".frag".
+    bool load(const std::string& shaderName) { return load(shaderName + ".vert", shaderName + ".frag"); }
 
     // Step by step: compile stages, then link. A stage that does not compile
     // makes the link fail too.
