@@ -15,6 +15,10 @@
 // Sparse64: 64 boxes in 16 chains of 4 with only the active chain needed, next
 // to All64 where live outputs need every chain: the schedule should bring the
 // frame down to about (4 + 60 / 4) / 64 of it.
+// EditorDraw/N: drawing the node editor over the same N linked boxes (laid
+// out on a grid, as a user would) into a 1440 x 810 window-sized picture,
+// next to Graph/N, the cost of rendering them; the editor should cost at most
+// a tenth of the render from 64 boxes up.
 //
 // Every frame ends with glFinish, so the time includes the GPU work (under
 // Mesa's llvmpipe that is CPU work on its own threads; times are wall-clock).
@@ -66,6 +70,9 @@ bool ensureContext() {
         ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
         setRenderWidth(kRenderSide);
         setRenderHeight(kRenderSide);
+        // Fonts and the outlet image, so the editor draws titles and outlets as it does on screen.
+        loadUiTheme(kRenderSide, kRenderSide, 1440, 810);
+        loadDesignImages();
         // The boxes' start-up lines would drown the results.
         ofSetConsoleSink([](const std::string&) {});
     }
@@ -86,9 +93,14 @@ std::unique_ptr<Graph> buildGraph(int chains, int length) {
     auto graph = std::make_unique<Graph>();
     RKboxgroup& canvas = graph->canvas;
     canvas.setup(nullptr, &graph->active);
+    int placed = 0;
     for (int c = 0; c < chains; ++c) {
         for (int i = 0; i < length; ++i) {
-            canvas.addBox(i == 0 ? kGeneratorPath : kFilterPath, 100.0f, 100.0f);
+            // A grid of 12 columns, as boxes would be laid out in the editor.
+            const float gx = 80.0f + 120.0f * float(placed % 12);
+            const float gy = 120.0f + 150.0f * float(placed / 12);
+            ++placed;
+            canvas.addBox(i == 0 ? kGeneratorPath : kFilterPath, gx, gy);
             if (i == 0) continue;
             RKbox* reader = canvas.boxes.back();
             RKbox* source = canvas.boxes[canvas.boxes.size() - 2];
@@ -152,6 +164,32 @@ void BoxesOnly_Chain(benchmark::State& state) {
     frame();
     for (auto _ : state) frame();
     state.counters["renders_per_frame"] = double(state.range(0));
+}
+
+// ---- Drawing the node editor ----
+
+constexpr int kEditorWidth = 1440;
+constexpr int kEditorHeight = 810;
+
+void EditorDraw_Chain(benchmark::State& state) {
+    if (!ensureContext()) {
+        state.SkipWithError("no GL context; run under xvfb-run");
+        return;
+    }
+    Graph& graph = cachedGraph(1, int(state.range(0)));
+    graph.canvas.update();  // ports and toggles laid out, previews rendered
+    ofFbo target;
+    target.allocate(kEditorWidth, kEditorHeight, GL_RGBA);
+    const auto frame = [&] {
+        target.begin();
+        ofClear(0, 0, 0, 255);
+        ofSetColor(255);
+        graph.canvas.drawGraphEditor();
+        target.end();
+        glFinish();
+    };
+    frame();
+    for (auto _ : state) frame();
 }
 
 // ---- The plain loop ----
@@ -264,7 +302,8 @@ void configure(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(Graph_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Apply(configure);
+BENCHMARK(Graph_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Arg(200)->Apply(configure);
+BENCHMARK(EditorDraw_Chain)->Arg(8)->Arg(64)->Arg(200)->Apply(configure);
 BENCHMARK(BoxesOnly_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Apply(configure);
 BENCHMARK(Plain_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Apply(configure);
 BENCHMARK(Sparse64)->Apply(configure);
@@ -315,6 +354,16 @@ int main(int argc, char** argv) {
         if (graph < 0.0 || boxesOnly <= 0.0 || plain <= 0.0) continue;
         std::printf("%6d %10.3f %10.3f %10.3f %12.3f %12.3f\n", n, graph, boxesOnly, plain, graph / plain,
                     graph / boxesOnly);
+    }
+    std::printf("\nDrawing the node editor (%d x %d) next to rendering the same linked boxes, ms per frame\n",
+                kEditorWidth, kEditorHeight);
+    std::printf("%6s %10s %10s %12s\n", "boxes", "render", "editor", "editor/render");
+    for (int n : {8, 64, 200}) {
+        const std::string arg = "/" + std::to_string(n);
+        const double render = find("Graph_Chain" + arg);
+        const double editor = find("EditorDraw_Chain" + arg);
+        if (render <= 0.0 || editor < 0.0) continue;
+        std::printf("%6d %10.3f %10.3f %12.3f\n", n, render, editor, editor / render);
     }
     const double query = find("WindowSizeQuery");
     if (query > 0.0) std::printf("window size read twice (once per shader box render): %.3f ms\n", query);

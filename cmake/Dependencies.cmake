@@ -15,12 +15,19 @@ pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
 pkg_check_modules(LIBLO REQUIRED IMPORTED_TARGET liblo)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 
-# FreeImage ships no pkg-config file on Debian.
+# FreeImage and giflib ship no pkg-config file on Debian. giflib reads GIF
+# headers (sizes and frame count) before FreeImage decodes anything.
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
 find_library(FREEIMAGE_LIBRARY NAMES freeimage REQUIRED)
 add_library(morvane_freeimage INTERFACE)
 target_include_directories(morvane_freeimage INTERFACE ${FREEIMAGE_INCLUDE_DIR})
 target_link_libraries(morvane_freeimage INTERFACE ${FREEIMAGE_LIBRARY})
+
+find_path(GIFLIB_INCLUDE_DIR gif_lib.h REQUIRED)
+find_library(GIFLIB_LIBRARY NAMES gif REQUIRED)
+add_library(morvane_giflib INTERFACE)
+target_include_directories(morvane_giflib INTERFACE ${GIFLIB_INCLUDE_DIR})
+target_link_libraries(morvane_giflib INTERFACE ${GIFLIB_LIBRARY})
 
 # glm is header-only.
 find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)

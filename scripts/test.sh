@@ -34,3 +34,23 @@ echo "== tests with sanitizers =="
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_BUILD_BENCH=OFF
+
+echo "== fuzzing =="
+# The readers of outside input under libFuzzer (clang, sanitizers on): every
+# seed and regression input is replayed, then each target runs briefly.
+fuzz_dir="$root/build-fuzz"
+cmake -S "$root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DMORVANE_FUZZ=ON -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_BENCH=OFF
+cmake --build "$fuzz_dir" -j"$jobs"
+fuzz_seconds="${MORVANE_FUZZ_SECONDS:-5}"
+for target in "$root"/fuzz/corpus/*/; do
+  name="$(basename "$target")"
+  binary="$fuzz_dir/fuzz/$name"
+  echo "-- $name"
+  "$binary" -runs=0 "$root/fuzz/corpus/$name" "$root/fuzz/regressions/$name"
+  # New inputs go to a scratch folder, never into the checked-in corpus.
+  scratch="$(mktemp -d)"
+  "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
+    "$scratch" "$root/fuzz/corpus/$name" 2>&1 | tail -n 3
+  rm -rf "$scratch"
+done

@@ -83,8 +83,8 @@ void ofApp::setup() {
 
     dropXmlAsBox = true;
 
-    if (previewImage1.load("morvane.png")) ofConsole("morvane.png preview loaded OK");
-    if (previewImage2.load("preview2.png")) ofConsole("preview2.png loaded OK");
+    if (preview.image1.load("morvane.png")) ofConsole("morvane.png preview loaded OK");
+    if (preview.image2.load("preview2.png")) ofConsole("preview2.png loaded OK");
 
     std::strncpy(senderName.data(), "Morvane", senderName.size() - 1);
 
@@ -153,8 +153,8 @@ void ofApp::shutdown() {
     ndiSender.releaseSender();
     spoutSender.releaseSender();
     canvas.clear();
-    previewImage1.clear();
-    previewImage2.clear();
+    preview.image1.clear();
+    preview.image2.clear();
 }
 
 void ofApp::loadSession(std::string path) { canvas.loadComposition(path); }

@@ -21,16 +21,21 @@
 
 #include "app/AppScreen.h"
 #include "app/FileDialogWorkers.h"
+#include "app/ImportScreen.h"
 #include "app/OverlayLayer.h"
 #include "app/TabBar.h"
 #include "control/RKMidiKeymap.h"
 #include "graph/RKboxgroup.h"
+#include "app/SettingsFile.h"
 #include "mapping/LiveOutput.h"
 #include "platform/frame_senders.h"
 #include "platform/of.h"
 #include "platform/osc.h"
 #include "screens/ScreenShell.h"
+#include "shaders/ImportList.h"
 #include "shaders/ShaderCodeEditor.h"
+#include "shaders/ShaderLibrary.h"
+#include "shaders/ShaderPreview.h"
 
 class ofApp : public ofBaseApp {
 public:
@@ -75,6 +80,9 @@ public:
     // ---- Settings and diagnostics ----
     void loadSettings();
     void saveSettings();
+    // The persisted records of the live outputs, their window geometry taken
+    // from the open windows.
+    std::vector<SettingsOutput> collectOutputSettings();
     void printGlInfo();
     std::vector<std::string> drawProfileLines() const;
     // Fills the overlay stack (once, at the end of setup) and installs the
@@ -126,9 +134,6 @@ public:
     void commitOutputField();
     void commitSplitField();
     void refreshOutputFields();
-    void moveImportSelection(int32_t step);
-    void loadSelectedShader();
-    void buildShaderIndexIfEmpty();
     void addLiveOutput();
     // Brings the output windows in line with the outputs; only ever called from update.
     void syncOutputWindows();
@@ -156,6 +161,11 @@ public:
     bool ndion = true;
     std::vector<MonitorInfo> monitors;
     std::vector<LiveOutput> liveOutputs;
+    // ---- Settings file ----
+    // Values read from settings.xml for services not in this build, written
+    // back unchanged; and the persisted fields of each live output by id.
+    SettingsValues settingsKept;
+    std::vector<SettingsOutput> outputSettings;
     std::vector<PendingWindowClose> pendingWindowCloses;
     float lastMonitorRefreshTime = -1.0f;
     // Set by main; output windows share its GL context.
@@ -176,10 +186,6 @@ public:
     bool oscout_mode2 = false;
     float spoutWidth = 0.0f;
     float spoutHeight = 0.0f;
-    ofImage previewImage1;
-    ofImage previewImage2;
-    bool importPreviewActive = false;
-    float importPreviewTime = -1.0f;
     bool importLearnPending = false;
     bool uiSpanish = false;
     int32_t helpLayoutWidth = -1;
@@ -222,9 +228,32 @@ public:
     // The screens whose contents are built elsewhere; they show at least their title.
     std::unique_ptr<ScreenShell> settingsScreen = std::make_unique<ScreenShell>("SETTINGS");
     std::unique_ptr<ScreenShell> helpScreen = std::make_unique<ScreenShell>("HELP");
-    std::unique_ptr<ScreenShell> importScreen = std::make_unique<ScreenShell>("IMPORT");
-    std::unique_ptr<ScreenShell> editorScreen = std::make_unique<ScreenShell>("EDITOR");
+    std::unique_ptr<ScreenShell> importScreen = std::make_unique<ImportScreen>(*this);
     std::unique_ptr<ScreenShell> midiScreen = std::make_unique<ScreenShell>("MIDI");
+    // ---- IMPORT screen: shader library, list, previews (ofAppImport.cpp) ----
+    void buildShaderIndexIfEmpty();
+    ImportLayout importLayout() const;
+    std::vector<ImportRow> buildImportRows() const;
+    std::vector<ImportRow> visibleImportRows(const ImportLayout& layout) const;
+    void clampImportScroll(const ImportLayout& layout);
+    void scrollImportToSelection();
+    void moveImportSelection(int32_t step);
+    void loadSelectedShader();
+    void loadShaderPreview(int32_t folder, int32_t shader);
+    void renderImportPreview(bool animated);
+    void toggleShaderFavorite(const std::string& path);
+    void switchFavoritesDisplayMode();
+    void importMousePressed(float x, float y);
+    void importMouseMoved(float x, float y);
+    void importMouseScrolled(float x, float y, float scrollY);
+    ShaderLibrary shaderLibrary;
+    ShaderPreview preview;
+    int32_t hoveredFolder = -1;
+    int32_t hoveredShader = -1;
+    int32_t loadedShaderCount = 0;
+    float lastImportClickTime = -1.0f;
+    int32_t lastImportClickFolder = -1;
+    int32_t lastImportClickShader = -1;
     // The last notice and the elapsed seconds it was shown at (-1 none).
     std::string noticeText;
     float noticeTime = -1.0f;

@@ -76,9 +76,8 @@ void ofApp::update() {
 
     finishSaveAs();
 
-    if (importPreviewActive && screen == AppScreen::IMPORT &&
-        (importPreviewTime < 0.0f || ofGetElapsedTimef() - importPreviewTime >= 0.033333335f)) {
-        importPreviewTime = ofGetElapsedTimef();
+    if (screen == AppScreen::IMPORT && preview.due(ofGetElapsedTimef())) {
+        renderImportPreview(true);
     }
 
     const float frameMs = millisSince(frameStart);
@@ -153,7 +152,6 @@ void ofApp::draw() {
         case AppScreen::EDITOR:
             canvas.drawRenderOutputFull(float(w), float(h));
             drawTabBar();
-            editorScreen->draw(float(w), float(h));
             codeEditor.draw();
             break;
         case AppScreen::SETTINGS:

@@ -2,7 +2,7 @@
 // savefiles/, or UPDATE of the current composition), the system save dialog
 // on the save worker, and the session path that follows successful saves.
 #include "app/ofApp.h"
-#include "editor/TextCaret.h"
+#include "editor/UiHelpers.h"
 #include "editor/Tooltip.h"
 #include "graph/rk_constants.h"
 #include "platform/files.h"

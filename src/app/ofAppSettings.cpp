@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "app/ofApp.h"
+#include "app/SettingsFile.h"
 #include "control/AudioAnalysis.h"
+#include "control/osc/OscBridge.h"
 #include "graph/BeatClock.h"
 #include "graph/rk_constants.h"
 
@@ -10,79 +12,203 @@ namespace {
 
 constexpr const char* kSettingsFile = "settings.xml";
 
-// Integers stop at the first character that is not part of the number
-// ("120.7" reads 120); text that does not start with a number reads 0.
-int settingsInt(const ofXml& e) { return ofToInt(e.getValue()); }
-
-// True when the text begins with 1, t, T, y or Y.
-bool settingsBool(const ofXml& e) {
-    const std::string text = e.getValue();
-    return !text.empty() && (text[0] == '1' || text[0] == 't' || text[0] == 'T' || text[0] == 'y' || text[0] == 'Y');
+// An unreadable settings file is moved aside under a free name, so that the
+// write at exit cannot destroy what the user may still want to mend by hand.
+std::string keepUnreadableSettingsAside() {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside =
+            std::string(kSettingsFile) + (n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n));
+        if (ofFile::doesFileExist(aside)) continue;
+        if (ofFile::moveFromTo(kSettingsFile, aside)) return aside;
+        break;
+    }
+    return {};
 }
 
-void setChild(ofXml& root, const std::string& key, const std::string& value) {
-    ofXml child = root.getChild(key);
-    if (!child) child = root.appendChild(key);
-    child.set(value);
+// The monitor of a legacy single-output file: the first whose rectangle holds
+// the window centre, else the last primary one; -1 when there is none.
+int legacyOutputMonitor(const std::vector<MonitorInfo>& monitors, int x, int y, int w, int h) {
+    const int64_t cx = int64_t(x) + w / 2;
+    const int64_t cy = int64_t(y) + h / 2;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const MonitorInfo& m = monitors[i];
+        if (m.x <= cx && cx < int64_t(m.x) + m.width && m.y <= cy && cy < int64_t(m.y) + m.height) return int(i);
+    }
+    int primary = -1;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        if (monitors[i].primary) primary = int(i);
+    }
+    return primary;
 }
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
+LiveOutput liveOutputFrom(const SettingsOutput& record) {
+    LiveOutput output;
+    output.id = record.id;
+    output.enabled = record.enabled;
+    output.sourceMode = record.fixedBox ? kOutputSourceFixedBox : kOutputSourceMain;
+    output.sourceBoxName = record.sourceBox;
+    output.sourceBoxUid = record.sourceUid;
+    output.monitorName = record.monitorName;
+    output.monitorIndex = record.monitorIndex;
+    output.virtualMonitor = record.virtualMonitor;
+    return output;
+}
 
 }  // namespace
 
 void ofApp::loadSettings() {
     refreshMonitors();
-    ofXml doc;
-    if (!ofFile::doesFileExist(kSettingsFile) || !doc.load(kSettingsFile)) return;
-    const ofXml root = doc.getChild("settings");
-    if (!root) return;
+    SettingsValues v;
+    if (!ofFile::doesFileExist(kSettingsFile)) {
+        addLiveOutput();
+        return;
+    }
+    if (!readSettingsText(ofBufferFromFile(kSettingsFile).getText(), v)) {
+        const std::string aside = keepUnreadableSettingsAside();
+        ofLogError("settings") << kSettingsFile << " cannot be read; starting on default settings"
+                               << (aside.empty() ? std::string() : "; the file is kept as " + aside);
+        addLiveOutput();
+        return;
+    }
+    // Values whose services are not part of this build yet are kept as read
+    // and written back unchanged.
+    settingsKept = v;
 
-    const ofXml rw = root.getChild("renderwidth");
-    const ofXml rh = root.getChild("renderheight");
-    const ofXml ww = root.getChild("window_width");
-    const ofXml wh = root.getChild("window_height");
-    loadUiTheme(rw ? settingsInt(rw) : renderWidth, rh ? settingsInt(rh) : renderHeight, ww ? settingsInt(ww) : 1280,
-                wh ? settingsInt(wh) : 720);
+    wallSpatialMode = v.wallSpatial;
+    // loadUiTheme keeps the last good render size when the file's is unusable.
+    loadUiTheme(v.renderWidth.value_or(renderWidth), v.renderHeight.value_or(renderHeight),
+                v.windowWidth.value_or(1280), v.windowHeight.value_or(720));
 
-    if (const ofXml e = root.getChild("spouton")) spouton = settingsBool(e);
-    if (const ofXml e = root.getChild("ndion")) ndion = settingsBool(e);
-    if (const ofXml e = root.getChild("oscout_mode1")) oscout_mode1 = settingsBool(e);
-    if (const ofXml e = root.getChild("oscout_mode2")) oscout_mode2 = settingsBool(e);
-    if (const ofXml e = root.getChild("defaultcompo")) {
-        defaultCompoPath = e.getValue();
+    canvas.setGalleryDurationMs(float(v.galleryDurationMs.value_or(canvas.getGalleryDurationMs())));
+    if (v.transitionDurationMs) canvas.setTransitionDuration(float(*v.transitionDurationMs));
+    if (v.transitionType) canvas.setTransitionType(*v.transitionType);
+
+    if (v.cuePanelX && v.cuePanelY && v.cuePanelW && v.cuePanelH) {
+        // The cue panel always comes back at the lower left corner.
+        const float h = float(*v.cuePanelH);
+        canvas.setCuePanelRect(24.0f, float(windowHeight) - h - 24.0f, float(*v.cuePanelW), h);
+    }
+    if (v.mappingPanelX && v.mappingPanelY && v.mappingPanelW && v.mappingPanelH) {
+        canvas.setMappingPanelRect(float(*v.mappingPanelX), float(*v.mappingPanelY), float(*v.mappingPanelW),
+                                   float(*v.mappingPanelH));
+    }
+
+    if (v.spoutOn) spouton = *v.spoutOn;
+    if (v.ndiOn) ndion = *v.ndiOn;
+    if (v.oscOutMode1) oscout_mode1 = *v.oscOutMode1;
+    if (v.oscOutMode2) oscout_mode2 = *v.oscOutMode2;
+    if (v.defaultCompo) {
+        defaultCompoPath = *v.defaultCompo;
         ofConsole("defaultcompo: " + defaultCompoPath);
     }
 
-    const ofXml portIn = root.getChild("osc_port_in");
-    oscReceiver.setup("0.0.0.0", portIn ? settingsInt(portIn) : 5000);
-    const ofXml ipOut = root.getChild("osc_ip_out");
-    const ofXml portOut = root.getChild("osc_port_out");
-    oscSender.setup(ipOut ? ipOut.getValue() : "127.0.0.1", portOut ? settingsInt(portOut) : 0, false);
+    oscReceiver.setup("0.0.0.0", v.oscPortIn.value_or(5000));
+    oscSender.setup(v.oscIpOut.value_or("127.0.0.1"), v.oscPortOut.value_or(0), false);
 
-    if (const ofXml e = root.getChild("bpm")) setBpm(float(settingsInt(e)));
+    setAudioInputGain(float(v.audioGain));
+    setAudioNoiseGate(float(v.audioNoiseGate));
+    setAudioShaderDivision(v.audioShaderDiv);
+
+    if (v.bpm) setBpm(float(*v.bpm));
+    shaderLibrary.displayMode = v.favoritesDisplayMode.value_or(0) == 1 ? 1 : 0;
+
+    liveOutputs.clear();
+    outputSettings.clear();
+    nextOutputNumber = 1;
+    if (v.liveOutputs) {
+        outputSettings = *v.liveOutputs;
+    } else {
+        SettingsOutput legacy;
+        legacy.id = nextFreeOutputId(outputSettings, nextOutputNumber);
+        legacy.enabled = v.windowOpen.value_or(false);
+        legacy.width = std::clamp(v.windowWidth.value_or(1280), kOutputMinSide, kOutputMaxSide);
+        legacy.height = std::clamp(v.windowHeight.value_or(720), kOutputMinSide, kOutputMaxSide);
+        legacy.x = v.windowX.value_or(0);
+        legacy.y = v.windowY.value_or(0);
+        legacy.hasPosition = v.windowX && v.windowY;
+        legacy.fullscreen = v.windowFullscreen.value_or(false);
+        const int m = legacyOutputMonitor(monitors, legacy.x, legacy.y, legacy.width, legacy.height);
+        if (m >= 0) {
+            legacy.monitorName = monitors[size_t(m)].name;
+            legacy.monitorIndex = monitors[size_t(m)].ordinal;
+        }
+        outputSettings.push_back(legacy);
+    }
+    for (const SettingsOutput& record : outputSettings) liveOutputs.push_back(liveOutputFrom(record));
+    settingsKept.liveOutputs.reset();
+    selectedOutput = liveOutputs.empty() ? -1 : 0;
+    refreshOutputFields();
+    syncOutputWindows();
+}
+
+std::vector<SettingsOutput> ofApp::collectOutputSettings() {
+    std::vector<SettingsOutput> records;
+    for (const LiveOutput& output : liveOutputs) {
+        SettingsOutput record;
+        const auto kept = std::find_if(outputSettings.begin(), outputSettings.end(),
+                                       [&](const SettingsOutput& r) { return r.id == output.id; });
+        if (kept != outputSettings.end()) record = *kept;
+        record.id = output.id;
+        record.enabled = output.enabled;
+        record.fixedBox = output.sourceMode == kOutputSourceFixedBox;
+        record.sourceBox = output.sourceBoxName;
+        record.sourceUid = output.sourceBoxUid;
+        record.monitorName = output.monitorName;
+        record.monitorIndex = output.monitorIndex;
+        record.virtualMonitor = output.virtualMonitor;
+        if (output.window && !record.fullscreen && !output.reopenRequest &&
+            output.window->getWindowMode() == OF_WINDOW) {
+            const glm::vec2 position = output.window->getWindowPosition();
+            const glm::vec2 size = output.window->getWindowSize();
+            record.x = int32_t(position.x);
+            record.y = int32_t(position.y);
+            record.width = std::clamp(int32_t(size.x), kOutputMinSide, kOutputMaxSide);
+            record.height = std::clamp(int32_t(size.y), kOutputMinSide, kOutputMaxSide);
+            record.hasPosition = true;
+        }
+        records.push_back(record);
+    }
+    // The captured geometry stays in the live records.
+    outputSettings = records;
+    return records;
 }
 
 void ofApp::saveSettings() {
-    // Keys this build does not handle yet are kept as they were in the file,
-    // so saving never drops a setting.
-    ofXml doc;
-    if (!ofFile::doesFileExist(kSettingsFile) || !doc.load(kSettingsFile) || !doc.getChild("settings")) {
-        doc.clear();
-        doc.appendChild("settings");
+    SettingsValues v = settingsKept;
+    v.renderWidth = renderWidth;
+    v.renderHeight = renderHeight;
+    v.galleryDurationMs = canvas.getGalleryDurationMs();
+    v.transitionDurationMs = canvas.getTransitionDuration();
+    v.transitionType = canvas.getTransitionType();
+    const ofRectangle cue = canvas.getCuePanelRect();
+    v.cuePanelX = cue.x;
+    v.cuePanelY = cue.y;
+    v.cuePanelW = cue.width;
+    v.cuePanelH = cue.height;
+    const ofRectangle mapping = canvas.getMappingPanelRect();
+    v.mappingPanelX = mapping.x;
+    v.mappingPanelY = mapping.y;
+    v.mappingPanelW = mapping.width;
+    v.mappingPanelH = mapping.height;
+    v.spoutOn = spouton;
+    v.ndiOn = ndion;
+    v.oscPortIn = oscReceiver.getPort() > 0 ? oscReceiver.getPort() : 5000;
+    v.oscPortOut = oscSender.getPort();
+    v.oscIpOut = oscSender.getHost();
+    v.oscOutMode1 = oscout_mode1;
+    v.oscOutMode2 = oscout_mode2;
+    v.defaultCompo = defaultCompoPath;
+    v.bpm = bpm;
+    v.favoritesDisplayMode = shaderLibrary.displayMode;
+    v.audioGain = getAudioInputGain();
+    v.audioNoiseGate = getAudioNoiseGate();
+    v.audioShaderDiv = getAudioShaderDivision();
+    v.wallSpatial = wallSpatialMode;
+    const std::string text = writeSettingsText(v, collectOutputSettings());
+    // Written whole through a temporary file: a failed write leaves the old file.
+    if (!ofWriteFileAtomic(ofToDataPath(kSettingsFile), text)) {
+        ofLogWarning("settings") << "could not write " << kSettingsFile;
     }
-    ofXml root = doc.getChild("settings");
-    setChild(root, "renderwidth", ofToString(renderWidth));
-    setChild(root, "renderheight", ofToString(renderHeight));
-    setChild(root, "spouton", boolText(spouton));
-    setChild(root, "ndion", boolText(ndion));
-    setChild(root, "osc_port_in", ofToString(oscReceiver.getPort() > 0 ? oscReceiver.getPort() : 5000));
-    setChild(root, "osc_port_out", ofToString(oscSender.getPort()));
-    setChild(root, "osc_ip_out", oscSender.getHost());
-    setChild(root, "oscout_mode1", boolText(oscout_mode1));
-    setChild(root, "oscout_mode2", boolText(oscout_mode2));
-    setChild(root, "defaultcompo", defaultCompoPath);
-    setChild(root, "bpm", ofToString(ofClampToInteger<int>(bpm)));
-    if (!doc.save(kSettingsFile)) ofLogWarning("settings") << "could not write " << kSettingsFile;
 }
 
 void ofApp::printGlInfo() {
@@ -120,10 +246,6 @@ void ofApp::tapTempo() {
 }
 
 void ofApp::processOscInput() {
-    // The OSC commands join with the live control inputs; until then the queue
-    // is drained so that it cannot grow.
-    ofxOscMessage message;
-    while (oscReceiver.getNextMessage(message)) {
-        ofLogVerbose("osc") << "received " << message.getAddress();
-    }
+    dispatchOscMessages(oscReceiver, canvas, sessionPath);
+    sendOscBroadcast(oscSender, canvas, oscout_mode1, oscout_mode2);
 }

@@ -1,6 +1,6 @@
 // Stand-ins for the application's entry points that belong to screens and
 // outputs built later (the SETTINGS fields, the live-output editor and its
-// windows, the IMPORT list, the DEBUG ADVANCED panel). The keyboard and mouse
+// windows, the DEBUG ADVANCED panel). The keyboard and mouse
 // routing already calls them; each does the least its callers rely on and
 // says once in the log when it does nothing yet. Their own work replaces
 // these bodies.
@@ -40,12 +40,6 @@ void ofApp::commitSplitField() {
 }
 
 void ofApp::refreshOutputFields() {}
-
-void ofApp::moveImportSelection(int32_t) { noticeNotBuilt("moving the IMPORT selection"); }
-
-void ofApp::loadSelectedShader() { noticeNotBuilt("adding the selected IMPORT shader"); }
-
-void ofApp::buildShaderIndexIfEmpty() {}
 
 void ofApp::addLiveOutput() {
     LiveOutput output;

@@ -341,6 +341,10 @@ std::string writeClipboardXml(const std::vector<RKbox*>& boxes) {
     return kXmlDeclaration + document.toString("\t");
 }
 
+bool isCompositionDocument(const ofXml& document) {
+    return bool(document.getChild("activerender")) || bool(document.getChild("box"));
+}
+
 CompositionContent readCompositionXml(const ofXml& document, const BoxMaker& makeBox) {
     CompositionContent content;
     // The element each new box was made from, parallel to content.boxes.

@@ -190,6 +190,12 @@ struct CompositionContent {
     // `activerender` clamped to the boxes (0 when there is none).
     int32_t activeRender = 0;
 };
+// Whether a parsed document is a composition: one holding an `activerender`
+// or a `box` element at its top level. Any other well-formed XML (a settings
+// file, a file wrapped in a root element) is not, and loading refuses it. A
+// composition written without boxes still has its `activerender`.
+bool isCompositionDocument(const ofXml& document);
+
 // Builds the boxes of the top-level `box` elements of a parsed composition
 // (elements inside a wrapping element are not read). Each box is made by
 // `makeBox` for its storedBoxKind (an element with no kind is skipped with the

@@ -133,7 +133,8 @@ bool RKboxgroup::navigateToGroupPath(const std::vector<int32_t>& path) {
     if (groupPath == path) return true;
     size_t common = 0;
     while (common < groupPath.size() && common < path.size() && groupPath[common] == path[common]) ++common;
-    if (!goToGroupLevel(int32_t(common))) return false;
+    // Going up only when the path leaves the group shown: a level change clears the selection.
+    if (common < groupPath.size() && !goToGroupLevel(int32_t(common))) return false;
     for (size_t level = common; level < path.size(); ++level) {
         const std::vector<int32_t> presets = getPresetIndices();
         const auto it = std::find(presets.begin(), presets.end(), path[level]);

@@ -107,6 +107,7 @@ RemovedBoxRecord RKboxgroup::detachBox(std::vector<RKbox*>& list, int32_t positi
     }
     list.erase(list.begin() + position);
     record.box.reset(box);
+    forgetBoxPointers(box);
 
     if (parent) {
         removeTableRows(parent, position);

@@ -206,6 +206,18 @@ bool RKboxgroup::setActiveRenderRecorded(int32_t index) {
     return result;
 }
 
+void RKboxgroup::pushDeleteBoxesEntry(std::vector<RemovedBoxRecord>& records, const std::string& activeUidBefore) {
+    GraphHistoryEntry entry;
+    entry.kind = GraphEditKind::DeleteBoxes;
+    entry.activeUidBefore = activeUidBefore;
+    entry.activeUidAfter = viewActiveUid();
+    for (RemovedBoxRecord& record : records) {
+        if (record.box) entry.removedBoxes.push_back(std::move(record));
+    }
+    records.clear();
+    if (!entry.removedBoxes.empty()) pushGraphEntry(std::move(entry));
+}
+
 // ---- Helpers of the recorders' callers ----
 
 std::string RKboxgroup::inputSourceUid(const std::vector<RKbox*>* list, const RKbox* box, int32_t inputIndex) const {
@@ -216,6 +228,12 @@ std::string RKboxgroup::inputSourceUid(const std::vector<RKbox*>* list, const RK
         if (source && source->outputFbo == port.sourceFbo) return source->uid;
     }
     return std::string();
+}
+
+std::string RKboxgroup::viewActiveUid() {
+    const std::vector<RKbox*>* list = getCurrentBoxes();
+    const int32_t* slot = getViewActiveIndexRef();
+    return list && slot ? uidAt(*list, *slot) : std::string();
 }
 
 void RKboxgroup::clearSelection() {

@@ -1,112 +1,150 @@
 #include "editor/Tooltip.h"
 
 #include <algorithm>
-#include <optional>
 
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 #include <glm/vec4.hpp>
 
 #include "graph/GraphClock.h"
 #include "graph/RKdragobject.h"
 #include "graph/rk_constants.h"
 #include "platform/gl/graphics.h"
-#include "platform/utils.h"
 #include "platform/window.h"
 
 namespace {
 
-struct HoverState {
+struct HoverTimer {
+    // The stored id is only meaningful while active (a hover may start at 0 ms).
     bool active = false;
-    std::string key;
+    std::string id;
     uint64_t startMs = 0;
 };
 
-HoverState gHover;
-std::optional<PendingTooltip> gPending;
+TooltipState& state() {
+    static TooltipState tooltip;
+    return tooltip;
+}
 
-constexpr float kPadding = 6.0f;
-constexpr float kGap = 6.0f;
+HoverTimer& timer() {
+    static HoverTimer hover;
+    return hover;
+}
 
-// The anchor in window coordinates: the bounding box of its corners under the matrix.
-ofRectangle toWindow(const PendingTooltip& tip) {
-    const ofRectangle& a = tip.anchor;
-    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
-    const glm::vec4 corners[4] = {{a.getLeft(), a.getTop(), 0.0f, 1.0f},
-                                  {a.getRight(), a.getTop(), 0.0f, 1.0f},
-                                  {a.getLeft(), a.getBottom(), 0.0f, 1.0f},
-                                  {a.getRight(), a.getBottom(), 0.0f, 1.0f}};
-    for (int i = 0; i < 4; ++i) {
-        const glm::vec4 p = tip.matrix * corners[i];
-        left = i == 0 ? p.x : std::min(left, p.x);
-        right = i == 0 ? p.x : std::max(right, p.x);
-        top = i == 0 ? p.y : std::min(top, p.y);
-        bottom = i == 0 ? p.y : std::max(bottom, p.y);
-    }
-    return {left, top, right - left, bottom - top};
+// The anchor carried from the request's coordinates into those of `current`.
+ofRectangle mapAnchor(const TooltipState& tip, const glm::mat4& current) {
+    const glm::mat4 t = glm::inverse(current) * tip.matrix;
+    const glm::vec4 a = t * glm::vec4(tip.anchor.x, tip.anchor.y, 0.0f, 1.0f);
+    const glm::vec4 b = t * glm::vec4(tip.anchor.x + tip.anchor.width, tip.anchor.y + tip.anchor.height, 0.0f, 1.0f);
+    return ofRectangle(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool strictlyInside(float px, float py, float x, float y, float w, float h) {
+    return px > x && px < x + w && py > y && py < y + h;
 }
 
 }  // namespace
 
-void tooltipWithKey(const std::string& text, const ofRectangle& anchor, bool hovered, const std::string& key) {
+void request(const std::string& text, const ofRectangle& anchor) {
     if (text.empty()) return;
+    TooltipState& tip = state();
+    tip.text = text;
+    tip.anchor = anchor;
+    tip.matrix = ofGetCurrentMatrix(OF_MATRIX_MODELVIEW);
+    tip.pending = true;
+}
+
+bool tooltipHoverElapsed(const std::string& hoverId, bool hovered) {
+    HoverTimer& hover = timer();
     const uint64_t now = graphElapsedMillis();
     if (!hovered) {
-        if (gHover.active && gHover.key == key) gHover = HoverState{};
-        return;
+        if (hover.active && hover.id == hoverId) hover = HoverTimer{};
+        return false;
     }
-    if (!gHover.active || gHover.key != key) {
-        gHover.active = true;
-        gHover.key = key;
-        gHover.startMs = now;
+    if (!hover.active || hover.id != hoverId) {
+        hover.active = true;
+        hover.id = hoverId;
+        hover.startMs = now;
     }
-    if (now - gHover.startMs >= kTooltipDelayMs) {
-        gPending = PendingTooltip{text, anchor, ofGetCurrentMatrix(OF_MATRIX_MODELVIEW)};
-    }
+    return now - hover.startMs >= kTooltipDelayMs;
+}
+
+void tooltipWithKey(const std::string& text, const ofRectangle& anchor, bool hovered, const std::string& key) {
+    if (text.empty()) return;
+    if (tooltipHoverElapsed(key, hovered)) request(text, anchor);
 }
 
 void tooltipAt(const std::string& text, float x, float y, float width, float height) {
-    const float mx = getUiMouseX();
-    const float my = getUiMouseY();
-    const bool inside = mx >= x && mx <= x + width && my >= y && my <= y + height;
-    const bool hovered = inside && passesMouseCaptureHook();
-    const std::string key = text + "@" + ofToString(x) + "," + ofToString(y) + "," + ofToString(width) + "," +
-                            ofToString(height);
-    tooltipWithKey(text, ofRectangle(x, y, width, height), hovered, key);
+    if (text.empty()) return;
+    const bool hovered = passesMouseCaptureHook() && strictlyInside(getUiMouseX(), getUiMouseY(), x, y, width, height);
+    const std::string id = text + "@" + std::to_string(int64_t(x)) + ":" + std::to_string(int64_t(y)) + ":" +
+                           std::to_string(int64_t(width)) + ":" + std::to_string(int64_t(height));
+    tooltipWithKey(text, ofRectangle(x, y, width, height), hovered, id);
 }
 
-const PendingTooltip* getPendingTooltip() { return gPending ? &*gPending : nullptr; }
+void tooltipAtRect(const std::string& text, const ofRectangle& rect) {
+    tooltipAt(text, rect.x, rect.y, rect.width, rect.height);
+}
+
+void tooltipForObject(const RKdragobject& object, const std::string& text) {
+    tooltipAt(text, object.x - object.w / 2.0f, object.y - object.h / 2.0f, object.w, object.h);
+}
+
+const TooltipState* getPendingTooltip() { return state().pending ? &state() : nullptr; }
+
+bool pendingTooltip(const glm::mat4& matrix, std::string& text, ofRectangle& rect) {
+    const TooltipState& tip = state();
+    if (!tip.pending) return false;
+    text = tip.text;
+    rect = mapAnchor(tip, matrix);
+    return true;
+}
+
+ofRectangle placeTooltip(const ofRectangle& anchor, float textWidth, float textHeight, float windowW, float windowH) {
+    const float bw = textWidth + 16.0f;
+    const float bh = textHeight + 10.0f;
+    float y = anchor.y - bh - 8.0f;
+    if (y < 6.0f) y = anchor.y + anchor.height + 8.0f;
+    float x = anchor.x + anchor.width / 2.0f - bw / 2.0f;
+    if (windowW > bw + 12.0f) x = std::clamp(x, 6.0f, windowW - bw - 6.0f);
+    if (windowH > bh + 12.0f) y = std::clamp(y, 6.0f, windowH - bh - 6.0f);
+    return ofRectangle(x, y, bw, bh);
+}
+
+std::string fit(const std::string& text, float maxWidth, const std::function<float(const std::string&)>& measure) {
+    if (!measure || maxWidth <= 0.0f || measure(text) <= maxWidth) return text;
+    if (measure("...") > maxWidth) return std::string();
+    std::string cut = text;
+    while (!cut.empty() && measure(cut + "...") > maxWidth) cut.pop_back();
+    return cut + "...";
+}
 
 void drawTooltip() {
-    if (!gPending) return;
-    const PendingTooltip tip = std::move(*gPending);
-    gPending.reset();
+    TooltipState& tip = state();
+    if (!tip.pending) return;
+    const ofRectangle anchor = mapAnchor(tip, ofGetCurrentMatrix(OF_MATRIX_MODELVIEW));
+    const std::string text = tip.text;
+    tip.pending = false;
     if (!p_font.isLoaded()) return;
 
-    const ofRectangle anchor = toWindow(tip);
-    const float textW = p_font.stringWidth(tip.text);
-    const float lineH = p_font.getLineHeight();
-    const float boxW = textW + 2.0f * kPadding;
-    const float boxH = lineH + 2.0f * kPadding;
-    float bx = anchor.getLeft();
-    float by = anchor.getBottom() + kGap;
-    // Keep the tooltip on screen: shift it left, or above the anchor near the bottom.
-    const float winW = float(ofGetWidth());
-    const float winH = float(ofGetHeight());
-    if (winW > 0.0f && bx + boxW > winW) bx = std::max(0.0f, winW - boxW);
-    if (winH > 0.0f && by + boxH > winH) by = std::max(0.0f, anchor.getTop() - kGap - boxH);
+    const auto measure = [](const std::string& s) { return p_font.stringWidth(s); };
+    const std::string shown = fit(text, float(ofGetWidth()) - 28.0f, measure);
+    if (shown.empty()) return;
+    const ofRectangle box = placeTooltip(anchor, p_font.stringWidth(shown), p_font.getLineHeight(),
+                                         float(ofGetWidth()), float(ofGetHeight()));
 
     ofPushStyle();
-    ofPushMatrix();
-    ofLoadIdentityMatrix();
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofFill();
-    ofSetColor(12, 16, 20, 235);
-    ofDrawRectRounded(bx, by, boxW, boxH, 4.0f);
+    ofSetColor(0, 0, 0, 100);
+    ofDrawRectRounded(box.x + 2.0f, box.y + 2.0f, box.width, box.height, 4.0f);
+    ofSetColor(20, 25, 30, 245);
+    ofDrawRectRounded(box, 4.0f);
     ofNoFill();
-    ofSetLineWidth(1.0f);
-    ofSetColor(0, 175, 190, 120);
-    ofDrawRectRounded(bx, by, boxW, boxH, 4.0f);
-    ofSetColor(255, 255, 255, 255);
-    p_font.drawString(tip.text, bx + kPadding, by + kPadding + p_font.getAscenderHeight());
-    ofPopMatrix();
+    ofSetColor(100, 110, 120, 220);
+    ofDrawRectRounded(box, 4.0f);
+    ofFill();
+    ofSetColor(255);
+    p_font.drawString(shown, box.x + 8.0f, box.y + 5.0f + p_font.getAscenderHeight());
     ofPopStyle();
 }

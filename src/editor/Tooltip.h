@@ -1,38 +1,66 @@
 #pragma once
-// Hover tooltips. Widgets report each frame whether their area is hovered under
-// a key; once the same key has been hovered for 650 ms its text becomes the
-// pending tooltip, which drawTooltip draws once at the end of the frame.
+// Hover tooltips. A widget with a hint asks for it while it draws, with its
+// text and rectangle; once the pointer has stayed on the same widget for
+// 650 ms the hint becomes the pending tooltip of the frame, which drawTooltip
+// draws once, on top of everything, at the end of the frame. The request keeps
+// the model-view matrix that was current, so a widget drawn under the node
+// editor's zoom and pan gets its tooltip where it shows on screen.
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <glm/mat4x4.hpp>
 
 #include "platform/rectangle.h"
 
+class RKdragobject;
+
 // Milliseconds of continuous hover before a tooltip shows.
 inline constexpr uint64_t kTooltipDelayMs = 650;
 
-// The tooltip waiting to be drawn this frame.
-struct PendingTooltip {
+// The tooltip waiting to be drawn this frame (one per process).
+struct TooltipState {
     std::string text;
-    // In the coordinates of `matrix` (the model-view matrix at the time it was reported).
+    // In the coordinates that were current at the request (see matrix).
     ofRectangle anchor;
+    // Model-view matrix at the request.
     glm::mat4 matrix{1.0f};
+    bool pending = false;
 };
+using PendingTooltip = TooltipState;
 
-// Reports the hover state of the area under `key`. A newly hovered key restarts
-// the hover clock; the stored key reported not hovered stops it. With a
-// non-empty text and 650 ms of hover on the key, the text, the anchor and the
-// current model-view matrix become the pending tooltip.
+// Makes the text the pending tooltip for that anchor under the current
+// model-view matrix; an empty text is ignored. A later request in the same
+// frame replaces an earlier one.
+void request(const std::string& text, const ofRectangle& anchor);
+// The hover timer: true once the same id has been hovered for 650 ms or more.
+// A newly hovered id restarts the timer; the stored id reported not hovered stops it.
+bool tooltipHoverElapsed(const std::string& hoverId, bool hovered);
+// Requests the text when its id has been hovered long enough; the caller tests the hover.
 void tooltipWithKey(const std::string& text, const ofRectangle& anchor, bool hovered, const std::string& key);
-// The rectangle x, y, width, height counts as hovered when the UI mouse lies
-// inside it and no mouse-capture hook claims the pointer; the key is made of
-// the text and the rectangle.
+// The rectangle counts as hovered when the UI mouse lies strictly inside it and
+// no higher overlay layer claims the pointer; the id is made of the text and
+// the whole parts of the rectangle ("text@x:y:w:h").
 void tooltipAt(const std::string& text, float x, float y, float width, float height);
-// Draws the pending tooltip below its anchor, in window coordinates, and
-// clears it. The last thing of a screen's drawing.
+void tooltipAtRect(const std::string& text, const ofRectangle& rect);
+// tooltipAt over the object's drawn rectangle, without hit margins.
+void tooltipForObject(const RKdragobject& object, const std::string& text);
+
+// Draws the pending tooltip in the current coordinates and clears it: the
+// last thing of the frame's drawing.
 void drawTooltip();
 // The pending tooltip, or null.
-const PendingTooltip* getPendingTooltip();
+const TooltipState* getPendingTooltip();
+// When a tooltip is pending: its text and its anchor mapped into the
+// coordinates of `matrix` (as drawTooltip would under that matrix); true.
+// Leaves the pending flag as it is.
+bool pendingTooltip(const glm::mat4& matrix, std::string& text, ofRectangle& rect);
+// The tooltip box for an anchor: above it (below when that leaves less than
+// 6 px at the top), centred on it, kept 6 px inside a window large enough.
+ofRectangle placeTooltip(const ofRectangle& anchor, float textWidth, float textHeight, float windowW, float windowH);
+// The text shortened from its end and followed by "..." to fit maxWidth;
+// unchanged without a measure, for maxWidth <= 0 or when it fits; empty when
+// even "..." does not fit.
+std::string fit(const std::string& text, float maxWidth, const std::function<float(const std::string&)>& measure);

@@ -11,9 +11,15 @@
 // RKboxgroupActive.cpp (the active render, transitions and parameter morph),
 // RKboxgroupControl.cpp (entry points of MIDI, OSC and the application),
 // RKboxgroupPanels.cpp (panel geometry, breadcrumb, inspector rows),
-// RKboxgroupStandIns.cpp (what the cue and the node editor still lack),
+// composition/RKboxgroupCue*.cpp (cue drafts, marks, apply, keeping drafts in step),
 // RKboxgroupInputStandIns.cpp (input entry points whose own work is still to
 // come), composition/RKboxgroupClipboard.cpp (copy and paste),
+// RKboxgroupDelete.cpp (deleting boxes); the node editor's drawing, mouse
+// editing, name editing, breadcrumb and render output are in src/editor/
+// (RKboxgroupEditorView.cpp, RKboxgroupEditorInput.cpp, RKboxgroupNameEdit.cpp,
+// RKboxgroupBreadcrumb.cpp, RKboxgroupRenderOutput.cpp, and the stand-ins of
+// RKboxgroupEditorStandIns.cpp),
+// control/osc/RKboxgroupOsc.cpp (OSC commands),
 // composition/RKboxgroupHistory*.cpp (the edit history) and
 // composition/RKboxgroupGrouping.cpp (grouping and ungrouping).
 //
@@ -66,6 +72,13 @@ struct BoxProfile {
     std::string name;
     float averageMs = 0.0f;
     float peakMs = 0.0f;
+};
+
+// One pill of the group breadcrumb: its label, left edge and width.
+struct BreadcrumbPill {
+    std::string label;
+    float x = 0.0f;
+    float width = 0.0f;
 };
 
 // A box offered as a live-output source: its uid, and its path label followed
@@ -336,9 +349,6 @@ public:
     // switched off, bypassed and marked Delete; the live box stays until apply.
     void deleteBoxInCue(int32_t index);
 
-    // Stand-in until the deletion work is merged (RKboxgroupDeleteStandIn.cpp).
-    bool deleteBoxAt(int32_t index);
-
     // ---- Cue: applying (src/composition/RKboxgroupCueApply.cpp) ----
     // The update runs it when the panel asked: copies the marked draft state
     // onto the live boxes, deletes the boxes marked for deletion, crossfades
@@ -504,6 +514,14 @@ public:
     // viewZoom x graph point + viewPan.
     glm::vec2 graphToScreen(float gx, float gy) const;
 
+    // ---- OSC commands (control/osc/RKboxgroupOsc.cpp) ----
+    // Applies one received message, its address and argument 0 as x: the fixed
+    // commands (active render, stepping through the view, gallery, adding the
+    // mirror shader, gallery duration), then "/<root box>/onoff" and
+    // "/<root box>/<float parameter>", then "/openguinumber/<5 chars><index>"
+    // on the selected box. An address that matches nothing changes nothing.
+    void handleOscCommand(const std::string& address, float x);
+
     // ---- Panel geometry (RKboxgroupPanels.cpp) ----
     // Parameter indices in inspector row order: "scale ratio" (and its
     // spellings), scalex, scaley, offsetx, offsety first, then the rest in list
@@ -567,7 +585,8 @@ public:
     bool inspectorSliderPressed();
     bool inspectorLockPressed();
     bool inspectorRangePressed();
-    // Stand-in until the graph editing work lands (the swap recorder is with the history).
+    // Unlinks the input and records it; refused for exposed or unlinked inputs
+    // and bad indices.
     bool unlinkInput(RKbox* box, int32_t index);
 
     // Inspector geometry; the defaults are the configured values.
@@ -635,13 +654,86 @@ public:
     // The state that button shows.
     bool isSelectedParamExposed(int32_t paramIndex) const;
 
-    // ---- Drawing entry points of the main window ----
-    void drawMainOutput(float width, float height);
-    void drawRenderOutputFull(float width, float height);
+    // ---- Node editor: drawing (src/editor/RKboxgroupEditorView.cpp) ----
+    // The viewed list under zoom and pan (links, marquee, boxes with their
+    // highlights), then the window-space panels. Once per frame.
     void drawGraphEditor();
+    // The links of the root list.
+    void drawLinks();
+    // zoom x p + pan.
+    glm::vec2 graphToScreen(const glm::vec2& p) const;
     // The window changed size: the panels are laid out again.
     void resizeGraph(int width, int height);
-    bool capturesKeyboard() const { return false; }
+
+    // ---- Node editor: render output (src/editor/RKboxgroupRenderOutput.cpp) ----
+    // The main picture (the running transition's blend, else the active box's
+    // framebuffer) drawn at x, y, w, h; crop is normalised over the source.
+    void drawRenderOutput(float x, float y, float width, float height, const ofRectangle& crop);
+    void drawRenderOutputFull(float width, float height);
+    // The background of the NODES and IMPORT screens.
+    void drawMainOutput(float width, float height);
+    // For a live output: the main picture (useActive) or the box with that uid
+    // anywhere in the tree, cropped and inset by `bezel` source pixels; `shown`
+    // receives the normalised part shown. False when nothing was drawn.
+    bool drawOutputSource(bool useActive, const std::string& uid, float width, float height, const ofRectangle& crop,
+                          float bezel, ofRectangle* shown = nullptr);
+
+    // ---- Node editor: mouse editing (src/editor/RKboxgroupEditorInput.cpp) ----
+    // Buttons 0 left, 1 middle, 2 right; the pointer, the previous pointer and
+    // the Ctrl, Shift and space keys are read from the window.
+    void editorMousePressed(int button);
+    void editorMouseDragged(int button);
+    void editorMouseReleased(int button);
+    // Whether the wheel step was used (zoom about the pointer, inspector scroll).
+    bool graphMouseScrolled(int x, int y, float scrollX, float scrollY);
+    // The window pointer lies on a panel drawn over the graph.
+    bool isPointerOverPanel() const;
+    bool isOverInspector(float x, float y) const;
+    bool isMultiSelected(int32_t index) const;
+    // Ignores negative indices; removes the index when present, else appends it.
+    void toggleMultiSelection(int32_t index);
+    // False while a text field has the keyboard.
+    bool canSpacePan() const;
+    // The multi-selection becomes the marquee base plus every box of the viewed
+    // list whose rectangle touches the marquee.
+    void updateMarqueeSelection();
+    // Sets a mapping corner (0..3) from a point in a panel of that size.
+    bool setCornerFromPanel(int32_t corner, float x, float y, float width, float height);
+
+    // ---- Node editor: names and keys (src/editor/RKboxgroupNameEdit.cpp) ----
+    void cancelNameEdit();
+    void commitNameEdit();
+    // A name edit, a media field or the paint editor has the keyboard.
+    bool capturesKeyboard() const;
+    // The text-entry key handler while capturesKeyboard() holds.
+    void mediaFieldKeyPressed(int key);
+    void reloadSelectedBox();
+    void toggleNameOverlay();
+
+    // ---- Node editor: groups (src/editor/RKboxgroupBreadcrumb.cpp) ----
+    void drawGroupBreadcrumb();
+    // A left press on the breadcrumb: goes up, enters a group, resets the view
+    // or starts a rename. True when a pill was hit.
+    bool breadcrumbPressed();
+    // 0..depth; false for any other level.
+    bool goToGroupLevel(int32_t level);
+    // k indexes getPresetIndices(); false when the group cannot be entered.
+    bool enterChildGroup(int32_t k);
+    // The pills in order (MAIN, the path levels, the groups of the list shown),
+    // laid out from x 8; empty when there is no group level and no group.
+    std::vector<BreadcrumbPill> breadcrumbPills() const;
+
+    // ---- Deleting boxes (RKboxgroupDelete.cpp) ----
+    // Removes root box `index`; its record (the box with what read it) goes to
+    // `record` when given, else the box is destroyed. Fixes the selection and
+    // the active render. In cue draft mode only the draft is marked. False
+    // when nothing was removed or marked.
+    bool deleteBoxAt(int32_t index, RemovedBoxRecord* record = nullptr);
+    // The multi-selected root boxes, as one undoable step. False when empty.
+    bool deleteMultiSelection();
+    // The Delete key: the group selection or multi-selection in group view; at
+    // the root the multi-selection, else the box under the pointer.
+    void deleteSelectedBoxes();
 
     // ---- Media transport panel (src/editor/MediaTransportPanel.cpp) ----
     // Draws the transport of the inspected media box; nothing for null or
@@ -675,11 +767,8 @@ public:
     // ---- Input entry points the application shell routes to ----
     // Mouse handlers act at the current mouse position; button 0 left, 2 right.
     // Those returning bool answer whether they took the event.
-    // Node editor: graph editing, wheel, in-place name edit, inspector keys.
-    void editorMousePressed(int button);
-    void editorMouseDragged(int button);
-    void editorMouseReleased(int button);
-    void graphMouseScrolled(float x, float y, float scrollX, float scrollY);
+    // Node editor (the graph's mouse, names and keys are declared with it above).
+    // The text-entry key handler while capturesKeyboard() holds (mediaFieldKeyPressed).
     void canvasKeyPressed(int key);
     // Up and Down over a value bar with a custom range capture the value as a
     // limit (RKboxgroupInspectorInput.cpp).
@@ -687,15 +776,17 @@ public:
     // An in-place name edit is in progress; the breadcrumb index it belongs to (-1 for a box name).
     bool isNameEditActive() const;
     int32_t getNameEditBreadcrumb() const;
-    void commitNameEdit();
-    void cancelNameEdit();
-    void reloadSelectedBox();
-    void toggleNameOverlay();
-    void deleteSelectedBoxes();
-    bool goToGroupLevel(int32_t level);
+    // ---- Cue panel (src/editor/RKboxgroupCuePanel.cpp) ----
+    // Drawn while the cue has a box to preview; its handlers take button 0
+    // only and answer whether they used the event.
+    void drawCuePanel();
     bool cuePanelMousePressed(int button);
     bool cuePanelMouseDragged(int button);
     bool cuePanelMouseReleased(int button);
+    // The window pointer lies on the apply button.
+    bool isOverCueApplyButton() const;
+    // "mode - name" with the pending changes, cut to fit a panel that wide.
+    std::string cuePanelTitle(float panelWidth) const;
     // Mapping editor (RKboxgroupPanels.cpp, the panel's own handlers elsewhere).
     bool isMappingEditorOpen() const { return mappingEditorOpen; }
     // A shader box with advanced mapping or all nine corner parameters.
@@ -825,9 +916,9 @@ public:
     // Indices of the multi-selected boxes of the current view.
     std::vector<int32_t> multiSelection;
     std::vector<int32_t> multiSelectionOrder;
-    // The last press was a double click; system time of the last press (ms); the window (ms).
+    // The last press was a double click; monotonic seconds of the last press; the window (ms).
     bool doubleClicked = false;
-    float lastPressMs = 0.0f;
+    double lastPressSeconds = -1.0;
     float doubleClickWindowMs = 200.0f;
     // Crossfade between the old and the new active render; sources re-resolved
     // by uid every frame (refreshTransitionSources).
@@ -894,7 +985,9 @@ public:
     // (which then owns it): the inputs of the list's other boxes that read it
     // are unlinked and remembered; with a parent preset its table rows and the
     // exposed inputs naming it leave the preset too, and the preset's active
-    // index follows. An empty record for a bad position or a null slot.
+    // index follows. No pointer to the box stays in the transition, the morph,
+    // the cue or a gesture in progress. An empty record for a bad position or
+    // a null slot.
     RemovedBoxRecord detachBox(std::vector<RKbox*>& list, int32_t position, RKbox_preset* parent);
     // The reverse: the record's box goes back at its position (clamped), the
     // list owns it again, its readers read it again and the parent preset gets
@@ -921,6 +1014,12 @@ public:
                                const std::string& sourceUidAfter);
     void recordParamChange(BoxParameter* param, const ParamSnapshot& before);
     void recordInputSwap(RKbox* box, int32_t a, int32_t b);
+    // One undo step for boxes a deletion took out of the current view (in
+    // ascending list position); the entry takes the records' boxes over.
+    // `activeUidBefore` is the uid of the view's active box before the deletion.
+    void pushDeleteBoxesEntry(std::vector<RemovedBoxRecord>& records, const std::string& activeUidBefore);
+    // Uid of the box at the current view's active index. [empty]
+    std::string viewActiveUid();
     // setActiveRender (not exclusive), recorded unless a cue is open or nothing changed.
     bool setActiveRenderRecorded(int32_t index);
     // Uid of the box of the list whose framebuffer feeds that input. [empty]
@@ -937,12 +1036,6 @@ public:
     // selected box), highest index first. One undo step; true when one was.
     bool ungroupSelectedBox();
 
-    // ---- Group navigation (stand-ins in RKboxgroupStandIns.cpp until the node editor lands) ----
-    // goToGroupLevel (with the node editor's entry points above) shows level
-    // `level` of the group path (0 = the root list). [false for a bad level]
-    // Enters preset number `index` among getPresetIndices(). [false for a bad index]
-    bool enterChildGroup(int32_t index);
-
     // Undo histories of the live graph and of the cue's drafts.
     GraphHistory mainHistory;
     GraphHistory draftHistory;
@@ -950,6 +1043,16 @@ public:
     std::vector<MoveGestureRecord> moveGestureRecords;
     std::vector<StateGestureRecord> stateGestureRecords;
     std::vector<ParamGestureRecord> paramGestureRecords;
+
+    // ---- Node editor state ----
+    // Marquee corners in graph coordinates (the marquee base is multiSelectionOrder).
+    glm::vec2 marqueeAnchor{0.0f, 0.0f};
+    glm::vec2 marqueeCorner{0.0f, 0.0f};
+    // Box name edit of a breadcrumb pill: level (breadcrumb index, -1 none), text, caret.
+    bool nameEditActive = false;
+    int32_t nameEditLevel = -1;
+    std::string nameEditText;
+    int32_t nameEditCaret = 0;
 
 private:
     // Gives a preset's exposed-parameter tables a row for its new child at
@@ -1011,6 +1114,39 @@ private:
                                  int32_t* slot);
     void reinsertRemovedBoxes(GraphHistoryEntry& entry, std::vector<RKbox*>& list, RKbox_preset* parent,
                               int32_t* slot);
+
+    // Node editor helpers (src/editor/).
+    void drawViewedBox(RKbox& box, int32_t index, int32_t activeIndex, int32_t selectedIndex, bool groupView,
+                       RKbox_preset* shownPreset);
+    void drawListLinks(std::vector<RKbox*>& list);
+    void drawMarquee() const;
+    void startMarquee(const glm::vec2& at, bool keepSelection);
+    void pressRootBoxes(int button, const glm::vec2& graphPoint, bool overPanel);
+    bool pressGroupChildren(RKbox_preset& preset, const glm::vec2& graphPoint, bool overPanel);
+    void dropLink(const glm::vec2& graphPoint);
+    void resetView(int32_t level);
+    void storeLevelView(int32_t level);
+    void showPresetView(int32_t level);
+    void storeViewOfShownPreset();
+    void clearViewSelections();
+    void tidyGroupAfterDeletion(RKbox_preset& preset);
+    void forgetBoxPointers(RKbox* box);
+
+    // Stand-ins for the inspector and the panels of other work
+    // (RKboxgroupEditorStandIns.cpp), replaced when those land.
+    bool inspectorPanelPressed();
+    bool inspectorButtonsPressed();
+    void inspectorRowsPressed(int button);
+    bool inspectorRowsDragged();
+    void inspectorControllersFollow(int button);
+    void inspectorRowsReleased();
+    bool paintEditorScrolled(float x, float y, float step);
+    void paintEditorKey(int key);
+    void drawInspectorPanel();
+    void drawMappingPanel();
+    void drawPaintEditor();
+    bool isEditingPaintBox() const;
+    bool zoomMappingView(float step);
 
     TransitionSourceRef transitionFromRef;
     TransitionSourceRef transitionToRef;

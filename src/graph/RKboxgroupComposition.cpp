@@ -15,6 +15,11 @@ bool RKboxgroup::loadComposition(const std::string& path) {
         ofLogError("RKboxgroup") << "composition '" << path << "' could not be read; the graph is left as it was";
         return false;
     }
+    if (!isCompositionDocument(document)) {
+        ofLogError("RKboxgroup") << "composition '" << path
+                                 << "' holds no activerender or box element; the graph is left as it was";
+        return false;
+    }
     CompositionContent content = readCompositionXml(document, createBoxOfKind);
 
     clear();

@@ -1,8 +1,7 @@
 // Stand-ins for the canvas entry points that the application's key and mouse
-// routing calls but whose own work comes later: the node editor's mouse and
-// key editing, the cue panel, the mapping panel and its history, the paint
-// editor. Each does nothing and
-// says so once in the log; the work that builds one replaces its body here.
+// routing calls but whose own work comes later: the mapping panel and its
+// history, the paint editor. Each does nothing and says so once
+// in the log; the work that builds one replaces its body here.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -21,24 +20,6 @@ void noticeNotBuilt(const std::string& operation) {
 }
 
 }  // namespace
-
-// ---- Node editor ----
-
-void RKboxgroup::editorMousePressed(int) { noticeNotBuilt("editing the graph with the mouse"); }
-void RKboxgroup::editorMouseDragged(int) {}
-void RKboxgroup::editorMouseReleased(int) {}
-void RKboxgroup::graphMouseScrolled(float, float, float, float) { noticeNotBuilt("zooming the graph"); }
-void RKboxgroup::canvasKeyPressed(int) {}
-bool RKboxgroup::isNameEditActive() const { return false; }
-int32_t RKboxgroup::getNameEditBreadcrumb() const { return -1; }
-void RKboxgroup::commitNameEdit() {}
-void RKboxgroup::cancelNameEdit() {}
-void RKboxgroup::reloadSelectedBox() { noticeNotBuilt("reloading the selected box"); }
-void RKboxgroup::toggleNameOverlay() { noticeNotBuilt("the source text overlay"); }
-void RKboxgroup::deleteSelectedBoxes() { noticeNotBuilt("deleting boxes"); }
-bool RKboxgroup::cuePanelMousePressed(int) { return false; }
-bool RKboxgroup::cuePanelMouseDragged(int) { return false; }
-bool RKboxgroup::cuePanelMouseReleased(int) { return false; }
 
 // ---- Mapping panel ----
 
@@ -76,4 +57,3 @@ void RKboxgroup::setPenPoint(float x, float y, bool active) {
 }
 
 void RKboxgroup::setPenPressure(float pressure) { penPressure = pressure > 0.0f ? std::clamp(pressure, 0.05f, 1.0f) : 1.0f; }
-

@@ -16,14 +16,8 @@
 namespace {
 
 constexpr int32_t kOtherRank = 1000;
-constexpr float kBreadcrumbLeft = 8.0f;
 constexpr float kBreadcrumbHeight = 44.0f;
-constexpr float kPillGap = 2.0f;
-constexpr float kPillSeparator = 12.0f;
-constexpr float kPillMinWidth = 90.0f;
-constexpr float kPillPadding = 24.0f;
 
-float pillWidth(const std::string& label) { return std::max(themeTextWidth(label) + kPillPadding, kPillMinWidth); }
 
 }  // namespace
 
@@ -71,32 +65,10 @@ std::vector<BoxParameter*> RKboxgroup::getInspectorParams() const {
 // ---- Breadcrumb ----
 
 int32_t RKboxgroup::hitBreadcrumb(float x, float y) const {
-    const std::vector<int32_t> presets = getPresetIndices();
-    if (groupPath.empty() && presets.empty()) return -1;
     if (y < breadcrumbTop || y > breadcrumbTop + kBreadcrumbHeight) return -1;
-
-    const float mainWidth = pillWidth(groupPathLabel(groupPath, boxes, 0));
-    if (x >= kBreadcrumbLeft && x <= kBreadcrumbLeft + mainWidth) return 0;
-
-    float left = kBreadcrumbLeft + mainWidth + kPillGap;
-    const int32_t levels = int32_t(groupPath.size());
-    for (int32_t n = 1; n <= levels; ++n) {
-        if (n > 1) left += kPillSeparator;
-        const float width = pillWidth(groupPathLabel(groupPath, boxes, n));
-        if (x >= left && x <= left + width) return n;
-        left += width + kPillGap;
-    }
-
-    const std::vector<RKbox*>* current = getCurrentBoxes();
-    const std::vector<RKbox*>& list = current ? *current : boxes;
-    for (size_t k = 0; k < presets.size(); ++k) {
-        const int32_t index = presets[k];
-        const RKbox* box = index >= 0 && index < int32_t(list.size()) ? list[size_t(index)] : nullptr;
-        std::string label = "?";
-        if (box) label = box->nombre.empty() ? "Group " + std::to_string(k) : box->nombre;
-        const float width = pillWidth(label);
-        if (x >= left && x <= left + width) return levels + 1 + int32_t(k);
-        left += width + kPillGap;
+    const std::vector<BreadcrumbPill> pills = breadcrumbPills();
+    for (size_t i = 0; i < pills.size(); ++i) {
+        if (x >= pills[i].x && x <= pills[i].x + pills[i].width) return int32_t(i);
     }
     return -1;
 }

@@ -12,6 +12,7 @@
 
 #include "composition/RKbox_preset.h"
 #include "editor/RKcontroller.h"
+#include "editor/ScopedWidgetId.h"
 #include "graph/GraphClock.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
@@ -126,12 +127,18 @@ void RKboxgroup::update() {
 }
 
 void RKboxgroup::updateControllers() {
+    ScopedWidgetId inspectorLayer(10);
     pressedControllerIndex = -1;
+    // While the graph is being dragged, marqueed or panned no widget takes the pointer.
+    const bool graphGesture = boxDragActive || linkDragActive || rubberBandActive || panGestureActive ||
+                              draggedBoxIndex >= 0 || linkSourceIndex >= 0;
     for (size_t k = 0; k < controllers.size(); ++k) {
         RKcontroller* controller = controllers[k];
         if (!controller) continue;
         controller->update();
-        if (pressedControllerIndex < 0 && controller->isMousePressed()) pressedControllerIndex = int32_t(k);
+        if (!graphGesture && pressedControllerIndex < 0 && controller->isMousePressed()) {
+            pressedControllerIndex = int32_t(k);
+        }
     }
 }
 

@@ -1,9 +1,14 @@
 #include "graph/TransitionRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
 
 #include "graph/GraphClock.h"
 #include "graph/rk_constants.h"
+#include "platform/files.h"
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
 
@@ -25,6 +30,21 @@ std::string transitionTypeName(int32_t type) {
         case int32_t(TransitionType::Dither): return "dither";
         default: return "mix";
     }
+}
+
+// Size and modification time of each file (relative to the data folder),
+// "-" for a missing one: equal stamps mean nothing was repaired.
+std::string filesStamp(std::initializer_list<std::string> paths) {
+    std::string stamp;
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        const std::filesystem::path full(ofToDataPath(path));
+        const auto size = std::filesystem::file_size(full, ec);
+        const auto time = ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(full, ec);
+        stamp += ec ? std::string("-") : std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
+        stamp += ';';
+    }
+    return stamp;
 }
 
 std::string transitionFragmentPath(int32_t type) {
@@ -79,11 +99,16 @@ void TransitionRenderer::dropSource(const ofFbo* fbo) {
 }
 
 void TransitionRenderer::setProgress(float p) {
+    // NaN would pass the clamp and stick; it is refused, as is nothing at all.
+    if (std::isnan(p)) return;
     progress = std::clamp(p, 0.0f, 1.0f);
     outputCurrent = false;
 }
 
-void TransitionRenderer::setDuration(float ms) { duration = std::max(ms, 1.0f); }
+void TransitionRenderer::setDuration(float ms) {
+    if (!std::isfinite(ms)) return;
+    duration = std::max(ms, 1.0f);
+}
 
 void TransitionRenderer::setType(int32_t t) {
     t = std::clamp(t, 0, 2);
@@ -136,15 +161,20 @@ void TransitionRenderer::render() {
 
 bool TransitionRenderer::loadTransitionShader() {
     if (shader.isLoaded()) return true;
-    // Both programs failed for this type: wait for a type change rather than
-    // re-reading and re-logging the same broken files every frame.
-    if (loadFailed) return false;
+    // Both programs failed for this type: wait for a type change or a change
+    // to one of the files rather than re-reading and re-logging the same
+    // broken files every frame.
     const std::string fragPath = transitionFragmentPath(type);
+    if (loadFailed) {
+        if (filesStamp({kVertexPath, fragPath, kMixPath}) == failedFilesStamp) return false;
+        loadFailed = false;
+    }
     if (shader.load(kVertexPath, fragPath)) return true;
 
     ofLogError("TransitionSR") << "failed to load " << fragPath << " - falling back to mix";
     if (fragPath != kMixPath && shader.load(kVertexPath, kMixPath)) return true;
     loadFailed = true;
+    failedFilesStamp = filesStamp({kVertexPath, fragPath, kMixPath});
     return false;
 }
 

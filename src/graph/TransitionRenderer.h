@@ -67,11 +67,12 @@ public:
     ofFbo* getPlaceholder() { return &placeholder; }
 
     // Clamped to 0..1; 1 means finished. setProgress(0) starts a transition.
+    // NaN is refused (the progress stays as it was).
     void setProgress(float p);
     float getProgress() const { return progress; }
     // Progress below 1.
     bool isRunning() const { return progress < 1.0f; }
-    // Milliseconds, never below 1.
+    // Milliseconds, never below 1; NaN and infinity are refused.
     void setDuration(float ms);
     float getDuration() const { return duration; }
     // Clamped to 0..2; a different type unloads the shader so the next draw
@@ -121,7 +122,11 @@ private:
     float progress = 1.0f;
     float duration = 833.0f;
     int32_t type = int32_t(TransitionType::Mix);
-    // Neither the type's shader nor the mix shader loaded; cleared by a type change.
+    // Neither the type's shader nor the mix shader loaded; cleared by a type change
+    // or a change to one of the files.
     bool loadFailed = false;
+    // The sizes and times of the shader files when both programs failed;
+    // loading is tried again once any of them differs (a file was repaired).
+    std::string failedFilesStamp;
     bool outputCurrent = false;
 };

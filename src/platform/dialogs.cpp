@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +15,11 @@ extern char** environ;
 std::string ofRunProgramForOutput(const std::string& program, const std::vector<std::string>& args, int* status) {
     if (status) *status = -1;
     int pipeFd[2];
-    if (pipe(pipeFd) != 0) return "";
+    // Close-on-exec: only this child gets the write end (as its standard
+    // output, which dup2 leaves open); a program started by another thread
+    // at the same moment would otherwise keep the pipe open and this read
+    // would wait for it to end.
+    if (pipe2(pipeFd, O_CLOEXEC) != 0) return "";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFd[1], STDOUT_FILENO);
@@ -50,7 +55,7 @@ std::string ofRunProgramForOutput(const std::string& program, const std::vector<
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
-    if (status) *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    if (status) *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : WIFSIGNALED(wstatus) ? 128 + WTERMSIG(wstatus) : -1;
     return out;
 }
 
@@ -62,6 +67,11 @@ ofFileDialogResult runZenity(const std::vector<std::string>& args) {
     std::string out = ofRunProgramForOutput("zenity", args, &status);
     if (status == -1) {
         ofLogWarning("ofFileDialog") << "no dialog program (zenity) available: dialog cancelled";
+        return result;
+    }
+    if (status > 128 && status <= 128 + 64) {
+        ofLogWarning("ofFileDialog") << "the dialog program was ended by signal " << (status - 128)
+                                     << ": dialog cancelled";
         return result;
     }
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();

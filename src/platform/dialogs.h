@@ -22,6 +22,9 @@ ofFileDialogResult ofSystemLoadDialog(const std::string& windowTitle = "", bool 
                                       const std::string& defaultPath = "");
 ofFileDialogResult ofSystemSaveDialog(const std::string& defaultName, const std::string& messageName);
 
-// Runs a program with these arguments and returns what it printed on standard
-// output; exit status in *status (-1 when it could not be started).
+// Runs a program with these arguments (never through a shell) and returns
+// what it printed on standard output. *status is its exit status, 128 plus the
+// signal number when a signal ended it, and -1 only when it could not be
+// started at all. The pipe is closed on exec, so programs started meanwhile
+// by other threads do not hold it open.
 std::string ofRunProgramForOutput(const std::string& program, const std::vector<std::string>& args, int* status);

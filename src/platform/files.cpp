@@ -235,6 +235,26 @@ bool ofWriteFileAtomic(const std::string& path, std::string_view contents) {
     return finishAtomicWrite(temp, target);
 }
 
+bool ofWriteFileAtomicWith(const std::string& path, const std::function<bool(const std::string&)>& write) {
+    const fs::path target = followLink(fs::path(ofToDataPath(path)));
+    if (!target.has_filename()) {
+        ofLogError("ofFile") << "cannot write " << target.string() << ": no file name";
+        return false;
+    }
+    const fs::path temp = makeTempPath(target);
+    bool written = false;
+    try {
+        written = write(temp.string());
+    } catch (const std::exception&) {
+        written = false;
+    }
+    if (!written) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return finishAtomicWrite(temp, target);
+}
+
 // ---- Path text ----
 
 std::string ofFilePath::getFileName(const std::string& path) { return fs::path(path).filename().string(); }

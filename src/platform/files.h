@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,12 @@ std::string ofToDataPath(const std::string& path, bool makeAbsolute = false);
 // and the file it names is replaced. Returns false (and logs) when anything
 // fails, leaving the target untouched and no temporary file behind.
 bool ofWriteFileAtomic(const std::string& path, std::string_view contents);
+// The same replacement for writers that make the file themselves (an encoder
+// given a file name): `write` is called with a temporary path of its own,
+// unique among concurrent writes, and must create the file there; it is then
+// flushed and renamed over the target. A false answer (or an exception)
+// removes the temporary and leaves the target untouched.
+bool ofWriteFileAtomicWith(const std::string& path, const std::function<bool(const std::string& tempPath)>& write);
 
 // ---- Path text ----
 

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/gl/renderer.h"
 #include "platform/image_freeimage.h"
+#include "platform/image_limits.h"
 #include "platform/log.h"
 #include "platform/window.h"
 
@@ -44,11 +45,20 @@ bool loadPixels(Pixels& pixels, const std::string& path) {
             ofLogError(kModule) << "not a picture format this program reads: " << fullPath;
             return false;
         }
+        // The size the file declares decides before any pixel is decoded.
+        ofImageHeader header;
+        std::string error;
+        if (!ofReadImageHeader(fullPath, header, error) ||
+            (header.width > 0 && !(error = ofImageSizeError(header.width, header.height)).empty())) {
+            ofLogError(kModule) << "could not read picture " << fullPath << ": " << error;
+            return false;
+        }
         // Photos are shown the way the camera held them.
         const int flags = fif == FIF_JPEG ? JPEG_EXIFROTATE : 0;
         DibPtr dib(FreeImage_Load(fif, fullPath.c_str(), flags));
-        if (!dib || !morvane::platform::dibToPixels(dib.get(), pixels)) {
-            ofLogError(kModule) << "could not read picture " << fullPath;
+        if (dib) error = ofImageSizeError(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()));
+        if (!dib || !error.empty() || !morvane::platform::dibToPixels(dib.get(), pixels)) {
+            ofLogError(kModule) << "could not read picture " << fullPath << (error.empty() ? "" : ": " + error);
             pixels.clear();
             return false;
         }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace morvane::platform {
@@ -253,20 +254,7 @@ std::string lowerExtension(const std::string& path) {
 }
 
 bool writeThroughTemp(const std::string& path, const std::function<bool(const std::string&)>& write) {
-    const std::string temp = path + ".part";
-    std::error_code ec;
-    bool ok = false;
-    try {
-        ok = write(temp);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (ok) {
-        std::filesystem::rename(temp, path, ec);
-        ok = !ec;
-    }
-    if (!ok) std::filesystem::remove(temp, ec);
-    return ok;
+    return ofWriteFileAtomicWith(path, write);
 }
 
 }  // namespace morvane::platform

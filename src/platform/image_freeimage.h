@@ -42,8 +42,10 @@ DibPtr pixelsToDib(const ofFloatPixels& pixels);
 // The path's extension in lower case ASCII, without the dot ("" when none).
 std::string lowerExtension(const std::string& path);
 
-// Writes through `write(tempPath)` and then renames the temporary file over
-// `path`, so a failed write never leaves a half-written target behind.
+// Writes through `write(tempPath)` and then flushes the temporary file and
+// renames it over `path` (ofWriteFileAtomicWith), so a failed write never
+// leaves a half-written target behind and two saves to one path never share
+// a temporary.
 bool writeThroughTemp(const std::string& path, const std::function<bool(const std::string&)>& write);
 
 }  // namespace morvane::platform

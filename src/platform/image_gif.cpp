@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/image_freeimage.h"
+#include "platform/image_limits.h"
 #include "platform/log.h"
 
 namespace {
@@ -92,15 +93,26 @@ void drawFrame(ofPixels& canvas, const ofPixels& frame, int left, int top) {
     }
 }
 
-bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, int& loopCount) {
+bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, int& loopCount, std::string& error) {
     if (FreeImage_GetFileType(fullPath.c_str(), 0) != FIF_GIF) {
-        ofLogError(kModule) << "not a GIF file: " << fullPath;
+        error = "not a GIF file";
         return false;
     }
+    // The sizes the file declares decide before anything is decoded: the
+    // decoder allocates each frame at its declared size, and every frame
+    // becomes a full canvas here.
+    ofImageHeader header;
+    if (!ofReadImageHeader(fullPath, header, error)) return false;
+    error = ofImageSizeError(header.largestFrameWidth, header.largestFrameHeight);
+    if (error.empty() && header.width > 0 && header.height > 0) {
+        error = ofGifSizeError(header.width, header.height, header.frames);
+    }
+    if (!error.empty()) return false;
+
     MultiPtr multi(FreeImage_OpenMultiBitmap(FIF_GIF, fullPath.c_str(), FALSE, TRUE, TRUE, GIF_DEFAULT));
     const int pages = multi ? FreeImage_GetPageCount(multi.get()) : 0;
     if (pages <= 0) {
-        ofLogError(kModule) << "could not read frames of " << fullPath;
+        error = "could not read its frames";
         return false;
     }
 
@@ -110,7 +122,7 @@ bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, in
     for (int page = 0; page < pages; ++page) {
         FIBITMAP* raw = FreeImage_LockPage(multi.get(), page);
         if (raw == nullptr) {
-            ofLogError(kModule) << "could not read frame " << page << " of " << fullPath;
+            error = "could not read frame " + std::to_string(page);
             return false;
         }
         long left = 0, top = 0, disposal = 0, delay = 0;
@@ -127,6 +139,11 @@ bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, in
                 width = long(FreeImage_GetWidth(raw)) + left;
                 height = long(FreeImage_GetHeight(raw)) + top;
             }
+            error = ofGifSizeError(width, height, pages);
+            if (!error.empty()) {
+                FreeImage_UnlockPage(multi.get(), raw, FALSE);
+                return false;
+            }
             canvas.allocate(int(width), int(height), 4);
         }
         DibPtr rgba(FreeImage_ConvertTo32Bits(raw));
@@ -134,7 +151,7 @@ bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, in
         ofPixels frame;
         if (!rgba || !morvane::platform::dibToPixels(rgba.get(), frame) || frame.getNumChannels() != 4 ||
             !canvas.isAllocated()) {
-            ofLogError(kModule) << "could not decode frame " << page << " of " << fullPath;
+            error = "could not decode frame " + std::to_string(page);
             return false;
         }
 
@@ -212,15 +229,18 @@ bool ofGifFrames::load(const std::string& path) {
     try {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(fullPath, ec)) {
-            ofLogError(kModule) << "no such file: " << fullPath;
-            return false;
+            error_ = "no such file";
+        } else {
+            ok = loadFrames(fullPath, frames, loopCount, error_);
         }
-        ok = loadFrames(fullPath, frames, loopCount);
     } catch (const std::exception& e) {
-        ofLogError(kModule) << "could not read " << fullPath << ": " << e.what();
+        error_ = e.what();
         ok = false;
     }
-    if (!ok) return false;
+    if (!ok) {
+        ofLogError(kModule) << "could not read " << fullPath << ": " << error_;
+        return false;
+    }
     frames_ = std::move(frames);
     loopCount_ = loopCount;
     return true;
@@ -253,6 +273,7 @@ void ofGifFrames::addFrame(const ofPixels& pixels, int delayMs) {
 void ofGifFrames::clear() {
     frames_.clear();
     loopCount_ = 0;
+    error_.clear();
 }
 
 int ofGifFrames::getWidth() const {

@@ -24,8 +24,12 @@ struct ofGifFrame {
 class ofGifFrames {
 public:
     // Replaces the frames with those of a GIF file (path through ofToDataPath).
-    // On failure logs one error line under "ofGifFrames" and leaves the object empty.
+    // Files whose declared sizes pass the bounds of platform/image_limits.h are
+    // refused before decoding. On failure logs one error line under
+    // "ofGifFrames", leaves the object empty and keeps the reason in getError().
     bool load(const std::string& path);
+    // Why the last load failed; empty after a load that succeeded.
+    const std::string& getError() const { return error_; }
 
     // Writes the frames as an animated GIF (path through ofToDataPath), through a
     // temporary file renamed over the target. Needs at least one frame and all
@@ -54,4 +58,5 @@ public:
 private:
     std::vector<ofGifFrame> frames_;
     int loopCount_ = 0;
+    std::string error_;
 };

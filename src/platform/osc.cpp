@@ -247,10 +247,11 @@ bool ofxOscSender::sendMessage(const ofxOscMessage& message) {
         ofLogWarning(kModule) << "cannot encode OSC message \"" << message.getAddress() << "\"";
         return false;
     }
-    ssize_t sent = send(socket_, packet.data(), packet.size(), 0);
+    // Never waits: a full socket buffer drops the datagram rather than the frame.
+    ssize_t sent = send(socket_, packet.data(), packet.size(), MSG_DONTWAIT);
     // A connected UDP socket reports an earlier refusal by the far side on the
     // next send; that datagram was not sent, so try once more.
-    if (sent < 0 && errno == ECONNREFUSED) sent = send(socket_, packet.data(), packet.size(), 0);
+    if (sent < 0 && errno == ECONNREFUSED) sent = send(socket_, packet.data(), packet.size(), MSG_DONTWAIT);
     if (sent != ssize_t(packet.size())) {
         ofLogWarning(kModule) << "OSC send failed: " << std::strerror(errno);
         return false;

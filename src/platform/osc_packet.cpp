@@ -98,7 +98,9 @@ size_t ofxOscReadPacket(const void* data, size_t size, const std::function<void(
 
 std::vector<char> ofxOscWriteMessage(const ofxOscMessage& message) {
     const std::string& address = message.getAddress();
-    if (address.empty() || address[0] != '/') return {};
+    // Addresses without a leading "/" are written as they are: the parameter
+    // broadcast uses them, and peers that listen for it expect them so.
+    if (address.empty()) return {};
     MessagePtr m(lo_message_new());
     if (!m) return {};
     for (size_t i = 0; i < message.getNumArgs(); ++i) {

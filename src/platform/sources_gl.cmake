@@ -1,5 +1,6 @@
 # The drawing layer: renderer state, shapes, textures, framebuffers, shaders, meshes and paths.
 target_sources(morvane_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/gl/bitmap_font.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl/fbo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl/graphics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl/mesh.cpp

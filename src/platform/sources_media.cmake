@@ -4,6 +4,7 @@ target_sources(morvane_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_freeimage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_gif.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image_limits.cpp
 )
 # Movies over FFmpeg, decoded on a thread of the player's own.
 target_sources(morvane_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/video_player.cpp)

@@ -7,7 +7,7 @@
 #include "platform/log.h"
 
 ofThread::~ofThread() {
-    running_ = false;
+    state_->running = false;
     if (!thread_.joinable()) return;
     // An object destroyed by its own thread cannot join itself.
     if (isCurrentThread()) {
@@ -18,7 +18,7 @@ ofThread::~ofThread() {
 }
 
 void ofThread::startThread() {
-    if (running_) {
+    if (state_->running) {
         ofLogWarning("ofThread") << "cannot start: the thread is already running";
         return;
     }
@@ -30,24 +30,24 @@ void ofThread::startThread() {
         thread_.join();
     }
     {
-        std::lock_guard<std::mutex> lock(finishedMutex_);
-        finished_ = false;
+        std::lock_guard<std::mutex> lock(state_->finishedMutex);
+        state_->finished = false;
     }
-    running_ = true;
+    state_->running = true;
     try {
-        thread_ = std::thread(&ofThread::run, this);
+        thread_ = std::thread(&ofThread::run, this, state_);
         threadId_ = thread_.get_id();
     } catch (const std::system_error& e) {
-        running_ = false;
+        state_->running = false;
         {
-            std::lock_guard<std::mutex> lock(finishedMutex_);
-            finished_ = true;
+            std::lock_guard<std::mutex> lock(state_->finishedMutex);
+            state_->finished = true;
         }
         ofLogError("ofThread") << "cannot start: " << e.what();
     }
 }
 
-void ofThread::stopThread() { running_ = false; }
+void ofThread::stopThread() { state_->running = false; }
 
 void ofThread::waitForThread(bool callStopThread, long milliseconds) {
     if (callStopThread) stopThread();
@@ -57,9 +57,9 @@ void ofThread::waitForThread(bool callStopThread, long milliseconds) {
         return;
     }
     if (milliseconds != INFINITE_JOIN_TIMEOUT) {
-        std::unique_lock<std::mutex> lock(finishedMutex_);
-        const bool ended = finishedChanged_.wait_for(lock, std::chrono::milliseconds(std::max(0L, milliseconds)),
-                                                     [&] { return finished_; });
+        std::unique_lock<std::mutex> lock(state_->finishedMutex);
+        const bool ended = state_->finishedChanged.wait_for(
+            lock, std::chrono::milliseconds(std::max(0L, milliseconds)), [&] { return state_->finished; });
         if (!ended) {
             ofLogWarning("ofThread") << "the thread did not end within " << milliseconds << " ms";
             return;
@@ -68,21 +68,23 @@ void ofThread::waitForThread(bool callStopThread, long milliseconds) {
     thread_.join();
 }
 
-void ofThread::run() {
+void ofThread::run(ofThread* self, std::shared_ptr<State> state) {
     // The id is also stored by startThread; storing it here too means the body
     // sees it even if it asks before startThread gets there.
-    threadId_ = std::this_thread::get_id();
+    self->threadId_ = std::this_thread::get_id();
     try {
-        threadedFunction();
+        self->threadedFunction();
     } catch (const std::exception& e) {
         ofLogError("ofThread") << "the thread body threw: " << e.what();
     } catch (...) {
         ofLogError("ofThread") << "the thread body threw an unknown exception";
     }
-    running_ = false;
+    // The body may have destroyed the object: from here on only the shared
+    // state is touched.
+    state->running = false;
     {
-        std::lock_guard<std::mutex> lock(finishedMutex_);
-        finished_ = true;
+        std::lock_guard<std::mutex> lock(state->finishedMutex);
+        state->finished = true;
     }
-    finishedChanged_.notify_all();
+    state->finishedChanged.notify_all();
 }

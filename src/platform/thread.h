@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -44,7 +45,7 @@ public:
     // from the thread itself it returns at once.
     void waitForThread(bool callStopThread = true, long milliseconds = INFINITE_JOIN_TIMEOUT);
     // True from startThread until stopThread is called or the body returns. Any thread.
-    bool isThreadRunning() const { return running_.load(); }
+    bool isThreadRunning() const { return state_->running.load(); }
     // The id of the current or last run's thread; a default id before the first start.
     std::thread::id getThreadId() const { return threadId_.load(); }
     // True when called on this object's thread.
@@ -66,15 +67,21 @@ protected:
     std::mutex mutex;
 
 private:
-    void run();
+    // What the thread still writes after its body returns. The thread holds a
+    // share of it, so a body that destroys its own object (the destructor then
+    // detaches) never writes freed memory.
+    struct State {
+        std::atomic<bool> running{false};
+        // Set by the thread as its last act; guarded by finishedMutex.
+        bool finished = true;
+        std::mutex finishedMutex;
+        std::condition_variable finishedChanged;
+    };
+    static void run(ofThread* self, std::shared_ptr<State> state);
 
     std::thread thread_;
     std::atomic<std::thread::id> threadId_{};
-    std::atomic<bool> running_{false};
-    // Set by the thread as its last act; guarded by finishedMutex_.
-    bool finished_ = true;
-    std::mutex finishedMutex_;
-    std::condition_variable finishedChanged_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // A queue that hands values from producer threads to consumer threads.

@@ -447,29 +447,33 @@ void ofAppGLFWWindow::injectKeyEvent(ofKeyEventArgs args) {
 }
 
 void ofAppGLFWWindow::injectMouseEvent(ofMouseEventArgs args) {
-    args.modifiers = mods_;
+    CallbackScope scope(window_);
+    mods_ = args.modifiers;
+    if (args.type == ofMouseEventArgs::Scrolled) {
+        events_.mouseScrolled.notify(args);
+        return;
+    }
+    previousMouse_ = mouse_;
+    mouse_ = glm::vec2(args.x, args.y);
     const int bit = args.button >= 0 && args.button < 31 ? (1 << args.button) : 0;
     switch (args.type) {
+        case ofMouseEventArgs::Pressed:
+            buttonsHeld_ |= bit;
+            events_.mousePressed.notify(args);
+            break;
+        case ofMouseEventArgs::Released:
+            buttonsHeld_ &= ~bit;
+            events_.mouseReleased.notify(args);
+            break;
         case ofMouseEventArgs::Moved:
         case ofMouseEventArgs::Dragged:
-            previousMouse_ = mouse_;
-            mouse_ = glm::vec2(args.x, args.y);
+            // A move with a button held is a drag, as the window system reports it.
             args.type = buttonsHeld_ != 0 ? ofMouseEventArgs::Dragged : ofMouseEventArgs::Moved;
             if (args.type == ofMouseEventArgs::Dragged) {
                 events_.mouseDragged.notify(args);
             } else {
                 events_.mouseMoved.notify(args);
             }
-            break;
-        case ofMouseEventArgs::Pressed:
-            mouse_ = glm::vec2(args.x, args.y);
-            buttonsHeld_ |= bit;
-            events_.mousePressed.notify(args);
-            break;
-        case ofMouseEventArgs::Released:
-            mouse_ = glm::vec2(args.x, args.y);
-            buttonsHeld_ &= ~bit;
-            events_.mouseReleased.notify(args);
             break;
         default:
             break;

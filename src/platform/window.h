@@ -129,9 +129,10 @@ public:
 
     // Feeds a translated key event as if the window system had sent it; tests use it.
     void injectKeyEvent(ofKeyEventArgs args);
-    // Feeds a mouse move, drag, press or release (window coordinates, button
-    // OF_MOUSE_BUTTON_*) as if the window system had sent it: the pointer and
-    // the buttons held follow, then the listeners run. Tests use it.
+    // Feeds a mouse event as if the window system had sent it (tests use it):
+    // the pointer moves to (x, y) (the previous pointer becomes the old one),
+    // a press or release changes the buttons held, the modifiers become the
+    // event's, and the window's listeners are notified.
     void injectMouseEvent(ofMouseEventArgs args);
     // Main loop only: sends a printable key whose text event never came.
     void flushPendingText();

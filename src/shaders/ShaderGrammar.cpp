@@ -1,5 +1,7 @@
 #include "shaders/ShaderGrammar.h"
 
+#include <cmath>
+
 #include "graph/BuiltinUniforms.h"
 #include "platform/math.h"
 #include "platform/utils.h"
@@ -83,13 +85,21 @@ void parseFloatDeclaration(std::string_view line, float randomValue, BoxParamete
     const std::vector<std::string> words = splitWords(separateTokens(line));
     // "uniform" run together with its type leaves a single word and no name.
     if (words.size() < 2) return;
-    const float value = words.size() == 6 ? ofToFloat(words[4]) : randomValue;
+    float value = words.size() == 6 ? ofToFloat(words[4]) : randomValue;
     const std::string name = words.size() >= 3 ? words[2] : std::string();
     if (isAudioUniformName(name)) return;
 
+    const bool scaleRatio = name == "scaleratio" || name == "scale_ratio";
+    // A value no float can hold ("1e40", "inf") stands at the end of the range
+    // on its side; "nan" is no number, and reads 0 as any other text does.
+    if (!std::isfinite(value)) {
+        const float low = scaleRatio ? 0.1f : BoxParameter(0.0f, "").rangeMin;
+        const float high = scaleRatio ? 4.0f : BoxParameter(0.0f, "").rangeMax;
+        value = std::isnan(value) ? 0.0f : value > 0.0f ? high : low;
+    }
     parameters.addFloat(value, name, true);
     BoxParameter& p = parameters.getParameter(parameters.size() - 1);
-    if (name == "scaleratio" || name == "scale_ratio") {
+    if (scaleRatio) {
         p.rangeMin = p.min = 0.1f;
         p.rangeMax = p.max = 4.0f;
         p.defaultvalue = 1.0f;

@@ -176,8 +176,9 @@ TEST(App, BpmAtTheIntegerLimitSavesWithoutWrapping) {
     }
     std::ifstream in(data / "settings.xml");
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The value read back as a float is 2^31, one past the largest int.
-    EXPECT_NE(saved.find("<bpm>2147483647</bpm>"), std::string::npos) << saved;
+    // A tempo far beyond the clock's range is not taken: the clock keeps its
+    // 120 and nothing wraps to a negative value.
+    EXPECT_NE(saved.find("<bpm>120</bpm>"), std::string::npos) << saved;
 }
 
 TEST(App, MissingFontsAndImagesLeaveEmptyObjectsAndKeepRunning) {

@@ -18,7 +18,7 @@ namespace morvane::test {
 
 // Settings for a small 64 x 48 render with the NDI stand-in on.
 inline const char* kSmallRenderSettings =
-    "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight>"
+    "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight><live_outputs/>"
     "<ndion>true</ndion><spouton>false</spouton></settings>\n";
 
 // A data folder with the bundled fonts, pictures and shaders, the given
@@ -57,14 +57,15 @@ struct RunningApp {
     // Console lines printed since the start.
     std::vector<std::string> console;
 
-    explicit RunningApp(const std::filesystem::path& dataDir) {
+    // A visible window takes real input from the X server (xdotool).
+    explicit RunningApp(const std::filesystem::path& dataDir, bool visible = false) {
         ofSetDataPathRoot(dataDir.string());
         ofSetConsoleSink([this](const std::string& line) { console.push_back(line); });
         ofGLFWWindowSettings settings;
         settings.setGLVersion(3, 2);
         settings.setSize(100, 100);
         settings.setPosition(glm::vec2(300, 300));
-        settings.visible = false;
+        settings.visible = visible;
         window = ofCreateWindow(settings);
         app = std::make_shared<ofApp>();
         app->mainWindow = window;

@@ -168,6 +168,11 @@ TEST_F(CompositionCanvas, AFileThatCannotBeReadLeavesTheGraphAsItWas) {
         {"empty", ""},
         {"declaration only", "<?xml version=\"1.0\"?>\n"},
         {"not xml", "\x01\x02 plain words"},
+        // Well-formed, but no composition: nothing at the top level to load.
+        {"settings file", "<?xml version=\"1.0\"?>\n<settings><bpm>120</bpm></settings>\n"},
+        {"wrapped in a root element",
+         "<composition><activerender>0</activerender>"
+         "<box><nombre>a</nombre><directory>shaders/generative/solid_color.frag</directory></box></composition>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,11 +205,11 @@ TEST_F(CompositionCanvas, LoadingReplacesTheGraphAndRepairsUids) {
         for (int j = 0; j < i; ++j) EXPECT_NE(box(i)->uid, box(j)->uid);
     }
 
-    // Boxes inside a wrapping element are not read: the graph becomes empty.
-    write("savefiles/wrapped.xml",
-          "<composition><activerender>0</activerender>"
-          "<box><nombre>a</nombre><directory>shaders/generative/solid_color.frag</directory></box></composition>");
-    ASSERT_TRUE(canvas.loadComposition("savefiles/wrapped.xml"));
+    // An empty graph saved by the program loads back as empty.
+    canvas.clear();
+    ASSERT_TRUE(canvas.saveComposition("savefiles/empty-graph.xml"));
+    canvas.addBox("shaders/generative/solid_color.frag", 10, 10);
+    ASSERT_TRUE(canvas.loadComposition("savefiles/empty-graph.xml"));
     EXPECT_TRUE(canvas.boxes.empty());
     EXPECT_EQ(activeIndex, 0);
 }

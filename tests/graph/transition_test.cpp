@@ -2,6 +2,8 @@
 // draws, the fallback to the mix shader and the plain copy when a source is missing.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <optional>
 #include <cmath>
 #include <filesystem>
@@ -91,6 +93,18 @@ TEST(TransitionClock, SettersClampTypeProgressAndDuration) {
     EXPECT_FLOAT_EQ(r.getProgress(), 0.0f);
     r.setDuration(-20.0f);
     EXPECT_FLOAT_EQ(r.getDuration(), 1.0f);
+
+    // Values that are no number are refused: the last good one stays.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    r.setDuration(750.0f);
+    r.setProgress(0.25f);
+    r.setDuration(nan);
+    r.setDuration(inf);
+    r.setProgress(nan);
+    EXPECT_FLOAT_EQ(r.getDuration(), 750.0f);
+    EXPECT_FLOAT_EQ(r.getProgress(), 0.25f);
+    EXPECT_FLOAT_EQ(r.advance(0.075f), 0.35f) << "advancing still works";
 
     EXPECT_FLOAT_EQ(TransitionRenderer::ease(0.5f), 0.5f);
     EXPECT_FLOAT_EQ(TransitionRenderer::ease(0.25f), 0.15625f);
@@ -281,6 +295,11 @@ TEST_F(TransitionGl, MissingWarpShaderFallsBackToMixAndSaysSo) {
     r.render();
     EXPECT_EQ(log.errors("TransitionSR"), errorsAfterFirstFailure);
     expectColour(pixel(r.getOutput(), 8, 8), ofColor(0, 0, 200, 255));
+
+    // Once a file is repaired the renderer tries again and mixes.
+    fs::copy_file(data / "private/mix.frag", dir / "shaders/private/mix.frag");
+    r.render();
+    expectColour(pixel(r.getOutput(), 8, 8), ofColor(100, 0, 100, 255));
 }
 
 TEST_F(TransitionGl, DropSourceFallsBackToThePlaceholder) {

@@ -86,6 +86,13 @@ const GrammarRow kRows[] = {
     {"TrailingFIsIgnored", "uniform float speed = 0.5f;", Gives::floatParam, "speed", 0.5f},
     {"ValueNotANumberReadsZero", "uniform float speed = fast;", Gives::floatParam, "speed", 0.0f},
     {"ValueOutsideRangeIsKept", "uniform float speed = 1.5;", Gives::floatParam, "speed", 1.5f},
+    // Values no float holds stand at the end of the range; no number reads 0.
+    {"ValuePastFloatIsTheRangeTop", "uniform float speed = 1e40;", Gives::floatParam, "speed", 1.0f},
+    {"HugeExponentIsTheRangeTop", "uniform float x = 1111e9223372036854775807;", Gives::floatParam, "x", 1.0f},
+    {"NegativeInfinityIsTheRangeBottom", "uniform float speed = -inf;", Gives::floatParam, "speed", 0.0f},
+    {"ScaleRatioPastFloatIsItsTop", "uniform float scaleratio = 1e99;", Gives::floatParam, "scaleratio", 4.0f, 0, "",
+     0.1f, 4.0f},
+    {"NanReadsZero", "uniform float speed = nan;", Gives::floatParam, "speed", 0.0f},
     {"EqualsInCommentIsCut", "uniform float speed = 0.5; // x = 2; y", Gives::floatParam, "speed", 0.5f},
     {"ColorAnnotation", "uniform float red; // @color r tint", Gives::floatParam, "red", kRandom, 1, "tint"},
     {"ColorAnnotationAnyCase", "uniform float green = 0.3; // @color G warm extra", Gives::floatParam, "green", 0.3f,

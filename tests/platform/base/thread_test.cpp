@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -122,23 +124,60 @@ TEST(Thread, AThrowingBodyIsLoggedAndEnds) {
 
 TEST(Thread, DestroyingARunningThreadStopsAndJoinsIt) {
     // The body touches only the base class once it has started, so the base
-    // destructor alone may end it.
+    // destructor alone may end it. Its end is recorded outside the object.
     class BaseOnly : public ofThread {
     public:
         ofThreadChannel<int> started;
+        std::atomic<bool>* ended = nullptr;
 
     protected:
         void threadedFunction() override {
+            std::atomic<bool>* flag = ended;
             started.send(1);
             while (isThreadRunning()) yield();
+            flag->store(true);
         }
     };
+    std::atomic<bool> ended{false};
     auto worker = std::make_unique<BaseOnly>();
+    worker->ended = &ended;
     worker->startThread();
     int value = 0;
     ASSERT_TRUE(worker->started.receive(value));
+    EXPECT_FALSE(ended.load());
     worker.reset();
-    SUCCEED() << "no hang and no terminate";
+    EXPECT_TRUE(ended.load()) << "the destructor stopped the body and waited for it";
+}
+
+// A body that destroys its own object: the destructor cannot join and lets
+// the thread go; what the thread does after the body must not touch the freed
+// object (the sanitizer build sees any such write).
+TEST(Thread, ABodyMayDestroyItsOwnObject) {
+    class SelfDestroying : public ofThread {
+    public:
+        ofThreadChannel<int>* done = nullptr;
+        ofThreadChannel<int> go;
+
+    protected:
+        void threadedFunction() override {
+            ofThreadChannel<int>* channel = done;
+            // Only once startThread has returned: it still writes the object.
+            int value = 0;
+            go.receive(value);
+            delete this;
+            channel->send(1);
+        }
+    };
+    ofThreadChannel<int> done;
+    auto* worker = new SelfDestroying();
+    worker->done = &done;
+    worker->startThread();
+    worker->go.send(1);
+    int value = 0;
+    ASSERT_TRUE(done.receive(value));
+    // Give the detached thread time to finish its last steps while the test
+    // process (and the sanitizer watching it) still runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 TEST(ThreadChannel, DeliversInOrderAcrossThreadsThenReportsClosed) {

@@ -32,6 +32,59 @@ int colourDistance(const ofColor& a, const ofColor& b) {
     return std::max({std::abs(int(a.r) - int(b.r)), std::abs(int(a.g) - int(b.g)), std::abs(int(a.b) - int(b.b))});
 }
 
+// A GIF of `frames` one-pixel frames on a canvas of width x height, written
+// byte by byte: the canvas is whatever the header says, whatever the frames hold.
+std::vector<uint8_t> tinyFramesGif(uint16_t width, uint16_t height, int frames) {
+    std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', uint8_t(width & 0xff), uint8_t(width >> 8),
+                              uint8_t(height & 0xff), uint8_t(height >> 8), 0x80, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff};
+    const uint8_t frame[] = {0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0};
+    for (int i = 0; i < frames; ++i) g.insert(g.end(), std::begin(frame), std::end(frame));
+    g.push_back(0x3b);
+    return g;
+}
+
+void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Sizes are checked against the header before anything is decoded; the
+// reason is kept for the caller and logged once.
+TEST(GifFrames, DeclaredSizesPastTheLimitsAreRefusedBeforeDecoding) {
+    const fs::path dir = morvane::test::makeScratchDir("gif_limits");
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;  // nullptr: loads
+    };
+    const Case cases[] = {
+        // The 35 bytes of the report: a 65535 x 65535 canvas (17 GB decoded).
+        {"huge canvas", tinyFramesGif(0xffff, 0xffff, 1), "larger than the 16384x16384"},
+        // 600 one-pixel frames each becoming a full 1000 x 1000 canvas: 2.4 GB.
+        {"many frames on a large canvas", tinyFramesGif(1000, 1000, 600), "more than the 512 MiB allowed"},
+        {"few frames on a small canvas", tinyFramesGif(16, 16, 3), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / (std::string(c.name) + ".gif");
+        writeFile(file, c.bytes);
+        LogCapture log;
+        ofGifFrames gif;
+        const bool loaded = gif.load(file.string());
+        EXPECT_EQ(loaded, c.reason == nullptr) << gif.getError();
+        if (c.reason != nullptr) {
+            EXPECT_NE(gif.getError().find(c.reason), std::string::npos) << gif.getError();
+            EXPECT_EQ(log.errors("ofGifFrames"), 1);
+            EXPECT_TRUE(gif.empty());
+        } else {
+            EXPECT_EQ(gif.getNumFrames(), 3);
+            EXPECT_EQ(gif.getWidth(), 16);
+            EXPECT_TRUE(gif.getError().empty());
+        }
+    }
+    const auto hugeCanvas = tinyFramesGif(0xffff, 0xffff, 1);
+    EXPECT_EQ(hugeCanvas.size(), 35u);
+}
+
 TEST(GifFrames, WriteThenReadKeepsFramesDelaysLoopAndTransparency) {
     const fs::path dir = morvane::test::makeScratchDir("gif_round_trip");
     const ofColor orange(250, 120, 10), teal(10, 160, 150), violet(120, 30, 200);

@@ -3,16 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/log_capture.h"
 #include "platform/image.h"
+#include "platform/image_limits.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -40,6 +44,11 @@ std::vector<uint8_t> readBytes(const fs::path& path) {
 void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool samePixels(const ofPixels& x, const ofPixels& y) {
+    return x.getWidth() == y.getWidth() && x.getHeight() == y.getHeight() &&
+           x.getNumChannels() == y.getNumChannels() && std::equal(x.getData(), x.getData() + x.size(), y.getData());
 }
 
 struct LosslessCase {
@@ -230,6 +239,74 @@ TEST(ImageFiles, SaveFailuresReportAndLeaveNoFile) {
     const auto before = readBytes(dir / "kept.png");
     EXPECT_FALSE(ofSaveImage(ofPixels(), (dir / "kept.png").string()));
     EXPECT_EQ(readBytes(dir / "kept.png"), before);
+}
+
+TEST(ImageFiles, PicturesPastTheSideLimitAreRefusedBeforeDecoding) {
+    const fs::path dir = morvane::test::makeScratchDir("image_too_large");
+    // Cheap to write: one row compresses to almost nothing.
+    ASSERT_TRUE(ofSaveImage(patternPixels(kImageMaxSide + 1, 1, 3), (dir / "wide.png").string()));
+    ASSERT_TRUE(ofSaveImage(patternPixels(kImageMaxSide, 1, 3), (dir / "widest.png").string()));
+    ofImageHeader header;
+    std::string error;
+    ASSERT_TRUE(ofReadImageHeader((dir / "wide.png").string(), header, error)) << error;
+    EXPECT_EQ(header.width, kImageMaxSide + 1);
+    EXPECT_EQ(header.height, 1);
+
+    LogCapture log;
+    ofPixels p;
+    EXPECT_FALSE(ofLoadImage(p, (dir / "wide.png").string()));
+    EXPECT_FALSE(p.isAllocated());
+    ASSERT_EQ(log.errors("ofImage"), 1);
+    EXPECT_NE(log.lines.back().message.find("larger than the 16384x16384"), std::string::npos)
+        << log.lines.back().message;
+    EXPECT_TRUE(ofLoadImage(p, (dir / "widest.png").string())) << "the limit itself is allowed";
+}
+
+TEST(ImageFiles, SizeErrorsNameTheLimit) {
+    struct Case {
+        const char* name;
+        int64_t w, h, frames;
+        bool picture, gif;
+    };
+    const Case cases[] = {
+        {"ordinary", 640, 480, 10, true, true},
+        {"at the side limit (a GIF this large passes the budget)", kImageMaxSide, kImageMaxSide, 1, true, false},
+        {"one past the side limit", kImageMaxSide + 1, 8, 1, false, false},
+        {"declared by a 35-byte GIF", 65535, 65535, 1, false, false},
+        {"empty", 0, 10, 1, false, false},
+        {"frames just within the budget", 1024, 1024, int64_t(kGifMaxDecodedBytes / (1024 * 1024 * 4)), true, true},
+        {"one frame past the budget", 1024, 1024, int64_t(kGifMaxDecodedBytes / (1024 * 1024 * 4)) + 1, true, false},
+        {"many one-pixel frames on a large canvas", 1000, 1000, 600, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ofImageSizeError(c.w, c.h).empty(), c.picture) << ofImageSizeError(c.w, c.h);
+        EXPECT_EQ(ofGifSizeError(c.w, c.h, c.frames).empty(), c.gif) << ofGifSizeError(c.w, c.h, c.frames);
+    }
+    EXPECT_NE(ofGifSizeError(1000, 1000, 600).find("more than the 512 MiB allowed"), std::string::npos);
+}
+
+// Two saves to one path at the same time: each goes through its own temporary
+// file, so both succeed and the target is always one whole picture.
+TEST(ImageFiles, ConcurrentSavesToOnePathNeverCollide) {
+    const fs::path dir = morvane::test::makeScratchDir("image_concurrent_save");
+    const std::string target = (dir / "shared.png").string();
+    const ofPixels a = patternPixels(64, 48, 3);
+    ofPixels b = patternPixels(64, 48, 3);
+    b.mirror(true, true);
+    std::atomic<int> failures{0};
+    auto saver = [&](const ofPixels& pixels) {
+        for (int i = 0; i < 20; ++i) failures += ofSaveImage(pixels, target) ? 0 : 1;
+    };
+    std::thread first(saver, std::cref(a));
+    std::thread second(saver, std::cref(b));
+    first.join();
+    second.join();
+    EXPECT_EQ(failures.load(), 0);
+    ofPixels loaded;
+    ASSERT_TRUE(ofLoadImage(loaded, target));
+    EXPECT_TRUE(samePixels(loaded, a) || samePixels(loaded, b));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
 // ---- ofImage without a texture ----

@@ -1,0 +1,107 @@
+#pragma once
+// The settings.xml document as plain values: reading text into them and
+// writing them back as text. Applying the values to the live services is the
+// application's job (ofAppSettings.cpp).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ofXml;
+
+// One persisted live output.
+struct SettingsOutput {
+    std::string id;
+    bool enabled = false;
+    // "fixed_box" selects the fixed box; anything else the active render.
+    bool fixedBox = false;
+    std::string sourceBox;
+    std::string sourceUid;
+    std::string monitorName;
+    int32_t monitorIndex = 0;
+    int32_t width = 1280;
+    int32_t height = 720;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool hasPosition = true;
+    bool fullscreen = false;
+    bool cropEnabled = false;
+    float cropX = 0.0f;
+    float cropY = 0.0f;
+    float cropW = 1.0f;
+    float cropH = 1.0f;
+    int32_t bezelPx = 0;
+    float physX = 0.0f;
+    float physY = 0.0f;
+    float physW = 0.0f;
+    float physH = 0.0f;
+    bool testPattern = false;
+    bool virtualMonitor = false;
+};
+
+constexpr int32_t kOutputMinSide = 64;
+constexpr int32_t kOutputMaxSide = 16384;
+
+// Every key of the file. An empty optional is a key that was absent (or whose
+// value could not be used) and leaves the setting as it is; the writer always
+// fills every field.
+struct SettingsValues {
+    std::optional<int32_t> renderWidth, renderHeight;
+    std::optional<double> galleryDurationMs, transitionDurationMs;
+    std::optional<int32_t> transitionType;
+    std::optional<double> cuePanelX, cuePanelY, cuePanelW, cuePanelH;
+    std::optional<double> mappingPanelX, mappingPanelY, mappingPanelW, mappingPanelH;
+    std::optional<int32_t> windowX, windowY, windowWidth, windowHeight;
+    std::optional<bool> windowFullscreen, windowOpen;
+    std::optional<bool> spoutOn, ndiOn;
+    std::optional<int32_t> oscPortIn, oscPortOut;
+    std::optional<std::string> oscIpOut;
+    std::optional<bool> oscOutMode1, oscOutMode2;
+    std::optional<std::string> defaultCompo;
+    std::optional<double> bpm;
+    // The audio keys always have a value: a missing or unusable one gives its default.
+    bool audioEnabled = true;
+    std::string audioDevice;
+    double audioGain = 1.0;
+    bool audioAutoGain = true;
+    int32_t audioChannelMode = 0;
+    double audioNoiseGate = 0.015;
+    int32_t audioShaderDiv = 0;
+    std::optional<int32_t> favoritesDisplayMode;
+    bool wallSpatial = false;
+    // Absent: the legacy single-output form (the window_* keys) applies.
+    std::optional<std::vector<SettingsOutput>> liveOutputs;
+};
+
+// Text parsing under the file's encodings. Each gives nothing for text that is
+// not a value of its type (and, for floats, for infinity and NaN).
+// Integers stop at the first character that is not part of the number.
+std::optional<int32_t> parseSettingsInt(const std::string& text);
+// A point is the decimal separator whatever the locale.
+std::optional<double> parseSettingsFloat(const std::string& text);
+// True when the text begins with 1, t, T, y or Y.
+bool parseSettingsBool(const std::string& text);
+
+// Six significant digits without trailing zeros (833.333, 1500, 0.015).
+std::string formatSettingsFloat(double value);
+// Fixed point with a count of decimals (0.250000000, 1200.0000).
+std::string formatSettingsFixed(double value, int decimals);
+const char* boolText(bool flag);
+
+// Child lookups with a default for a missing or unusable value.
+double readXmlFloat(const ofXml& element, const std::string& key, double fallback);
+std::string readXmlString(const ofXml& element, const std::string& key, const std::string& fallback);
+int readXmlInt(const ofXml& element, const std::string& key, int fallback);
+bool readXmlBool(const ofXml& element, const std::string& key, bool fallback);
+
+// Reads a whole document. False (and `out` untouched) when the text does not
+// parse or has no `settings` root.
+bool readSettingsText(const std::string& text, SettingsValues& out);
+// The document with every key in writing order, `live_outputs` last.
+// `outputs` is the live output list (the window_* keys copy its first entry).
+std::string writeSettingsText(const SettingsValues& values, const std::vector<SettingsOutput>& outputs);
+
+// The next free "output_N" id among `outputs`, N counting up from `counter`
+// (which is left past the id given).
+std::string nextFreeOutputId(const std::vector<SettingsOutput>& outputs, int32_t& counter);

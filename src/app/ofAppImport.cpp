@@ -1,0 +1,189 @@
+// The IMPORT screen's operations: building the library index, the list and its
+// scroll, selection and keyboard moves, adding the selected shader as a box,
+// favourites, and the live preview of the selected shader.
+#include <algorithm>
+#include <cmath>
+
+#include "app/ofApp.h"
+#include "editor/UiHelpers.h"
+#include "graph/rk_constants.h"
+
+namespace {
+
+constexpr float kDoublePressSeconds = 0.35f;
+constexpr float kStarZoneLeft = 22.0f;
+constexpr float kStarZoneRight = 42.0f;
+
+}  // namespace
+
+void ofApp::buildShaderIndexIfEmpty() {
+    if (!shaderLibrary.empty()) return;
+    shaderLibrary.build();
+    importScrollRow = 0;
+    preview.reset();
+}
+
+ImportLayout ofApp::importLayout() const { return importLayoutFor(float(ofGetWidth()), float(ofGetHeight())); }
+
+std::vector<ImportRow> ofApp::buildImportRows() const { return ::buildImportRows(shaderLibrary, importSearch); }
+
+std::vector<ImportRow> ofApp::visibleImportRows(const ImportLayout& layout) const {
+    return cutVisibleImportRows(layout, buildImportRows(), importScrollRow);
+}
+
+void ofApp::clampImportScroll(const ImportLayout& layout) {
+    importScrollRow = clampImportScrollRow(buildImportRows(), layout.list.height, importScrollRow);
+}
+
+void ofApp::scrollImportToSelection() {
+    const ImportLayout layout = importLayout();
+    importScrollRow = importScrollForSelection(buildImportRows(), layout.list.height, importScrollRow,
+                                               shaderLibrary.selectedFolder, shaderLibrary.selectedShader);
+}
+
+void ofApp::moveImportSelection(int32_t step) {
+    const auto [folder, shader] =
+        importSelectionAfterMove(buildImportRows(), shaderLibrary.selectedFolder, shaderLibrary.selectedShader, step);
+    if (folder < 0) return;
+    loadShaderPreview(folder, shader);
+    scrollImportToSelection();
+}
+
+void ofApp::loadSelectedShader() {
+    const std::string path = shaderLibrary.selectedShaderPath();
+    if (path.empty()) return;
+    ofConsole("SHADER INDEX: Loading " + path);
+    const glm::vec2 anchor = canvas.screenToGraph(0.75f * float(ofGetWidth()), 0.45f * float(ofGetHeight()));
+    const glm::vec2 at = anchor + importedBoxOffset(loadedShaderCount);
+    canvas.addBox(path, at.x, at.y);
+    ++loadedShaderCount;
+}
+
+void ofApp::loadShaderPreview(int32_t folder, int32_t shader) {
+    const auto& folders = shaderLibrary.folders;
+    if (folder < 0 || size_t(folder) >= folders.size()) return;
+    if (shader < 0 || size_t(shader) >= folders[size_t(folder)].shaders.size()) return;
+    shaderLibrary.selectedFolder = folder;
+    shaderLibrary.selectedShader = shader;
+    preview.load(folders[size_t(folder)].shaders[size_t(shader)].path, renderWidth, renderHeight);
+}
+
+void ofApp::renderImportPreview(bool animated) { preview.render(animated, renderWidth, renderHeight); }
+
+void ofApp::toggleShaderFavorite(const std::string& path) { shaderLibrary.toggleFavorite(path); }
+
+void ofApp::switchFavoritesDisplayMode() {
+    shaderLibrary.switchDisplayMode();
+    importScrollRow = 0;
+    scrollImportToSelection();
+    saveSettings();
+}
+
+void ofApp::importMouseMoved(float x, float y) {
+    hoveredFolder = hoveredShader = -1;
+    for (const ImportRow& row : visibleImportRows(importLayout())) {
+        if (row.rect.inside(x, y)) {
+            hoveredFolder = row.folder;
+            hoveredShader = row.shader;
+            return;
+        }
+    }
+}
+
+void ofApp::importMouseScrolled(float x, float y, float scrollY) {
+    const ImportLayout layout = importLayout();
+    if (!layout.panel.inside(x, y)) return;
+    importScrollRow -= int32_t(scrollY) * 3;
+    clampImportScroll(layout);
+}
+
+void ofApp::importMousePressed(float x, float y) {
+    const ImportLayout layout = importLayout();
+    if (!layout.panel.inside(x, y)) return;
+    importSearchFocused = layout.searchField.inside(x, y);
+    if (layout.favoritesToggle.inside(x, y)) {
+        switchFavoritesDisplayMode();
+        return;
+    }
+    if (!importSearch.empty() && layout.clearButton.inside(x, y)) {
+        importSearch.clear();
+        importSearchCaret = 0;
+        importScrollRow = 0;
+        importSearchFocused = true;
+        auto& folders = shaderLibrary.folders;
+        const int32_t f = shaderLibrary.selectedFolder;
+        if (f >= 0 && size_t(f) < folders.size() && !folders[size_t(f)].isFavorites) folders[size_t(f)].expanded = true;
+        scrollImportToSelection();
+        return;
+    }
+    if (importSearchFocused) {
+        const std::string label = uiSpanish ? "Buscar:" : "Search:";
+        const float tx = layout.searchField.x + 7.0f + uiFont.stringWidth(label) + 5.0f;
+        // The nearest character boundary to the press.
+        int32_t best = int32_t(importSearch.size());
+        float bestDistance = 1e9f;
+        for (size_t i = 0; i <= importSearch.size(); ++i) {
+            const float d = std::fabs(tx + uiFont.stringWidth(importSearch.substr(0, i)) - x);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = int32_t(i);
+            }
+        }
+        importSearchCaret = best;
+        return;
+    }
+    const std::string selected = shaderLibrary.selectedShaderPath();
+    if (!selected.empty()) {
+        if (layout.loadButton.inside(x, y)) {
+            loadSelectedShader();
+            return;
+        }
+        if (layout.bindButton.inside(x, y)) {
+            if (importLearnPending || keymap.isLearning()) {
+                keymap.disarmLearn();
+                importLearnPending = false;
+            } else {
+                keymap.learnAddShaderBinding(selected);
+                importLearnPending = true;
+            }
+            return;
+        }
+        if (layout.editButton.inside(x, y)) {
+            if (const ShaderEntry* entry = shaderLibrary.selectedEntry()) {
+                codeEditor.openCodeDocument(entry->path, entry->name);
+            }
+            return;
+        }
+    }
+    for (const ImportRow& row : visibleImportRows(layout)) {
+        if (!row.rect.inside(x, y)) continue;
+        if (row.isHeader) {
+            shaderLibrary.selectedFolder = row.folder;
+            shaderLibrary.selectedShader = -1;
+            if (importSearch.empty()) {
+                ShaderFolder& folder = shaderLibrary.folders[size_t(row.folder)];
+                folder.expanded = !folder.expanded;
+                if (folder.isFavorites) shaderLibrary.favoritesFolderExpanded = folder.expanded;
+            }
+            clampImportScroll(layout);
+            return;
+        }
+        if (x >= row.rect.x + kStarZoneLeft && x <= row.rect.x + kStarZoneRight) {
+            toggleShaderFavorite(shaderLibrary.folders[size_t(row.folder)].shaders[size_t(row.shader)].path);
+            clampImportScroll(layout);
+            return;
+        }
+        loadShaderPreview(row.folder, row.shader);
+        const float now = ofGetElapsedTimef();
+        if (lastImportClickTime >= 0.0f && now - lastImportClickTime < kDoublePressSeconds &&
+            lastImportClickFolder == row.folder && lastImportClickShader == row.shader) {
+            loadSelectedShader();
+            lastImportClickTime = -1.0f;
+        } else {
+            lastImportClickTime = now;
+            lastImportClickFolder = row.folder;
+            lastImportClickShader = row.shader;
+        }
+        return;
+    }
+}

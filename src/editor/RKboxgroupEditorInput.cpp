@@ -1,0 +1,468 @@
+// The node editor's mouse: presses, drags, releases and wheel steps on the
+// NODES screen turned into edits of the graph (select, multi-select, move,
+// marquee, link an outlet to an inlet, pan, zoom about the pointer, a double
+// click making a box the active render, the right button reverting a changed cued box)
+// and handed to the inspector where they land on it.
+//
+// Index:
+//   editorMousePressed       the press, step by step in its fixed order
+//   editorMouseDragged       pan, marquee, moving boxes, inspector drags
+//   editorMouseReleased      dropping a link, ending the marquee, committing
+//   graphMouseScrolled       inspector scroll and zoom about the pointer
+//   queries                  panels, multi-selection, marquee, space pan
+//   setCornerFromPanel       the mapping panel's corner drag
+#include <algorithm>
+#include <cmath>
+
+#include "composition/RKbox_preset.h"
+#include "graph/GraphClock.h"
+#include "graph/RKbox.h"
+#include "graph/RKboxgroup.h"
+#include "platform/keys.h"
+#include "platform/window.h"
+#include "shaders/RKbox_shader.h"
+
+namespace {
+
+constexpr float kMinZoom = 0.25f;
+constexpr float kMaxZoom = 3.0f;
+constexpr float kZoomStep = 1.1f;
+constexpr float kInspectorScrollPerStep = 36.0f;
+
+bool strictlyInside(const ofRectangle& r, float px, float py) {
+    return r.width > 0.0f && r.height > 0.0f && px > r.getLeft() && px < r.getRight() && py > r.getTop() &&
+           py < r.getBottom();
+}
+
+glm::vec2 windowPointer() { return {float(ofGetMouseX()), float(ofGetMouseY())}; }
+
+bool ctrlHeld() { return ofGetKeyPressed(OF_KEY_CONTROL); }
+bool shiftHeld() { return ofGetKeyPressed(OF_KEY_SHIFT); }
+bool spaceHeld() { return ofGetKeyPressed(' '); }
+
+// The hit tests of the boxes use the graph point for the length of a scope.
+class ScopedGraphPointer {
+public:
+    explicit ScopedGraphPointer(const glm::vec2& graphPoint) { setMouseOverride(graphPoint); }
+    ~ScopedGraphPointer() { clearMouseOverride(); }
+    ScopedGraphPointer(const ScopedGraphPointer&) = delete;
+    ScopedGraphPointer& operator=(const ScopedGraphPointer&) = delete;
+};
+
+}  // namespace
+
+// ---- Press ----
+
+void RKboxgroup::editorMousePressed(int button) {
+    const glm::vec2 pointer = windowPointer();
+    const glm::vec2 graphPoint = screenToGraph(pointer.x, pointer.y);
+    pressTaken = getSelectedBox() != nullptr && strictlyInside(getInspectorRect(), pointer.x, pointer.y);
+    if (button == 0) {
+        beginMoveGesture();
+        beginParamGesture();
+        beginStateGesture();
+    }
+    // A monotonic clock in double-precision seconds: a float of milliseconds
+    // since start loses the 200 ms resolution after a few days of running.
+    const double now = graphElapsedSeconds();
+    doubleClicked = lastPressSeconds >= 0.0 && (now - lastPressSeconds) * 1000.0 < double(doubleClickWindowMs);
+    lastPressSeconds = now;
+    rubberBandActive = false;
+
+    if (button == 0 && breadcrumbPressed()) return;
+    const bool overPanel = isPointerOverPanel();
+
+    if (button == 0 && getSelectedBox()) {
+        if (mediaTransportPressed()) return;
+        if (inspectorMaxScroll > 0.0f && inspectorScrollTrack.inside(pointer.x, pointer.y)) {
+            const ofRectangle& track = inspectorScrollTrack;
+            const ofRectangle& thumb = inspectorScrollThumb;
+            if (thumb.inside(pointer.x, pointer.y)) {
+                inspectorScrollGrab = pointer.y - thumb.y;
+            } else {
+                inspectorScrollGrab = thumb.height / 2.0f;
+                const float travel = track.height - thumb.height;
+                if (travel > 0.0f) {
+                    const float top = std::clamp(pointer.y - inspectorScrollGrab, track.y, track.getBottom() - thumb.height);
+                    inspectorScroll = (top - track.y) / travel * inspectorMaxScroll;
+                    setControllers();
+                }
+            }
+            inspectorScrollDragging = true;
+            return;
+        }
+        if (overPanel && inspectorPanelPressed()) return;
+    }
+
+    const bool groupView = !groupPath.empty();
+    RKbox_preset* shown = groupView ? getActivePreset() : nullptr;
+    bool toSpaceStep = false;
+    if (groupView && button == 0 && shown) {
+        if (pressGroupChildren(*shown, graphPoint, overPanel)) return;
+        toSpaceStep = true;
+    }
+
+    if (!toSpaceStep) {
+        if (button == 2 && isCueDraftMode() && isViewingCuedList() && !overPanel) {
+            ScopedGraphPointer scope(graphPoint);
+            for (int32_t i = int32_t(boxes.size()) - 1; i >= 0; --i) {
+                RKbox* box = boxes[size_t(i)];
+                if (!box || !box->isMouseOver()) continue;
+                if ((getCueChangeFlags(i) & ~CueChange::Active) == 0) continue;
+                clearMouseOverride();
+                // A changed box goes back to how the cue found it (a box
+                // marked for deletion comes back on).
+                revertCueBox(i);
+                panGestureActive = false;
+                return;
+            }
+        }
+        if (button == 1 || button == 2) {
+            if (!overPanel) {
+                panGestureActive = true;
+                return;
+            }
+        }
+    }
+
+    if (!(button == 1 || button == 2) && spaceHeld() && canSpacePan() && !overPanel) {
+        panGestureActive = true;
+        return;
+    }
+
+    if (overPanel) {
+        if (getSelectedBox()) {
+            if (inspectorButtonsPressed()) return;
+            inspectorRowsPressed(button);
+        }
+    } else if (groupView && shown) {
+        return;
+    } else if (button == 0) {
+        pressRootBoxes(button, graphPoint, overPanel);
+    }
+    if (openNum != -1) setControllers();
+}
+
+bool RKboxgroup::pressGroupChildren(RKbox_preset& preset, const glm::vec2& graphPoint, bool overPanel) {
+    std::vector<RKbox*>& children = preset.children;
+    {
+        ScopedGraphPointer scope(graphPoint);
+        for (int32_t i = int32_t(children.size()) - 1; i >= 0; --i) {
+            RKbox* child = children[size_t(i)];
+            if (!child || !child->isMouseOverOutlet()) continue;
+            clearMultiSelection();
+            child->linkDragging = true;
+            boxDragActive = false;
+            linkDragActive = true;
+            linkSourceIndex = i;
+            draggedBoxIndex = -1;
+            return true;
+        }
+        for (int32_t i = 0; i < int32_t(children.size()); ++i) {
+            RKbox* child = children[size_t(i)];
+            if (!child || !child->isMouseOver()) continue;
+            if (ctrlHeld()) {
+                toggleMultiSelection(i);
+            } else if (!isMultiSelected(i)) {
+                clearMultiSelection();
+            }
+            gIdx = i;
+            clearMouseOverride();
+            setControllers();
+            if (doubleClicked) setActiveRenderRecorded(i);
+            return true;
+        }
+    }
+    if (overPanel) return false;
+    gIdx = -1;
+    setControllers();
+    startMarquee(graphPoint, shiftHeld());
+    multiSelection = multiSelectionOrder;
+    return false;
+}
+
+void RKboxgroup::startMarquee(const glm::vec2& at, bool keepSelection) {
+    multiSelectionOrder = keepSelection ? multiSelection : std::vector<int32_t>();
+    multiSelection.clear();
+    rubberBandActive = true;
+    marqueeAnchor = marqueeCorner = at;
+}
+
+void RKboxgroup::pressRootBoxes(int button, const glm::vec2& graphPoint, bool overPanel) {
+    bool hit = false;
+    {
+        ScopedGraphPointer scope(graphPoint);
+        // Every box is tested, the last first, and the loop goes on after a
+        // hit: the lowest box under the pointer ends up selected.
+        for (int32_t i = int32_t(boxes.size()) - 1; i >= 0; --i) {
+            RKbox* box = boxes[size_t(i)];
+            if (!box) continue;
+            if (box->isMouseOverOutlet()) {
+                clearMultiSelection();
+                box->bodyPressed = false;
+                box->linkDragging = true;
+                boxDragActive = false;
+                linkDragActive = true;
+                linkSourceIndex = i;
+                draggedBoxIndex = -1;
+                hit = true;
+            } else if (box->isMouseOver()) {
+                if (ctrlHeld()) {
+                    toggleMultiSelection(i);
+                } else if (!isMultiSelected(i)) {
+                    clearMultiSelection();
+                }
+                openNum = i;
+                box->bodyPressed = true;
+                if (!overPanel) setControllers();
+                if (doubleClicked) setActiveRenderRecorded(i);
+                hit = true;
+            }
+        }
+    }
+    if (hit) return;
+    openNum = -1;
+    if (button != 0) return;
+    startMarquee(graphPoint, shiftHeld());
+    for (RKbox* box : boxes) {
+        if (box) box->bodyPressed = false;
+    }
+}
+
+// ---- Drag ----
+
+void RKboxgroup::editorMouseDragged(int button) {
+    if (button == 0) {
+        if (inspectorRowsDragged()) return;
+        if (inspectorScrollDragging) {
+            const ofRectangle& track = inspectorScrollTrack;
+            const ofRectangle& thumb = inspectorScrollThumb;
+            const float travel = track.height - thumb.height;
+            if (travel > 0.0f && inspectorMaxScroll > 0.0f) {
+                const float pointerY = float(ofGetMouseY());
+                const float top = std::clamp(pointerY - inspectorScrollGrab, track.y, track.getBottom() - thumb.height);
+                inspectorScroll = (top - track.y) / travel * inspectorMaxScroll;
+                setControllers();
+            }
+            return;
+        }
+    }
+
+    std::vector<RKbox*>* list = getCurrentBoxes();
+    if (!list) return;
+    const glm::vec2 pointer = windowPointer();
+    const glm::vec2 previous{float(ofGetPreviousMouseX()), float(ofGetPreviousMouseY())};
+    if (panGestureActive) {
+        viewPan += pointer - previous;
+        return;
+    }
+    const glm::vec2 graphPoint = screenToGraph(pointer.x, pointer.y);
+    if (rubberBandActive && button == 0) {
+        marqueeCorner = graphPoint;
+        updateMarqueeSelection();
+        return;
+    }
+    const int32_t count = int32_t(list->size());
+    if (draggedBoxIndex >= 0 && draggedBoxIndex < count && (*list)[size_t(draggedBoxIndex)] &&
+        (*list)[size_t(draggedBoxIndex)]->bodyPressed) {
+        const glm::vec2 delta = graphPoint - screenToGraph(previous.x, previous.y);
+        const auto move = [&](int32_t i) {
+            RKbox* box = i >= 0 && i < count ? (*list)[size_t(i)] : nullptr;
+            if (box) box->setPosition(box->x + delta.x, box->y + delta.y);
+        };
+        if (isMultiSelected(draggedBoxIndex)) {
+            for (const int32_t i : multiSelection) move(i);
+        } else {
+            move(draggedBoxIndex);
+        }
+    }
+    const bool dragging = boxDragActive || linkDragActive || draggedBoxIndex >= 0 || linkSourceIndex >= 0;
+    if (!dragging && getSelectedBox()) inspectorControllersFollow(button);
+}
+
+// ---- Release ----
+
+void RKboxgroup::editorMouseReleased(int button) {
+    pressTaken = false;
+    if (button == 0) {
+        inspectorScrollDragging = false;
+        inspectorRowsReleased();
+    }
+    std::vector<RKbox*>* list = getCurrentBoxes();
+    if (!list) return;
+    if (button == 1 || button == 2) panGestureActive = false;
+    if (button != 0) return;
+
+    const glm::vec2 pointer = windowPointer();
+    const glm::vec2 graphPoint = screenToGraph(pointer.x, pointer.y);
+    const int32_t count = int32_t(list->size());
+    if (linkDragActive && linkSourceIndex >= 0 && linkSourceIndex < count) dropLink(graphPoint);
+
+    if (draggedBoxIndex >= 0 && draggedBoxIndex < count && (*list)[size_t(draggedBoxIndex)]) {
+        (*list)[size_t(draggedBoxIndex)]->bodyPressed = false;
+    }
+    if (linkSourceIndex >= 0 && linkSourceIndex < count && (*list)[size_t(linkSourceIndex)]) {
+        (*list)[size_t(linkSourceIndex)]->linkDragging = false;
+    }
+    boxDragActive = linkDragActive = false;
+    draggedBoxIndex = linkSourceIndex = -1;
+    panGestureActive = false;
+
+    if (rubberBandActive) {
+        marqueeCorner = graphPoint;
+        updateMarqueeSelection();
+        rubberBandActive = false;
+    }
+    commitMoveGesture();
+    commitParamGesture();
+    commitStateGesture();
+}
+
+void RKboxgroup::dropLink(const glm::vec2& graphPoint) {
+    std::vector<RKbox*>& list = *getCurrentBoxes();
+    RKbox* source = list[size_t(linkSourceIndex)];
+    if (!source) return;
+    const bool groupView = !groupPath.empty();
+
+    ScopedGraphPointer scope(graphPoint);
+    for (int32_t t = int32_t(list.size()) - 1; t >= 0; --t) {
+        RKbox* target = list[size_t(t)];
+        if (!target || t == linkSourceIndex) continue;
+        for (int32_t j = target->getInletCount() - 1; j >= 0; --j) {
+            RKFbohandler& input = target->inlets[size_t(j)];
+            if (!input.isMouseOver()) continue;
+            if (groupView && isInputExposed(target, j)) continue;
+            if (input.connected && input.sourceName && *input.sourceName == source->nombre) continue;
+
+            RKbox* draft = !groupView && isCueDraftMode() && isViewingCuedList() ? findCueDraft(t) : nullptr;
+            const bool onDraft = draft && j < draft->getInletCount();
+            // The link is recorded on the box that took it: the draft in draft mode.
+            RKbox* reader = onDraft ? draft : target;
+            const std::string previousUid = inputSourceUid(onDraft ? &cue.drafts : &list, reader, j);
+            RKbox* from = source;
+            if (onDraft) {
+                if (RKbox* sourceDraft = findCueDraft(linkSourceIndex)) from = sourceDraft;
+                draft->setFboPointer(from->outputFbo, &from->nombre, j);
+                markCueChange(t, CueChange::Links);
+                syncCueDrafts();
+            } else {
+                target->setFboPointer(source->outputFbo, &source->nombre, j);
+                if (isCueActive()) cueGraphChanged = true;
+            }
+            recordInputLinkChange(reader, j, previousUid, from->uid);
+            return;
+        }
+    }
+}
+
+// ---- Wheel ----
+
+bool RKboxgroup::graphMouseScrolled(int x, int y, float scrollX, float scrollY) {
+    (void)scrollX;
+    // A wheel or touchpad that reports nonsense must not poison the view.
+    if (!std::isfinite(scrollY)) return false;
+    if (mappingEditorOpen && zoomMappingView(scrollY)) return true;
+    if (paintEditorScrolled(float(x), float(y), scrollY)) return true;
+    if (scrollY == 0.0f) return false;
+
+    if (getSelectedBox() && isOverInspector(float(x), float(y))) {
+        if (inspectorMaxScroll > 0.0f) {
+            const float next = std::clamp(inspectorScroll - scrollY * kInspectorScrollPerStep, 0.0f, inspectorMaxScroll);
+            if (std::abs(next - inspectorScroll) > 0.01f) {
+                inspectorScroll = next;
+                setControllers();
+            }
+        }
+        return true;
+    }
+    if (isPointerOverPanel()) return false;
+
+    if (!std::isfinite(viewZoom) || viewZoom <= 0.0f) viewZoom = 1.0f;
+    if (!std::isfinite(viewPan.x) || !std::isfinite(viewPan.y)) viewPan = {0.0f, 0.0f};
+    const glm::vec2 pointer{float(x), float(y)};
+    const glm::vec2 graphPoint = screenToGraph(pointer.x, pointer.y);
+    const float zoom = std::clamp(scrollY > 0.0f ? viewZoom * kZoomStep : viewZoom / kZoomStep, kMinZoom, kMaxZoom);
+    if (zoom == viewZoom) return false;
+    viewZoom = zoom;
+    viewPan = pointer - zoom * graphPoint;
+    return true;
+}
+
+// ---- Queries ----
+
+bool RKboxgroup::isPointerOverPanel() const {
+    const glm::vec2 p = windowPointer();
+    if (mappingEditorOpen && mappingPanelRect.inside(p.x, p.y)) return true;
+    if (paintEditorBounds().inside(p.x, p.y) && paintEditorBounds().width > 0.0f) return true;
+    const ofRectangle inspector = getInspectorRect();
+    if (inspector.height > 0.0f && inspector.inside(p.x, p.y)) return true;
+    if (getCuePreviewBox() && cuePanelRect.inside(p.x, p.y)) return true;
+    return overlayHitCallback && overlayHitCallback(p.x, p.y);
+}
+
+bool RKboxgroup::isOverInspector(float x, float y) const {
+    return inspectorViewport.width > 0.0f && inspectorViewport.inside(x, y);
+}
+
+bool RKboxgroup::isMultiSelected(int32_t index) const {
+    return std::find(multiSelection.begin(), multiSelection.end(), index) != multiSelection.end();
+}
+
+void RKboxgroup::toggleMultiSelection(int32_t index) {
+    if (index < 0) return;
+    const auto it = std::find(multiSelection.begin(), multiSelection.end(), index);
+    if (it != multiSelection.end()) {
+        multiSelection.erase(it);
+    } else {
+        multiSelection.push_back(index);
+    }
+}
+
+bool RKboxgroup::canSpacePan() const {
+    if (nameEditActive || mediaEditField != 0 || isEditingPaintBox()) return false;
+    return !(textFocusCallback && textFocusCallback());
+}
+
+void RKboxgroup::updateMarqueeSelection() {
+    const std::vector<RKbox*>* list = getCurrentBoxes();
+    std::vector<int32_t> selection = multiSelectionOrder;
+    if (list) {
+        const float left = std::min(marqueeAnchor.x, marqueeCorner.x);
+        const float right = std::max(marqueeAnchor.x, marqueeCorner.x);
+        const float top = std::min(marqueeAnchor.y, marqueeCorner.y);
+        const float bottom = std::max(marqueeAnchor.y, marqueeCorner.y);
+        for (size_t i = 0; i < list->size(); ++i) {
+            const RKbox* box = (*list)[i];
+            if (!box) continue;
+            const bool touches = box->x - box->w / 2.0f <= right && box->x + box->w / 2.0f >= left &&
+                                 box->y - box->h / 2.0f <= bottom && box->y + box->h / 2.0f >= top;
+            if (touches && std::find(selection.begin(), selection.end(), int32_t(i)) == selection.end()) {
+                selection.push_back(int32_t(i));
+            }
+        }
+    }
+    multiSelection = std::move(selection);
+}
+
+// ---- Mapping corners ----
+
+bool RKboxgroup::setCornerFromPanel(int32_t corner, float x, float y, float width, float height) {
+    RKbox_shader* box = getMappingBox();
+    if (!box || !(width > 0.0f) || !(height > 0.0f) || corner < 0 || corner > 3) return false;
+    const CornerParamIndices corners = findCornerParams(box);
+    const int32_t xi = corners.indices[size_t(2 * corner)];
+    const int32_t yi = corners.indices[size_t(2 * corner + 1)];
+    if (xi < 0 || yi < 0) return false;
+    BoxParameter& px = box->parameters.getParameter(xi);
+    BoxParameter& py = box->parameters.getParameter(yi);
+    const float u = std::clamp(x / width, 0.0f, 1.0f);
+    const float v = std::clamp(y / height, 0.0f, 1.0f);
+    if (std::abs(px.value - u) <= 0.0001f && std::abs(py.value - v) <= 0.0001f) return true;
+    const bool hadAutomation = px.movtype != 0 || py.movtype != 0;
+    px.value = px.floatLerpValue = u;
+    py.value = py.floatLerpValue = v;
+    px.movtype = py.movtype = 0;
+    if (hadAutomation) setControllers();
+    markCueChange(getViewRootIndex(), CueChange::Params);
+    return true;
+}

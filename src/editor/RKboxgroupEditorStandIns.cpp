@@ -1,0 +1,25 @@
+// Stand-ins for what the node editor calls in work not built yet: the
+// inspector's command buttons, and the mapping and paint panels. Each keeps the behaviour the editor needs now and is replaced, with
+// this file, when the real one lands.
+#include "graph/RKboxgroup.h"
+
+// ---- Inspector command buttons (stand-in) ----
+
+bool RKboxgroup::inspectorButtonsPressed() { return false; }
+
+// ---- Mapping and paint panels (stand-in) ----
+
+void RKboxgroup::drawMappingPanel() {}
+void RKboxgroup::drawPaintEditor() {}
+bool RKboxgroup::isEditingPaintBox() const { return false; }
+bool RKboxgroup::paintEditorScrolled(float x, float y, float step) {
+    (void)x;
+    (void)y;
+    (void)step;
+    return false;
+}
+void RKboxgroup::paintEditorKey(int key) { (void)key; }
+bool RKboxgroup::zoomMappingView(float step) {
+    (void)step;
+    return false;
+}

@@ -1,0 +1,146 @@
+// The node editor's side of the inspector: a press over the panel offered to
+// the INPUTS panel and the row controls, the value bars that jump to the
+// pointer on a press and follow it while the button is held, the custom-range
+// handles and audio-shaping sliders dragged after their press, and the end of
+// those drags on release. Every value change marks the cue.
+#include "composition/CueState.h"
+#include "editor/RKComplexSlider.h"
+#include "graph/RKbox.h"
+#include "graph/RKboxgroup.h"
+#include "platform/window.h"
+
+namespace {
+
+glm::vec2 windowPointer() { return {float(ofGetMouseX()), float(ofGetMouseY())}; }
+
+// A controller's rectangle: centre +- half size, edges included.
+bool insideController(const RKcontroller& c, float x, float y) {
+    return c.w > 0.0f && c.h > 0.0f && x >= c.x - c.w / 2.0f && x <= c.x + c.w / 2.0f && y >= c.y - c.h / 2.0f &&
+           y <= c.y + c.h / 2.0f;
+}
+
+}  // namespace
+
+void RKboxgroup::drawInspectorPanel() { drawInspector(); }
+
+bool RKboxgroup::inspectorPanelPressed() {
+    RKbox* box = getSelectedBox();
+    if (box && inputsPanelPressed(box)) return true;
+    if (inspectorRangePressed()) return true;
+    if (inspectorLockPressed()) return true;
+    return inspectorSliderPressed();
+}
+
+void RKboxgroup::inspectorRowsPressed(int button) {
+    (void)button;
+    RKbox* box = getSelectedBox();
+    if (!box) return;
+    const glm::vec2 p = windowPointer();
+    const int32_t count = box->parameters.size();
+    const int32_t focusBox = getViewRootIndex();
+    const bool inViewport = inspectorViewport.width > 0.0f && inspectorViewport.inside(p.x, p.y);
+
+    // First pass: which row the press lands on.
+    int32_t focus = -1;
+    for (size_t i = 0; i < controllers.size() && inViewport; ++i) {
+        RKcontroller* c = controllers[i];
+        if (!c) continue;
+        auto* row = dynamic_cast<RKComplexSlider*>(c);
+        const bool hit = (row && row->isOverBar(p.x, p.y)) || insideController(*c, p.x, p.y);
+        if (!hit || int32_t(i) >= count) continue;
+        BoxParameter& param = box->parameters.getParameter(int32_t(i));
+        if (param.isFloat()) {
+            c->pressed = true;
+            focus = int32_t(i);
+        } else {
+            box->parameters.setBool(c->on, int32_t(i));
+            markCueChange(focusBox, CueChange::Params);
+        }
+    }
+
+    // Second pass: the focus row's value jumps to the pointer; no other row stays pressed.
+    for (size_t i = 0; i < controllers.size(); ++i) {
+        RKcontroller* c = controllers[i];
+        if (!c) continue;
+        if (int32_t(i) != focus) {
+            c->pressed = false;
+            continue;
+        }
+        auto* row = dynamic_cast<RKComplexSlider*>(c);
+        if (!row) continue;
+        const float value = row->valueFromMouse(p.x);
+        row->value = value;
+        box->parameters.setValue(value, int32_t(i));
+        box->parameters.setFloatLerpValue(value, int32_t(i));
+        markCueChange(focusBox, CueChange::Params);
+    }
+}
+
+bool RKboxgroup::inspectorRowsDragged() {
+    const glm::vec2 p = windowPointer();
+    const int32_t focusBox = getViewRootIndex();
+    if (rangeDragSlider && rangeDragHandle != 0) {
+        if (rangeDragSlider->setRangeLimitFromMouse(rangeDragHandle, p.x)) {
+            markCueChange(focusBox, CueChange::Params);
+            if (isCueDraftMode()) syncCueDrafts();
+        }
+        return true;
+    }
+    if (shapingDragSlider && shapingDragIndex != 0) {
+        if (shapingDragSlider->setShapingFromMouse(shapingDragIndex, p.x)) {
+            if (shapingDragSlider->param) shapingDragSlider->param->stepParameterAutomation();
+            markCueChange(focusBox, CueChange::Params);
+            if (isCueDraftMode()) syncCueDrafts();
+        }
+        return true;
+    }
+    return false;
+}
+
+void RKboxgroup::inspectorControllersFollow(int button) {
+    RKbox* box = getSelectedBox();
+    if (!box) return;
+    const glm::vec2 p = windowPointer();
+    const int32_t count = box->parameters.size();
+    const int32_t focusBox = getViewRootIndex();
+    bool anyPressed = false;
+    for (size_t i = 0; i < controllers.size(); ++i) {
+        auto* row = dynamic_cast<RKComplexSlider*>(controllers[i]);
+        if (!row || !row->pressed || !row->param) continue;
+        anyPressed = true;
+        const float value = row->valueFromMouse(p.x);
+        if (int32_t(i) < count) {
+            BoxParameter& param = box->parameters.getParameter(int32_t(i));
+            if (!param.isFloat() || param.movtype != 0) continue;
+            row->value = value;
+            box->parameters.setValue(value, int32_t(i));
+            box->parameters.setFloatLerpValue(value, int32_t(i));
+            markCueChange(focusBox, CueChange::Params);
+        } else {
+            // A group's exposed parameter: written straight into the inner parameter.
+            row->value = value;
+            row->param->value = value;
+            row->param->floatLerpValue = value;
+        }
+    }
+    if (anyPressed || button != 0) return;
+    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(p.x, p.y)) return;
+    for (RKcontroller* c : controllers) {
+        auto* row = dynamic_cast<RKComplexSlider*>(c);
+        if (row && row->param && row->param->isFloat() && row->isOverBar(p.x, p.y)) row->pressed = true;
+    }
+}
+
+void RKboxgroup::inspectorRowsReleased() {
+    if (rangeDragSlider) {
+        rangeDragSlider->rangeDragActive = false;
+        rangeDragSlider->valueSlider.enabled = true;
+    }
+    rangeDragSlider = nullptr;
+    rangeDragHandle = 0;
+    shapingDragSlider = nullptr;
+    shapingDragIndex = 0;
+    for (RKcontroller* c : controllers) {
+        if (c) c->pressed = false;
+    }
+}

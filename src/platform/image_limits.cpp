@@ -1,0 +1,115 @@
+#include "platform/image_limits.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/files.h"
+#include "platform/image_freeimage.h"
+
+namespace {
+
+std::string sizeText(int64_t width, int64_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
+// Walks the records of a GIF without decoding any picture data: the canvas
+// from the screen descriptor, and each frame's image descriptor.
+bool readGifHeader(const std::string& path, ofImageHeader& header, std::string& error) {
+    int openError = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path.c_str(), &openError));
+    if (!gif) {
+        const char* reason = GifErrorString(openError);
+        error = std::string("not a readable GIF: ") + (reason ? reason : "error " + std::to_string(openError));
+        return false;
+    }
+    header.width = gif->SWidth;
+    header.height = gif->SHeight;
+    header.frames = 0;
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    do {
+        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) break;
+        if (record == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif.get()) == GIF_ERROR) break;
+            ++header.frames;
+            header.largestFrameWidth = std::max(header.largestFrameWidth, gif->Image.Width);
+            header.largestFrameHeight = std::max(header.largestFrameHeight, gif->Image.Height);
+            int codeSize = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetCode(gif.get(), &codeSize, &block) == GIF_ERROR) break;
+            while (block != nullptr) {
+                if (DGifGetCodeNext(gif.get(), &block) == GIF_ERROR) break;
+            }
+            if (block != nullptr) break;
+        } else if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) break;
+            while (block != nullptr) {
+                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) break;
+            }
+            if (block != nullptr) break;
+        }
+    } while (record != TERMINATE_RECORD_TYPE);
+    // A file cut short still shows the frames before the cut, as the decoder
+    // does; a file without any frame is no picture.
+    if (header.frames == 0) {
+        error = "GIF holds no frame";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ofImageSizeError(int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0) return "picture of " + sizeText(width, height) + " pixels is empty";
+    if (width > kImageMaxSide || height > kImageMaxSide) {
+        return "picture of " + sizeText(width, height) + " pixels is larger than the " +
+               sizeText(kImageMaxSide, kImageMaxSide) + " this program can show";
+    }
+    return {};
+}
+
+std::string ofGifSizeError(int64_t width, int64_t height, int64_t frames) {
+    std::string error = ofImageSizeError(width, height);
+    if (!error.empty()) return error;
+    const uint64_t perFrame = uint64_t(width) * uint64_t(height) * 4;
+    if (frames > 0 && perFrame > kGifMaxDecodedBytes / uint64_t(frames)) {
+        const uint64_t mib = (perFrame * uint64_t(frames)) >> 20;
+        return "GIF of " + std::to_string(frames) + " frames of " + sizeText(width, height) + " pixels needs " +
+               std::to_string(mib) + " MiB decoded, more than the " + std::to_string(kGifMaxDecodedBytes >> 20) +
+               " MiB allowed";
+    }
+    return {};
+}
+
+bool ofReadImageHeader(const std::string& path, ofImageHeader& header, std::string& error) {
+    header = {};
+    const std::string fullPath = ofToDataPath(path);
+    morvane::platform::ensureFreeImage();
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(fullPath.c_str(), 0);
+    if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(fullPath.c_str());
+    if (fif == FIF_GIF) return readGifHeader(fullPath, header, error);
+    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) {
+        error = "not a picture format this program reads";
+        return false;
+    }
+    if (!FreeImage_FIFSupportsNoPixels(fif)) return true;
+    morvane::platform::DibPtr dib(FreeImage_Load(fif, fullPath.c_str(), FIF_LOAD_NOPIXELS));
+    if (!dib) {
+        error = "could not read the picture's header";
+        return false;
+    }
+    header.width = int(FreeImage_GetWidth(dib.get()));
+    header.height = int(FreeImage_GetHeight(dib.get()));
+    header.largestFrameWidth = header.width;
+    header.largestFrameHeight = header.height;
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// How large a picture the loaders accept. A file states its own size in a few
+// header bytes; every loader reads that header first and refuses what lies
+// beyond these bounds before a single pixel is decoded, so a small hostile
+// file cannot make the program allocate gigabytes. Caches of decoded frames
+// can plan with the same numbers. Any thread; no GL.
+
+#include <cstdint>
+#include <string>
+
+// The largest width or height of a picture: the texture size limit that GL 3.2
+// hardware and Mesa's software renderer both offer, so every picture that
+// loads can be shown.
+constexpr int kImageMaxSide = 16384;
+
+// The most memory the decoded frames of one GIF may take: every frame is a
+// full RGBA canvas (width x height x 4 bytes).
+constexpr uint64_t kGifMaxDecodedBytes = uint64_t(512) << 20;
+
+// Empty when a picture of this size may be loaded; otherwise the reason, as a
+// sentence for the log or a box's status ("picture of 65535x65535 pixels is
+// larger than the 16384x16384 this program can show").
+std::string ofImageSizeError(int64_t width, int64_t height);
+
+// Empty when a GIF with this canvas and this many frames may be decoded;
+// otherwise the reason (its side past kImageMaxSide, or its decoded frames past
+// kGifMaxDecodedBytes).
+std::string ofGifSizeError(int64_t width, int64_t height, int64_t frames);
+
+// The size a picture file declares, read from its header without decoding the
+// pixels (for GIFs: the canvas, and the largest side of any frame). False with
+// the reason in `error` when the file cannot be read as a picture. Width and
+// height are 0 for the few rare formats whose reader cannot stop after the
+// header; their loaders check the size once decoded.
+struct ofImageHeader {
+    int width = 0;
+    int height = 0;
+    // GIF only: the number of frames, and the largest width and height a
+    // single frame declares (the decoder allocates at that size).
+    int frames = 1;
+    int largestFrameWidth = 0;
+    int largestFrameHeight = 0;
+};
+bool ofReadImageHeader(const std::string& path, ofImageHeader& header, std::string& error);

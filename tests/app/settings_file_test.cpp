@@ -1,0 +1,303 @@
+// settings.xml as text: the writer's exact output, round trips, and how
+// malformed and partial files fall back value by value.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/SettingsFile.h"
+
+namespace {
+
+std::string wrap(const std::string& body) { return "<?xml version=\"1.0\"?>\n<settings>" + body + "</settings>"; }
+
+SettingsValues readOrFail(const std::string& text) {
+    SettingsValues v;
+    EXPECT_TRUE(readSettingsText(text, v)) << text;
+    return v;
+}
+
+SettingsValues fullValues() {
+    SettingsValues v;
+    v.renderWidth = 1920;
+    v.renderHeight = 1080;
+    v.galleryDurationMs = 833.3333;
+    v.transitionDurationMs = 1500;
+    v.transitionType = 2;
+    v.cuePanelX = 24;
+    v.cuePanelY = 500.5;
+    v.cuePanelW = 320;
+    v.cuePanelH = 200;
+    v.mappingPanelX = 10;
+    v.mappingPanelY = 20;
+    v.mappingPanelW = 400;
+    v.mappingPanelH = 300;
+    v.spoutOn = false;
+    v.ndiOn = true;
+    v.oscPortIn = 5001;
+    v.oscPortOut = 9000;
+    v.oscIpOut = "192.168.1.20";
+    v.oscOutMode1 = true;
+    v.oscOutMode2 = false;
+    v.defaultCompo = "compos/a & b.xml";
+    v.bpm = 127.6;
+    v.audioEnabled = false;
+    v.audioDevice = "hw:1";
+    v.audioGain = 2.5;
+    v.audioAutoGain = false;
+    v.audioChannelMode = 2;
+    v.audioNoiseGate = 0.015;
+    v.audioShaderDiv = 3;
+    v.favoritesDisplayMode = 1;
+    v.wallSpatial = true;
+    return v;
+}
+
+SettingsOutput quarterCropOutput() {
+    SettingsOutput o;
+    o.id = "output_3";
+    o.enabled = true;
+    o.fixedBox = true;
+    o.sourceBox = "blur";
+    o.sourceUid = "u42";
+    o.monitorName = "HDMI-1";
+    o.monitorIndex = 1;
+    o.width = 800;
+    o.height = 600;
+    o.x = -100;
+    o.y = 50;
+    o.hasPosition = false;
+    o.fullscreen = true;
+    o.cropEnabled = true;
+    o.cropX = 0.25f;
+    o.cropW = 0.5f;
+    o.bezelPx = -12;
+    o.physW = 1200;
+    o.physH = 675.5f;
+    o.testPattern = true;
+    return o;
+}
+
+TEST(SettingsFile, WriterGoldenText) {
+    const std::string expected = R"(<?xml version="1.0"?>
+<settings>
+	<renderwidth>1920</renderwidth>
+	<renderheight>1080</renderheight>
+	<durationgallery>833.333</durationgallery>
+	<transitionduration>1500</transitionduration>
+	<transitiontype>2</transitiontype>
+	<cue_panel_x>24</cue_panel_x>
+	<cue_panel_y>500.5</cue_panel_y>
+	<cue_panel_w>320</cue_panel_w>
+	<cue_panel_h>200</cue_panel_h>
+	<mapping_panel_x>10</mapping_panel_x>
+	<mapping_panel_y>20</mapping_panel_y>
+	<mapping_panel_w>400</mapping_panel_w>
+	<mapping_panel_h>300</mapping_panel_h>
+	<window_x>-100</window_x>
+	<window_y>50</window_y>
+	<window_width>800</window_width>
+	<window_height>600</window_height>
+	<window_fullscreen>true</window_fullscreen>
+	<window_open>true</window_open>
+	<spouton>false</spouton>
+	<ndion>true</ndion>
+	<osc_port_in>5001</osc_port_in>
+	<osc_port_out>9000</osc_port_out>
+	<osc_ip_out>192.168.1.20</osc_ip_out>
+	<oscout_mode1>true</oscout_mode1>
+	<oscout_mode2>false</oscout_mode2>
+	<defaultcompo>compos/a &amp; b.xml</defaultcompo>
+	<bpm>127.6</bpm>
+	<audio_enabled>false</audio_enabled>
+	<audio_device>hw:1</audio_device>
+	<audio_gain>2.5</audio_gain>
+	<audio_auto_gain>false</audio_auto_gain>
+	<audio_channel_mode>2</audio_channel_mode>
+	<audio_noise_gate>0.015</audio_noise_gate>
+	<audio_shader_div>3</audio_shader_div>
+	<favorites_display_mode>1</favorites_display_mode>
+	<wall_mode>spatial</wall_mode>
+	<live_outputs>
+		<output>
+			<id>output_3</id>
+			<enabled>true</enabled>
+			<source_mode>fixed_box</source_mode>
+			<source_box>blur</source_box>
+			<source_uid>u42</source_uid>
+			<monitor_name>HDMI-1</monitor_name>
+			<monitor_index>1</monitor_index>
+			<width>800</width>
+			<height>600</height>
+			<x>-100</x>
+			<y>50</y>
+			<has_position>false</has_position>
+			<fullscreen>true</fullscreen>
+			<crop_enabled>true</crop_enabled>
+			<crop_x>0.250000000</crop_x>
+			<crop_y>0.000000000</crop_y>
+			<crop_w>0.500000000</crop_w>
+			<crop_h>1.000000000</crop_h>
+			<bezel_px>-12</bezel_px>
+			<phys_x>0.0000</phys_x>
+			<phys_y>0.0000</phys_y>
+			<phys_w>1200.0000</phys_w>
+			<phys_h>675.5000</phys_h>
+			<test_pattern>true</test_pattern>
+			<virtual_monitor>false</virtual_monitor>
+		</output>
+	</live_outputs>
+</settings>
+)";
+    EXPECT_EQ(writeSettingsText(fullValues(), {quarterCropOutput()}), expected);
+}
+
+TEST(SettingsFile, RoundTripKeepsEveryValue) {
+    const SettingsOutput second;
+    const std::string first = writeSettingsText(fullValues(), {quarterCropOutput(), second});
+    const SettingsValues back = readOrFail(first);
+    ASSERT_TRUE(back.liveOutputs);
+    ASSERT_EQ(back.liveOutputs->size(), 2u);
+    // The empty id of the second output is replaced by the first free one.
+    EXPECT_EQ((*back.liveOutputs)[1].id, "output_1");
+    EXPECT_DOUBLE_EQ(*back.bpm, 127.6);
+    EXPECT_EQ(back.audioDevice, "hw:1");
+    EXPECT_EQ(*back.defaultCompo, "compos/a & b.xml");
+    // Written again, the text is the same apart from the id given on reading.
+    std::vector<SettingsOutput> outputs = *back.liveOutputs;
+    outputs[1].id = "";
+    EXPECT_EQ(writeSettingsText(back, outputs), first);
+}
+
+TEST(SettingsFile, EmptyListAndNoOutputsWriteDefaultWindowKeys) {
+    const SettingsValues v = readOrFail(wrap("<live_outputs/>"));
+    ASSERT_TRUE(v.liveOutputs);
+    EXPECT_TRUE(v.liveOutputs->empty());
+    const std::string text = writeSettingsText(v, {});
+    for (const char* line : {"<window_x>0</window_x>", "<window_width>1280</window_width>",
+                             "<window_height>720</window_height>", "<window_open>false</window_open>",
+                             "<bpm>120</bpm>", "<osc_port_in>5000</osc_port_in>", "<live_outputs />"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+}
+
+TEST(SettingsFile, UnreadableDocumentsAreRefused) {
+    for (const char* text : {"", "not xml at all", "<settings><bpm>1</settings>", "<other><bpm>90</bpm></other>",
+                             "<?xml version=\"1.0\"?>"}) {
+        SettingsValues v;
+        v.bpm = 77;
+        EXPECT_FALSE(readSettingsText(text, v)) << text;
+        EXPECT_EQ(*v.bpm, 77) << "left untouched: " << text;
+    }
+}
+
+TEST(SettingsFile, TopLevelValuesFallBackOneByOne) {
+    // One bad value never costs the others: each row puts a good bpm next to it.
+    const struct {
+        const char* body;
+        std::optional<int32_t> renderWidth, oscPortIn, transitionType;
+        std::optional<double> bpm;
+    } cases[] = {
+        {"<renderwidth>800.9</renderwidth>", 800, {}, {}, 90},
+        {"<renderwidth>wide</renderwidth>", {}, {}, {}, 90},
+        {"<renderwidth>-5</renderwidth>", -5, {}, {}, 90},  // the theme keeps its own bounds
+        {"<renderwidth>99999999999</renderwidth>", {}, {}, {}, 90},
+        {"<osc_port_in>70000</osc_port_in>", {}, {}, {}, 90},
+        {"<osc_port_in>0</osc_port_in>", {}, {}, {}, 90},
+        {"<osc_port_in> 6000 </osc_port_in>", {}, 6000, {}, 90},
+        {"<transitiontype>3</transitiontype>", {}, {}, {}, 90},
+        {"<transitiontype>1</transitiontype>", {}, {}, 1, 90},
+    };
+    for (const auto& c : cases) {
+        const SettingsValues v = readOrFail(wrap(std::string(c.body) + "<bpm>90</bpm>"));
+        EXPECT_EQ(v.renderWidth, c.renderWidth) << c.body;
+        EXPECT_EQ(v.oscPortIn, c.oscPortIn) << c.body;
+        EXPECT_EQ(v.transitionType, c.transitionType) << c.body;
+        EXPECT_EQ(v.bpm, c.bpm) << c.body;
+    }
+    const struct {
+        const char* text;
+        std::optional<double> bpm;
+    } tempos[] = {{"127.6", 127.6}, {"127", 127}, {"1e400", {}}, {"nan", {}}, {"inf", {}}, {"-3", {}},
+                  {"fast", {}},     {"", {}},     {"2e2", 200}, {"+90.5", 90.5}};
+    for (const auto& t : tempos) {
+        EXPECT_EQ(readOrFail(wrap(std::string("<bpm>") + t.text + "</bpm>")).bpm, t.bpm) << t.text;
+    }
+}
+
+TEST(SettingsFile, AudioKeysFallBackToTheirDefaults) {
+    const struct {
+        const char* body;
+        double gain, gate;
+        int32_t channel, div;
+        bool enabled, autoGain;
+    } cases[] = {
+        {"", 1.0, 0.015, 0, 0, true, true},
+        {"<audio_gain>inf</audio_gain><audio_noise_gate>nan</audio_noise_gate>", 1.0, 0.015, 0, 0, true, true},
+        {"<audio_gain>loud</audio_gain><audio_channel_mode>7</audio_channel_mode>", 1.0, 0.015, 0, 0, true, true},
+        {"<audio_gain>3.5</audio_gain><audio_shader_div>4</audio_shader_div><audio_enabled>no</audio_enabled>", 3.5,
+         0.015, 0, 4, false, true},
+        {"<audio_shader_div>-1</audio_shader_div><audio_auto_gain>0</audio_auto_gain>"
+         "<audio_channel_mode>1</audio_channel_mode>",
+         1.0, 0.015, 1, 0, true, false},
+        {"<audio_enabled>Yes</audio_enabled><audio_noise_gate>0.2</audio_noise_gate>", 1.0, 0.2, 0, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        const SettingsValues v = readOrFail(wrap(c.body));
+        EXPECT_DOUBLE_EQ(v.audioGain, c.gain) << c.body;
+        EXPECT_DOUBLE_EQ(v.audioNoiseGate, c.gate) << c.body;
+        EXPECT_EQ(v.audioChannelMode, c.channel) << c.body;
+        EXPECT_EQ(v.audioShaderDiv, c.div) << c.body;
+        EXPECT_EQ(v.audioEnabled, c.enabled) << c.body;
+        EXPECT_EQ(v.audioAutoGain, c.autoGain) << c.body;
+    }
+}
+
+TEST(SettingsFile, OutputFieldsClampAndDefault) {
+    const std::string text = wrap(
+        "<live_outputs>"
+        "<output><id>output_1</id><width>10</width><height>20000</height><crop_w>0.5</crop_w><crop_x>0.9</crop_x>"
+        "<crop_h>0</crop_h><crop_y>inf</crop_y><phys_w>-4</phys_w><source_mode>FIXED_BOX</source_mode></output>"
+        "<output><width>wide</width><x>12.7</x><monitor_index>-3</monitor_index></output>"
+        "<output><id></id><source_mode>fixed_box</source_mode><has_position>false</has_position></output>"
+        "<ignored/>"
+        "</live_outputs>");
+    const SettingsValues v = readOrFail(text);
+    ASSERT_TRUE(v.liveOutputs);
+    ASSERT_EQ(v.liveOutputs->size(), 3u);
+    const SettingsOutput& a = (*v.liveOutputs)[0];
+    EXPECT_EQ(a.width, 64);
+    EXPECT_EQ(a.height, 16384);
+    EXPECT_FLOAT_EQ(a.cropW, 0.5f);
+    EXPECT_FLOAT_EQ(a.cropX, 0.5f);
+    EXPECT_FLOAT_EQ(a.cropH, 0.0001f);
+    EXPECT_FLOAT_EQ(a.cropY, 0.0f);
+    EXPECT_EQ(a.physW, 0.0f);
+    EXPECT_FALSE(a.fixedBox);  // the match is exact
+    EXPECT_TRUE(a.hasPosition);
+    EXPECT_FALSE(a.virtualMonitor);
+    const SettingsOutput& b = (*v.liveOutputs)[1];
+    EXPECT_EQ(b.id, "output_2");  // output_1 is taken
+    EXPECT_EQ(b.width, 1280);
+    EXPECT_EQ(b.x, 12);
+    EXPECT_EQ(b.monitorIndex, 0);
+    const SettingsOutput& c = (*v.liveOutputs)[2];
+    EXPECT_EQ(c.id, "output_3");
+    EXPECT_TRUE(c.fixedBox);
+    EXPECT_FALSE(c.hasPosition);
+}
+
+TEST(SettingsFile, ValueEncodings) {
+    EXPECT_EQ(formatSettingsFloat(833.3333), "833.333");
+    EXPECT_EQ(formatSettingsFloat(1500), "1500");
+    EXPECT_EQ(formatSettingsFloat(0.015), "0.015");
+    EXPECT_EQ(formatSettingsFloat(1), "1");
+    EXPECT_EQ(formatSettingsFixed(0.25, 9), "0.250000000");
+    EXPECT_EQ(formatSettingsFixed(1200, 4), "1200.0000");
+    for (const char* yes : {"1", "true", "T", "yes", "Y2"}) EXPECT_TRUE(parseSettingsBool(yes)) << yes;
+    for (const char* no : {"", "0", "false", "no", "on"}) EXPECT_FALSE(parseSettingsBool(no)) << no;
+    EXPECT_EQ(parseSettingsInt("120.7"), 120);
+    EXPECT_EQ(parseSettingsInt("-8px"), -8);
+    EXPECT_EQ(parseSettingsInt("x1"), std::nullopt);
+}
+
+}  // namespace

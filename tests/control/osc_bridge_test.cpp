@@ -1,0 +1,202 @@
+// The application's OSC path against real sockets: messages from liblo's
+// oscsend (and from our own sender, for values oscsend cannot write) reach the
+// canvas through the receiver, compositions load only from savefiles/, and the
+// broadcast arrives at oscdump.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "composition/canvas_fixture.h"
+#include "control/osc/OscBridge.h"
+#include "support/osc_peer.h"
+
+namespace {
+
+using namespace morvane::test;
+
+RKbox* paramBox(const std::string& name) {
+    auto* b = new RKbox();
+    b->nombre = name;
+    b->parameters.addFloat(0.5f, "amount", false);
+    b->parameters.addBool(true, "flag");
+    return b;
+}
+
+TEST(OscBroadcast, ModeOneNamesEveryRootParameterModeTwoTheSelectedBoxByIndex) {
+    RKboxgroup canvas;
+    canvas.boxes = {paramBox("A"), paramBox("B")};
+    canvas.boxes[1]->parameters.setValue(0.25f, 0);
+    canvas.boxes[1]->parameters.setBool(false, 1);
+    struct Case {
+        bool mode1, mode2;
+        int32_t selected;
+        std::vector<std::string> addresses;
+    };
+    const std::vector<Case> cases = {
+        {true, true, 1, {"A/amount", "A/flag", "B/amount", "B/flag", "v0", "v1"}},
+        {true, false, 1, {"A/amount", "A/flag", "B/amount", "B/flag"}},
+        {false, true, 0, {"v0", "v1"}},
+        {false, true, -1, {}},
+        {false, true, 2, {}},
+        {false, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        canvas.openNum = c.selected;
+        const std::vector<ofxOscMessage> out = makeOscBroadcast(canvas, c.mode1, c.mode2);
+        std::vector<std::string> addresses;
+        for (const ofxOscMessage& m : out) addresses.push_back(m.getAddress());
+        EXPECT_EQ(addresses, c.addresses) << c.mode1 << c.mode2 << " selected " << c.selected;
+        for (const ofxOscMessage& m : out) {
+            ASSERT_EQ(m.getNumArgs(), 1u);
+            const bool isFlag = m.getAddress().find("flag") != std::string::npos || m.getAddress() == "v1";
+            if (isFlag) {
+                EXPECT_TRUE(m.getArgType(0) == OFXOSC_TYPE_TRUE || m.getArgType(0) == OFXOSC_TYPE_FALSE);
+            } else {
+                EXPECT_EQ(m.getArgType(0), OFXOSC_TYPE_FLOAT);
+            }
+        }
+    }
+    canvas.openNum = 1;
+    const std::vector<ofxOscMessage> v = makeOscBroadcast(canvas, false, true);
+    EXPECT_FLOAT_EQ(v[0].getArgAsFloat(0), 0.25f);
+    EXPECT_EQ(v[1].getArgType(0), OFXOSC_TYPE_FALSE);
+}
+
+TEST(OscBroadcast, NothingIsSentWithoutADestination) {
+    RKboxgroup canvas;
+    canvas.boxes = {paramBox("A")};
+    ofxOscSender none;
+    EXPECT_EQ(sendOscBroadcast(none, canvas, true, true), 0);
+    ofxOscSender portZero;
+    EXPECT_FALSE(portZero.setup("127.0.0.1", 0, false));
+    EXPECT_EQ(sendOscBroadcast(portZero, canvas, true, true), 0);
+    ofxOscSender emptyHost;
+    emptyHost.setup("", freePort(), false);
+    EXPECT_EQ(sendOscBroadcast(emptyHost, canvas, true, true), 0);
+}
+
+class OscBridge : public CanvasOnDataFolder {
+protected:
+    OscBridge() : CanvasOnDataFolder("osc_bridge_") {}
+    void SetUp() override {
+        CanvasOnDataFolder::SetUp();
+        port = freePort();
+        ASSERT_TRUE(receiver.setup("127.0.0.1", port));
+        ASSERT_TRUE(sender.setup("127.0.0.1", port, false));
+        for (const char* name : {"A", "B", "C"}) canvas.boxes.push_back(make("shaders/generative/solid_color.frag", name));
+        sessionPath = "savefiles/data.xml";
+    }
+    // Dispatches until `count` messages were taken or two seconds passed.
+    int dispatch(int count) {
+        int taken = 0;
+        for (int i = 0; i < 400 && taken < count; ++i) {
+            taken += dispatchOscMessages(receiver, canvas, sessionPath);
+            if (taken < count) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return taken;
+    }
+    void oscsend(std::vector<std::string> args) {
+        args.insert(args.begin(), {"oscsend", "127.0.0.1", std::to_string(port)});
+        Peer peer(args);
+        ASSERT_EQ(peer.wait(), 0) << args[3];
+    }
+
+    int port = 0;
+    ofxOscReceiver receiver;
+    ofxOscSender sender;
+    std::string sessionPath;
+};
+
+TEST_F(OscBridge, CommandsFromAnOutsidePeerSteerTheCanvas) {
+    oscsend({"/setactiverender", "f", "2.5"});
+    oscsend({"/B/onoff", "i", "0"});
+    oscsend({"/setdurationgalleryms", "s", "1500"});
+    oscsend({"/nextshader"});  // no argument reads 0
+    ASSERT_EQ(dispatch(4), 4);
+    EXPECT_EQ(activeIndex, 2);
+    EXPECT_FALSE(canvas.boxes[1]->getOnoff());
+    EXPECT_FLOAT_EQ(canvas.getGalleryDurationMs(), 1500.0f);
+    EXPECT_EQ(canvas.openNum, 0) << "stepped on from the active box";
+}
+
+TEST_F(OscBridge, ArgumentsThatAreNoUsableNumberAreIgnored) {
+    canvas.setGalleryDurationMs(100.0f);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double v : {std::nan(""), inf, -inf, 1e300, -1e39}) {
+        ofxOscMessage m;
+        m.setAddress("/setdurationgalleryms");
+        m.addDoubleArg(v);
+        ASSERT_TRUE(sender.sendMessage(m));
+    }
+    for (const char* text : {"nan", "inf", "1e999"}) {
+        ofxOscMessage m;
+        m.setAddress("/setdurationgalleryms");
+        m.addStringArg(text);
+        ASSERT_TRUE(sender.sendMessage(m));
+    }
+    ASSERT_EQ(dispatch(8), 8);
+    EXPECT_FLOAT_EQ(canvas.getGalleryDurationMs(), 100.0f);
+
+    // Garbage, wrong types and a long address leave the path working.
+    const uint64_t malformedBefore = receiver.getMalformedCount();
+    sendRaw(port, {'x', 'y', 'z'});
+    sendRaw(port, std::vector<char>(4000, '\x7f'));
+    ofxOscMessage longAddress;
+    longAddress.setAddress("/" + std::string(4000, 'a') + "/amount");
+    longAddress.addFloatArg(1.0f);
+    ASSERT_TRUE(sender.sendMessage(longAddress));
+    ofxOscMessage word;
+    word.setAddress("/setactiverender");
+    word.addStringArg("two");
+    ASSERT_TRUE(sender.sendMessage(word));  // reads 0
+    oscsend({"/setdurationgalleryms", "i", "2000"});
+    ASSERT_EQ(dispatch(3), 3);
+    EXPECT_FLOAT_EQ(canvas.getGalleryDurationMs(), 2000.0f);
+    EXPECT_EQ(activeIndex, 0);
+    EXPECT_GE(receiver.getMalformedCount(), malformedBefore + 2);
+}
+
+TEST_F(OscBridge, LoadTakesOnlyAFileOfSavefiles) {
+    const std::string show = "<activerender>0</activerender>"
+                             "<box><nombre>shown</nombre><directory>shaders/generative/solid_color.frag</directory></box>";
+    write("savefiles/show.xml", show);
+    write("outside.xml", show);
+    write("savefiles/sub/inner.xml", show);
+    for (const char* refused : {"/load../outside.xml", "/loadsub/inner.xml", "/load", "/A/loadlevel",
+                                "/loadmissing.xml"}) {
+        oscsend({refused, "f", "1"});
+        ASSERT_EQ(dispatch(1), 1) << refused;
+        EXPECT_EQ(canvas.getBoxNames(), (std::vector<std::string>{"A", "B", "C"})) << refused;
+        EXPECT_EQ(sessionPath, "savefiles/data.xml") << refused;
+    }
+    oscsend({"/loadshow.xml"});
+    ASSERT_EQ(dispatch(1), 1);
+    EXPECT_EQ(canvas.getBoxNames(), (std::vector<std::string>{"shown"}));
+    EXPECT_EQ(sessionPath, "savefiles/show.xml");
+}
+
+TEST_F(OscBridge, TheBroadcastReachesAnOutsidePeer) {
+    const int dumpPort = freePort();
+    Peer dump({"oscdump", "-L", std::to_string(dumpPort)});
+    ofxOscSender out;
+    ASSERT_TRUE(out.setup("127.0.0.1", dumpPort, false));
+    canvas.openNum = 1;
+    const int32_t perFrame = canvas.boxes[0]->parameters.size() * 3 + canvas.boxes[1]->parameters.size();
+    ASSERT_GT(perFrame, 0);
+    // oscdump may not listen yet: broadcast frame after frame until it shows.
+    std::string line;
+    for (int frame = 0; frame < 40 && line.empty(); ++frame) {
+        EXPECT_EQ(sendOscBroadcast(out, canvas, true, true), perFrame);
+        line = dump.lineWith("v0", std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(line.empty());
+    const std::string first = "B/" + canvas.boxes[1]->parameters.getName(0);
+    EXPECT_FALSE(dump.lineWith(first, std::chrono::milliseconds(500)).empty() && dump.text.find(first) == std::string::npos);
+}
+
+}  // namespace

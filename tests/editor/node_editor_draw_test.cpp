@@ -1,0 +1,190 @@
+// What the node editor and the render output put on screen, read back from a
+// framebuffer: boxes, highlights and links land where the view transform
+// says, and live-output crops show the part of the picture they name.
+#include <optional>
+
+#include "editor/editor_fixture.h"
+#include "platform/gl/fbo.h"
+#include "platform/gl/graphics.h"
+#include "platform/pixels.h"
+#include "support/fbo_pixels.h"
+
+namespace {
+
+using morvane::test::EditorFixture;
+using morvane::test::expectColourNear;
+
+class NodeEditorDraw : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        loadUiTheme(16, 16, 640, 400);
+        loadDesignImages();
+        mouse(ofMouseEventArgs::Moved, -5000.0f, -5000.0f);  // nothing hovered
+    }
+    ofPixels drawEditor(int w, int h) {
+        ofFbo target;
+        target.allocate(w, h, GL_RGBA);
+        target.begin();
+        ofClear(0, 0, 0, 255);
+        ofSetColor(255);
+        canvas.drawGraphEditor();
+        target.end();
+        ofPixels pixels;
+        target.readToPixels(pixels);
+        return pixels;
+    }
+    static ofColor at(const ofPixels& p, glm::vec2 point) { return p.getColor(int(point.x), int(point.y)); }
+};
+
+TEST_F(NodeEditorDraw, BoxesHighlightsAndLinksLandWhereTheViewSays) {
+    RKbox* a = addBox("A", 100.0f, 120.0f);
+    RKbox* b = addBox("B", 300.0f, 120.0f);
+    link(b, a);
+    activeIndex = 0;
+    struct Row {
+        const char* name;
+        float zoom;
+        glm::vec2 pan;
+    };
+    for (const Row& row : {Row{"plain", 1.0f, {0, 0}}, Row{"zoomed and panned", 1.5f, {20, 10}},
+                           Row{"zoomed out", 0.75f, {200, 100}}}) {
+        canvas.viewZoom = row.zoom;
+        canvas.viewPan = row.pan;
+        const ofPixels p = drawEditor(640, 400);
+        // The body of a box is its dark fill.
+        expectColourNear(at(p, screen(a->x - 30.0f, a->y + 30.0f)), ofColor(22, 28, 34, 255), 3);
+        expectColourNear(at(p, screen(b->x + 20.0f, b->y + 40.0f)), ofColor(22, 28, 34, 255), 3);
+        // The active box stands on a green frame a tenth larger than its body.
+        expectColourNear(at(p, screen(a->x - 47.5f - 4.0f, a->y + 40.0f)), ofColor(61, 176, 115, 255), 6);
+        expectColourNear(at(p, screen(b->x - 47.5f - 4.0f, b->y + 40.0f)), ofColor(0, 0, 0, 255), 6);
+        // The link runs in white from B's inlet to A's outlet dot.
+        const glm::vec2 middle((b->inlets[0].x + a->outletX + a->outletSize * 0.5f) / 2.0f, a->outletY);
+        const ofColor line = at(p, screen(middle.x, middle.y));
+        EXPECT_GT(line.r, 200) << row.name;
+        EXPECT_GT(line.g, 200) << row.name;
+        // Far from everything the window stays clear.
+        expectColourNear(at(p, screen(200.0f, 220.0f)), ofColor(0, 0, 0, 255), 0);
+    }
+    EXPECT_NEAR(a->outletAngle, 0.0f, 1e-4) << "the outlet points along its link";
+
+    // While A's outlet is dragged it points at the pointer, links or not.
+    canvas.viewZoom = 1.0f;
+    canvas.viewPan = {0.0f, 0.0f};
+    a->linkDragging = true;
+    mouse(ofMouseEventArgs::Moved, a->outletX, a->outletY + 200.0f);
+    drawEditor(64, 64);
+    EXPECT_NEAR(a->outletAngle, 1.5707963f, 5e-3);
+    a->linkDragging = false;
+}
+
+TEST_F(NodeEditorDraw, SelectionMarqueeAndAnEmptyList) {
+    RKbox* a = addBox("A", 100.0f, 120.0f);
+    activeIndex = 5;  // no box: no green frame
+    canvas.openNum = 0;
+    canvas.multiSelection = {0};
+    canvas.rubberBandActive = true;
+    canvas.marqueeAnchor = {300.0f, 250.0f};
+    canvas.marqueeCorner = {400.0f, 350.0f};
+    const ofPixels p = drawEditor(640, 400);
+    // The selection outline: 1.22 times the body, teal.
+    const ofColor ring = at(p, {a->x, a->y + 2.0f + 1.22f * a->h / 2.0f});
+    expectColourNear(ring, ofColor(0, 175, 190, 255), 30);
+    // Inside the marquee: teal at alpha 45 over black.
+    expectColourNear(at(p, {350.0f, 300.0f}), ofColor(0, 31, 34, 255), 4);
+
+    canvas.clear();
+    const ofPixels empty = drawEditor(64, 64);
+    expectColourNear(empty.getColor(32, 32), ofColor(0, 0, 0, 255), 0);
+}
+
+TEST_F(NodeEditorDraw, TogglesTakeClicksWhileDrawnExceptDuringAMarquee) {
+    RKbox* a = addBox("A", 100.0f, 120.0f);
+    canvas.viewZoom = 2.0f;
+    canvas.viewPan = {-50.0f, -40.0f};
+    ASSERT_TRUE(a->getOnoff());
+    const glm::vec2 onToggle = screen(a->onoff.x, a->onoff.y);
+    // A toggle takes a press only after it was drawn with the button up, as every
+    // frame of the program does before a click.
+    drawEditor(64, 64);
+    mouse(ofMouseEventArgs::Pressed, onToggle.x, onToggle.y);
+
+    canvas.rubberBandActive = true;
+    drawEditor(64, 64);
+    EXPECT_TRUE(a->getOnoff()) << "a marquee is being dragged at the root";
+    canvas.rubberBandActive = false;
+    drawEditor(64, 64);
+    EXPECT_FALSE(a->getOnoff()) << "the press on the toggle, tested in graph coordinates";
+    drawEditor(64, 64);
+    EXPECT_FALSE(a->getOnoff()) << "one press flips it once";
+    mouse(ofMouseEventArgs::Released, onToggle.x, onToggle.y);
+}
+
+TEST_F(NodeEditorDraw, LiveOutputCropsShowTheirPartOfThePicture) {
+    RKbox* box = addBox("source", 100.0f, 100.0f);
+    // Left half red, right half blue.
+    box->fbo.begin();
+    ofClear(255, 0, 0, 255);
+    ofSetRectMode(OF_RECTMODE_CORNER);
+    ofSetColor(0, 0, 255);
+    ofDrawRectangle(8.0f, 0.0f, 8.0f, 16.0f);
+    box->fbo.end();
+    activeIndex = 0;
+
+    ofFbo target;
+    target.allocate(32, 32, GL_RGBA);
+    const auto show = [&](bool useActive, const std::string& uid, ofRectangle crop, float bezel, ofRectangle* shown) {
+        target.begin();
+        ofClear(0, 0, 0, 255);
+        const bool drawn = canvas.drawOutputSource(useActive, uid, 32.0f, 32.0f, crop, bezel, shown);
+        target.end();
+        return drawn;
+    };
+    ofRectangle shown;
+    ASSERT_TRUE(show(false, box->uid, {0.5f, 0.0f, 0.5f, 1.0f}, 0.0f, &shown));
+    expectColourNear(morvane::test::fboPixel(target, 2, 16), ofColor(0, 0, 255, 255), 2);
+    expectColourNear(morvane::test::fboPixel(target, 30, 16), ofColor(0, 0, 255, 255), 2);
+    EXPECT_FLOAT_EQ(shown.x, 0.5f);
+    ASSERT_TRUE(show(true, "", {0.0f, 0.0f, 0.5f, 1.0f}, 0.0f, &shown));
+    expectColourNear(morvane::test::fboPixel(target, 22, 16), ofColor(255, 0, 0, 255), 2);
+    ASSERT_TRUE(show(true, "", {0.0f, 0.0f, 1.0f, 1.0f}, 0.0f, &shown));
+    EXPECT_EQ(shown, ofRectangle(0.0f, 0.0f, 1.0f, 1.0f));
+    expectColourNear(morvane::test::fboPixel(target, 2, 16), ofColor(255, 0, 0, 255), 2);
+    expectColourNear(morvane::test::fboPixel(target, 30, 16), ofColor(0, 0, 255, 255), 2);
+
+    EXPECT_FALSE(show(false, "no such uid", {0, 0, 1, 1}, 0.0f, nullptr));
+    canvas.clear();
+    EXPECT_FALSE(show(true, "", {0, 0, 1, 1}, 0.0f, nullptr)) << "no boxes";
+}
+
+TEST_F(NodeEditorDraw, ABezelInsetsTheCropOfAFullHdSource) {
+    renderSize.reset();
+    renderSize.emplace(1920, 1080);
+    RKbox* box = addBox("hd", 100.0f, 100.0f);
+    ASSERT_EQ(box->fbo.getWidth(), 1920.0f);
+    ofFbo target;
+    target.allocate(8, 8, GL_RGBA);
+    struct Row {
+        ofRectangle crop;
+        float bezel;
+        ofRectangle shown;
+    };
+    const std::vector<Row> rows = {
+        {{0.5f, 0.0f, 0.5f, 1.0f}, 10.0f, {970.0f / 1920, 10.0f / 1080, 940.0f / 1920, 1060.0f / 1080}},
+        {{0.5f, 0.0f, 0.5f, 1.0f}, 0.0f, {0.5f, 0.0f, 0.5f, 1.0f}},
+        // A bezel larger than the region still leaves one pixel each way.
+        {{0.0f, 0.0f, 0.01f, 0.01f}, 500.0f, {500.0f / 1920, 500.0f / 1080, 1.0f / 1920, 1.0f / 1080}},
+    };
+    for (const Row& row : rows) {
+        ofRectangle shown;
+        target.begin();
+        EXPECT_TRUE(canvas.drawOutputSource(false, box->uid, 8.0f, 8.0f, row.crop, row.bezel, &shown));
+        target.end();
+        EXPECT_NEAR(shown.x, row.shown.x, 1e-6);
+        EXPECT_NEAR(shown.y, row.shown.y, 1e-6);
+        EXPECT_NEAR(shown.width, row.shown.width, 1e-6);
+        EXPECT_NEAR(shown.height, row.shown.height, 1e-6);
+    }
+}
+
+}  // namespace
