@@ -14,7 +14,9 @@
 
 namespace {
 
-RKbox_preset* asPreset(RKbox* box) { return dynamic_cast<RKbox_preset*>(box); }
+RKbox_preset* asPreset(RKbox* box) {
+    return dynamic_cast<RKbox_preset*>(box);
+}
 
 // Kinds whose draft is a box of their own kind that renders by itself; the
 // others (media and devices) get a plain box showing a copy of the live picture.
@@ -23,8 +25,10 @@ bool draftRendersItself(int32_t tipo) {
         case BoxKind::shader:
         case BoxKind::preset:
         case BoxKind::framedifference:
-        case BoxKind::paint: return true;
-        default: return false;
+        case BoxKind::paint:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -102,6 +106,20 @@ bool RKboxgroup::beginCue(int32_t index) {
 
     if (isCueDraftMode() && findCueDraft(getViewRootIndex())) setControllers();
     return isCueDraftMode();
+}
+
+bool RKboxgroup::reopenCue(int32_t source, int32_t target) {
+    // Fresh drafts do not change what the panel monitors.
+    const bool fullscreen = cueFullscreenPreview;
+    const int32_t monitor = cueMonitorMode;
+    if (!beginCue(source)) {
+        clearCue();
+        return false;
+    }
+    cueFullscreenPreview = fullscreen;
+    cueMonitorMode = monitor;
+    setCueActiveIndex(target);
+    return true;
 }
 
 void RKboxgroup::clearCueDrafts() {
@@ -239,8 +257,8 @@ void RKboxgroup::copyInputLinksByName(RKbox* destination, const std::vector<RKFb
             continue;
         }
         const std::string sourceName = *match->sourceName;
-        const auto source = std::find_if(list.begin(), list.end(),
-                                         [&](const RKbox* box) { return box && box->nombre == sourceName; });
+        const auto source =
+            std::find_if(list.begin(), list.end(), [&](const RKbox* box) { return box && box->nombre == sourceName; });
         if (source == list.end()) {
             destination->clearInletLink(j);
         } else if (*source != destination) {
@@ -261,7 +279,9 @@ void RKboxgroup::markCueChange(int32_t index, int32_t bits) {
     }
 }
 
-void RKboxgroup::markSelectedParamsChanged() { markCueChange(getViewRootIndex(), CueChange::Params); }
+void RKboxgroup::markSelectedParamsChanged() {
+    markCueChange(getViewRootIndex(), CueChange::Params);
+}
 
 void RKboxgroup::clearCueChange(int32_t index, int32_t bits) {
     const int32_t position = findCueDraftIndex(index);

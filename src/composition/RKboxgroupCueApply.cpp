@@ -14,9 +14,13 @@
 
 namespace {
 
-RKbox_preset* asPreset(RKbox* box) { return dynamic_cast<RKbox_preset*>(box); }
+RKbox_preset* asPreset(RKbox* box) {
+    return dynamic_cast<RKbox_preset*>(box);
+}
 
-bool insideList(int32_t index, size_t count) { return index >= 0 && index < int32_t(count); }
+bool insideList(int32_t index, size_t count) {
+    return index >= 0 && index < int32_t(count);
+}
 
 }  // namespace
 
@@ -34,7 +38,9 @@ void copyFboInto(const ofFbo& source, ofFbo& destination) {
     ofPopStyle();
 }
 
-bool RKboxgroup::applyCue() { return isCueDraftMode() && applyCueDrafts(); }
+bool RKboxgroup::applyCue() {
+    return isCueDraftMode() && applyCueDrafts();
+}
 
 bool RKboxgroup::applyCueDrafts() {
     if (!isCueDraftMode()) return false;
@@ -107,8 +113,6 @@ bool RKboxgroup::applyCueDrafts() {
         transition.setProgress(0.0f);
     }
 
-    const bool fullscreen = cueFullscreenPreview;
-    const int32_t monitor = cueMonitorMode;
     const int32_t rootCount = int32_t(boxes.size());
     int32_t reopen = -1;
     if (insideList(source, size_t(rootCount)) && boxes[size_t(source)]) {
@@ -122,13 +126,7 @@ bool RKboxgroup::applyCueDrafts() {
         clearCue();
         return true;
     }
-    if (!beginCue(reopen)) {
-        clearCue();
-        return true;
-    }
-    cueFullscreenPreview = fullscreen;
-    cueMonitorMode = monitor;
-    setCueActiveIndex(target);
+    if (!reopenCue(reopen, target)) return true;
     if (viewRootHadDraft && findCueDraft(getViewRootIndex())) setControllers();
     return true;
 }

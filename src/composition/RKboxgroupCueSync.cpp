@@ -15,9 +15,13 @@
 
 namespace {
 
-RKbox_preset* asPreset(RKbox* box) { return dynamic_cast<RKbox_preset*>(box); }
+RKbox_preset* asPreset(RKbox* box) {
+    return dynamic_cast<RKbox_preset*>(box);
+}
 
-bool insideList(int32_t index, size_t count) { return index >= 0 && index < int32_t(count); }
+bool insideList(int32_t index, size_t count) {
+    return index >= 0 && index < int32_t(count);
+}
 
 // Kinds whose draft renders with its own parameters and inputs.
 bool rendersOnItsOwn(const RKbox& box) {
@@ -51,6 +55,24 @@ RKbox* lastInnerBoxNamed(const RKbox_preset& preset, const std::string& name) {
         if (*it && (*it)->nombre == name) return *it;
     }
     return nullptr;
+}
+
+// Calls `visit` (the preset holding it, the box, the path of preset names
+// leading to that preset) for every inner box of `preset` at every depth, a
+// nested preset before its own children.
+void forEachInnerBox(
+    const RKbox_preset* preset, const std::vector<std::string>& path,
+    const std::function<void(const RKbox_preset&, const RKbox&, const std::vector<std::string>&)>& visit) {
+    if (!preset) return;
+    for (const RKbox* child : preset->children) {
+        if (!child) continue;
+        visit(*preset, *child, path);
+        if (const auto* inner = dynamic_cast<const RKbox_preset*>(child)) {
+            std::vector<std::string> deeper = path;
+            deeper.push_back(child->nombre);
+            forEachInnerBox(inner, deeper, visit);
+        }
+    }
 }
 
 // The name of the box feeding input `j` ("" when unlinked).
@@ -201,21 +223,12 @@ bool RKboxgroup::rebuildCueAfterGraphChange() {
         saved.push_back(std::move(state));
     }
 
-    const int32_t target = cue.targetIndex;
-    const bool fullscreen = cueFullscreenPreview;
-    const int32_t monitor = cueMonitorMode;
     const int32_t source = cue.sourceIndex;
     if (!insideList(source, boxes.size()) || !boxes[size_t(source)]) {
         clearCue();
         return false;
     }
-    if (!beginCue(source)) {
-        clearCue();
-        return false;
-    }
-    cueFullscreenPreview = fullscreen;
-    cueMonitorMode = monitor;
-    if (insideList(target, boxes.size())) setCueActiveIndex(target);
+    if (!reopenCue(source, cue.targetIndex)) return false;
     cue.changedIndices.clear();
     std::fill(cue.changeFlags.begin(), cue.changeFlags.end(), 0);
 
@@ -274,8 +287,7 @@ void RKboxgroup::collectNestedActiveIndices(const RKbox_preset* preset, std::vec
     }
 }
 
-void RKboxgroup::restoreNestedActiveIndices(RKbox_preset* preset, const std::vector<int32_t>& list,
-                                            size_t& counter) {
+void RKboxgroup::restoreNestedActiveIndices(RKbox_preset* preset, const std::vector<int32_t>& list, size_t& counter) {
     if (!preset || counter >= list.size()) return;
     const int32_t count = int32_t(preset->children.size());
     preset->activerender = count > 0 ? std::clamp(list[counter], 0, count - 1) : 0;
@@ -287,26 +299,20 @@ void RKboxgroup::restoreNestedActiveIndices(RKbox_preset* preset, const std::vec
 
 void RKboxgroup::collectNestedLinkSnapshots(const RKbox_preset* preset, std::vector<NestedLinkSnapshot>& list,
                                             const std::vector<std::string>& path) {
-    if (!preset) return;
-    for (RKbox* child : preset->children) {
-        if (!child) continue;
-        for (int32_t j = 0; j < child->getInletCount(); ++j) {
-            const std::string& inputName = child->inlets[size_t(j)].inputName;
-            if (preset->isInputExposed(child->nombre, inputName)) continue;
-            NestedLinkSnapshot snapshot;
-            snapshot.path = path;
-            snapshot.readerName = child->nombre;
-            snapshot.inputName = inputName;
-            snapshot.linked = child->isInletConnected(j);
-            snapshot.sourceName = inputSourceName(*child, j);
-            list.push_back(std::move(snapshot));
-        }
-        if (const RKbox_preset* inner = asPreset(child)) {
-            std::vector<std::string> deeper = path;
-            deeper.push_back(child->nombre);
-            collectNestedLinkSnapshots(inner, list, deeper);
-        }
-    }
+    forEachInnerBox(preset, path,
+                    [&](const RKbox_preset& owner, const RKbox& child, const std::vector<std::string>& at) {
+                        for (int32_t j = 0; j < child.getInletCount(); ++j) {
+                            const std::string& inputName = child.inlets[size_t(j)].inputName;
+                            if (owner.isInputExposed(child.nombre, inputName)) continue;
+                            NestedLinkSnapshot snapshot;
+                            snapshot.path = at;
+                            snapshot.readerName = child.nombre;
+                            snapshot.inputName = inputName;
+                            snapshot.linked = child.isInletConnected(j);
+                            snapshot.sourceName = inputSourceName(child, j);
+                            list.push_back(std::move(snapshot));
+                        }
+                    });
 }
 
 void RKboxgroup::restoreNestedLinkSnapshots(RKbox_preset* preset, const std::vector<NestedLinkSnapshot>& list) {
@@ -339,16 +345,9 @@ void RKboxgroup::restoreExposedInputSnapshots(RKbox_preset* preset,
 
 void RKboxgroup::collectNestedBoxSnapshots(const RKbox_preset* preset, const std::vector<std::string>& path,
                                            std::vector<NestedBoxSnapshot>& list) {
-    if (!preset) return;
-    for (RKbox* child : preset->children) {
-        if (!child) continue;
-        list.push_back({path, child->nombre, child->parameters, child->getOnoff(), child->getBypass()});
-        if (const RKbox_preset* inner = asPreset(child)) {
-            std::vector<std::string> deeper = path;
-            deeper.push_back(child->nombre);
-            collectNestedBoxSnapshots(inner, deeper, list);
-        }
-    }
+    forEachInnerBox(preset, path, [&](const RKbox_preset&, const RKbox& child, const std::vector<std::string>& at) {
+        list.push_back({at, child.nombre, child.parameters, child.getOnoff(), child.getBypass()});
+    });
 }
 
 void RKboxgroup::restoreNestedBoxSnapshots(RKbox_preset* preset, const std::vector<NestedBoxSnapshot>& list) {

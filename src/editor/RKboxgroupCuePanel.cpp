@@ -17,9 +17,13 @@ namespace {
 const ofColor kAmber(226, 174, 64);
 const ofColor kButtonColour(198, 150, 74, 230);
 
-glm::vec2 windowPointer() { return {float(ofGetMouseX()), float(ofGetMouseY())}; }
+glm::vec2 windowPointer() {
+    return {float(ofGetMouseX()), float(ofGetMouseY())};
+}
 
-float uiTextWidth(const std::string& text) { return p_font.isLoaded() ? p_font.stringWidth(text) : 0.0f; }
+float uiTextWidth(const std::string& text) {
+    return p_font.isLoaded() ? p_font.stringWidth(text) : 0.0f;
+}
 
 void drawMonitorIcon(float bx, float y, bool selection) {
     ofNoFill();

@@ -319,6 +319,10 @@ public:
     // gets the Active mark and the target is the active render. A draft that
     // cannot be made closes the cue. True when the cue is in draft mode.
     bool beginCue(int32_t index);
+    // beginCue (source) keeping the panel's monitor settings, then target
+    // `target` when it names a root box. Closes the cue and answers false
+    // when the drafts cannot be made.
+    bool reopenCue(int32_t source, int32_t target);
     // A new draft of root box `index`, set up, carrying the live box's
     // parameters, toggles, position, kind state, name and uid; media and
     // device kinds get a plain box that shows a copy of the live picture.

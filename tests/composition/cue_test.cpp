@@ -368,13 +368,12 @@ TEST_P(CueDeletion, DeletesFromTheHighestIndexAndTheTargetFollows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CueDeletion,
-    ::testing::Values(
-        DeletionCase{"BoxBeforeTheTarget", 0, 0, 3, {1}, {"fill0", "mix2", "fill3", "inv4"}, 2, 0},
-        DeletionCase{"TheTargetItself", 0, 0, 3, {3}, {"fill0", "inv1", "mix2", "inv4"}, 0, 0},
-        DeletionCase{"SeveralHighestFirst", 4, 4, 4, {0, 2}, {"inv1", "fill3", "inv4"}, 2, 2},
-        // The source index still names a box (another one now): the cue reopens there.
-        DeletionCase{"TheSourceIndexIsKept", 0, 1, 3, {1}, {"fill0", "mix2", "fill3", "inv4"}, 2, 1},
-        DeletionCase{"EveryBox", 0, 0, 0, {0, 1, 2, 3, 4}, {}, 0, -1}),
+    ::testing::Values(DeletionCase{"BoxBeforeTheTarget", 0, 0, 3, {1}, {"fill0", "mix2", "fill3", "inv4"}, 2, 0},
+                      DeletionCase{"TheTargetItself", 0, 0, 3, {3}, {"fill0", "inv1", "mix2", "inv4"}, 0, 0},
+                      DeletionCase{"SeveralHighestFirst", 4, 4, 4, {0, 2}, {"inv1", "fill3", "inv4"}, 2, 2},
+                      // The source index still names a box (another one now): the cue reopens there.
+                      DeletionCase{"TheSourceIndexIsKept", 0, 1, 3, {1}, {"fill0", "mix2", "fill3", "inv4"}, 2, 1},
+                      DeletionCase{"EveryBox", 0, 0, 0, {0, 1, 2, 3, 4}, {}, 0, -1}),
     [](const ::testing::TestParamInfo<DeletionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CueTest, CopyingParametersMatchesByNameThenPositionAndNeverAcrossKinds) {
@@ -383,7 +382,7 @@ TEST_F(CueTest, CopyingParametersMatchesByNameThenPositionAndNeverAcrossKinds) {
     live.addBool(false, "b");
     live.addFloat(0.0f, "c", false);
     BoxParameterList draftList;
-    draftList.addFloat(0.5f, "c", false);   // by name onto c
+    draftList.addFloat(0.5f, "c", false);    // by name onto c
     draftList.addFloat(0.75f, "zz", false);  // no name: position 1 is a toggle, left alone
     draftList.addFloat(0.25f, "yy", false);  // no name: position 2, c again
     draftList.addBool(true, "b");            // by name

@@ -10,10 +10,10 @@
 #include "composition/CueState.h"
 #include "editor/CuePanelLayout.h"
 #include "editor_fixture.h"
-#include "shaders/RKbox_shader.h"
 #include "graph/RKboxgroup.h"
 #include "platform/log.h"
 #include "platform/window.h"
+#include "shaders/RKbox_shader.h"
 #include "support/gl_context.h"
 
 namespace morvane::test {
@@ -35,8 +35,9 @@ struct LayoutCase {
 TEST(CuePanelLayoutTest, PreviewIsTheLargest16By9AreaBelowTheTitleBar) {
     const std::vector<LayoutCase> cases = {
         // The minimum panel: the height limits the preview (122 high).
-        {"minimum", {8.0f, 8.0f, 260.0f, 170.0f}, {8.0f + 12.0f + (236.0f - 122.0f * 16.0f / 9.0f) / 2.0f, 44.0f,
-                                                    122.0f * 16.0f / 9.0f, 122.0f}},
+        {"minimum",
+         {8.0f, 8.0f, 260.0f, 170.0f},
+         {8.0f + 12.0f + (236.0f - 122.0f * 16.0f / 9.0f) / 2.0f, 44.0f, 122.0f * 16.0f / 9.0f, 122.0f}},
         // Tall: the width limits it and it is centred vertically.
         {"tall", {0.0f, 0.0f, 400.0f, 600.0f}, {12.0f, 36.0f + (552.0f - 211.5f) / 2.0f, 376.0f, 211.5f}},
         // Exactly 16:9 below the bar.
