@@ -73,6 +73,16 @@ public:
     // device " ch" channel " " type " " number.
     static std::string describeEvent(const MidiEvent& event);
 
+    // ---- Shader binding labels of the IMPORT list (RKMidiKeymapShaderLabels.cpp) ----
+    // "Ch" channel " " kind " " number; the kind is "CC" for the type cc in
+    // any letter case and "Note" for any other type.
+    static std::string triggerLabel(const MidiBinding& binding);
+    // The trigger label of the first add-shader-box binding (of any device)
+    // that adds this shader, matched by its name or by its file, followed by
+    // " +" and the number of further matches when there are more; empty when
+    // none matches.
+    std::string describeShaderBinding(const std::string& query, const std::string& path) const;
+
     // ---- The keymap file (RKMidiKeymapFile.cpp) ----
     // Replaces the table with the file's valid bindings. A file that exists
     // but cannot be read as a keymap is renamed aside (see keptAsidePath) so
