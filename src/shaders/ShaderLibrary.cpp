@@ -75,7 +75,9 @@ bool ShaderLibrary::readFavoritesText(const std::string& text, std::vector<std::
     if (!xml.parse(text)) return holdsNoElement(text);
     for (const ofXml& hit : xml.find("/favorite")) {
         std::string value = hit.getValue();
-        if (!value.empty()) out.push_back(std::move(value));
+        // A text of blanks alone reads as empty when written plainly; one
+        // written as CDATA is no path either, and would not survive a save.
+        if (value.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(std::move(value));
     }
     return true;
 }
