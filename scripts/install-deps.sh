@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   libglfw3-dev libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
   libfreetype-dev libfreeimage-dev libgif-dev libpugixml-dev libglm-dev
-  librtaudio-dev librtmidi-dev liblo-dev
+  librtaudio-dev librtmidi-dev liblo-dev libasound2-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   linux-libc-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -3,7 +3,7 @@
 
 #include "app/ofApp.h"
 #include "app/SettingsFile.h"
-#include "control/AudioAnalysis.h"
+#include "control/AudioInput.h"
 #include "control/osc/OscBridge.h"
 #include "graph/BeatClock.h"
 #include "graph/rk_constants.h"
@@ -105,7 +105,11 @@ void ofApp::loadSettings() {
     oscReceiver.setup("0.0.0.0", v.oscPortIn.value_or(5000));
     oscSender.setup(v.oscIpOut.value_or("127.0.0.1"), v.oscPortOut.value_or(0), false);
 
+    setAudioEnabled(v.audioEnabled);
+    setAudioDevice(v.audioDevice);
     setAudioInputGain(float(v.audioGain));
+    setAudioAutoGain(v.audioAutoGain);
+    setAudioChannelMode(v.audioChannelMode);
     setAudioNoiseGate(float(v.audioNoiseGate));
     setAudioShaderDivision(v.audioShaderDiv);
 
@@ -200,7 +204,11 @@ void ofApp::saveSettings() {
     v.defaultCompo = defaultCompoPath;
     v.bpm = bpm;
     v.favoritesDisplayMode = shaderLibrary.displayMode;
+    v.audioEnabled = isAudioEnabled();
+    v.audioDevice = getAudioDeviceName();
     v.audioGain = getAudioInputGain();
+    v.audioAutoGain = getAudioAutoGain();
+    v.audioChannelMode = int32_t(getAudioChannelMode());
     v.audioNoiseGate = getAudioNoiseGate();
     v.audioShaderDiv = getAudioShaderDivision();
     v.wallSpatial = wallSpatialMode;
