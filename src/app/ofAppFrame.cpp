@@ -152,7 +152,6 @@ void ofApp::draw() {
         case AppScreen::EDITOR:
             canvas.drawRenderOutputFull(float(w), float(h));
             drawTabBar();
-            editorScreen->draw(float(w), float(h));
             codeEditor.draw();
             break;
         case AppScreen::SETTINGS:

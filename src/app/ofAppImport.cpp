@@ -149,7 +149,9 @@ void ofApp::importMousePressed(float x, float y) {
             return;
         }
         if (layout.editButton.inside(x, y)) {
-            showNotice("The code editor is not available in this build");
+            if (const ShaderEntry* entry = shaderLibrary.selectedEntry()) {
+                codeEditor.openCodeDocument(entry->path, entry->name);
+            }
             return;
         }
     }

@@ -105,7 +105,7 @@ void ofApp::keyPressed(int key) {
         case AppScreen::NODES: break;
         case AppScreen::SETTINGS: settingsScreen->keyPressed(key); return;
         case AppScreen::HELP: helpScreen->keyPressed(key); return;
-        case AppScreen::EDITOR: editorScreen->keyPressed(key); return;
+        case AppScreen::EDITOR: return;
         case AppScreen::MIDI: midiScreen->keyPressed(key); return;
         case AppScreen::IMPORT: return;
     }

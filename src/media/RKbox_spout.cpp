@@ -1,25 +1,17 @@
 #include "media/RKbox_spout.h"
 
-#include <cmath>
-
 #include "graph/rk_constants.h"
 #include "media/MediaBoxCommon.h"
+#include "media/ReceiverRender.h"
 #include "platform/gl/graphics.h"
-#include "platform/shared_frame.h"
-
-namespace {
-
-constexpr int32_t kRecieverParameter = 5;
-
-}  // namespace
+#include "platform/log.h"
+#include "platform/window.h"
 
 void RKbox_spout::setup(std::string dir, std::string name) {
     (void)dir;
     RKbox::setup("spoutReceiver", std::move(name));
-    addPlacementParameters(parameters);
-    parameters.addBool(true, "strech");
-    parameters.addFloat(0.0f, "reciever", false);
-    scaleRatioIndex = addScaleRatioParameter(parameters);
+    texture.allocate(renderWidth, renderHeight, GL_RGBA);
+    scaleRatioIndex = addReceiverParameters(*this);
     tipo = int32_t(BoxKind::spout);
     connected = false;
     senderName.clear();
@@ -27,20 +19,52 @@ void RKbox_spout::setup(std::string dir, std::string name) {
 }
 
 int32_t RKbox_spout::selectSpoutSender(int32_t index) {
-    const std::vector<std::string> senders = ofSharedFrame::listSenderNames("spout");
-    if (index >= 0 && size_t(index) < senders.size()) {
-        senderName = senders[size_t(index)];
+    const int32_t count = receiver.getSenderCount();
+    std::string name;
+    for (int32_t i = 0; i < count; ++i) {
+        if (i != index || !receiver.getSenderName(i, name)) continue;
+        receiver.releaseReceiver();
+        senderName = name;
         connected = false;
     }
-    return int32_t(senders.size());
+    return count;
+}
+
+void RKbox_spout::setStatus(const std::string& text) {
+    if (text != status && !text.empty()) ofLogWarning("RKbox_spout") << nombre << ": " << text;
+    status = text;
 }
 
 void RKbox_spout::receiveSpoutFrame() {
     ofSetColor(255);
-    if (!connected && p_font.isLoaded()) p_font.drawString(kNoSenderText, 20.0f, 20.0f);
+    if (!connected) {
+        if (receiver.createReceiver(senderName, senderWidth, senderHeight)) {
+            texture.allocate(int(senderWidth), int(senderHeight), GL_RGBA);
+            nombre = senderName;
+            connected = true;
+            setStatus({});
+            return;
+        }
+        const bool invalid = receiver.lastStatus() == ofSharedFrameReader::Status::invalidHeader;
+        setStatus(invalid ? sharedFrameStatusText(receiver.lastStatus()) : kNoSenderText);
+        if (p_font.isLoaded()) p_font.drawString(kNoSenderText, 20.0f, 20.0f);
+    } else {
+        const uint32_t lastW = senderWidth, lastH = senderHeight;
+        if (!receiver.receiveTexture(senderName, senderWidth, senderHeight, texture)) {
+            receiver.releaseReceiver();
+            connected = false;
+            return;
+        }
+        if (senderWidth != lastW || senderHeight != lastH) {
+            texture.allocate(int(senderWidth), int(senderHeight), GL_RGBA);
+            ofSetWindowShape(int(senderWidth), int(senderHeight));
+            return;
+        }
+        if (texture.isAllocated()) texture.draw(0.0f, 0.0f, float(renderWidth), float(renderHeight));
+    }
 
-    const int32_t count = int32_t(ofSharedFrame::listSenderNames("spout").size());
-    const int32_t next = int32_t(std::trunc(parameters.getValue(kRecieverParameter) * float(count)));
+    const int32_t count = receiver.getSenderCount();
+    const int32_t next = receiverIndex(parameters.getValue(kReceiverReciever), count);
     if (next != selectedIndex) {
         selectedIndex = next;
         selectSpoutSender(next);
@@ -55,7 +79,10 @@ void RKbox_spout::update() {
 
 void RKbox_spout::draw() { drawBoxWithPreview(*this); }
 
-void RKbox_spout::render() {
-    if (!getOnoff()) return;
-    clearBoxOutput(*this);
+void RKbox_spout::render() { renderReceivedPicture(*this, texture, scaleRatioIndex); }
+
+void RKbox_spout::clear() {
+    RKbox::clear();
+    receiver.releaseReceiver();
+    receiver.unbindSharedTexture();
 }

@@ -266,12 +266,16 @@ bool ofSharedFrameReader::reopenIfReplaced() {
         close();
         fd_ = fd;
         inode_ = uint64_t(st.st_ino);
+        // Another object (a restarted or resized sender) counts its frames
+        // from the start again: its first frames are new whatever their number.
+        lastFrame_ = 0;
     }
     objectSize_ = size_t(st.st_size);
     return true;
 }
 
 bool ofSharedFrameReader::read(ofPixels& pixels, bool onlyNew) {
+    status_ = Status::noSender;
     if (!reopenIfReplaced()) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kMaxWaitMicros);
     // Sleeps between tries grow from a few microseconds, so that a writer in
@@ -288,6 +292,7 @@ bool ofSharedFrameReader::read(ofPixels& pixels, bool onlyNew) {
         // Another process wrote this header: trust nothing before checking it
         // against the real size of the object.
         uint8_t header[ofSharedFrame::kHeaderSize];
+        status_ = Status::invalidHeader;
         if (pread(fd_, header, sizeof header, 0) != ssize_t(sizeof header)) return false;
         if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return false;
         const uint32_t headerSize = load32(header, 8);
@@ -303,19 +308,31 @@ bool ofSharedFrameReader::read(ofPixels& pixels, bool onlyNew) {
 
         uint64_t before = 0;
         std::memcpy(&before, header + kOffSequence, sizeof before);
+        status_ = Status::busy;
         if (before & 1u) continue;
         uint64_t frames = 0;
         uint64_t time = 0;
         std::memcpy(&frames, header + kOffFrames, sizeof frames);
         std::memcpy(&time, header + kOffTime, sizeof time);
-        if (frames == 0) return false;
-        if (onlyNew && frames == lastFrame_) return false;
+        if (frames == 0) {
+            // Created, nothing published yet.
+            status_ = Status::noNewFrame;
+            return false;
+        }
+        if (onlyNew && frames == lastFrame_) {
+            status_ = Status::noNewFrame;
+            return false;
+        }
         if (scratch_.getWidth() != int(w) || scratch_.getHeight() != int(h) || scratch_.getNumChannels() != 4) {
             scratch_.allocate(int(w), int(h), 4);
         }
         // A short read means the object shrank under us: a new one follows.
         if (pread(fd_, scratch_.getData(), bytes, ofSharedFrame::kHeaderSize) != ssize_t(bytes)) {
-            if (!reopenIfReplaced()) return false;
+            if (!reopenIfReplaced()) {
+                status_ = Status::noSender;
+                return false;
+            }
+            status_ = Status::busy;
             continue;
         }
         uint64_t after = 0;
@@ -324,6 +341,7 @@ bool ofSharedFrameReader::read(ofPixels& pixels, bool onlyNew) {
             std::swap(pixels, scratch_);
             lastFrame_ = frames;
             lastTime_ = time;
+            status_ = Status::frame;
             return true;
         }
     } while (waitBriefly());

@@ -110,6 +110,9 @@ public:
     // when there is no sender, no new frame since the last read (with onlyNew),
     // the header is not valid, or no stable frame could be copied in time.
     bool read(ofPixels& pixels, bool onlyNew = false);
+    // What the last read() found.
+    enum class Status { frame, noSender, noNewFrame, invalidHeader, busy };
+    Status lastStatus() const { return status_; }
     bool isConnected() const { return fd_ >= 0; }
     static constexpr int kMaxWaitMicros = 4000;
     uint64_t getFrameCount() const { return lastFrame_; }
@@ -130,4 +133,5 @@ private:
     ofPixels scratch_;
     uint64_t lastFrame_ = 0;
     uint64_t lastTime_ = 0;
+    Status status_ = Status::noSender;
 };

@@ -8,5 +8,6 @@ target_sources(morvane_platform PRIVATE
 # Frames shared with other processes (the Spout and NDI stand-ins).
 target_sources(morvane_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/shared_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_receivers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_senders.cpp
 )

@@ -17,8 +17,14 @@ fail() {
 rm -rf "$scratch"
 mkdir -p "$scratch/app/data/savefiles" "$scratch/bin"
 cp "$exe" "$scratch/app/morvane"
+# A script that lets the program write shaders sets E2E_COPY_SHADERS=1 so that
+# the repository's files are never touched.
 for entry in font img shaders morvane.png preview2.png; do
-  ln -s "$repo_data/$entry" "$scratch/app/data/$entry"
+  if [ "$entry" = shaders ] && [ "${E2E_COPY_SHADERS:-0}" = 1 ]; then
+    cp -r "$repo_data/shaders" "$scratch/app/data/shaders"
+  else
+    ln -s "$repo_data/$entry" "$scratch/app/data/$entry"
+  fi
 done
 data="$scratch/app/data"
 cat > "$data/settings.xml" <<'XML'
