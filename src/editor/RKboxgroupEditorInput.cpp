@@ -332,11 +332,14 @@ void RKboxgroup::dropLink(const glm::vec2& graphPoint) {
             if (groupView && isInputExposed(target, j)) continue;
             if (input.connected && input.sourceName && *input.sourceName == source->nombre) continue;
 
-            const std::string previousUid = inputSourceUid(target, j);
             RKbox* draft = !groupView && isCueDraftMode() && isViewingCuedList() ? findCueDraft(t) : nullptr;
-            if (draft && j < draft->getInletCount()) {
-                RKbox* sourceDraft = findCueDraft(linkSourceIndex);
-                RKbox* from = sourceDraft ? sourceDraft : source;
+            const bool onDraft = draft && j < draft->getInletCount();
+            // The link is recorded on the box that took it: the draft in draft mode.
+            RKbox* reader = onDraft ? draft : target;
+            const std::string previousUid = inputSourceUid(onDraft ? &cue.drafts : &list, reader, j);
+            RKbox* from = source;
+            if (onDraft) {
+                if (RKbox* sourceDraft = findCueDraft(linkSourceIndex)) from = sourceDraft;
                 draft->setFboPointer(from->outputFbo, &from->nombre, j);
                 markCueChange(t, CueChange::Links);
                 syncCueDrafts();
@@ -344,7 +347,7 @@ void RKboxgroup::dropLink(const glm::vec2& graphPoint) {
                 target->setFboPointer(source->outputFbo, &source->nombre, j);
                 if (isCueActive()) cueGraphChanged = true;
             }
-            recordInputLinkChange(target, j, previousUid);
+            recordInputLinkChange(reader, j, previousUid, from->uid);
             return;
         }
     }

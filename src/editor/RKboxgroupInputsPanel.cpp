@@ -89,6 +89,20 @@ bool RKboxgroup::swapInputWithPrevious(RKbox* box, int32_t index) {
     return true;
 }
 
+bool RKboxgroup::unlinkInput(RKbox* box, int32_t index) {
+    if (!box || index < 0 || index >= box->getInletCount() || isInputExposed(box, index)) return false;
+    RKFbohandler& inlet = box->inlets[size_t(index)];
+    if (!inlet.connected) return false;
+    const std::string before = inputSourceUid(getCurrentBoxes(), box, index);
+    inlet.unlink();
+    recordInputLinkChange(box, index, before, std::string());
+    if (isCueDraftMode()) {
+        markCueChange(getViewRootIndex(), CueChange::Links);
+        syncCueDrafts();
+    }
+    return true;
+}
+
 bool RKboxgroup::inputsPanelPressed(RKbox* box) {
     const float px = float(ofGetMouseX());
     const float py = float(ofGetMouseY());

@@ -28,6 +28,7 @@ RKboxgroup::RKboxgroup() = default;
 
 RKboxgroup::~RKboxgroup() {
     clearCue();
+    mainHistory.clear();
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
         if (!*it) continue;
         (*it)->clear();
@@ -40,6 +41,7 @@ RKboxgroup::~RKboxgroup() {
 void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     uiFont = font;
     activeRenderIndexRef = activeRenderIndex;
+    initGraphHistories();
 
     inspectorWidth = kInspectorWidth;
     inspectorRowHeight = kInspectorHeaderHeight;
@@ -110,6 +112,8 @@ void RKboxgroup::clear() {
     mappingGroupPath.clear();
     clearMultiSelection();
     clearCue();
+    mainHistory.clear();
+    draftHistory.clear();
     morphSourceBox = morphTargetBox = nullptr;
     galleryOn = false;
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {

@@ -11,7 +11,7 @@
 // RKboxgroupActive.cpp (the active render, transitions and parameter morph),
 // RKboxgroupControl.cpp (entry points of MIDI, OSC and the application),
 // RKboxgroupPanels.cpp (panel geometry, breadcrumb, inspector rows),
-// RKboxgroupStandIns.cpp (what the cue and the edit history still lack),
+// RKboxgroupStandIns.cpp (what the cue still lacks),
 // RKboxgroupInputStandIns.cpp (input entry points whose own work is still to
 // come), composition/RKboxgroupClipboard.cpp (copy and paste),
 // RKboxgroupDelete.cpp (deleting boxes); the node editor's drawing, mouse
@@ -19,12 +19,15 @@
 // (RKboxgroupEditorView.cpp, RKboxgroupEditorInput.cpp, RKboxgroupNameEdit.cpp,
 // RKboxgroupBreadcrumb.cpp, RKboxgroupRenderOutput.cpp, and the stand-ins of
 // RKboxgroupEditorStandIns.cpp),
-// control/osc/RKboxgroupOsc.cpp (OSC commands).
+// control/osc/RKboxgroupOsc.cpp (OSC commands),
+// composition/RKboxgroupHistory*.cpp (the edit history) and
+// composition/RKboxgroupGrouping.cpp (grouping and ungrouping).
 //
 // Ownership: the canvas owns the boxes of `boxes` and the widgets of
 // `controllers`; a preset box owns its children; the cue owns its drafts. A box
 // is cleared (RKbox::clear) before it is deleted. `morphSourceBox` and
-// `morphTargetBox` never own.
+// `morphTargetBox` never own. A box taken out of the graph by an undoable edit
+// belongs to the history entry that took it (a HeldBox) until it comes back.
 //
 // Views: the current list is `boxes` in the root view and the children of the
 // preset at the end of `groupPath` in group view; the current selection is
@@ -43,6 +46,8 @@
 #include <glm/vec2.hpp>
 
 #include "composition/CueState.h"
+#include "composition/GraphGestureRecords.h"
+#include "composition/GraphHistory.h"
 #include "editor/RKBang.h"
 #include "graph/BoxParameter.h"
 #include "graph/PanelGeometry.h"
@@ -52,7 +57,6 @@
 
 class RKbox;
 class RKbox_preset;
-struct RemovedBoxRecord;
 class RKbox_shader;
 class RKMediaInspectable;
 class RKcontroller;
@@ -130,7 +134,7 @@ struct InputRow {
 // shows the result. False for no parameter or an unknown kind.
 bool setParamFromNormalized(BoxParameter* param, RKcontroller* controller, float x);
 
-class RKboxgroup {
+class RKboxgroup : public RKGraphHistoryTarget {
 public:
     // Every member at its default; nothing is set up.
     RKboxgroup();
@@ -138,7 +142,7 @@ public:
     RKboxgroup& operator=(const RKboxgroup&) = delete;
     // Leaves an open cue, then clears and deletes the root boxes and the widgets.
     // The active-render index is not touched (the application may be gone).
-    ~RKboxgroup();
+    ~RKboxgroup() override;
 
     // Once, after the window exists and before a composition is loaded: keeps
     // the font and the active-render index (not owned), lays the inspector, the
@@ -501,9 +505,9 @@ public:
     bool inspectorSliderPressed();
     bool inspectorLockPressed();
     bool inspectorRangePressed();
-    // Stand-ins until the graph editing and history work lands.
+    // Unlinks the input and records it; refused for exposed or unlinked inputs
+    // and bad indices.
     bool unlinkInput(RKbox* box, int32_t index);
-    void recordInputSwap(RKbox* box, int32_t a, int32_t b);
 
     // Inspector geometry; the defaults are the configured values.
     float inspectorDefaultWidth = 450.0f;
@@ -650,11 +654,6 @@ public:
     // The Delete key: the group selection or multi-selection in group view; at
     // the root the multi-selection, else the box under the pointer.
     void deleteSelectedBoxes();
-    // Takes the box at `position` out of `list`, unlinking (and remembering)
-    // every input of the other boxes of the list that read it; with a parent
-    // preset its exposure rows and exposed inputs go too. Empty record for a
-    // bad position.
-    RemovedBoxRecord detachBox(std::vector<RKbox*>& list, int32_t position, RKbox_preset* parent);
 
     // ---- Media transport panel (src/editor/MediaTransportPanel.cpp) ----
     // Draws the transport of the inspected media box; nothing for null or
@@ -731,11 +730,6 @@ public:
     void setPenPoint(float x, float y, bool active);
     void setPenPressure(float pressure);
     void setLanguageCallback(std::function<bool()> callback) { languageCallback = std::move(callback); }
-    // Edit history and grouping commands of the global shortcuts (the cue one,
-    // toggleCueBoxByIndex, is among the MIDI entry points).
-    bool stepGraphHistory(bool redo);
-    void groupSelectedBoxes();
-    void ungroupSelectedBox();
     // Clipboard (composition/RKboxgroupClipboard.cpp): the selection of the
     // current view as clipboard text, and its boxes pasted at the mouse.
     void copySelectedBoxes();
@@ -850,6 +844,111 @@ public:
     // Whether the interface language is Spanish; set by the application.
     std::function<bool()> languageCallback;
 
+    // ---- Edit history (src/composition/RKboxgroupHistory.cpp) ----
+    // Points both histories at the canvas; the setup calls it.
+    void initGraphHistories();
+    // The draft history while the cue is in draft mode, else the main one.
+    GraphHistory& activeGraphHistory();
+    // The context of a new entry: the uid of the preset shown in group view;
+    // empty at the root, in cue draft mode, or when the group path does not resolve.
+    std::string currentGroupContext() const;
+    // Stamps (draft flag, context, time) and adds an entry to the active history.
+    void pushGraphEntry(GraphHistoryEntry&& entry);
+    // Undo (redo false) or redo one step of the active history. Always true:
+    // the key that asked is handled even when there was nothing to do.
+    bool stepGraphHistory(bool redo);
+    // Drops the redo tail of the active history (edits that record no entry
+    // of their own: adding and pasting boxes).
+    void truncateRedo();
+    bool redoGraphEntry(GraphHistoryEntry& entry) override;
+    bool undoGraphEntry(GraphHistoryEntry& entry) override;
+    // Frees the boxes an entry holds while they are out of the graph.
+    void discardGraphEntry(GraphHistoryEntry& entry, bool applied) override;
+
+    // ---- Applying entries (src/composition/RKboxgroupHistory.cpp) ----
+    // Brings the view into the group the entry was made in. False when that
+    // group is gone or cannot be entered; a draft entry needs the cue's draft mode.
+    bool enterHistoryContext(const GraphHistoryEntry& entry);
+    // Shows the group the path leads to (indices of presets, level by level).
+    bool navigateToGroupPath(const std::vector<int32_t>& path);
+    // The list an entry acts on: the drafts, the root list, or the children of
+    // the preset with the context uid. [null]
+    std::vector<RKbox*>* historyBoxList(const GraphHistoryEntry& entry);
+    // The active index of that list. [null for a draft entry or a missing preset]
+    int32_t* historyActiveIndexSlot(const GraphHistoryEntry& entry);
+    // The box with the uid in the list, else (draft mode) the draft, else anywhere in the tree. [null]
+    RKbox* resolveHistoryBox(const std::vector<RKbox*>& list, const std::string& uid) const;
+    bool applyInputLinkStep(std::vector<RKbox*>& list, const GraphHistoryEntry& entry, const std::string& sourceUid);
+    bool applyActiveRenderStep(std::vector<RKbox*>& list, const GraphHistoryEntry& entry, const std::string& uid,
+                               int32_t index);
+    // Selection, inspector, cue drafts and active render after an entry was applied.
+    void selectHistoryBox(const GraphHistoryEntry& entry, bool redo);
+    void finishHistoryStep(const GraphHistoryEntry& entry, bool redo, bool structural, bool restart);
+
+    // ---- Moving boxes between the graph and entries (src/composition/RKboxgroupHistoryBoxes.cpp) ----
+    // Takes the box at `position` out of the list into the record it returns
+    // (which then owns it): the inputs of the list's other boxes that read it
+    // are unlinked and remembered; with a parent preset its table rows and the
+    // exposed inputs naming it leave the preset too, and the preset's active
+    // index follows. No pointer to the box stays in the transition, the morph,
+    // the cue or a gesture in progress. An empty record for a bad position or
+    // a null slot.
+    RemovedBoxRecord detachBox(std::vector<RKbox*>& list, int32_t position, RKbox_preset* parent);
+    // The reverse: the record's box goes back at its position (clamped), the
+    // list owns it again, its readers read it again and the parent preset gets
+    // a cleared table row and the exposed inputs back. Nothing for an empty record.
+    void reinsertRemovedBox(std::vector<RKbox*>& list, RemovedBoxRecord& record, RKbox_preset* parent);
+    // Rebuilds groups from their snapshots (last first) / dissolves them (first
+    // first); both stop at the first failure.
+    bool regroupSnapshots(std::vector<RKbox*>& list, std::vector<GroupSnapshot>& snapshots, RKbox_preset* parent);
+    bool regroupSnapshot(std::vector<RKbox*>& list, GroupSnapshot& snapshot, RKbox_preset* parent);
+    bool ungroupSnapshots(std::vector<RKbox*>& list, std::vector<GroupSnapshot>& snapshots, RKbox_preset* parent);
+    bool ungroupSnapshot(std::vector<RKbox*>& list, GroupSnapshot& snapshot, RKbox_preset* parent);
+
+    // ---- Recording edits (src/composition/RKboxgroupHistoryRecording.cpp) ----
+    // Gesture pairs around a left press and its release: one entry per gesture.
+    void beginMoveGesture();
+    void commitMoveGesture();
+    void beginParamGesture();
+    void commitParamGesture();
+    void beginStateGesture();
+    void commitStateGesture();
+    // Direct recorders; each records only a real change.
+    void recordBoxStateChange(RKbox* box, bool onoffBefore, bool bypassBefore);
+    void recordInputLinkChange(RKbox* box, int32_t inputIndex, const std::string& sourceUidBefore,
+                               const std::string& sourceUidAfter);
+    void recordParamChange(BoxParameter* param, const ParamSnapshot& before);
+    void recordInputSwap(RKbox* box, int32_t a, int32_t b);
+    // One undo step for boxes a deletion took out of the current view (in
+    // ascending list position); the entry takes the records' boxes over.
+    // `activeUidBefore` is the uid of the view's active box before the deletion.
+    void pushDeleteBoxesEntry(std::vector<RemovedBoxRecord>& records, const std::string& activeUidBefore);
+    // Uid of the box at the current view's active index. [empty]
+    std::string viewActiveUid();
+    // setActiveRender (not exclusive), recorded unless a cue is open or nothing changed.
+    bool setActiveRenderRecorded(int32_t index);
+    // Uid of the box of the list whose framebuffer feeds that input. [empty]
+    std::string inputSourceUid(const std::vector<RKbox*>* list, const RKbox* box, int32_t inputIndex) const;
+    // Nothing selected at the root or in group view; the inspector is rebuilt.
+    void clearSelection();
+
+    // ---- Grouping (src/composition/RKboxgroupGrouping.cpp) ----
+    // The multi-selection of the current view (two boxes or more) becomes one
+    // new preset box in its place, which keeps the links crossing its border
+    // and becomes the view's active render. One undo step.
+    void groupSelectedBoxes();
+    // Dissolves the selected preset boxes (the multi-selection, else the
+    // selected box), highest index first. One undo step; true when one was.
+    bool ungroupSelectedBox();
+
+    // Undo histories of the live graph and of the cue's drafts.
+    GraphHistory mainHistory;
+    GraphHistory draftHistory;
+    // Gesture lists between a press and its release.
+    std::vector<MoveGestureRecord> moveGestureRecords;
+    std::vector<StateGestureRecord> stateGestureRecords;
+    std::vector<ParamGestureRecord> paramGestureRecords;
+
     // ---- Node editor state ----
     // Marquee corners in graph coordinates (the marquee base is multiSelectionOrder).
     glm::vec2 marqueeAnchor{0.0f, 0.0f};
@@ -865,9 +964,6 @@ private:
     // `index`; the rows of the children already there are kept when the tables
     // were in step with them.
     static void addExposureRowForChild(RKbox_preset& preset, int32_t index);
-    // Drops the redo tail of the active edit history. There is no edit history
-    // yet, so nothing is dropped.
-    void truncateRedo() {}
 
     // A transition source as the canvas set it: the box's uid and the
     // framebuffer handed to the renderer (to notice changes made elsewhere).
@@ -914,8 +1010,22 @@ private:
     void syncCueDrafts();
     void rebuildCueAfterGraphChange();
     void applyCueDrafts();
-    void recordParamChange(BoxParameter* param, const BoxParameter& before);
-    void recordBoxStateChange(RKbox* box, bool onoffBefore, bool bypassBefore);
+
+    // History helpers (src/composition/RKboxgroupHistory*.cpp).
+    // The box owning a parameter (drafts first in draft mode, then the tree)
+    // and the parameter's index; false when none does.
+    bool findParamOwner(const BoxParameter* param, std::string& uid, int32_t& index) const;
+    // The box by uid among the drafts first in draft mode, then anywhere. [null]
+    RKbox* findBoxForParamRecord(const std::string& uid) const;
+    // Makes the box with the uid the list's active index when it is there.
+    bool restoreActiveByUid(std::vector<RKbox*>& list, int32_t* slot, const std::string& uid);
+    // Redo (true) or undo one entry; the two directions of every kind.
+    bool applyGraphEntry(GraphHistoryEntry& entry, bool redo);
+    // The two directions of a deletion; `slot` is the list's active index.
+    void detachRemovedBoxesAgain(GraphHistoryEntry& entry, std::vector<RKbox*>& list, RKbox_preset* parent,
+                                 int32_t* slot);
+    void reinsertRemovedBoxes(GraphHistoryEntry& entry, std::vector<RKbox*>& list, RKbox_preset* parent,
+                              int32_t* slot);
 
     // Node editor helpers (src/editor/).
     void drawViewedBox(RKbox& box, int32_t index, int32_t activeIndex, int32_t selectedIndex, bool groupView,
@@ -934,18 +1044,8 @@ private:
     void tidyGroupAfterDeletion(RKbox_preset& preset);
     void forgetBoxPointers(RKbox* box);
 
-    // Stand-ins for the edit history, the inspector and the panels of other
-    // work (RKboxgroupEditorStandIns.cpp), replaced when those land.
-    void beginMoveGesture();
-    void beginParamGesture();
-    void beginStateGesture();
-    void commitMoveGesture();
-    void commitParamGesture();
-    void commitStateGesture();
-    void setActiveRenderRecorded(int32_t index);
-    std::string inputSourceUid(const RKbox* box, int32_t input) const;
-    void recordInputLinkChange(RKbox* box, int32_t input, const std::string& previousSourceUid);
-    void pushDeleteBoxesEntry(std::vector<RemovedBoxRecord>& records);
+    // Stand-ins for the cue, the inspector and the panels of other work
+    // (RKboxgroupEditorStandIns.cpp), replaced when those land.
     void deleteBoxInCue(int32_t index);
     bool inspectorPanelPressed();
     bool inspectorButtonsPressed();

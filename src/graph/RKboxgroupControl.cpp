@@ -84,7 +84,7 @@ bool RKboxgroup::setParamThroughWidget(RKbox* box, int32_t row, float x) {
     const int32_t k = inspectorParamIndex(box, row);
     BoxParameter* param = boundInspectorParam(k);
     if (!param) return false;
-    const BoxParameter before = *param;
+    const ParamSnapshot before = captureParamSnapshot(param);
     if (!setParamFromNormalized(param, controllers[size_t(k)], x)) return false;
     recordParamChange(param, before);
     markCueChange(getViewRootIndex(), CueChange::Params);
@@ -102,7 +102,7 @@ bool RKboxgroup::setParamByBoxName(const std::string& name, int32_t row, float x
     const int32_t k = inspectorParamIndex(box, row);
     if (k < 0) return false;
     BoxParameter* param = &box->parameters.getParameter(k);
-    const BoxParameter before = *param;
+    const ParamSnapshot before = captureParamSnapshot(param);
     if (!setParamFromNormalized(param, nullptr, x)) return false;
     recordParamChange(param, before);
     markCueChange(index, CueChange::Params);

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "composition/RKbox_preset.h"
-#include "composition/RemovedBoxRecord.h"
+#include "composition/GraphHistoryEntry.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "platform/window.h"
@@ -21,55 +21,7 @@ std::vector<int32_t> highToLowUnique(std::vector<int32_t> indices) {
     return indices;
 }
 
-template <typename Row>
-void eraseRow(std::vector<Row>& table, int32_t position) {
-    if (position >= 0 && position < int32_t(table.size())) table.erase(table.begin() + position);
-}
-
 }  // namespace
-
-void destroyDetachedBox(RemovedBoxRecord& record) {
-    RKbox* box = record.box;
-    record.box = nullptr;
-    if (!box) return;
-    box->clear();
-    delete box;
-}
-
-// ---- Taking a box out ----
-
-RemovedBoxRecord RKboxgroup::detachBox(std::vector<RKbox*>& list, int32_t position, RKbox_preset* parent) {
-    RemovedBoxRecord record;
-    if (position < 0 || position >= int32_t(list.size()) || !list[size_t(position)]) return record;
-    RKbox* box = list[size_t(position)];
-    record.box = box;
-    record.uid = box->uid;
-    record.index = position;
-
-    for (RKbox* reader : list) {
-        if (!reader || reader == box) continue;
-        for (int32_t j = 0; j < reader->getInletCount(); ++j) {
-            RKFbohandler& input = reader->inlets[size_t(j)];
-            if (!input.connected || input.sourceFbo != box->outputFbo) continue;
-            record.readers.push_back(ReaderLink{reader->uid, j});
-            input.unlink();
-        }
-    }
-    list.erase(list.begin() + position);
-
-    if (parent) {
-        eraseRow(parent->exposedParams, position);
-        eraseRow(parent->exposedParamOriginalIndices, position);
-        for (const ExposedInput& input : parent->exposedInputs) {
-            if (input.box == box->nombre) record.exposedInputs.push_back(input);
-        }
-        parent->removeExposedInputsOfBox(box->nombre);
-        if (position < parent->activerender) --parent->activerender;
-        parent->activerender = std::clamp(parent->activerender, 0, std::max(int32_t(parent->children.size()) - 1, 0));
-    }
-    forgetBoxPointers(box);
-    return record;
-}
 
 void RKboxgroup::forgetBoxPointers(RKbox* box) {
     // The transition re-resolves its sources by uid, but a source framebuffer
@@ -146,13 +98,14 @@ bool RKboxgroup::deleteBoxAt(int32_t index, RemovedBoxRecord* record) {
 
 bool RKboxgroup::deleteMultiSelection() {
     if (multiSelection.empty()) return false;
+    const std::string activeBefore = viewActiveUid();
     std::vector<RemovedBoxRecord> records;
     for (const int32_t index : highToLowUnique(multiSelection)) {
         RemovedBoxRecord record;
         if (deleteBoxAt(index, &record) && record.box) records.push_back(std::move(record));
     }
     std::reverse(records.begin(), records.end());
-    if (!records.empty()) pushDeleteBoxesEntry(records);
+    if (!records.empty()) pushDeleteBoxesEntry(records, activeBefore);
     clearMultiSelection();
     return true;
 }
@@ -163,6 +116,7 @@ void RKboxgroup::deleteSelectedBoxes() {
     if (!groupPath.empty()) {
         RKbox_preset* preset = getActivePreset();
         if (!preset) return;
+        const std::string activeBefore = viewActiveUid();
         std::vector<RemovedBoxRecord> records;
         if (multiSelection.empty()) {
             if (gIdx < 0 || gIdx >= int32_t(preset->children.size())) return;
@@ -178,7 +132,7 @@ void RKboxgroup::deleteSelectedBoxes() {
             }
             std::reverse(records.begin(), records.end());
         }
-        if (!records.empty()) pushDeleteBoxesEntry(records);
+        if (!records.empty()) pushDeleteBoxesEntry(records, activeBefore);
         tidyGroupAfterDeletion(*preset);
         setControllers();
         return;
@@ -192,11 +146,12 @@ void RKboxgroup::deleteSelectedBoxes() {
         }
         clearMouseOverride();
         if (hit >= 0) {
+            const std::string activeBefore = viewActiveUid();
             RemovedBoxRecord record;
             if (deleteBoxAt(hit, &record) && record.box) {
                 std::vector<RemovedBoxRecord> records;
                 records.push_back(std::move(record));
-                pushDeleteBoxesEntry(records);
+                pushDeleteBoxesEntry(records, activeBefore);
             }
         }
     }

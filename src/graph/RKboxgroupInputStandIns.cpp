@@ -1,8 +1,7 @@
 // Stand-ins for the canvas entry points that the application's key and mouse
-// routing calls but whose own work comes later: the node editor's mouse and
-// key editing, the cue panel, the mapping panel and its history, the paint
-// editor, the edit history, grouping and the cue toggle. Each does nothing and
-// says so once in the log; the work that builds one replaces its body here.
+// routing calls but whose own work comes later: the cue panel, the mapping
+// panel and its history, the paint editor. Each does nothing and says so once
+// in the log; the work that builds one replaces its body here.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -64,12 +63,3 @@ void RKboxgroup::setPenPoint(float x, float y, bool active) {
 }
 
 void RKboxgroup::setPenPressure(float pressure) { penPressure = pressure > 0.0f ? std::clamp(pressure, 0.05f, 1.0f) : 1.0f; }
-
-// ---- Edit history, grouping ----
-
-bool RKboxgroup::stepGraphHistory(bool redo) {
-    noticeNotBuilt(redo ? "redo" : "undo");
-    return false;
-}
-void RKboxgroup::groupSelectedBoxes() { noticeNotBuilt("grouping boxes"); }
-void RKboxgroup::ungroupSelectedBox() { noticeNotBuilt("ungrouping a group"); }

@@ -268,6 +268,8 @@ RKbox* RKboxgroup::getCuePreviewBox() const {
 }
 
 void RKboxgroup::clearCueDrafts() {
+    // Draft entries name drafts; they end with them.
+    draftHistory.clear();
     for (auto it = cue.drafts.rbegin(); it != cue.drafts.rend(); ++it) {
         if (!*it) continue;
         (*it)->clear();

@@ -1,10 +1,11 @@
-// Stand-ins for the parts of the cue and of the edit history that the active
-// render, the schedule and the control entry points call. The cue can be
-// queried, marked and closed, and framebuffers copied, already; opening and
-// applying a cue, keeping its drafts in step and recording edits for undo come
-// with their own work, which replaces the bodies marked below.
+// Stand-ins for the parts of the cue that the active render, the schedule,
+// the control entry points and the edit history call. The cue can be queried,
+// marked and closed, and framebuffers copied, already; opening and applying a
+// cue and keeping its drafts in step come with the cue's own work, which
+// replaces the bodies marked below.
 #include <algorithm>
 
+#include "composition/RKbox_preset.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "platform/gl/graphics.h"
@@ -53,16 +54,3 @@ void RKboxgroup::syncCueDrafts() {}
 void RKboxgroup::rebuildCueAfterGraphChange() {}
 
 void RKboxgroup::applyCueDrafts() {}
-
-// ---- Replaced by the edit history's own work ----
-
-void RKboxgroup::recordParamChange(BoxParameter* param, const BoxParameter& before) {
-    (void)param;
-    (void)before;
-}
-
-void RKboxgroup::recordBoxStateChange(RKbox* box, bool onoffBefore, bool bypassBefore) {
-    (void)box;
-    (void)onoffBefore;
-    (void)bypassBefore;
-}

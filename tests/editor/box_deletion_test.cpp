@@ -3,7 +3,7 @@
 // (inputs, the transition, the morph, the selection). Run under the
 // sanitizers, a dangling pointer left anywhere fails these tests.
 #include "composition/RKbox_preset.h"
-#include "composition/RemovedBoxRecord.h"
+#include "composition/GraphHistoryEntry.h"
 #include "editor/editor_fixture.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST_F(BoxDeletion, TheRecordHoldsTheBoxAndWhatReadIt) {
     link(b[0], b[2]);  // a cycle: box0 also reads box2
     RemovedBoxRecord record;
     ASSERT_TRUE(canvas.deleteBoxAt(1, &record));
-    ASSERT_EQ(record.box, b[1]);
+    ASSERT_EQ(record.box.get(), b[1]);
     EXPECT_EQ(record.index, 1);
     EXPECT_EQ(record.uid, b[1]->uid);
     ASSERT_EQ(record.readers.size(), 1u);
@@ -80,7 +80,7 @@ TEST_F(BoxDeletion, TheRecordHoldsTheBoxAndWhatReadIt) {
     EXPECT_FALSE(b[2]->isInletConnected(0));
     EXPECT_TRUE(b[0]->isInletConnected(0)) << "other links stay";
     destroyDetachedBox(record);
-    EXPECT_EQ(record.box, nullptr);
+    EXPECT_EQ(record.box.get(), nullptr);
 }
 
 TEST_F(BoxDeletion, DeletingTheOnlyBoxEmptiesEverything) {
