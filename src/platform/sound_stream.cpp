@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace {
 
@@ -60,6 +62,15 @@ RtAudio::Api toRtApi(ofSoundDevice::Api api) {
         case ofSoundDevice::Api::DEFAULT: break;
     }
     return RtAudio::UNSPECIFIED;
+}
+
+ofSoundDevice::Api apiOf(RtAudio::Api api) {
+    switch (api) {
+        case RtAudio::UNIX_JACK: return ofSoundDevice::Api::JACK;
+        case RtAudio::LINUX_PULSE: return ofSoundDevice::Api::PULSE;
+        case RtAudio::LINUX_ALSA: return ofSoundDevice::Api::ALSA;
+        default: return ofSoundDevice::Api::DEFAULT;
+    }
 }
 
 bool compiled(RtAudio::Api api) {
@@ -114,6 +125,21 @@ void listDevices(ofSoundDevice::Api api, std::vector<ofSoundDevice>& out) {
     }
 }
 
+// A device's index can change between a scan and an open (JACK numbers its
+// clients as they come and go): the listed index is used while it still names
+// the device, else the first device of that name.
+unsigned int findDevice(RtAudio& audio, const ofSoundDevice& device) {
+    const unsigned int count = audio.getDeviceCount();
+    if (device.deviceID >= 0 && unsigned(device.deviceID) < count &&
+        audio.getDeviceInfo(unsigned(device.deviceID)).name == device.name) {
+        return unsigned(device.deviceID);
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        if (audio.getDeviceInfo(i).name == device.name) return i;
+    }
+    throw std::runtime_error("the device " + device.name + " is gone");
+}
+
 }  // namespace
 
 void ofSoundStreamSettings::setInDevice(const ofSoundDevice& device) {
@@ -123,6 +149,7 @@ void ofSoundStreamSettings::setInDevice(const ofSoundDevice& device) {
 
 struct ofSoundStream::Impl {
     std::unique_ptr<RtAudio> audio;
+    ofSoundDevice::Api api = ofSoundDevice::Api::DEFAULT;
     ofBaseSoundInput* listener = nullptr;
     int channels = 0;
     int sampleRate = 0;
@@ -182,9 +209,10 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings, std::string& er
     try {
         const ofSoundDevice::Api api = device ? device->api : ofSoundDevice::Api::DEFAULT;
         impl_->audio = std::make_unique<RtAudio>(toRtApi(api));
+        impl_->api = api == ofSoundDevice::Api::DEFAULT ? apiOf(impl_->audio->getCurrentApi()) : api;
         impl_->audio->showWarnings(false);
         RtAudio::StreamParameters in;
-        in.deviceId = device ? unsigned(std::max(0, device->deviceID)) : impl_->audio->getDefaultInputDevice();
+        in.deviceId = device ? findDevice(*impl_->audio, *device) : impl_->audio->getDefaultInputDevice();
         in.nChannels = unsigned(settings.numInputChannels);
         RtAudio::StreamOptions options;
         options.numberOfBuffers = unsigned(std::max(1, settings.numBuffers));
@@ -222,6 +250,19 @@ void ofSoundStream::stop() {
 
 void ofSoundStream::close() {
     if (!impl_->audio) return;
+    if (impl_->api == ofSoundDevice::Api::JACK && !jackServerRunning()) {
+        // The server went away. When the stream was running, the sound
+        // library closes it on a thread of its own: wait for that instead of
+        // closing it a second time, and never free the library's object
+        // under that thread.
+        for (int i = 0; i < 300 && impl_->audio->isStreamOpen(); ++i) ofSleepMillis(10);
+        if (impl_->audio->isStreamOpen() && impl_->audio->isStreamRunning()) {
+            ofLogWarning(kModule) << "a stream of a JACK server that went away did not close; it is left open";
+            (void)impl_->audio.release();
+            resetAfterClose();
+            return;
+        }
+    }
     stop();
     try {
         if (impl_->audio->isStreamOpen()) impl_->audio->closeStream();
@@ -229,6 +270,10 @@ void ofSoundStream::close() {
         ofLogVerbose(kModule) << "close failed";
     }
     impl_->audio.reset();
+    resetAfterClose();
+}
+
+void ofSoundStream::resetAfterClose() {
     impl_->listener = nullptr;
     sampleRate_ = 0;
     bufferSize_ = 0;

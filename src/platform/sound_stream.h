@@ -110,6 +110,8 @@ public:
     struct Impl;
 
 private:
+    void resetAfterClose();
+
     std::unique_ptr<Impl> impl_;
     int sampleRate_ = 0;
     int bufferSize_ = 0;

@@ -69,9 +69,24 @@ JackServer::JackServer() {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     // No server may be started on demand by a client: only this one.
     setenv("JACK_NO_START_SERVER", "1", 1);
-    pid_ = spawnQuiet({"jackd", "-n", name_, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"});
-    if (pid_ < 0) return;
-    running_ = runsToSuccess({"jack_wait", "-s", name_, "-w", "-t", "10"}, std::chrono::milliseconds(12000));
+    // JACK allows only a few servers on a machine at once; while other test
+    // processes hold them all, this one ends at once and is tried again.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!running_ && std::chrono::steady_clock::now() < giveUp) {
+        pid_ = spawnQuiet({"jackd", "-n", name_, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"});
+        if (pid_ < 0) return;
+        running_ = runsToSuccess({"jack_wait", "-s", name_, "-w", "-t", "5"}, std::chrono::milliseconds(6000));
+        if (running_) break;
+        // A server that did start is asked to end, so that it leaves JACK's
+        // registry of servers; one that found no room has ended already.
+        kill(pid_, SIGTERM);
+        if (!waitFor(pid_, std::chrono::milliseconds(3000))) {
+            kill(pid_, SIGKILL);
+            waitFor(pid_, std::chrono::milliseconds(2000));
+        }
+        pid_ = -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
 }
 
 JackServer::~JackServer() {

@@ -12,7 +12,8 @@ namespace morvane::test {
 
 class JackServer {
 public:
-    // Starts jackd and waits (at most a few seconds) until it answers.
+    // Starts jackd and waits until it answers; tries again for up to 30 s
+    // while the machine has no room for another server.
     JackServer();
     ~JackServer();
     JackServer(const JackServer&) = delete;
