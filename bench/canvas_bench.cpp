@@ -4,10 +4,14 @@
 // filters, the last one the active render), measured over one canvas update:
 // the render schedule, every box's update (automation, render), the shader
 // file checks and the rest of the frame step.
-// Plain/N: the same two shaders drawn into N framebuffers with no graph around
+// The plain loop: the same two shaders drawn into N framebuffers with no graph around
 // them, each filter reading the framebuffer before it, in the order the canvas
 // updates its boxes (the last first, so each filter reads its source's picture
 // of the previous frame, exactly as in the graph).
+// Interleaved/N: Graph/N and plain-loop frames taken in turn within one
+// measurement (which of the two goes first alternates too), so that a busy
+// machine slows both alike; its per-frame medians make the summary's
+// graph/plain table.
 // BoxesOnly/N: the graph's boxes updated directly, last to first, with no
 // canvas around them; Graph/N minus BoxesOnly/N is the canvas's own cost.
 // WindowSizeQuery: the two window-size reads each shader box render makes for
@@ -29,12 +33,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
@@ -48,8 +55,8 @@
 namespace {
 
 constexpr int kRenderSide = 256;
-const std::string kGeneratorPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_generator.frag";
-const std::string kFilterPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_filter.frag";
+using morvane::bench::kFilterPath;
+using morvane::bench::kGeneratorPath;
 // The defaults the two .frag files declare, which the boxes start from.
 constexpr float kSpeed = 0.5f;
 constexpr float kRings = 0.4f;
@@ -239,21 +246,53 @@ void plainFrame(Plain& plain, float time) {
     ofEnableAlphaBlending();
 }
 
-void Plain_Chain(benchmark::State& state) {
+// ---- Graph and plain frames in turn ----
+
+void Interleaved_Chain(benchmark::State& state) {
     if (!ensureContext()) {
         state.SkipWithError("no GL context; run under xvfb-run");
         return;
     }
-    Plain& plain = cachedPlain(int(state.range(0)));
+    using Clock = std::chrono::steady_clock;
+    const int n = int(state.range(0));
+    Graph& graph = cachedGraph(1, n);
+    Plain& plain = cachedPlain(n);
+    graph.canvas.outputSourceNames = {};
     float time = 0.0f;
-    plainFrame(plain, time);
-    glFinish();
-    for (auto _ : state) {
+    const auto graphFrame = [&graph] {
+        graph.canvas.update();
+        glFinish();
+    };
+    const auto plainStep = [&plain, &time] {
         time += 1.0f / 60.0f;
         plainFrame(plain, time);
         glFinish();
+    };
+    const auto timed = [](const auto& frame) {
+        const Clock::time_point start = Clock::now();
+        frame();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    graphFrame();
+    plainStep();
+    std::vector<double> graphMs;
+    std::vector<double> plainMs;
+    bool graphFirst = true;
+    for (auto _ : state) {
+        if (graphFirst) {
+            graphMs.push_back(timed(graphFrame));
+            plainMs.push_back(timed(plainStep));
+        } else {
+            plainMs.push_back(timed(plainStep));
+            graphMs.push_back(timed(graphFrame));
+        }
+        graphFirst = !graphFirst;
     }
-    state.counters["renders_per_frame"] = double(state.range(0));
+    const double g = morvane::bench::median(graphMs);
+    const double p = morvane::bench::median(plainMs);
+    state.counters["graph_ms"] = g;
+    state.counters["plain_ms"] = p;
+    state.counters["graph_per_plain"] = p > 0.0 ? g / p : 0.0;
 }
 
 
@@ -303,9 +342,9 @@ void configure(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(Graph_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Arg(200)->Apply(configure);
+BENCHMARK(Interleaved_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Apply(configure);
 BENCHMARK(EditorDraw_Chain)->Arg(8)->Arg(64)->Arg(200)->Apply(configure);
 BENCHMARK(BoxesOnly_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Apply(configure);
-BENCHMARK(Plain_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Apply(configure);
 BENCHMARK(Sparse64)->Apply(configure);
 BENCHMARK(WindowSizeQuery)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(All64)->Apply(configure);
@@ -323,10 +362,13 @@ public:
                                     (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             if (median || (run.run_type == Run::RT_Iteration && millis.count(key) == 0)) {
                 millis[key] = run.GetAdjustedRealTime() * 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                for (const auto& [name, counter] : run.counters) counters[key + ":" + name] = counter.value;
             }
         }
     }
     std::map<std::string, double> millis;
+    // "<benchmark>/<args>:<counter>" -> value, from the same run as millis.
+    std::map<std::string, double> counters;
 };
 
 }  // namespace
@@ -341,19 +383,24 @@ int main(int argc, char** argv) {
         const auto it = reporter.millis.find(name);
         return it == reporter.millis.end() ? -1.0 : it->second;
     };
-    std::printf("\nOne frame at %d x %d in ms: graph = canvas update; boxes-only = the same boxes updated without "
-                "the canvas; plain = the same draws without boxes\n",
+    const auto counter = [&](const std::string& name) {
+        const auto it = reporter.counters.find(name);
+        return it == reporter.counters.end() ? -1.0 : it->second;
+    };
+    std::printf("\nOne frame at %d x %d in ms, graph and plain frames taken in turn (medians): graph = canvas "
+                "update; plain = the same draws without boxes; boxes-only (a run of its own) = the same boxes "
+                "updated without the canvas\n",
                 kRenderSide, kRenderSide);
-    std::printf("%6s %10s %10s %10s %12s %12s\n", "boxes", "graph", "boxes-only", "plain", "graph/plain",
+    std::printf("%6s %10s %10s %12s %10s %12s\n", "boxes", "graph", "plain", "graph/plain", "boxes-only",
                 "graph/boxes");
     for (int n : {1, 8, 32, 64}) {
-        const std::string arg = "/" + std::to_string(n);
-        const double graph = find("Graph_Chain" + arg);
-        const double boxesOnly = find("BoxesOnly_Chain" + arg);
-        const double plain = find("Plain_Chain" + arg);
-        if (graph < 0.0 || boxesOnly <= 0.0 || plain <= 0.0) continue;
-        std::printf("%6d %10.3f %10.3f %10.3f %12.3f %12.3f\n", n, graph, boxesOnly, plain, graph / plain,
-                    graph / boxesOnly);
+        const std::string key = "Interleaved_Chain/" + std::to_string(n);
+        const double graph = counter(key + ":graph_ms");
+        const double plain = counter(key + ":plain_ms");
+        const double boxesOnly = find("BoxesOnly_Chain/" + std::to_string(n));
+        if (graph < 0.0 || plain <= 0.0) continue;
+        std::printf("%6d %10.3f %10.3f %12.3f %10.3f %12.3f\n", n, graph, plain, graph / plain, boxesOnly,
+                    boxesOnly > 0.0 ? graph / boxesOnly : 0.0);
     }
     std::printf("\nDrawing the node editor (%d x %d) next to rendering the same linked boxes, ms per frame\n",
                 kEditorWidth, kEditorHeight);

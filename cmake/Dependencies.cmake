@@ -15,6 +15,8 @@ pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
 pkg_check_modules(LIBLO REQUIRED IMPORTED_TARGET liblo)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+# Cameras: libv4l2 converts the formats devices deliver to RGB.
+pkg_check_modules(LIBV4L2 REQUIRED IMPORTED_TARGET libv4l2)
 
 # FreeImage and giflib ship no pkg-config file on Debian. giflib reads GIF
 # headers (sizes and frame count) before FreeImage decodes anything.

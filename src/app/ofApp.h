@@ -229,7 +229,6 @@ public:
     std::unique_ptr<ScreenShell> settingsScreen = std::make_unique<ScreenShell>("SETTINGS");
     std::unique_ptr<ScreenShell> helpScreen = std::make_unique<ScreenShell>("HELP");
     std::unique_ptr<ScreenShell> importScreen = std::make_unique<ImportScreen>(*this);
-    std::unique_ptr<ScreenShell> midiScreen = std::make_unique<ScreenShell>("MIDI");
     // ---- IMPORT screen: shader library, list, previews (ofAppImport.cpp) ----
     void buildShaderIndexIfEmpty();
     ImportLayout importLayout() const;

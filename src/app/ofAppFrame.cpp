@@ -165,10 +165,7 @@ void ofApp::draw() {
     if (screen == AppScreen::SETTINGS) settingsScreen->draw(float(w), float(h));
 
     keymap.drawMapModeOverlay();
-    if (screen == AppScreen::MIDI) {
-        midiScreen->draw(float(w), float(h));
-        keymap.draw();
-    }
+    if (screen == AppScreen::MIDI) keymap.draw();
 
     // The tab bar again, on top of every screen.
     drawTabBar();

@@ -61,7 +61,7 @@ void ofApp::mousePressed(int x, int y, int button) {
         case AppScreen::IMPORT:
             if (button == OF_MOUSE_BUTTON_LEFT) importScreen->mousePressed(fx, fy, button);
             break;
-        case AppScreen::MIDI: midiScreen->mousePressed(fx, fy, button); break;
+        case AppScreen::MIDI: break;  // the keymap took its presses above
     }
 }
 

@@ -106,7 +106,7 @@ void ofApp::keyPressed(int key) {
         case AppScreen::SETTINGS: settingsScreen->keyPressed(key); return;
         case AppScreen::HELP: helpScreen->keyPressed(key); return;
         case AppScreen::EDITOR: return;
-        case AppScreen::MIDI: midiScreen->keyPressed(key); return;
+        case AppScreen::MIDI: return;  // the keymap took its keys first
         case AppScreen::IMPORT: return;
     }
 

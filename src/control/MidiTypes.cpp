@@ -116,3 +116,24 @@ std::string midiBindingKey(std::string_view device, int32_t channel, std::string
     key += std::to_string(number);
     return key;
 }
+
+std::string shaderFileStem(std::string_view path) {
+    if (path.empty()) return {};
+    const size_t slash = path.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+    return std::string(name);
+}
+
+std::string shaderQueryFromPath(std::string_view path) {
+    std::string p(path);
+    for (char& c : p) {
+        if (c == '\\') c = '/';
+    }
+    const size_t slash = p.rfind('/');
+    std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.resize(dot);
+    return normalizeShaderQuery(name);
+}

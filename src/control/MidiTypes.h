@@ -93,3 +93,10 @@ std::string normalizeShaderQuery(std::string_view query);
 std::string midiBindingKey(std::string_view device, int32_t channel, std::string_view type, int32_t number);
 inline std::string midiBindingKey(const MidiEvent& e) { return midiBindingKey(e.device, e.channel, e.type, e.number); }
 inline std::string midiBindingKey(const MidiBinding& b) { return midiBindingKey(b.device, b.channel, b.type, b.number); }
+
+// The file name of a path without folders ('/' or '\') and without its last
+// extension; a name whose only dot is its first character stays whole.
+std::string shaderFileStem(std::string_view path);
+// The name of a path ('\' read as '/') without its extension, normalised as a
+// shader query; a name whose last dot is its first character gives "".
+std::string shaderQueryFromPath(std::string_view path);

@@ -8,7 +8,9 @@
 // queue, the CC gate, dispatch, the trace), RKMidiKeymapActions.cpp (what a
 // binding does, shader file search), RKMidiKeymapLearn.cpp (learning,
 // conflicts, map-mode clicks, the add-shader query rows),
-// RKMidiKeymapMapMode.cpp (the map-mode overlay).
+// RKMidiKeymapMapMode.cpp (the map-mode overlay); the MIDI KEYMAP screen's
+// model, drawing and input are in src/screens/RKMidiKeymapScreen*.cpp and
+// RKMidiKeymapSections.cpp.
 //
 // Threads: newMidiMessage runs on the MIDI system's threads and touches only
 // eventQueue, under queueMutex. Everything else, the binding table and the CC
@@ -26,6 +28,7 @@
 #include "control/MidiTypes.h"
 #include "platform/midi.h"
 #include "platform/rectangle.h"
+#include "screens/MidiKeymapLayout.h"
 
 class RKboxgroup;
 
@@ -148,23 +151,67 @@ public:
     void drawMapModeBoxButtons();
     void drawMapModeParamButtons();
 
-    // ---- The MIDI KEYMAP screen and its overlay layers ----
+    // ---- The MIDI KEYMAP screen (src/screens/RKMidiKeymapScreen*.cpp) ----
+    // Model and geometry (RKMidiKeymapScreenModel.cpp).
     bool isConflictDialogOpen() const { return conflictOpen; }
     // Whether one of the screen's four lists is open; closing them all.
     bool isDropdownOpen() const;
     void closeDropdowns() { screen.closeLists(); }
     // The tab bar's drawing stores the right edge of its last tab here.
     void setTabBarRight(float x) { tabBarRightEdge = x; }
-    // Stand-ins until the screen is built (RKMidiKeymapStandIns.cpp): it
-    // draws nothing, takes no input and has no rectangles.
+    // The layout for the main window now, or for a window of w x h.
+    MidiKeymapLayout computeLayout();
+    MidiKeymapLayout computeLayoutFor(float windowWidth, float windowHeight);
+    MidiDropdownRect deviceDropdownRect(const MidiKeymapLayout& layout) const;
+    MidiDropdownRect boxDropdownRect(const MidiKeymapLayout& layout) const;
+    MidiDropdownRect actionDropdownRect(const MidiKeymapLayout& layout) const;
+    MidiDropdownRect parameterDropdownRect(const MidiKeymapLayout& layout) const;
+    // The open list's rectangle; empty while the screen is hidden or no list is open.
+    ofRectangle openDropdownRect();
+    ofRectangle conflictDialogRect() const;
+    // 0 "Replace", 1 "Keep both", 2 "Cancel".
+    ofRectangle conflictButtonRect(int32_t index) const;
+    // Bypass, Pause, Select/Open Box, Parameter: the actions the Action list offers.
+    static std::vector<MidiAction> boxActionChoices();
+    static std::vector<MidiAction> globalActionRows();
+    int32_t globalRowCount() const;
+    int32_t sectionRowCount(MidiKeymapSection section);
+    // Binding indices of the CUSTOM BINDS list: every binding of the active
+    // device that no section row shows. Cached until customRowsValid drops.
+    const std::vector<int32_t>& customBindingRows();
+    // Erases a binding, drops the custom rows and saves; nothing for a bad index.
+    void removeBinding(int32_t index);
+    // Searches the file for an add-shader row's text; true when one was found.
+    bool lookUpShaderRowPath(int32_t row);
+    // Names an add-shader row after the stem of the file found for it.
+    void applyShaderRowName(int32_t row);
+    // For the IMPORT list: the trigger of the bindings that add this shader
+    // (any device), with " +N" for N more; empty when none.
+    std::string describeShaderBinding(const std::string& query, const std::string& path) const;
+    // "Ch" channel " CC"/" Note" number.
+    static std::string triggerLabel(const MidiBinding& binding);
+
+    // Drawing (RKMidiKeymapScreenDraw.cpp, RKMidiKeymapSections.cpp).
     void draw();
+    void drawToolbar();
+    void drawParameterSection(float x, float y, float w);
+    void drawGlobalSection(float x, float y, float w);
+    void drawAddShaderSection(float x, float y, float w);
+    void drawCustomBindsSection(float x, float y, float w);
+    void drawTargetBoxRow(float x, float y, float w);
+    void drawActionRow(float x, float y);
+
+    // Mouse (RKMidiKeymapScreenMouse.cpp) and keys (RKMidiKeymapScreenKeys.cpp).
     bool mousePressed(float x, float y, int button);
     void mouseDragged(float x, float y, int button);
     void mouseReleased(float x, float y, int button);
     bool mouseScrolled(float x, float y, float scrollX, float scrollY);
     bool keyPressed(int key);
-    ofRectangle openDropdownRect() const;
-    ofRectangle conflictDialogRect() const;
+    void cycleFocusSection(bool backward);
+    void moveFocus(int32_t delta);
+    void scrollFocusIntoView();
+    void activateFocusedRow();
+    void deleteFocusedBinding();
 
     // ---- Members, in their order ----
     // The canvas every action works on; not owned.
@@ -205,6 +252,22 @@ public:
     std::string keptAsidePath;
 
 private:
+    // Parts of the screen's drawing and input.
+    void drawConflictDialog();
+    void drawOpenDropdown(const MidiKeymapLayout& layout);
+    // Which row of the screen, if any, a click or key is about.
+    bool pressListEntry(float x, float y, const MidiKeymapLayout& layout);
+    void pressControls(float x, float y, const MidiKeymapLayout& layout);
+    bool pressParameterRows(float x, float y, const MidiKeymapLayout& layout);
+    bool pressGlobalRows(float x, float y, const MidiKeymapLayout& layout);
+    bool pressShaderRows(float x, float y, const MidiKeymapLayout& layout);
+    void pressCustomRows(float x, float y, const MidiKeymapLayout& layout);
+    // The Learn of an add-shader row and Enter in its field: search the file
+    // when the row has none, name the row after the file (only after a search,
+    // unless nameAfterFile), and arm learning for the row's text.
+    void armShaderRow(int32_t row, bool nameAfterFile);
+    bool editShaderRowKey(int key);
+
     // Whether MORVANE_MIDI_TRACE is set (to anything); read once per run.
     static bool traceOn();
 

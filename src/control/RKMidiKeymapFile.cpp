@@ -1,38 +1,15 @@
-// midi_keymap.xml: the root `midikeymap`, `active_device`, then one `binding`
-// per row of the table in table order. The reader looks children up by name
-// and drops a binding that fails its checks; the writer replaces the file
-// atomically.
+// midi_keymap.xml on disk: the text form (MidiKeymapText) read from and
+// written to the file, the table replaced on load, the file replaced
+// atomically on save.
 #include <string>
+#include <utility>
 
+#include "control/MidiKeymapText.h"
 #include "control/RKMidiKeymap.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "platform/xml.h"
 
 namespace {
-
-std::string childText(const ofXml& parent, const char* name) {
-    const ofXml child = parent.getChild(name);
-    return child ? child.getValue() : std::string();
-}
-
-int32_t childInt(const ofXml& parent, const char* name) {
-    const ofXml child = parent.getChild(name);
-    return child ? int32_t(child.getIntValue()) : 0;
-}
-
-bool keepsBinding(const MidiBinding& b) {
-    if (b.type != "note" && b.type != "cc") return false;
-    if (b.channel < 0 || b.number < 0) return false;
-    switch (b.action) {
-        case MidiAction::Parameter:
-            return b.parameterindex >= 0 && b.parameterindex <= kMaxMidiParameterRow;
-        case MidiAction::AddShaderBox:
-            return !b.shaderquery.empty() || !b.shaderpath.empty();
-        default:
-            return isGlobalMidiAction(b.action) || !b.box.empty();
-    }
-}
 
 // The first of path + ".unreadable", ".unreadable.1", ... that is free.
 std::string asidePathFor(const std::string& path) {
@@ -61,10 +38,8 @@ void RKMidiKeymap::load(const std::string& path) {
         return;
     }
 
-    ofXml doc;
-    const bool parsed = doc.load(path);
-    const ofXml root = doc.getChild("midikeymap");
-    if (!parsed || !root) {
+    MidiKeymapText file;
+    if (!readMidiKeymapText(ofBufferFromFile(path, true).getText(), file)) {
         // Saving over this file would lose whatever the user had in it, so it
         // is moved out of the way before any save can happen.
         const std::string aside = asidePathFor(path);
@@ -79,28 +54,13 @@ void RKMidiKeymap::load(const std::string& path) {
         return;
     }
 
-    if (const ofXml active = root.getChild("active_device")) {
-        activeDevice = normalizeDeviceName(active.getValue());
+    if (file.hasActiveDevice) {
+        activeDevice = file.activeDevice;
         cacheActiveDeviceKey();
     }
-
-    for (const ofXml& element : root.getChildren("binding")) {
-        MidiBinding b;
-        b.device = normalizeDeviceName(childText(element, "device"));
-        b.channel = childInt(element, "channel");
-        b.type = childText(element, "type");
-        b.number = childInt(element, "number");
-        b.box = childText(element, "box");
-        b.action = midiActionFromName(childText(element, "action"));
-        b.parameterindex = childInt(element, "parameterindex");
-        b.shaderquery = childText(element, "shaderquery");
-        b.shaderpath = childText(element, "shaderpath");
-        if (b.action == MidiAction::AddShaderBox && b.shaderpath.empty() && !b.shaderquery.empty()) {
-            b.shaderpath = findShaderFile(b.shaderquery);
-        }
-        if (!keepsBinding(b)) continue;
-        bindings.push_back(std::move(b));
-        screen.customRowsValid = false;
+    bindings = std::move(file.bindings);
+    for (MidiBinding& b : bindings) {
+        if (b.action == MidiAction::AddShaderBox && b.shaderpath.empty()) b.shaderpath = findShaderFile(b.shaderquery);
     }
 
     ensureActiveDevice();
@@ -113,26 +73,9 @@ void RKMidiKeymap::save() {
 }
 
 bool RKMidiKeymap::saveToFile(const std::string& path) {
-    ofXml doc;
-    ofXml root = doc.appendChild("midikeymap");
-    root.appendChild("active_device").set(activeDevice);
-    for (const MidiBinding& b : bindings) {
-        ofXml e = root.appendChild("binding");
-        e.appendChild("device").set(b.device);
-        e.appendChild("channel").set(b.channel);
-        e.appendChild("type").set(b.type);
-        e.appendChild("number").set(b.number);
-        e.appendChild("box").set(b.box);
-        e.appendChild("action").set(midiActionName(b.action));
-        e.appendChild("parameterindex").set(b.parameterindex);
-        if (b.action == MidiAction::AddShaderBox) {
-            e.appendChild("shaderquery").set(b.shaderquery);
-            e.appendChild("shaderpath").set(b.shaderpath);
-        }
-    }
     const std::string folder = ofFilePath::getEnclosingDirectory(path);
     if (!folder.empty()) ofDirectory::createDirectory(folder, true, true);
-    if (!doc.save(path)) {
+    if (!ofWriteFileAtomic(path, writeMidiKeymapText(activeDevice, bindings))) {
         ofLogError("midi") << "cannot write the MIDI keymap " << path;
         return false;
     }

@@ -30,3 +30,4 @@
 #include "platform/osc.h"
 #include "platform/midi.h"
 #include "platform/video_player.h"
+#include "platform/video_grabber.h"

@@ -1,11 +1,9 @@
 // The node editor driven like a person drives it: the real application in a
 // visible window under the X server, real pointer and key events sent with
 // xdotool. A box is dragged to a new place and another is deleted with the
-// Delete key; the saved composition shows both edits.
+// Delete key; the saved composition shows both edits. Both edits are then
+// undone and redone with Ctrl+Z and Ctrl+Shift+Z.
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -15,29 +13,14 @@
 #include "graph/RKbox.h"
 #include "platform/xml.h"
 #include "running_app.h"
-
-extern char** environ;
+#include "xdotool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using morvane::test::RunningApp;
-
-// Runs xdotool with these arguments (no shell); true when it succeeded.
-bool xdotool(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string program = "xdotool";
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using morvane::test::xdotool;
 
 void frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(ofMainLoopStep());
@@ -108,6 +91,64 @@ TEST(NodeEditorEndToEnd, DragABoxDeleteAnotherAndSave) {
     EXPECT_EQ(saved.findFirst("/box[3]/nombre").getValue(), "") << "the deleted box is gone";
     EXPECT_EQ(saved.findFirst("/box[2]/fboslinks/textura1").getValue(), "");
     EXPECT_EQ(saved.getChild("activerender").getIntValue(), 1);
+}
+
+TEST(NodeEditorEndToEnd, CtrlZUndoesTheDragAndTheDeletionAndCtrlShiftZRedoesThem) {
+    const fs::path data =
+        morvane::test::makeAppDataFolder("node-editor-undo-e2e", morvane::test::kSmallRenderSettings, kComposition);
+    RunningApp run(data, true);
+    ASSERT_TRUE(run.window->isValid()) << "tests need a display: run them under xvfb-run";
+    frames(6);
+    RKboxgroup& canvas = run.app->canvas;
+    ASSERT_EQ(canvas.boxes.size(), 3u);
+    RKbox* fill = canvas.boxes[0];
+    RKbox* negative = canvas.boxes[1];
+    RKbox* extra = canvas.boxes[2];
+
+    const glm::vec2 origin = run.window->getWindowPosition();
+    const auto moveTo = [&](float gx, float gy) {
+        const glm::vec2 w = canvas.graphToScreen({gx, gy});
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(int(origin.x + w.x)), std::to_string(int(origin.y + w.y))}));
+        frames(3);
+    };
+    const auto key = [&](const std::string& keys) {
+        ASSERT_TRUE(xdotool({"key", keys}));
+        frames(4);
+    };
+
+    // One press-drag-release over many pointer events.
+    moveTo(280.0f, 430.0f);
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    frames(3);
+    for (int step = 1; step <= 4; ++step) moveTo(280.0f + 30.0f * float(step), 430.0f + 15.0f * float(step));
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    frames(3);
+    ASSERT_NEAR(fill->x, 420.0f, 1.0f);
+    ASSERT_NEAR(fill->y, 460.0f, 1.0f);
+
+    key("ctrl+z");
+    EXPECT_NEAR(fill->x, 300.0f, 0.01f) << "the whole drag is one step";
+    EXPECT_NEAR(fill->y, 400.0f, 0.01f);
+    key("ctrl+shift+z");
+    EXPECT_NEAR(fill->x, 420.0f, 1.0f);
+    EXPECT_NEAR(fill->y, 460.0f, 1.0f);
+
+    // Delete "extra" under the pointer, then bring it back with its reader's link.
+    moveTo(480.0f, 680.0f);
+    key("Delete");
+    ASSERT_EQ(canvas.boxes.size(), 2u);
+    ASSERT_FALSE(negative->isInletConnected(0));
+    key("ctrl+z");
+    ASSERT_EQ(canvas.boxes, (std::vector<RKbox*>{fill, negative, extra})) << "the same box, in its place";
+    EXPECT_EQ(negative->getInletFbo(0), extra->outputFbo);
+    EXPECT_EQ(run.app->activeRenderIndex, 1);
+    key("ctrl+z");
+    EXPECT_NEAR(fill->x, 300.0f, 0.01f) << "undo goes on past the deletion";
+    key("ctrl+shift+z");
+    key("ctrl+shift+z");
+    EXPECT_NEAR(fill->x, 420.0f, 1.0f);
+    EXPECT_EQ(canvas.boxes, (std::vector<RKbox*>{fill, negative})) << "the deletion is redone";
+    EXPECT_FALSE(negative->isInletConnected(0));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // preset paths and the group view.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <optional>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +19,9 @@
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
 #include "media/RKbox_kinect2.h"
+#include "media/RKbox_spout.h"
 #include "platform/files.h"
+#include "platform/frame_senders.h"
 #include "platform/log.h"
 #include "platform/utils.h"
 #include "shaders/RKbox_shader.h"
@@ -148,6 +152,22 @@ TEST_F(CompositionCanvas, EveryBoxKindSurvivesASaveAndALoad) {
         EXPECT_TRUE(base >= 0.0f && base <= 1.0f) << line;
     }
     loaded.clear();
+}
+
+TEST_F(CompositionCanvas, ASpoutBoxLoadedTakesUpASenderAlreadyPublishing) {
+    SpoutSender sender;
+    ASSERT_TRUE(sender.createSender("loading test " + std::to_string(::getpid()), 4, 4));
+    ASSERT_FALSE(ofSharedFrame::listSenderNames("spout").empty());
+    write("savefiles/spout.xml",
+          "<activerender>0</activerender>"
+          "<box><nombre>in</nombre><directory>spoutReceiver</directory></box>");
+    ASSERT_TRUE(canvas.loadComposition("savefiles/spout.xml"));
+    ASSERT_EQ(canvas.boxes.size(), 1u);
+    auto* spout = dynamic_cast<RKbox_spout*>(box(0));
+    ASSERT_NE(spout, nullptr);
+    // Without the reload step the box would wait, named to no sender, for its
+    // `reciever` value to change.
+    EXPECT_FALSE(spout->senderName.empty());
 }
 
 TEST_F(CompositionCanvas, AFileThatCannotBeReadLeavesTheGraphAsItWas) {

@@ -793,8 +793,21 @@ TEST(CompositionPresetPaths, PathsLeadingOutAreReplacedWithAWarning) {
     EXPECT_EQ(replaced.rfind("data/groups/group_", 0), 0u);
     ASSERT_EQ(log.count(OF_LOG_WARNING, "test"), 1);
     EXPECT_NE(log.lines[0].message.find("../../outside.xml"), std::string::npos);
+}
 
-    EXPECT_EQ(presetFilePath("data/groups/g.xml"), ofToDataPath("data/groups/g.xml"));
+TEST(CompositionPresetPaths, RelativePresetFilesLiveInTheDataFolder) {
+    ofSetDataPathRoot("/srv/morvane-data");
+    struct Case {
+        const char* directory;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"data/groups/g.xml", "/srv/morvane-data/data/groups/g.xml"},
+        {"presets/./mine.xml", "/srv/morvane-data/presets/mine.xml"},
+        {"/elsewhere/abs.xml", "/elsewhere/abs.xml"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(presetFilePath(c.directory), c.file) << c.directory;
+    ofSetDataPathRoot("");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "graph/rk_constants.h"
 #include "platform/gl/fbo.h"
 #include "platform/gl/gl.h"
+#include "platform/events.h"
 #include "platform/gl/shader.h"
 #include "platform/time.h"
 #include "platform/window.h"
@@ -70,6 +71,7 @@ protected:
         bpm = savedBpm_;
         windowMouseX = windowMouseY = windowWidth = windowHeight = 0;
         mousePressPosition = {0.0f, 0.0f};
+        if (const auto main = ofGetMainWindow()) main->setWindowShape(64, 64);
     }
 
     void apply(const BuiltinUniformInputs& inputs) {
@@ -135,21 +137,25 @@ TEST_F(BuiltinUniforms, LiveDrawNormalisesPositionsWithoutClamping) {
     windowMouseX = 900;
     windowHeight = 0;
     windowMouseY = 50;
+    // "mouse" is the main window's pointer, then the last press, both over the
+    // main window's size: the window is made wider than high, so that a width
+    // taken for a height shows, and the pointer is moved as the window system would.
     const auto main = ofGetMainWindow();
-    const float mainW = main ? float(main->getWidth()) : 0.0f;
-    const float mainH = main ? float(main->getHeight()) : 0.0f;
+    ASSERT_TRUE(main);
+    main->setWindowShape(128, 64);
+    const float mainW = float(main->getWidth());
+    const float mainH = float(main->getHeight());
+    ASSERT_EQ(mainW, 128.0f);
+    ASSERT_EQ(mainH, 64.0f);
+    ofMouseEventArgs move;
+    move.type = ofMouseEventArgs::Moved;
+    move.x = mainW / 4.0f;
+    move.y = mainH * 3.0f / 4.0f;
+    main->injectMouseEvent(move);
     mousePressPosition = {mainW * 2.0f, mainH / 4.0f};
     apply(in);
     expectVec("window_mouse", {1.5f, 0.0f}, 2);
-    const auto mouse = floats("mouse");
-    if (mainW > 0.0f && mainH > 0.0f) {
-        EXPECT_NEAR(mouse[0], float(ofGetMouseX()) / mainW, 1e-5f);
-        EXPECT_NEAR(mouse[1], float(ofGetMouseY()) / mainH, 1e-5f);
-        EXPECT_NEAR(mouse[2], 2.0f, 1e-5f);
-        EXPECT_NEAR(mouse[3], 0.25f, 1e-5f);
-    } else {
-        for (float v : mouse) EXPECT_FLOAT_EQ(v, 0.0f);
-    }
+    expectVec("mouse", {0.25f, 0.75f, 2.0f, 0.25f}, 4);
 }
 
 TEST_F(BuiltinUniforms, FeedbackIsBoundToUnitZeroOnlyWhenGiven) {

@@ -200,6 +200,41 @@ TEST_F(CanvasControl, CueMarksLandOnTheDraftOfTheIndexOnly) {
     canvas.cue = CueState{};
 }
 
+TEST_F(CanvasControl, ClearLeavesNoMappingSelectionOrCueBehind) {
+    // Each of these names boxes of the graph by index or owns drafts of them:
+    // kept across a clear, they would point at whatever the next graph puts there.
+    canvas.openNum = 0;
+    canvas.mappingEditorOpen = true;
+    canvas.mappingRootIndex = 0;
+    canvas.mappingGroupPath = {2};
+    canvas.multiSelection = {0, 1};
+    canvas.multiSelectionOrder = {1, 0};
+    canvas.rubberBandActive = true;
+    canvas.cue.mode = CueMode::Drafts;
+    canvas.cue.sourceIndex = 1;
+    canvas.cue.targetIndex = 1;
+    canvas.cue.drafts = {box("B draft")};
+    canvas.cue.draftLiveIndex = {1};
+    canvas.cue.sourceDraft = canvas.cue.activeDraft = canvas.cue.drafts[0];
+
+    canvas.clear();
+    EXPECT_TRUE(canvas.boxes.empty());
+    EXPECT_FALSE(canvas.isMappingEditorOpen());
+    EXPECT_EQ(canvas.mappingRootIndex, -1);
+    EXPECT_TRUE(canvas.mappingGroupPath.empty());
+    EXPECT_TRUE(canvas.multiSelection.empty());
+    EXPECT_TRUE(canvas.multiSelectionOrder.empty());
+    EXPECT_FALSE(canvas.rubberBandActive);
+    EXPECT_FALSE(canvas.isCueActive());
+    EXPECT_TRUE(canvas.cue.drafts.empty());
+    EXPECT_EQ(canvas.cue.sourceDraft, nullptr);
+    EXPECT_EQ(canvas.cue.targetIndex, -1);
+
+    // A box of the next graph is not taken for one selected in the last.
+    canvas.boxes = {box("next")};
+    EXPECT_FALSE(canvas.isMultiSelected(0));
+}
+
 // ---- Inspector rows ----
 
 struct OrderCase {

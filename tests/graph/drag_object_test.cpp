@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "graph/RKdragobject.h"
+#include "platform/events.h"
 #include "platform/window.h"
+#include "support/gl_context.h"
 
 namespace {
 
@@ -19,6 +21,9 @@ struct Probe : RKdragobject {
 // A widget with its own hit test, to see that isMousePressed asks it virtually.
 struct AlwaysOver : RKdragobject {
     bool isMouseOver() override { return true; }
+};
+struct NeverOver : RKdragobject {
+    bool isMouseOver() override { return false; }
 };
 
 // Far outside any window, so the real pointer is never there.
@@ -125,11 +130,47 @@ TEST_F(DragObject, CaptureHookHidesWidgetsBelowAnOpenModal) {
     EXPECT_TRUE(widget.isMouseOver());
 }
 
+// A button held in the real test window, released when the scope ends so that
+// the other tests see no button down.
+class HeldButton {
+public:
+    HeldButton(float x, float y) { send(x, y, ofMouseEventArgs::Pressed); }
+    ~HeldButton() { send(x_, y_, ofMouseEventArgs::Released); }
+    HeldButton(const HeldButton&) = delete;
+    HeldButton& operator=(const HeldButton&) = delete;
+
+private:
+    void send(float x, float y, ofMouseEventArgs::Type type) {
+        x_ = x;
+        y_ = y;
+        ofMouseEventArgs args;
+        args.type = type;
+        args.button = OF_MOUSE_BUTTON_LEFT;
+        args.x = x;
+        args.y = y;
+        ofGetMainWindow()->injectMouseEvent(args);
+    }
+    float x_ = 0.0f;
+    float y_ = 0.0f;
+};
+
 TEST_F(DragObject, PressedAsksTheKindsOwnHoverTest) {
-    AlwaysOver widget;
-    // No mouse button is down in a test process.
-    EXPECT_TRUE(widget.isMouseOver());
-    EXPECT_EQ(widget.isMousePressed(), ofGetMousePressed(-1));
+    ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
+    ASSERT_TRUE(ofGetMainWindow());
+    // The pointer lies inside the rectangle of the kind that is never over and
+    // far from the one of the kind that always is: only their own tests decide.
+    AlwaysOver always;
+    always.setPosition(kFar, kFar);
+    NeverOver never;
+    never.setPosition(10.0f, 10.0f);
+    never.w = never.h = 20.0f;
+    {
+        const HeldButton held(10.0f, 10.0f);
+        ASSERT_TRUE(ofGetMousePressed(-1));
+        EXPECT_TRUE(always.isMousePressed());
+        EXPECT_FALSE(never.isMousePressed());
+    }
+    EXPECT_FALSE(always.isMousePressed()) << "no button down";
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// What the timed benchmarks share: the hidden window they draw in, with the
+// bundled data folder and the console silenced (the boxes' start-up lines
+// would drown the results), and the median of their samples.
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/window.h"
+
+namespace morvane::bench {
+
+// The two shaders of the benchmarks' graphs: a generator, and a filter reading
+// the picture linked to its first input.
+inline const std::string kGeneratorPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_generator.frag";
+inline const std::string kFilterPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_filter.frag";
+
+// Null, after a line on stderr, when no GL context can be made.
+inline std::shared_ptr<ofAppGLFWWindow> openBenchWindow(const std::string& title) {
+    ofGLFWWindowSettings settings;
+    settings.setGLVersion(3, 2);
+    settings.setSize(64, 64);
+    settings.visible = false;
+    settings.numSamples = 0;
+    settings.title = title;
+    auto window = ofCreateWindow(settings);
+    if (!window->isValid()) {
+        std::fprintf(stderr, "no GL context; run under xvfb-run\n");
+        return nullptr;
+    }
+    window->makeCurrent();
+    ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
+    ofSetConsoleSink([](const std::string&) {});
+    return window;
+}
+
+// The middle sample (the upper one of an even count); 0 without samples.
+inline double median(std::vector<double> samples) {
+    if (samples.empty()) return 0.0;
+    std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(samples.size() / 2), samples.end());
+    return samples[samples.size() / 2];
+}
+
+}  // namespace morvane::bench

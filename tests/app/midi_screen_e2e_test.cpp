@@ -1,0 +1,130 @@
+// The MIDI KEYMAP screen driven like a person drives it: the real application
+// in a visible window, the key 6 and mouse clicks sent with xdotool, and a
+// controller on a JACK server with the dummy driver. A binding is made with
+// the screen's Target box, Action and Learn controls, then relearned from its
+// row in the custom binds list; midi_keymap.xml holds each result.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ofApp.h"
+#include "platform/midi.h"
+#include "platform/xml.h"
+#include "running_app.h"
+#include "support/jack_server.h"
+#include "xdotool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using morvane::test::RunningApp;
+using morvane::test::xdotool;
+
+const char* kComposition =
+    "<?xml version=\"1.0\"?>\n"
+    "<activerender>0</activerender>\n"
+    "<box>\n\t<nombre>fill</nombre>\n\t<x>300</x>\n\t<y>400</y>\n"
+    "\t<directory>shaders/generative/solid_color.frag</directory>\n"
+    "\t<uid>b1_1</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n</box>\n";
+
+void frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(ofMainLoopStep());
+}
+
+// Steps frames until `done` holds, for at most three seconds.
+bool stepUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end) {
+        if (!ofMainLoopStep()) return false;
+        if (done()) return true;
+    }
+    return false;
+}
+
+TEST(MidiScreenEndToEnd, MakeAndRelearnABindingWithTheScreensControls) {
+    morvane::test::JackServer jack;
+    ASSERT_TRUE(jack.running()) << "jackd with the dummy driver did not start";
+    ofxMidiOut controller("Screen Pads");
+    ASSERT_TRUE(controller.openVirtualPort("pads"));
+
+    const fs::path data = morvane::test::makeAppDataFolder("midi-screen-e2e", morvane::test::kSmallRenderSettings,
+                                                           kComposition);
+    RunningApp run(data, true);
+    ASSERT_TRUE(run.window->isValid()) << "tests need a display: run them under xvfb-run";
+    frames(6);
+    ofApp& app = *run.app;
+    RKMidiKeymap& keymap = app.keymap;
+
+    const glm::vec2 origin = run.window->getWindowPosition();
+    const auto clickAt = [&](float x, float y) {
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(int(origin.x + x)), std::to_string(int(origin.y + y))}));
+        frames(2);
+        ASSERT_TRUE(xdotool({"click", "1"}));
+        frames(3);
+    };
+
+    // The key 6, typed over the window, shows the MIDI screen.
+    const float W = float(ofGetWidth());
+    const float H = float(ofGetHeight());
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(int(origin.x + W / 2)), std::to_string(int(origin.y + H / 2))}));
+    frames(2);
+    ASSERT_TRUE(xdotool({"key", "6"}));
+    ASSERT_TRUE(stepUntil([&] { return app.screen == AppScreen::MIDI && keymap.screenActive; }));
+    frames(2);
+
+    // Target box "fill", action Pause, Learn.
+    MidiKeymapLayout L = keymap.computeLayout();
+    clickAt(L.rightX + 150, L.targetY - 3);
+    ASSERT_TRUE(keymap.screen.boxListOpen);
+    const MidiDropdownRect boxes = keymap.boxDropdownRect(L);
+    clickAt(boxes.x + 30, boxes.y + 2 + 12);
+    EXPECT_EQ(keymap.learnTarget.boxName, "fill");
+    clickAt(L.rightX + 150, L.actionY - 3);
+    ASSERT_TRUE(keymap.screen.actionListOpen);
+    const MidiDropdownRect actions = keymap.actionDropdownRect(L);
+    clickAt(actions.x + 30, actions.y + 2 + 26 + 12);
+    EXPECT_EQ(keymap.learnTarget.action, MidiAction::Pause);
+    L = keymap.computeLayout();
+    clickAt(L.rightX + 200, L.bindY - 3);
+    ASSERT_TRUE(keymap.learning) << "the Learn button armed learning";
+
+    // The ports were connected during start-up; should the first note still
+    // fall before the connection took effect, it is sent again.
+    bool learned = false;
+    for (int attempt = 0; attempt < 3 && !learned; ++attempt) {
+        ASSERT_TRUE(controller.sendNoteOn(3, 60, 100));
+        learned = stepUntil([&] { return keymap.bindings.size() == 1; });
+    }
+    ASSERT_TRUE(learned) << "the note was learned";
+    EXPECT_FALSE(keymap.learning);
+    ofXml file;
+    ASSERT_TRUE(file.load("midi_keymap.xml"));
+    EXPECT_EQ(file.findFirst("/midikeymap/binding[1]/box").getValue(), "fill");
+    EXPECT_EQ(file.findFirst("/midikeymap/binding[1]/action").getValue(), "pause");
+    EXPECT_EQ(file.findFirst("/midikeymap/binding[1]/channel").getValue(), "3");
+    EXPECT_EQ(file.findFirst("/midikeymap/binding[1]/number").getValue(), "60");
+    EXPECT_EQ(file.findFirst("/midikeymap/active_device").getValue(), keymap.bindings[0].device);
+
+    // The binding is a custom bind; its row's Learn relearns it in place.
+    frames(2);
+    L = keymap.computeLayout();
+    ASSERT_EQ(keymap.customBindingRows(), (std::vector<int32_t>{0}));
+    const KeymapRowLayout row = keymapRowLayout(L.rightX, L.customBindsY + 16, L.rightWidth, false);
+    clickAt(row.learnButton.getCenter().x, row.learnButton.getCenter().y);
+    ASSERT_TRUE(keymap.learning);
+    EXPECT_EQ(keymap.learnTarget.replaceIndex, 0);
+    ASSERT_TRUE(controller.sendNoteOn(3, 62, 100));
+    ASSERT_TRUE(stepUntil([&] { return !keymap.learning; }));
+    ASSERT_EQ(keymap.bindings.size(), 1u);
+    ASSERT_TRUE(file.load("midi_keymap.xml"));
+    EXPECT_EQ(file.findFirst("/midikeymap/binding[1]/number").getValue(), "62");
+    EXPECT_EQ(file.findFirst("/midikeymap/binding[1]/action").getValue(), "pause");
+    EXPECT_EQ(file.findFirst("/midikeymap/binding[2]/number").getValue(), "") << "replaced, not added";
+}
+
+}  // namespace
