@@ -4,8 +4,6 @@
 // are real preset boxes (a file they name is read only when it exists, which
 // in the empty data folder set here no relative name does); the other kinds
 // are plain boxes, so no device, decoder or GL call is reached.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -22,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         ofSetConsoleSink([](const std::string&) {});
         ofSetLogLevel(OF_LOG_FATAL_ERROR);
-        const auto root = std::filesystem::temp_directory_path() / ("morvane-fuzz-data-" + std::to_string(getpid()));
+        // Shared by every run and left empty: nothing here writes a file.
+        const auto root = std::filesystem::temp_directory_path() / "morvane-fuzz-empty-data";
         std::filesystem::create_directories(root);
         ofSetDataPathRoot(root.string());
         return true;
