@@ -91,7 +91,7 @@ TEST(AudioCapture, AFullRingDropsTheRestOfABufferOnce) {
 }
 
 // The producer and consumer on their own threads: every block arrives whole,
-// in order, exactly once, or is counted as dropped.
+// in order, exactly once, or is refused at the push.
 TEST(AudioCapture, RingHandsBlocksAcrossThreads) {
     AudioBlockRing ring;
     constexpr uint32_t kBlocks = 20000;
@@ -102,7 +102,15 @@ TEST(AudioCapture, RingHandsBlocksAcrossThreads) {
         for (uint32_t n = 0; n < kBlocks; ++n) {
             const size_t count = 1 + n % kAudioBlockFrames;
             block.fill(float(n));
-            if (ring.tryPush(block.data(), count)) pushed.push_back(n);
+            // Every third block is offered once and may be dropped; the others
+            // wait for room, so the consumer always gets blocks however the
+            // threads are scheduled.
+            bool taken = ring.tryPush(block.data(), count);
+            while (!taken && n % 3 != 0) {
+                std::this_thread::yield();
+                taken = ring.tryPush(block.data(), count);
+            }
+            if (taken) pushed.push_back(n);
         }
         done.store(true);
     });
@@ -119,7 +127,7 @@ TEST(AudioCapture, RingHandsBlocksAcrossThreads) {
     producer.join();
     EXPECT_TRUE(intact);
     EXPECT_EQ(received, pushed);
-    EXPECT_GT(received.size(), 64u);
+    EXPECT_GE(received.size(), size_t(kBlocks) * 2 / 3);
 }
 
 TEST(AudioDevices, DisplayNamesAreUnique) {
