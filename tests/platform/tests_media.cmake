@@ -9,3 +9,7 @@ morvane_add_test(platform_media_tests
 morvane_add_test(platform_media_gl_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/media/media_gl_test.cpp
 )
+# The movie's sound through a JACK server with the dummy driver.
+morvane_add_test(platform_video_sound_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/media/video_sound_jack_test.cpp
+)
