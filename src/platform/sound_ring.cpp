@@ -19,16 +19,17 @@ SoundRing::SoundRing(unsigned channels, unsigned sampleRate, double seconds)
 void SoundRing::write(const float* samples, size_t frames, double time) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (frames == 0) return;
+    if (frames > capacity_) {
+        // Only the newest part fits; it replaces everything buffered.
+        const size_t skipped = frames - capacity_;
+        samples += skipped * channels_;
+        time += double(skipped) / sampleRate_;
+        frames = capacity_;
+        size_ = 0;
+    }
     if (size_ == 0) {
         start_ = 0;
         headTime_ = time;
-    }
-    if (frames > capacity_) {
-        // Only the newest part fits.
-        const size_t skipped = frames - capacity_;
-        samples += skipped * channels_;
-        if (size_ == 0) headTime_ = time + double(skipped) / sampleRate_;
-        frames = capacity_;
     }
     if (size_ + frames > capacity_) dropLocked(size_ + frames - capacity_);
     size_t at = (start_ + size_) % capacity_;
