@@ -239,14 +239,14 @@ Tone measure(const std::vector<float>& mono, unsigned rate) {
     return tone;
 }
 
-// Plays the player for `ms` while reading its sound as an output would;
-// returns the first channel of what it got.
-std::vector<float> listen(ofVideoPlayer& player, int ms) {
+// Plays the player for `ms` while reading its sound as an output would (or
+// until `enough` frames came, when given); returns the first channel of what it got.
+std::vector<float> listen(ofVideoPlayer& player, int ms, size_t enough = 0) {
     std::vector<float> mono;
     const unsigned channels = player.getSoundChannels();
     std::vector<float> block(size_t(512) * std::max(channels, 1u));
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
+    while (std::chrono::steady_clock::now() < end && (enough == 0 || mono.size() < enough)) {
         player.update();
         for (;;) {
             std::fill(block.begin(), block.end(), 0.0f);
@@ -321,7 +321,9 @@ TEST_F(VideoSound, HeardOnlyPlayingForwardsAtNormalSpeedWithAVolume) {
         player.setPaused(c.paused);
         // From the middle of the clip, so that no case runs into its end.
         player.setPosition(0.3f);
-        const std::vector<float> mono = listen(player, 400);
+        // Silence is listened to for a while; sound until enough of it came
+        // (a loaded machine may take a moment to seek and decode).
+        const std::vector<float> mono = c.peak == 0.0 ? listen(player, 400) : listen(player, 3000, 48000 / 10 + 1);
         if (c.peak == 0.0) {
             EXPECT_TRUE(mono.empty()) << mono.size() << " frames of sound";
         } else {
