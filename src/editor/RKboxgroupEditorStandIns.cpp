@@ -1,17 +1,12 @@
 // Stand-ins for what the node editor calls in work not built yet: deleting
-// a cued box, the inspector's command buttons, and the cue, mapping and paint
-// panels. Each keeps the behaviour the editor needs now and is replaced, with
-// this file, when the real one lands.
+// a cued box, and the cue, mapping and paint panels. Each keeps the behaviour
+// the editor needs now and is replaced, with this file, when the real one lands.
 #include "graph/RKboxgroup.h"
 
 // ---- Cue (stand-in) ----
 
 // Cues cannot be opened by this build, so there is never a cued box to delete.
 void RKboxgroup::deleteBoxInCue(int32_t index) { (void)index; }
-
-// ---- Inspector command buttons (stand-in) ----
-
-bool RKboxgroup::inspectorButtonsPressed() { return false; }
 
 // ---- Cue, mapping and paint panels (stand-in) ----
 

@@ -32,7 +32,6 @@ bool RKboxgroup::inspectorPanelPressed() {
 }
 
 void RKboxgroup::inspectorRowsPressed(int button) {
-    (void)button;
     RKbox* box = getSelectedBox();
     if (!box) return;
     const glm::vec2 p = windowPointer();
@@ -74,6 +73,7 @@ void RKboxgroup::inspectorRowsPressed(int button) {
         box->parameters.setFloatLerpValue(value, int32_t(i));
         markCueChange(focusBox, CueChange::Params);
     }
+    if (button == 2 && doubleClicked) randomizeFromDoubleClick();
 }
 
 bool RKboxgroup::inspectorRowsDragged() {

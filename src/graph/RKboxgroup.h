@@ -711,6 +711,8 @@ public:
     bool stepMappingHistory(bool redo);
     // Paint editor.
     bool isPaintEditorOpen() const;
+    // Opens the paint editor on the selected paint box, or closes it.
+    void togglePaintEditor();
     bool isPaintHelpShown() const;
     // Closes the innermost open part: a text field, a popup, the stroke selection, else the editor.
     void closeInnermostPaintPart();
@@ -1002,6 +1004,21 @@ private:
     // Control helpers (RKboxgroupControl.cpp).
     BoxParameter* boundInspectorParam(int32_t parameterIndex) const;
     bool setParamThroughWidget(RKbox* box, int32_t row, float x);
+
+    // ---- Inspector command buttons (src/editor/RKboxgroupInspectorButtons.cpp) ----
+    // The press on the header buttons, the set-active area and the Kinect
+    // stream cells, in their fixed order; true when the press ends there.
+    bool inspectorButtonsPressed(int button);
+    // A double right click on the inspector: randomizeInspectorParams, recorded, then a rebuild.
+    void randomizeFromDoubleClick();
+    // The parameters of the inspector widgets that are shown (hidden rows
+    // left out), each once, in widget order.
+    std::vector<BoxParameter*> shownInspectorParams() const;
+    // Every shown float parameter that is not random-locked gets a uniform
+    // value in its active range (value and smoothed value); true when any did.
+    bool randomizeInspectorParams();
+    // Params cue mark on the view's root box; the drafts follow in cue draft mode.
+    void markInspectorEdit();
     bool setBoxStateByName(const std::string& name, bool on, bool bypassToggle);
 
     // Cue and edit history (RKboxgroupStandIns.cpp until their own work lands).
@@ -1048,7 +1065,6 @@ private:
     // (RKboxgroupEditorStandIns.cpp), replaced when those land.
     void deleteBoxInCue(int32_t index);
     bool inspectorPanelPressed();
-    bool inspectorButtonsPressed();
     void inspectorRowsPressed(int button);
     bool inspectorRowsDragged();
     void inspectorControllersFollow(int button);

@@ -6,6 +6,7 @@
 #include "graph/rk_constants.h"
 #include "media/MediaBoxCommon.h"
 #include "platform/gl/graphics.h"
+#include "platform/log.h"
 #include "platform/xml.h"
 
 namespace {
@@ -103,6 +104,13 @@ void RKbox_kinect2::clear() {
 }
 
 void RKbox_kinect2::setStream(int32_t value) { stream_ = KinectStream(std::clamp(value, 0, 2)); }
+
+// ---- Reconnect (stand-in: this build has no sensor back end to restart) ----
+void RKbox_kinect2::requestReconnect() {
+    if (cleared_) return;
+    ofLogNotice("RKbox_kinect2") << "Reconnecting the Kinect v2";
+    source = getKinectSource();
+}
 
 void RKbox_kinect2::saveCustomXml(ofXml& element) {
     element.appendChild("kinect2").appendChild("stream").set(int32_t(stream_));

@@ -47,6 +47,9 @@ public:
     KinectStream stream() const { return stream_; }
     // Clamped to 0..2.
     void setStream(int32_t value);
+    // Asks the shared source to connect to the sensor again (the RETRY
+    // button). Stand-in until the sensor work lands: takes the source again.
+    void requestReconnect();
     // The source's status, or "NOT AVAILABLE" without a source.
     std::string statusText() const { return kinectSourceStatus(source); }
 
