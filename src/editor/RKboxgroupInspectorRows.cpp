@@ -25,6 +25,7 @@ void RKboxgroup::drawInspectorPanel() { drawInspector(); }
 
 bool RKboxgroup::inspectorPanelPressed() {
     RKbox* box = getSelectedBox();
+    if (box && toggleTextureGroupAt(box)) return true;
     if (box && inputsPanelPressed(box)) return true;
     if (inspectorRangePressed()) return true;
     if (inspectorLockPressed()) return true;

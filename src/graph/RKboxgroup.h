@@ -49,6 +49,7 @@
 #include "composition/GraphGestureRecords.h"
 #include "composition/GraphHistory.h"
 #include "editor/RKBang.h"
+#include "editor/RKSlider.h"
 #include "graph/BoxParameter.h"
 #include "graph/PanelGeometry.h"
 #include "graph/TransitionRenderer.h"
@@ -380,8 +381,12 @@ public:
     // Mapping panel: at least 320 x 220 below the top bar (y >= 80), 8 px inside the window.
     void clampMappingPanel();
     // The gallery duration parameter "durationgallery_ms": galleryDurationMs
-    // clamped to 0..4200, range 0..4200, no movement.
+    // clamped to 0..4200, range 0..4200, no movement; and its slider, centred
+    // at (190, 28), 320 x 20, bound to it and enabled.
     void setupGalleryDurationSlider();
+    // While the gallery runs: the slider shows the duration unless it is being
+    // dragged, takes its own input, and the duration follows it.
+    void drawGalleryDurationSlider();
 
     // ---- Control entry points (RKboxgroupControl.cpp) ----
     // Rows are inspector rows 0..15 in getParamDisplayOrder's order. A change is
@@ -505,6 +510,10 @@ public:
     bool inspectorSliderPressed();
     bool inspectorLockPressed();
     bool inspectorRangePressed();
+    // The TEXTURE rows of a shader box with advanced mapping: drawing, and a
+    // click that folds or unfolds a layer's rows (true when used).
+    void drawTexturePanel(RKbox* box);
+    bool toggleTextureGroupAt(RKbox* box);
     // Unlinks the input and records it; refused for exposed or unlinked inputs
     // and bad indices.
     bool unlinkInput(RKbox* box, int32_t index);
@@ -837,6 +846,7 @@ public:
     float galleryLastStepMs = 0.0f;
     float galleryDurationMs = 0.0f;
     BoxParameter galleryDurationParam{0.0f, "durationgallery_ms"};
+    RKSlider galleryDurationSlider;
 
     ShaderCodeEditor* codeEditor = nullptr;
     // Pen position (window pixels), whether it touches, and its pressure 0.05..1.
