@@ -1,9 +1,6 @@
 // Two small panels of the node editor with the real mouse path: the TEXTURE
 // rows that fold a mapping layer's parameters, and the gallery duration slider.
-#include <optional>
-
 #include "editor/inspector_fixture.h"
-#include "graph/GraphClock.h"
 #include "shaders/RKbox_shader.h"
 
 namespace {
@@ -12,24 +9,7 @@ using morvane::test::InspectorTest;
 using morvane::test::mouseButton;
 using morvane::test::mouseTo;
 
-class EditorPanels : public InspectorTest {
-protected:
-    void SetUp() override {
-        InspectorTest::SetUp();
-        setGraphClockOverride(GraphClockReading{10.0, 10000, 1e-9});
-    }
-    void TearDown() override {
-        setGraphClockOverride(std::nullopt);
-        InspectorTest::TearDown();
-    }
-    void clickAt(float x, float y) {
-        mouseTo(x, y);
-        mouseButton(x, y, true);
-        canvas.editorMousePressed(0);
-        mouseButton(x, y, false);
-        canvas.editorMouseReleased(0);
-    }
-};
+class EditorPanels : public InspectorTest {};
 
 TEST_F(EditorPanels, TextureRowsFoldTheirLayersParameters) {
     auto* box = new RKbox_shader();
@@ -38,6 +18,7 @@ TEST_F(EditorPanels, TextureRowsFoldTheirLayersParameters) {
     for (const char* name : {"layer1_scale", "layer1_x", "layer2_scale"}) box->parameters.addFloat(0.5f, name, false);
     canvas.boxes.push_back(box);
     select(0);
+    at(10000);
     ASSERT_EQ(canvas.textureHeaders.size(), 2u);
     EXPECT_EQ(canvas.textureHeaders[0].layer, 0);
     EXPECT_EQ(canvas.textureHeaders[1].layer, 1);
@@ -54,6 +35,7 @@ TEST_F(EditorPanels, TextureRowsFoldTheirLayersParameters) {
     canvas.drawInspector();
 
     const glm::vec2 again = canvas.textureHeaders[0].rect.getCenter();
+    at(11000);
     clickAt(again.x, again.y);
     EXPECT_TRUE(box->mappingState()->layers[0].expanded);
     EXPECT_TRUE(shown(0));

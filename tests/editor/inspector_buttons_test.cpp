@@ -4,10 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 
 #include "editor/inspector_fixture.h"
-#include "graph/GraphClock.h"
 #include "media/RKCameraCaptureSource.h"
 #include "media/RKbox_kinect2.h"
 #include "shaders/ShaderCodeEditor.h"
@@ -16,29 +14,10 @@ namespace {
 
 using morvane::test::floatBox;
 using morvane::test::InspectorTest;
-using morvane::test::mouseButton;
-using morvane::test::mouseTo;
 
 class InspectorButtons : public InspectorTest {
 protected:
-    void SetUp() override {
-        InspectorTest::SetUp();
-        at(10000);
-    }
-    void TearDown() override {
-        setGraphClockOverride(std::nullopt);
-        InspectorTest::TearDown();
-    }
-    static void at(uint64_t ms) { setGraphClockOverride(GraphClockReading{double(ms) / 1000.0, ms, 1e-9}); }
-
-    // A frame places the header buttons; then a press and a release at (x, y).
-    void clickAt(float x, float y, int button = OF_MOUSE_BUTTON_LEFT) {
-        mouseTo(x, y);
-        mouseButton(x, y, true, button);
-        canvas.editorMousePressed(button);
-        mouseButton(x, y, false, button);
-        canvas.editorMouseReleased(button);
-    }
+    // A frame places the header buttons; then a click on the button.
     void click(RKBang RKboxgroup::* bang, int button = OF_MOUSE_BUTTON_LEFT) {
         canvas.drawInspector();
         const RKBang& b = canvas.*bang;
