@@ -69,3 +69,22 @@ void SaveAsSaver::threadedFunction() {
     }
     setFileDialogOpen(false);
 }
+
+bool FileChooser::start(const std::string& dialogTitle) {
+    if (isThreadRunning()) return false;
+    waitForThread(false);
+    title = dialogTitle;
+    ready.store(false, std::memory_order_relaxed);
+    setFileDialogOpen(true);
+    startThread();
+    return true;
+}
+
+void FileChooser::threadedFunction() {
+    const ofFileDialogResult result = ofSystemLoadDialog(title, false);
+    if (result.bSuccess && !result.getPath().empty()) {
+        path = result.getPath();
+        ready.store(true, std::memory_order_release);
+    }
+    setFileDialogOpen(false);
+}

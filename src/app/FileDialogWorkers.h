@@ -58,3 +58,21 @@ public:
 protected:
     void threadedFunction() override;
 };
+
+// One open-file dialog with a title (no start folder); the chosen path is
+// handed over like the others. A cancelled dialog sets nothing.
+class FileChooser : public ofThread {
+public:
+    ~FileChooser() override { waitForThread(false); }
+
+    // False while a dialog of this worker is still open. Main thread.
+    bool start(const std::string& title);
+
+    std::atomic<bool> ready{false};
+    std::string path;
+    // Written by the main thread before the start only.
+    std::string title;
+
+protected:
+    void threadedFunction() override;
+};

@@ -252,7 +252,17 @@ void ImportScreen::draw(float, float) {
                 ofSetColor(kMuted, selected || hovered ? 180 : 65);
             }
             drawFavoriteStar(S.x + 10.0f, S.getCenter().y, 5.0f, entry.favorite);
-            const float limit = S.getRight() - 7.0f;
+            float limit = S.getRight() - 7.0f;
+            // A MIDI control that adds this shader as a box shows its trigger at the row's right end.
+            const std::string binding = a.keymap.describeShaderBinding(entry.name, entry.path);
+            if (!binding.empty()) {
+                const std::string label =
+                    fitTextToWidth(font, "MIDI " + binding, std::min(S.width * 0.44f, 145.0f));
+                const float labelWidth = font.stringWidth(label);
+                ofSetColor(selected || hovered ? kCyan : ofColor(0, 135, 150));
+                font.drawString(label, S.getRight() - 7.0f - labelWidth, S.y + S.height - 4.0f);
+                limit = S.getRight() - 7.0f - labelWidth - 10.0f;
+            }
             ofSetColor(selected || hovered ? ofColor(255) : ofColor(150));
             font.drawString(fitTextToWidth(font, entry.name, std::max(limit - (S.x + 22.0f), 20.0f)), S.x + 22.0f,
                             S.y + S.height - 4.0f);

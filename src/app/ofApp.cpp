@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "control/AudioAnalysis.h"
+#include "control/osc/OscBridge.h"
 #include "graph/BeatClock.h"
 #include "graph/RKdragobject.h"
 #include "graph/rk_constants.h"
@@ -61,7 +62,7 @@ void ofApp::setup() {
 
     loadShaderDirectories();
 
-    oscReceiver.setup("0.0.0.0", 5000);
+    startOscReceiver(oscReceiver, 5000);
     oscout_mode1 = true;
     oscout_mode2 = true;
 
@@ -161,7 +162,7 @@ void ofApp::loadSession(std::string path) { canvas.loadComposition(path); }
 
 void ofApp::windowResized(int w, int h) {
     canvas.resizeGraph(w, h);
-    settingsScroll = std::max(0.0f, settingsScroll);
+    clampSettingsScroll();
     helpScrollDragging = false;
     helpLayoutWidth = -1;
 }

@@ -12,6 +12,8 @@
 //   ofAppScreens.cpp   screens, tab bar, overlay layers, text entry state
 //   ofAppSave.cpp      the SAVE COMPOSITION modal and the save flow
 //   ofAppStandIns.cpp  entry points of screens and outputs built later
+//   screens/ofAppSettingsScreen.cpp  the SETTINGS screen
+//   screens/ofAppAudioInSection.cpp  its AUDIO IN section and transition rows
 
 #include <array>
 #include <cstdint>
@@ -32,6 +34,8 @@
 #include "platform/of.h"
 #include "platform/osc.h"
 #include "screens/ScreenShell.h"
+#include "screens/SettingsLayout.h"
+#include "screens/SettingsScreen.h"
 #include "shaders/ImportList.h"
 #include "shaders/ShaderCodeEditor.h"
 #include "shaders/ShaderLibrary.h"
@@ -127,9 +131,40 @@ public:
     // Shows a line at the bottom of the window for a few seconds (failures the user must see).
     void showNotice(const std::string& text);
 
-    // ---- Entry points of screens and outputs built later (ofAppStandIns.cpp) ----
+    // ---- SETTINGS screen (screens/ofAppSettingsScreen.cpp) ----
+    // The panel width: the widest of the sixteen labels in the UI font + 354, at least 500.
+    float settingsLabelColumnWidth() const;
+    // Height of everything the screen can show, for the scroll range.
+    float settingsContentHeight() const;
+    SettingsLayout layoutSettingsScreen() const;
+    void clampSettingsScroll();
+    // Fills the fields from the live state and ends all editing.
     void refreshSettingsFields();
+    // Enter: applies all seven fields (an empty one is skipped) and saves.
     void commitSettingsFields();
+    void setTransitionDurationFromSlider(float x, const SettingsLayout& layout);
+    void drawSettingsScreen();
+    // A press on the screen: the AUDIO IN section (and transition rows) first,
+    // then the LIVE OUTPUTS section, then the panel's own controls.
+    void settingsMousePressed(float x, float y, int button);
+    // A drag moves the first of the transition, gate and gain drags under way.
+    void settingsMouseDragged(float x);
+    // Ends the slider drags, saving once per drag; true when one was under way.
+    bool settingsMouseReleased();
+    void settingsMouseScrolled(float scrollY);
+    // A file chosen with BROWSE becomes the default composition.
+    void takeBrowsedDefaultCompo();
+    // ---- AUDIO IN section (screens/ofAppAudioInSection.cpp) ----
+    void drawAudioInSection(const SettingsLayout& layout);
+    // True when the press was used (the section's controls, the open dropdown
+    // or the transition rows).
+    bool settingsAudioMousePressed(float x, float y);
+    // The open audio device dropdown; zero width when closed.
+    ofRectangle audioDeviceDropdownRect() const;
+
+    // ---- Entry points of screens and outputs built later (ofAppStandIns.cpp) ----
+    bool liveOutputsMousePressed(float x, float y, int button);
+    void drawLiveOutputsSection(const SettingsLayout& layout);
     void cycleOutputField(bool backwards);
     void commitOutputField();
     void commitSplitField();
@@ -138,8 +173,6 @@ public:
     // Brings the output windows in line with the outputs; only ever called from update.
     void syncOutputWindows();
     void drawSourcesMemoryPanel();
-    // The open audio device dropdown; zero width when closed.
-    ofRectangle audioDeviceDropdownRect() const;
 
     // ---- Members, in their order ----
     bool debugPanelVisible = false;
@@ -205,7 +238,16 @@ public:
     std::array<std::string, 7> settingsFields{};
     int32_t settingsFieldFocus = -1;
     int32_t settingsFieldCaret = 0;
+    // "Saved!" under SAVE SETTINGS for 3 s from the elapsed time of the press (0 none).
+    std::string settingsMessage;
+    float settingsMessageTime = 0.0f;
+    // Slider drags: from the press on the slider to the next mouse release.
+    bool draggingTransition = false;
+    bool draggingGain = false;
+    bool draggingNoiseGate = false;
     bool audioDeviceDropdownOpen = false;
+    // BROWSE's open dialog; the update takes its answer.
+    FileChooser defaultCompoChooser;
     // Live-output editor: the open dropdown (0 none), its scroll, the seven
     // detail fields and the split fields with focus (-1 none), caret and
     // select-all, the measured wall mode and its drag.
@@ -226,7 +268,7 @@ public:
     // an input callback).
     bool outputSyncRequested = false;
     // The screens whose contents are built elsewhere; they show at least their title.
-    std::unique_ptr<ScreenShell> settingsScreen = std::make_unique<ScreenShell>("SETTINGS");
+    std::unique_ptr<ScreenShell> settingsScreen = std::make_unique<SettingsScreen>(*this);
     std::unique_ptr<ScreenShell> helpScreen = std::make_unique<ScreenShell>("HELP");
     std::unique_ptr<ScreenShell> importScreen = std::make_unique<ImportScreen>(*this);
     // ---- IMPORT screen: shader library, list, previews (ofAppImport.cpp) ----

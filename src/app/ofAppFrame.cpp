@@ -75,6 +75,7 @@ void ofApp::update() {
     }
 
     finishSaveAs();
+    takeBrowsedDefaultCompo();
 
     if (screen == AppScreen::IMPORT && preview.due(ofGetElapsedTimef())) {
         renderImportPreview(true);

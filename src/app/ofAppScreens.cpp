@@ -137,6 +137,11 @@ void ofApp::resetInputState() {
     outputSourceDropdown = 0;
     outputDropdownScroll = 0;
     wallDragActive = false;
+    // The device dropdown and slider drags belong to the SETTINGS screen shown.
+    audioDeviceDropdownOpen = false;
+    draggingTransition = false;
+    draggingGain = false;
+    draggingNoiseGate = false;
     codeEditor.close();
 }
 

@@ -4,6 +4,7 @@
 #include "app/ofApp.h"
 #include "app/SettingsFile.h"
 #include "control/AudioAnalysis.h"
+#include "control/AudioInputStandIn.h"
 #include "control/osc/OscBridge.h"
 #include "graph/BeatClock.h"
 #include "graph/rk_constants.h"
@@ -102,10 +103,14 @@ void ofApp::loadSettings() {
         ofConsole("defaultcompo: " + defaultCompoPath);
     }
 
-    oscReceiver.setup("0.0.0.0", v.oscPortIn.value_or(5000));
+    startOscReceiver(oscReceiver, v.oscPortIn.value_or(5000));
     oscSender.setup(v.oscIpOut.value_or("127.0.0.1"), v.oscPortOut.value_or(0), false);
 
+    setAudioEnabled(v.audioEnabled);
+    setAudioDevice(v.audioDevice);
     setAudioInputGain(float(v.audioGain));
+    setAudioAutoGain(v.audioAutoGain);
+    setAudioChannelMode(v.audioChannelMode);
     setAudioNoiseGate(float(v.audioNoiseGate));
     setAudioShaderDivision(v.audioShaderDiv);
 
@@ -200,7 +205,11 @@ void ofApp::saveSettings() {
     v.defaultCompo = defaultCompoPath;
     v.bpm = bpm;
     v.favoritesDisplayMode = shaderLibrary.displayMode;
+    v.audioEnabled = isAudioEnabled();
+    v.audioDevice = getAudioDeviceName();
     v.audioGain = getAudioInputGain();
+    v.audioAutoGain = getAudioAutoGain();
+    v.audioChannelMode = int32_t(getAudioChannelMode());
     v.audioNoiseGate = getAudioNoiseGate();
     v.audioShaderDiv = getAudioShaderDivision();
     v.wallSpatial = wallSpatialMode;
@@ -235,14 +244,12 @@ std::vector<std::string> ofApp::drawProfileLines() const {
 
 void ofApp::tapTempo() {
     const double now = ofGetElapsedTimed();
-    tapTimes.erase(std::remove_if(tapTimes.begin(), tapTimes.end(), [now](double t) { return now - t > 3.0; }),
-                   tapTimes.end());
-    tapTimes.push_back(now);
+    const std::optional<float> tempo = addTempoTap(tapTimes, now);
+    // Every tap, the first one included, puts the beat on this instant.
     resetBeatClock(-1.0);
-    if (tapTimes.size() >= 2) {
-        const double mean = (tapTimes.back() - tapTimes.front()) / double(tapTimes.size() - 1);
-        if (mean > 0.0) setBpm(float(std::clamp(std::round(60.0 / mean), 0.0, 999.0)));
-    }
+    if (!tempo) return;
+    settingsFields[size_t(SettingsField::Bpm)] = ofToString(int(*tempo));
+    setBpm(*tempo);
 }
 
 void ofApp::processOscInput() {

@@ -1,12 +1,13 @@
 // Stand-ins for the application's entry points that belong to screens and
-// outputs built later (the SETTINGS fields, the live-output editor and its
-// windows, the DEBUG ADVANCED panel). The keyboard and mouse
+// outputs built later (the live-output editor and its windows, the DEBUG
+// ADVANCED panel). The keyboard and mouse
 // routing already calls them; each does the least its callers rely on and
 // says once in the log when it does nothing yet. Their own work replaces
 // these bodies.
 #include <set>
 
 #include "app/ofApp.h"
+#include "editor/UiHelpers.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ void noticeNotBuilt(const std::string& what) {
 }
 
 }  // namespace
-
-void ofApp::refreshSettingsFields() { settingsFieldFocus = -1; }
-
-void ofApp::commitSettingsFields() {
-    noticeNotBuilt("applying the SETTINGS fields");
-    settingsFieldFocus = -1;
-}
 
 void ofApp::cycleOutputField(bool) { noticeNotBuilt("moving between output fields"); }
 
@@ -70,4 +64,13 @@ void ofApp::drawSourcesMemoryPanel() {
     ofPopStyle();
 }
 
-ofRectangle ofApp::audioDeviceDropdownRect() const { return ofRectangle(); }
+bool ofApp::liveOutputsMousePressed(float, float, int) { return false; }
+
+// Only the place of the LIVE OUTPUTS section: its card beside or below the SETTINGS panel.
+void ofApp::drawLiveOutputsSection(const SettingsLayout& layout) {
+    noticeNotBuilt("editing live outputs on the SETTINGS screen");
+    const float width = layout.twoColumns ? std::max(500.0f, float(ofGetWidth()) - layout.liveOutputsX - 30.0f)
+                                          : layout.panel.width;
+    drawPanelCard(ofRectangle(layout.liveOutputsX, layout.liveOutputsY, width, kSettingsPanelHeight), "LIVE OUTPUTS",
+                  ofToString(int(liveOutputs.size())) + " output(s)");
+}

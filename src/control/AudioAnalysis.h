@@ -50,6 +50,11 @@ struct AudioAnalysisResult {
     float bpm = 0.0f;
     float confidence = 0.0f;
     std::array<float, 16> spectrum{};
+    // The input clipped within the last 0.5 s of audio.
+    bool clip = false;
+    // A noise gate calibration runs, this far (0..1).
+    bool calibrating = false;
+    float calibrationProgress = 0.0f;
 };
 
 // Everything published for one frame: the snapshot and the per-division values

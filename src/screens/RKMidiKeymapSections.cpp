@@ -167,7 +167,12 @@ void RKMidiKeymap::drawAddShaderSection(float x, float y, float w) {
     drawBindingHeading(x, y, w);
 
     const MidiKeymapScreen& s = screen;
-    for (size_t i = 0; i < s.shaderRowQueries.size(); ++i) {
+    // Only the rows that can show in the left column are drawn (a device may
+    // have thousands of shader bindings, each with its own row).
+    const MidiKeymapLayout L = computeLayout();
+    const auto [first, last] = visibleRows(y + kKeymapRowStep, int32_t(s.shaderRowQueries.size()), L.leftColumn.y,
+                                           L.leftColumn.getBottom());
+    for (size_t i = size_t(first); i < size_t(last); ++i) {
         const std::string& q = s.shaderRowQueries[i];
         const KeymapRowLayout r = keymapRowLayout(x, y + kKeymapRowStep + kKeymapRowStep * float(i), w, true);
         const int32_t b = findShaderBinding(q);

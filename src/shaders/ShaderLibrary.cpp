@@ -69,33 +69,41 @@ void ShaderLibrary::build() {
     if (hiddenCount > 0) ofConsole("  helper fragments hidden: " + std::to_string(hiddenCount));
 }
 
+bool ShaderLibrary::readFavoritesText(const std::string& text, std::vector<std::string>& out) {
+    out.clear();
+    ofXml xml;
+    if (!xml.parse(text)) return holdsNoElement(text);
+    for (const ofXml& hit : xml.find("/favorite")) {
+        std::string value = hit.getValue();
+        // A text of blanks alone reads as empty when written plainly; one
+        // written as CDATA is no path either, and would not survive a save.
+        if (value.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(std::move(value));
+    }
+    return true;
+}
+
+ofXml ShaderLibrary::favoritesDocument(const std::vector<std::string>& list) {
+    ofXml xml;
+    for (const std::string& path : list) xml.appendChild("favorite").set(path);
+    return xml;
+}
+
 void ShaderLibrary::loadFavorites() {
     favorites.clear();
     const std::string file = ofToDataPath(kFavoritesFile);
     if (!ofFile::doesFileExist(file, false)) return;
-    const std::string text = ofBufferFromFile(file, true).getText();
-    ofXml xml;
-    if (!xml.parse(text)) {
-        if (holdsNoElement(text)) return;
-        // Keep the user's file for inspection; never overwrite it with an empty list.
-        const std::string aside = file + ".unreadable";
-        if (ofFile::moveFromTo(file, aside, false, true)) {
-            ofLogWarning("ShaderLibrary") << kFavoritesFile << " could not be read; kept as " << aside;
-        } else {
-            ofLogWarning("ShaderLibrary") << kFavoritesFile << " could not be read nor moved aside";
-        }
-        return;
-    }
-    for (const ofXml& hit : xml.find("/favorite")) {
-        std::string value = hit.getValue();
-        if (!value.empty()) favorites.push_back(std::move(value));
+    if (readFavoritesText(ofBufferFromFile(file, true).getText(), favorites)) return;
+    // Keep the user's file for inspection; never overwrite it with an empty list.
+    const std::string aside = file + ".unreadable";
+    if (ofFile::moveFromTo(file, aside, false, true)) {
+        ofLogWarning("ShaderLibrary") << kFavoritesFile << " could not be read; kept as " << aside;
+    } else {
+        ofLogWarning("ShaderLibrary") << kFavoritesFile << " could not be read nor moved aside";
     }
 }
 
 bool ShaderLibrary::saveFavorites() const {
-    ofXml xml;
-    for (const std::string& path : favorites) xml.appendChild("favorite").set(path);
-    const bool ok = xml.save(kFavoritesFile);
+    const bool ok = favoritesDocument(favorites).save(kFavoritesFile);
     if (!ok) ofLogError("ShaderLibrary") << "could not write " << kFavoritesFile;
     return ok;
 }

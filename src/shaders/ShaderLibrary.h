@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/xml.h"
+
 struct ShaderEntry {
     std::string name;  // file name without extension
     std::string path;  // as the directory listing gives it; also the favourites key
@@ -37,6 +39,13 @@ public:
     void loadFavorites();
     // Writes the list atomically; false when the write failed.
     bool saveFavorites() const;
+    // The favourites file's text read into a list: the texts of the top-level
+    // "favorite" elements in order, empty ones skipped. False when the text is
+    // not XML; a text holding no element at all (what an empty list saves as)
+    // reads as an empty list.
+    static bool readFavoritesText(const std::string& text, std::vector<std::string>& out);
+    // The document the favourites file holds for a list.
+    static ofXml favoritesDocument(const std::vector<std::string>& list);
     void toggleFavorite(const std::string& path);
     void rebuildFavoritesFolder();
     void rebuildFolderRowIndices();

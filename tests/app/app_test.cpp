@@ -181,6 +181,51 @@ TEST(App, BpmAtTheIntegerLimitSavesWithoutWrapping) {
     EXPECT_NE(saved.find("<bpm>120</bpm>"), std::string::npos) << saved;
 }
 
+// A settings file that cannot be read: the program starts on its defaults
+// with an error line, keeps the file aside under a name of its own, and the
+// write at exit makes a fresh settings.xml without touching the kept one. A
+// second unreadable file does not replace the first one kept aside.
+TEST(App, UnreadableSettingsStartOnDefaultsAndAreKeptAside) {
+    const std::string broken = "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><bpm>97";
+    const fs::path data = makeDataFolder("app-unreadable-settings", broken);
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::vector<std::string> errors;
+    ofSetLogSink([&errors](ofLogLevel level, const std::string& module, const std::string& message) {
+        if (level == OF_LOG_ERROR && module == "settings") errors.push_back(message);
+    });
+    {
+        RunningApp run(data);
+        ASSERT_TRUE(run.window->isValid());
+        ASSERT_TRUE(ofMainLoopStep());
+        EXPECT_EQ(renderWidth, ofGetScreenWidth()) << "nothing of the file is applied";
+        EXPECT_EQ(bpm, 120.0f);
+        ASSERT_EQ(run.app->liveOutputs.size(), 1u);
+        EXPECT_EQ(run.app->liveOutputs[0].id, "output_1");
+        EXPECT_FALSE(fs::exists(data / "settings.xml"));
+        EXPECT_EQ(read(data / "settings.xml.unreadable"), broken);
+        run.window->setWindowShouldClose();
+        EXPECT_FALSE(ofMainLoopStep());
+    }
+    ofSetLogSink(nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "settings.xml cannot be read; starting on default settings; the file is kept as "
+                         "settings.xml.unreadable");
+    EXPECT_EQ(read(data / "settings.xml.unreadable"), broken);
+    const std::string fresh = read(data / "settings.xml");
+    EXPECT_NE(fresh.find("<bpm>120</bpm>"), std::string::npos) << fresh;
+
+    std::ofstream(data / "settings.xml") << "not xml at all";
+    {
+        RunningApp run(data);
+        ASSERT_TRUE(ofMainLoopStep());
+    }
+    EXPECT_EQ(read(data / "settings.xml.unreadable"), broken);
+    EXPECT_EQ(read(data / "settings.xml.unreadable-2"), "not xml at all");
+}
+
 TEST(App, MissingFontsAndImagesLeaveEmptyObjectsAndKeepRunning) {
     const fs::path dir = morvane::test::makeScratchDir("app-empty-data");
     RunningApp run(dir);

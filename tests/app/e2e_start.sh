@@ -45,10 +45,9 @@ echo "$scratch/chosen"
 SH
 chmod +x "$scratch/bin/zenity"
 
-PATH="$scratch/bin:$PATH" "$scratch/app/morvane" > "$scratch/console.log" 2>&1 &
-pid=$!
+pid=""
 cleanup() {
-  if kill -0 "$pid" 2> /dev/null; then
+  if [ -n "$pid" ] && kill -0 "$pid" 2> /dev/null; then
     kill "$pid"
     wait "$pid" 2> /dev/null || true
   fi
@@ -65,19 +64,34 @@ wait_for_file() {
   fail "$1 did not appear"
 }
 
-# Other tests on the same display open windows with the same title: only this process's counts.
-window=""
-for _ in $(seq 200); do
-  window="$(xdotool search --all --pid "$pid" --name '^Morvane$' 2> /dev/null | head -1 || true)"
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2> /dev/null || fail "the program ended early: $(tail -5 "$scratch/console.log")"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled Morvane"
-# The title is set near the end of start-up; give the first frames time to run.
-sleep 1
-xdotool windowfocus --sync "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+# Starts the program (console appended to console.log), finds its window and
+# focuses it; sets pid, window, WIDTH and HEIGHT. Called again after a stop to
+# restart it on the same data folder.
+start_app() {
+  PATH="$scratch/bin:$PATH" "$scratch/app/morvane" >> "$scratch/console.log" 2>&1 &
+  pid=$!
+  # Other tests on the same display open windows with the same title: only this process's counts.
+  window=""
+  for _ in $(seq 200); do
+    window="$(xdotool search --all --pid "$pid" --name '^Morvane$' 2> /dev/null | head -1 || true)"
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2> /dev/null || fail "the program ended early: $(tail -5 "$scratch/console.log")"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window titled Morvane"
+  # The title is set near the end of start-up; give the first frames time to run.
+  sleep 1
+  xdotool windowfocus --sync "$window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+
+# Ends the program without its exit path (nothing is saved at the end).
+stop_app() {
+  cleanup
+  pid=""
+}
+
+start_app
 
 click() {  # window-relative x, y
   xdotool mousemove --window "$window" "$1" "$2" click 1

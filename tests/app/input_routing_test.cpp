@@ -529,7 +529,10 @@ TEST_F(AppInput, TheTabBarStaysOnTopOfEveryScreenAndTheModalAboveAll) {
     expectNear(frame.getColor(int(settings.x) + 4, int(settings.y) + 14), over(activeTab, 235, fill), "active tab");
     expectNear(frame.getColor(int(nodes.x) + 4, int(nodes.y) + 14), over(idleTab, 225, fill),
                "idle tab over the render output");
-    expectNear(frame.getColor(700, 400), fill, "render output");
+    // The panels of the screen cover most of it; the gap between the SETTINGS
+    // panel and the LIVE OUTPUTS section shows the render output.
+    const int gapX = int(app->layoutSettingsScreen().panel.getRight()) + 8;
+    expectNear(frame.getColor(gapX, 400), fill, "render output");
 
     // The modal dims everything and draws its dialog above the tab bar.
     app->showScreen(AppScreen::NODES);

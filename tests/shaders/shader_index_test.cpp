@@ -177,6 +177,8 @@ TEST_F(ShaderIndexTest, FavouritesFileEdgeCases) {
         {"an empty element and a missing shader", "<favorite></favorite><favorite>gone.frag</favorite>",
          {"gone.frag"}},
         {"only a declaration", "<?xml version=\"1.0\"?>\n", {}},
+        {"blanks alone, plain or as CDATA, are no path", "<favorite> </favorite><favorite><![CDATA[ \t]]></favorite>",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

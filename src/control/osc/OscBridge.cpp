@@ -99,3 +99,5 @@ int sendOscBroadcast(ofxOscSender& sender, const RKboxgroup& canvas, bool mode1,
     }
     return sent;
 }
+
+bool startOscReceiver(ofxOscReceiver& receiver, int port) { return receiver.setup("0.0.0.0", port); }

@@ -10,6 +10,10 @@
 
 class RKboxgroup;
 
+// (Re)starts the receiver listening on every interface ("0.0.0.0") at port.
+// False (and a log line) when the port cannot be opened.
+bool startOscReceiver(ofxOscReceiver& receiver, int port);
+
 // Takes every waiting message of the receiver, oldest first. Argument 0 is
 // read as a float (0 when missing or not a number); a value that is not
 // finite or beyond the float range is not applied (a log line says so).

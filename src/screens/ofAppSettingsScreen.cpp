@@ -1,0 +1,286 @@
+// The SETTINGS screen: one scrollable panel of text fields (OSC ports and
+// address, render size, BPM, default composition), the Spout and NDI
+// switches, AUTOTAP, BROWSE and SAVE SETTINGS, with the AUDIO IN section and
+// the transition rows below them (ofAppAudioInSection.cpp) and the LIVE
+// OUTPUTS section beside or below the panel. Every change goes straight to the
+// live state; the settings file is written where noted.
+#include <algorithm>
+
+#include "app/SettingsFile.h"
+#include "app/ofApp.h"
+#include "control/AudioAnalysis.h"
+#include "control/osc/OscBridge.h"
+#include "editor/Tooltip.h"
+#include "editor/UiHelpers.h"
+#include "graph/BeatClock.h"
+#include "graph/rk_constants.h"
+
+namespace {
+
+const ofColor kAccent(0, 175, 190);
+const ofColor kConfirm(46, 190, 120);
+const ofColor kTempo(226, 174, 64);
+const ofColor kHint(100, 110, 120);
+
+// How long "Saved!" stays under SAVE SETTINGS, in seconds.
+constexpr float kSavedMessageSeconds = 3.0f;
+
+const std::array<const char*, kSettingsFieldCount> kFieldTooltips = {
+    "Edit OSC input port",     "Edit OSC output port", "Edit graph render width",      "Edit graph render height",
+    "Edit BPM",                "Edit OSC output address", "Edit default composition path",
+};
+
+}  // namespace
+
+// ---- Geometry ----
+
+namespace {
+
+float widestSettingsLabel(const ofTrueTypeFont& font) {
+    float widest = 0.0f;
+    for (const char* label : settingsLabels()) widest = std::max(widest, font.stringWidth(label));
+    return widest;
+}
+
+}  // namespace
+
+float ofApp::settingsLabelColumnWidth() const { return settingsColumnWidth(widestSettingsLabel(uiFont)); }
+
+float ofApp::settingsContentHeight() const {
+    return ::settingsContentHeight(settingsTwoColumns(float(ofGetWidth()), settingsLabelColumnWidth()));
+}
+
+SettingsLayout ofApp::layoutSettingsScreen() const {
+    return computeSettingsLayout(float(ofGetWidth()), settingsScroll, widestSettingsLabel(uiFont));
+}
+
+void ofApp::clampSettingsScroll() {
+    settingsScroll = clampSettingsScrollValue(settingsScroll, settingsContentHeight(), float(ofGetHeight()));
+}
+
+// ---- Fields ----
+
+void ofApp::refreshSettingsFields() {
+    settingsFields[size_t(SettingsField::OscPortIn)] = ofToString(oscReceiver.getPort());
+    settingsFields[size_t(SettingsField::OscPortOut)] = ofToString(oscSender.getPort());
+    settingsFields[size_t(SettingsField::RenderWidth)] = ofToString(renderWidth);
+    settingsFields[size_t(SettingsField::RenderHeight)] = ofToString(renderHeight);
+    // The tempo may hold a fraction; the field shows its whole part.
+    settingsFields[size_t(SettingsField::Bpm)] = ofToString(int64_t(bpm));
+    settingsFields[size_t(SettingsField::OscIpOut)] = oscSender.getHost().empty() ? "127.0.0.1" : oscSender.getHost();
+    settingsFields[size_t(SettingsField::DefaultCompo)] =
+        defaultCompoPath.empty() ? "savefiles/data.xml" : defaultCompoPath;
+
+    settingsFieldFocus = -1;
+    outputFieldFocus = -1;
+    outputFieldSelectAll = false;
+    splitFieldFocus = -1;
+    splitFieldSelectAll = false;
+    outputSourceDropdown = 0;
+    wallDragActive = false;
+
+    // Outputs whose monitor is back may open their windows again (in the next update).
+    refreshMonitors();
+    bool regained = false;
+    for (LiveOutput& output : liveOutputs) {
+        if (!output.enabled || output.window || !output.monitorLost) continue;
+        if (output.virtualMonitor || findMonitorIndex(output) >= 0) {
+            output.monitorLost = false;
+            regained = true;
+        }
+    }
+    if (regained) outputSyncRequested = true;
+
+    refreshOutputFields();
+    clampSettingsScroll();
+}
+
+void ofApp::commitSettingsFields() {
+    const auto number = [this](SettingsField field) -> std::optional<int32_t> {
+        const std::string& text = settingsFields[size_t(field)];
+        if (text.empty()) return std::nullopt;
+        // Digits only, so never negative; a number too long for an int is left alone.
+        const std::optional<int32_t> value = parseSettingsInt(text);
+        if (!value) ofLogWarning("settings") << settingsFieldLabel(int32_t(field)) << " " << text << " is too large";
+        return value;
+    };
+    if (const auto port = number(SettingsField::OscPortIn)) startOscReceiver(oscReceiver, *port);
+    if (const auto port = number(SettingsField::OscPortOut)) oscSender.setup(oscSender.getHost(), *port, false);
+    if (const auto width = number(SettingsField::RenderWidth)) setRenderWidth(*width);
+    if (const auto height = number(SettingsField::RenderHeight)) setRenderHeight(*height);
+    if (const auto tempo = number(SettingsField::Bpm)) setBpm(float(*tempo));
+
+    const std::string& host = settingsFields[size_t(SettingsField::OscIpOut)];
+    if (!host.empty()) {
+        oscSender.setup(host, oscSender.getPort(), false);
+        ofConsole("OSC IP Out set to: " + host);
+    }
+    const std::string& compo = settingsFields[size_t(SettingsField::DefaultCompo)];
+    if (!compo.empty()) {
+        defaultCompoPath = compo;
+        ofConsole("Default compo set to: " + compo);
+    }
+    refreshOutputFields();
+    saveSettings();
+    settingsFieldFocus = -1;
+}
+
+void ofApp::setTransitionDurationFromSlider(float x, const SettingsLayout& layout) {
+    canvas.setTransitionDuration(transitionDurationAt(layout.transitionSlider, x));
+}
+
+void ofApp::takeBrowsedDefaultCompo() {
+    if (!defaultCompoChooser.ready.load(std::memory_order_acquire)) return;
+    const std::string path = defaultCompoChooser.path;
+    defaultCompoChooser.ready.store(false, std::memory_order_release);
+    settingsFields[size_t(SettingsField::DefaultCompo)] = path;
+    defaultCompoPath = path;
+    ofConsole("Default compo selected: " + path);
+}
+
+// ---- Input ----
+
+void ofApp::settingsMousePressed(float x, float y, int button) {
+    if (settingsAudioMousePressed(x, y)) return;
+    if (liveOutputsMousePressed(x, y, button)) return;
+
+    const SettingsLayout l = layoutSettingsScreen();
+    // Any press that reaches the panel ends editing; the typed text stays in
+    // the field until the fields are filled again.
+    settingsFieldFocus = -1;
+    const auto focus = [this](SettingsField field) {
+        settingsFieldFocus = int32_t(field);
+        settingsFieldCaret = int32_t(settingsFields[size_t(field)].size());
+    };
+    for (int32_t i = 0; i < kSettingsNumericFields; ++i) {
+        if (l.fields[size_t(i)].inside(x, y)) {
+            focus(SettingsField(i));
+            return;
+        }
+    }
+    if (l.autotap.inside(x, y)) {
+        tapTempo();
+    } else if (l.spout.inside(x, y)) {
+        spouton = !spouton;
+    } else if (l.ndi.inside(x, y)) {
+        ndion = !ndion;
+    } else if (l.fields[size_t(SettingsField::OscIpOut)].inside(x, y)) {
+        focus(SettingsField::OscIpOut);
+    } else if (l.fields[size_t(SettingsField::DefaultCompo)].inside(x, y)) {
+        focus(SettingsField::DefaultCompo);
+    } else if (l.browse.inside(x, y)) {
+        // The dialog runs on its worker; the update takes the chosen file.
+        defaultCompoChooser.start("Select default composition XML");
+    } else if (l.save.inside(x, y)) {
+        saveSettings();
+        settingsMessage = "Saved!";
+        settingsMessageTime = ofGetElapsedTimef();
+    }
+}
+
+void ofApp::settingsMouseDragged(float x) {
+    const SettingsLayout l = layoutSettingsScreen();
+    if (draggingTransition) {
+        setTransitionDurationFromSlider(x, l);
+    } else if (draggingNoiseGate) {
+        setAudioNoiseGate(noiseGateAt(l.noiseGateSlider, x));
+    } else if (draggingGain) {
+        setAudioInputGain(gainAt(l.gainSlider, x));
+    }
+}
+
+bool ofApp::settingsMouseReleased() {
+    bool ended = false;
+    for (bool* drag : {&draggingTransition, &draggingNoiseGate, &draggingGain}) {
+        if (!*drag) continue;
+        *drag = false;
+        saveSettings();
+        ended = true;
+    }
+    return ended;
+}
+
+void ofApp::settingsMouseScrolled(float scrollY) {
+    settingsScroll -= scrollY * 36.0f;
+    clampSettingsScroll();
+}
+
+// ---- Drawing ----
+
+void ofApp::drawSettingsScreen() {
+    const float w = float(ofGetWidth());
+    const float h = float(ofGetHeight());
+    ScopedScissor scissor(ofRectangle(0.0f, 44.0f, w, h - 44.0f));
+    const SettingsLayout l = layoutSettingsScreen();
+
+    drawPanelCard(l.panel, "SETTINGS", "settings.xml");
+
+    ofPushStyle();
+    ofSetRectMode(OF_RECTMODE_CORNER);
+    const auto label = [&](const char* text, const ofRectangle& row, const ofColor& colour) {
+        ofSetColor(colour);
+        uiFont.drawString(text, l.labelX, row.y + 21.0f);
+    };
+    for (int32_t i = 0; i < kSettingsFieldCount; ++i) {
+        const ofRectangle& field = l.fields[size_t(i)];
+        const bool focused = settingsFieldFocus == i;
+        label(settingsFieldLabel(i), field, ofColor(200));
+        ofFill();
+        ofSetColor(focused ? ofColor(40, 48, 56) : ofColor(20, 25, 30));
+        ofDrawRectRounded(field, 4.0f);
+        ofNoFill();
+        ofSetLineWidth(focused ? 2.0f : 1.0f);
+        ofSetColor(focused ? kAccent : ofColor(60, 70, 80));
+        ofDrawRectRounded(field, 4.0f);
+        ofSetLineWidth(1.0f);
+        ofFill();
+        // A text longer than the field shows the part around the caret.
+        const std::string& text = settingsFields[size_t(i)];
+        const int32_t caret = focused ? settingsFieldCaret : 0;
+        const auto [from, to] = visibleTextRange(uiFont, text, caret, field.width - 12.0f);
+        const std::string shown = text.substr(size_t(from), size_t(to - from));
+        ofSetColor(255);
+        uiFont.drawString(shown, field.x + 6.0f, field.y + 21.0f);
+        if (focused) drawTextCaret(uiFont, shown, caret - from, field.x + 6.0f, field.getCenter().y, 20.0f);
+        tooltipAtRect(kFieldTooltips[size_t(i)], field);
+    }
+
+    drawButton(l.autotap, "AUTOTAP", false, true, kTempo);
+
+    label("Spout Output", l.spout, ofColor(200));
+    drawButton(l.spout, spouton ? "ON" : "OFF", spouton, true, kConfirm);
+    tooltipAtRect("Toggle Spout output", l.spout);
+    label("NDI Output", l.ndi, ofColor(200));
+    drawButton(l.ndi, ndion ? "ON" : "OFF", ndion, true, kConfirm);
+    tooltipAtRect("Toggle NDI output", l.ndi);
+
+    drawButton(l.browse, "BROWSE", false, true, kAccent);
+
+    label("Active Compo:", l.activeCompo, kAccent);
+    ofSetColor(150);
+    uiFont.drawString(sessionPath.empty() ? std::string("none") : ofFilePath::getFileName(sessionPath), l.fieldX,
+                      l.activeCompo.y + 21.0f);
+
+    drawButton(l.save, "SAVE SETTINGS", true, true, kAccent);
+    if (settingsMessageTime > 0.0f) {
+        if (ofGetElapsedTimef() - settingsMessageTime < kSavedMessageSeconds) {
+            ofSetColor(0, 135, 150);
+            const float textWidth = uiFont.stringWidth(settingsMessage);
+            uiFont.drawString(settingsMessage, l.save.getCenter().x - textWidth / 2.0f, l.save.getBottom() + 20.0f);
+        } else {
+            settingsMessageTime = 0.0f;
+        }
+    }
+    ofPopStyle();
+
+    drawAudioInSection(l);
+
+    if (settingsFieldFocus >= 0) {
+        ofPushStyle();
+        ofSetColor(kHint);
+        uiFont.drawString("Enter to apply | Click outside to cancel", l.panel.x + 15.0f, l.panel.getBottom() - 10.0f);
+        ofPopStyle();
+    }
+
+    drawLiveOutputsSection(l);
+}
