@@ -7,9 +7,13 @@
 // Main thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "composition/RKbox_preset.h"
+#include "editor/InputsPanel.h"
 #include "graph/BoxParameterList.h"
+#include "media/MediaTransport.h"
 
 class RKbox;
 
@@ -50,4 +54,53 @@ struct CueState {
     int32_t activeDraftIndex = -1;
     // Root index that becomes the active render on apply; -1 when closed.
     int32_t targetIndex = -1;
+};
+
+// One inner link of a preset draft, found again by names after the drafts are
+// made anew: `path` names the nested presets to walk through from the draft
+// (empty = its own children), `readerName` the inner box, `inputName` its
+// input, `sourceName` the inner box feeding it (empty when not linked).
+struct NestedLinkSnapshot {
+    std::vector<std::string> path;
+    std::string readerName;
+    std::string inputName;
+    std::string sourceName;
+    bool linked = false;
+};
+
+// Parameters and toggles of one inner box of a preset draft, found again
+// by `path` (as above) and its nombre.
+struct NestedBoxSnapshot {
+    std::vector<std::string> path;
+    std::string name;
+    BoxParameterList params;
+    bool onoff = false;
+    bool bypass = false;
+};
+
+// What a marked draft carried before the drafts were made anew, to be put
+// back on the new draft of the box found by `name`.
+struct CueDraftState {
+    // Root index and nombre of the live box the draft copied.
+    int32_t liveIndex = -1;
+    std::string name;
+    BoxParameterList params;
+    bool onoff = false;
+    bool bypass = false;
+    // Per draft input: the nombre of the box feeding it ("" when unlinked), and whether it is linked.
+    std::vector<std::string> inputSources;
+    std::vector<bool> inputLinked;
+    // A preset draft: its own active index, then those of its nested presets,
+    // depth first in child order; its inner links at every depth; its exposed
+    // inputs and those of its nested presets.
+    std::vector<int32_t> nestedActive;
+    std::vector<NestedLinkSnapshot> nestedLinks;
+    std::vector<PresetExposedInputSnapshot> exposedInputSnapshots;
+    // A preset draft: the parameters and toggles of its inner boxes at every depth.
+    std::vector<NestedBoxSnapshot> nestedBoxes;
+    // The draft's CueChange bits.
+    int32_t flags = 0;
+    // The draft has media state (a paint draft), and a copy of it.
+    bool hasMedia = false;
+    MediaTransport media;
 };

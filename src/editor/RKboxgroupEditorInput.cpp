@@ -1,7 +1,7 @@
 // The node editor's mouse: presses, drags, releases and wheel steps on the
 // NODES screen turned into edits of the graph (select, multi-select, move,
 // marquee, link an outlet to an inlet, pan, zoom about the pointer, a double
-// click making a box the active render, right-button deletion of cued boxes)
+// click making a box the active render, the right button reverting a changed cued box)
 // and handed to the inspector where they land on it.
 //
 // Index:
@@ -110,7 +110,9 @@ void RKboxgroup::editorMousePressed(int button) {
                 if (!box || !box->isMouseOver()) continue;
                 if ((getCueChangeFlags(i) & ~CueChange::Active) == 0) continue;
                 clearMouseOverride();
-                deleteBoxInCue(i);
+                // A changed box goes back to how the cue found it (a box
+                // marked for deletion comes back on).
+                revertCueBox(i);
                 panGestureActive = false;
                 return;
             }

@@ -11,7 +11,7 @@
 // RKboxgroupActive.cpp (the active render, transitions and parameter morph),
 // RKboxgroupControl.cpp (entry points of MIDI, OSC and the application),
 // RKboxgroupPanels.cpp (panel geometry, breadcrumb, inspector rows),
-// RKboxgroupStandIns.cpp (what the cue still lacks),
+// composition/RKboxgroupCue*.cpp (cue drafts, marks, apply, keeping drafts in step),
 // RKboxgroupInputStandIns.cpp (input entry points whose own work is still to
 // come), composition/RKboxgroupClipboard.cpp (copy and paste),
 // RKboxgroupDelete.cpp (deleting boxes); the node editor's drawing, mouse
@@ -304,9 +304,93 @@ public:
     // when it has one) while the panel monitors the selection; else in draft
     // mode the cue's active draft, or its source draft. [null with no cue]
     RKbox* getCuePreviewBox() const;
-    // Closes the cue: clears and deletes the drafts and resets the state.
+    // Closes the cue: deletes the drafts, empties the draft history, resets
+    // the state, the panel's monitor settings and the apply and rebuild
+    // requests, and rebuilds the inspector when it showed the source's draft.
     void clearCue();
+    // Clears and deletes every draft and empties the lists parallel to them
+    // and the draft history.
     void clearCueDrafts();
+
+    // ---- Cue: opening, drafts and marks (src/composition/RKboxgroupCue.cpp) ----
+    // Opens a draft cue on root box `index` when the index, the root list and
+    // the active render index are all sound. [false]
+    bool tryBeginCue(int32_t index);
+    // Drops the old drafts and clones every root box into a draft; the source
+    // gets the Active mark and the target is the active render. A draft that
+    // cannot be made closes the cue. True when the cue is in draft mode.
+    bool beginCue(int32_t index);
+    // beginCue (source) keeping the panel's monitor settings, then target
+    // `target` when it names a root box. Closes the cue and answers false
+    // when the drafts cannot be made.
+    bool reopenCue(int32_t source, int32_t target);
+    // A new draft of root box `index`, set up, carrying the live box's
+    // parameters, toggles, position, kind state, name and uid; media and
+    // device kinds get a plain box that shows a copy of the live picture.
+    // Owned by the caller. [null when the factory cannot make it]
+    RKbox* makeCueDraft(int32_t index);
+    // Makes the draft preset's children mirror the live preset's, keeping the
+    // ones its file gave when they match by name, directory and kind, at
+    // every depth. False (children cleared) when a child cannot be made.
+    bool matchDraftPresetChildren(RKbox_preset* draft, RKbox_preset* live);
+    // Active index, exposure tables, exposed inputs and, child by child and
+    // at every depth, parameters, toggles, kind state and links (by name).
+    static void copyPresetState(RKbox_preset* destination, RKbox_preset* source);
+    // Links every input of `destination` as the same-named input of `inputs`
+    // is linked, the source found by name in `list`; unlinks the rest.
+    static void copyInputLinksByName(RKbox* destination, const std::vector<RKFbohandler>& inputs,
+                                     const std::vector<RKbox*>& list);
+    // markCueChange (declared with the control entry points) on the view root index with Params.
+    void markSelectedParamsChanged();
+    // Removes bits (all of them for 0) from the draft of root index `index`;
+    // an index left without bits leaves the changed list.
+    void clearCueChange(int32_t index, int32_t bits);
+    // The live graph changed in structure: the drafts are rebuilt in the next update.
+    void markCueGraphChanged();
+    // Puts the draft of root box `index` back as it was when the cue opened
+    // and clears its marks (a deletion mark too). [false outside draft mode or the drafts]
+    bool revertCueBox(int32_t index);
+    // A deletion made while the cue is in draft mode: the box's draft is
+    // switched off, bypassed and marked Delete; the live box stays until apply.
+    void deleteBoxInCue(int32_t index);
+
+    // ---- Cue: applying (src/composition/RKboxgroupCueApply.cpp) ----
+    // The update runs it when the panel asked: copies the marked draft state
+    // onto the live boxes, deletes the boxes marked for deletion, crossfades
+    // from the frozen output to the target and opens a fresh cue. [false
+    // outside draft mode]
+    bool applyCue();
+    bool applyCueDrafts();
+    // Copies the values and settings of every source parameter onto the
+    // destination parameter of the same name (else at the same position, when
+    // of the same kind).
+    static void copyParamValuesByName(BoxParameterList& destination, const BoxParameterList& source);
+    // Links the live box at root index `index` as its draft is linked, each
+    // source taken as the live root box of the same name.
+    void applyCueDraftLinks(int32_t index);
+
+    // ---- Cue: keeping drafts in step (src/composition/RKboxgroupCueSync.cpp) ----
+    // Renders the drafts the target and the preview need and copies the live
+    // picture into drafts that do not render by themselves. Every frame in draft mode.
+    void syncCueDrafts();
+    // Drafts whose links were not edited follow the live links, reading drafts where they exist.
+    void syncCueDraftLinks();
+    // Makes the drafts anew from the live graph and puts the marked state back
+    // on the boxes found by name. False when the cue had to be closed.
+    bool rebuildCueAfterGraphChange();
+    // Brings a changed preset draft's picture up to date, the live children's
+    // pictures standing in for kinds that do not render on their own.
+    void refreshPresetDraftOutputs(RKbox_preset* draft, const std::vector<RKbox*>* liveChildren);
+    static void collectNestedActiveIndices(const RKbox_preset* preset, std::vector<int32_t>& list);
+    static void restoreNestedActiveIndices(RKbox_preset* preset, const std::vector<int32_t>& list, size_t& counter);
+    static void collectNestedLinkSnapshots(const RKbox_preset* preset, std::vector<NestedLinkSnapshot>& list,
+                                           const std::vector<std::string>& path);
+    static void restoreNestedLinkSnapshots(RKbox_preset* preset, const std::vector<NestedLinkSnapshot>& list);
+    static void restoreExposedInputSnapshots(RKbox_preset* preset,
+                                             const std::vector<PresetExposedInputSnapshot>& list);
+    static void collectNestedBoxSnapshots(const RKbox_preset* preset, const std::vector<std::string>& path,
+                                          std::vector<NestedBoxSnapshot>& list);
+    static void restoreNestedBoxSnapshots(RKbox_preset* preset, const std::vector<NestedBoxSnapshot>& list);
 
     // ---- Active render ----
     // The active root box and its framebuffer [null when `boxes` is empty or the
@@ -705,9 +789,17 @@ public:
     // An in-place name edit is in progress; the breadcrumb index it belongs to (-1 for a box name).
     bool isNameEditActive() const;
     int32_t getNameEditBreadcrumb() const;
+    // ---- Cue panel (src/editor/RKboxgroupCuePanel.cpp) ----
+    // Drawn while the cue has a box to preview; its handlers take button 0
+    // only and answer whether they used the event.
+    void drawCuePanel();
     bool cuePanelMousePressed(int button);
     bool cuePanelMouseDragged(int button);
     bool cuePanelMouseReleased(int button);
+    // The window pointer lies on the apply button.
+    bool isOverCueApplyButton() const;
+    // "mode - name" with the pending changes, cut to fit a panel that wide.
+    std::string cuePanelTitle(float panelWidth) const;
     // Mapping editor (RKboxgroupPanels.cpp, the panel's own handlers elsewhere).
     bool isMappingEditorOpen() const { return mappingEditorOpen; }
     // A shader box with advanced mapping or all nine corner parameters.
@@ -827,6 +919,13 @@ public:
     bool cueApplyRequested = false;
     bool cueGraphChanged = false;
     bool applyingCue = false;
+    // Cue panel gestures: the apply button is held; the header or the grip is
+    // dragged, from the window point of the press with the rectangle at the press.
+    bool cueApplyPressed = false;
+    bool cuePanelMoving = false;
+    bool cuePanelResizing = false;
+    glm::vec2 cuePanelPressPoint{0.0f, 0.0f};
+    ofRectangle cuePanelStartRect;
     // Frozen copy of the active box's picture while a cue is prepared.
     ofFbo cuePreviewFbo;
     // Indices of the multi-selected boxes of the current view.
@@ -1031,13 +1130,6 @@ private:
     void markInspectorEdit();
     bool setBoxStateByName(const std::string& name, bool on, bool bypassToggle);
 
-    // Cue and edit history (RKboxgroupStandIns.cpp until their own work lands).
-    bool tryBeginCue(int32_t index);
-    bool beginCue(int32_t index);
-    void syncCueDrafts();
-    void rebuildCueAfterGraphChange();
-    void applyCueDrafts();
-
     // History helpers (src/composition/RKboxgroupHistory*.cpp).
     // The box owning a parameter (drafts first in draft mode, then the tree)
     // and the parameter's index; false when none does.
@@ -1071,9 +1163,8 @@ private:
     void tidyGroupAfterDeletion(RKbox_preset& preset);
     void forgetBoxPointers(RKbox* box);
 
-    // Stand-ins for the cue, the inspector and the panels of other work
+    // Stand-ins for the inspector and the panels of other work
     // (RKboxgroupEditorStandIns.cpp), replaced when those land.
-    void deleteBoxInCue(int32_t index);
     bool inspectorPanelPressed();
     void inspectorRowsPressed(int button);
     bool inspectorRowsDragged();
@@ -1082,7 +1173,6 @@ private:
     bool paintEditorScrolled(float x, float y, float step);
     void paintEditorKey(int key);
     void drawInspectorPanel();
-    void drawCuePanel();
     void drawMappingPanel();
     void drawPaintEditor();
     bool isEditingPaintBox() const;

@@ -1,6 +1,6 @@
 // Stand-ins for the canvas entry points that the application's key and mouse
-// routing calls but whose own work comes later: the cue panel, the mapping
-// panel and its history, the paint editor. Each does nothing and says so once
+// routing calls but whose own work comes later: the mapping panel and its
+// history, the paint editor. Each does nothing and says so once
 // in the log; the work that builds one replaces its body here.
 #include <algorithm>
 #include <set>
@@ -20,12 +20,6 @@ void noticeNotBuilt(const std::string& operation) {
 }
 
 }  // namespace
-
-// ---- Node editor: the inspector's range keys and the cue panel ----
-
-bool RKboxgroup::cuePanelMousePressed(int) { return false; }
-bool RKboxgroup::cuePanelMouseDragged(int) { return false; }
-bool RKboxgroup::cuePanelMouseReleased(int) { return false; }
 
 // ---- Mapping panel ----
 

@@ -266,21 +266,3 @@ RKbox* RKboxgroup::getCuePreviewBox() const {
     if (!isCueDraftMode()) return nullptr;
     return cue.activeDraft ? cue.activeDraft : cue.sourceDraft;
 }
-
-void RKboxgroup::clearCueDrafts() {
-    // Draft entries name drafts; they end with them.
-    draftHistory.clear();
-    for (auto it = cue.drafts.rbegin(); it != cue.drafts.rend(); ++it) {
-        if (!*it) continue;
-        (*it)->clear();
-        delete *it;
-    }
-    cue.drafts.clear();
-    cue.sourceDraft = nullptr;
-    cue.activeDraft = nullptr;
-}
-
-void RKboxgroup::clearCue() {
-    clearCueDrafts();
-    cue = CueState{};
-}

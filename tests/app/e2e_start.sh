@@ -27,9 +27,10 @@ for entry in font img shaders morvane.png preview2.png; do
   fi
 done
 data="$scratch/app/data"
-cat > "$data/settings.xml" <<'XML'
+# A script may add settings of its own in E2E_SETTINGS.
+cat > "$data/settings.xml" <<XML
 <?xml version="1.0"?>
-<settings><renderwidth>64</renderwidth><renderheight>48</renderheight><ndion>false</ndion><spouton>false</spouton></settings>
+<settings><renderwidth>64</renderwidth><renderheight>48</renderheight><ndion>false</ndion><spouton>false</spouton>${E2E_SETTINGS:-}</settings>
 XML
 cat > "$data/savefiles/data.xml" <<'XML'
 <?xml version="1.0"?>

@@ -1,0 +1,336 @@
+// Cue mode: opening and closing a cue, making the draft copies of the root
+// boxes (nested preset children included), the change marks the edits leave
+// on the drafts, and putting one draft back as it was.
+//
+// The drafts belong to the cue and are in no box list; nothing outside the
+// cue keeps a pointer to one from frame to frame (a rebuild replaces them
+// all), so the canvas reaches them through findCueDraft and the cue's lists.
+#include <algorithm>
+
+#include "composition/CueState.h"
+#include "composition/RKbox_preset.h"
+#include "graph/RKbox.h"
+#include "graph/RKboxgroup.h"
+
+namespace {
+
+RKbox_preset* asPreset(RKbox* box) {
+    return dynamic_cast<RKbox_preset*>(box);
+}
+
+// Kinds whose draft is a box of their own kind that renders by itself; the
+// others (media and devices) get a plain box showing a copy of the live picture.
+bool draftRendersItself(int32_t tipo) {
+    switch (BoxKind(tipo)) {
+        case BoxKind::shader:
+        case BoxKind::preset:
+        case BoxKind::framedifference:
+        case BoxKind::paint:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Parameters first, then the toggles, then the kind's own state: the order
+// every copy of one box onto another follows.
+void copyBoxState(RKbox& destination, const RKbox& source) {
+    destination.parameters = source.parameters;
+    destination.setOnoff(source.getOnoff());
+    destination.setBypass(source.getBypass());
+    destination.copyCustomStateFrom(source);
+}
+
+void destroyBox(RKbox* box) {
+    if (!box) return;
+    box->clear();
+    delete box;
+}
+
+}  // namespace
+
+// ---- Opening and closing ----
+
+bool RKboxgroup::tryBeginCue(int32_t index) {
+    const int32_t count = int32_t(boxes.size());
+    const int32_t active = activeRenderIndexRef ? *activeRenderIndexRef : -1;
+    if (index < 0 || index >= count || active < 0 || active >= count || !boxes[size_t(index)]) return false;
+    return beginCue(index);
+}
+
+bool RKboxgroup::beginCue(int32_t index) {
+    if (index < 0 || index >= int32_t(boxes.size()) || !boxes[size_t(index)]) {
+        clearCueDrafts();
+        cue.mode = CueMode::None;
+        cue.sourceIndex = -1;
+        return false;
+    }
+    const bool sourceWasViewRoot = isCueDraftMode() && cue.sourceIndex == getViewRootIndex();
+    clearCueDrafts();
+
+    for (int32_t i = 0; i < int32_t(boxes.size()); ++i) {
+        if (!boxes[size_t(i)]) continue;
+        RKbox* draft = makeCueDraft(i);
+        if (!draft) {
+            clearCueDrafts();
+            cue.mode = CueMode::None;
+            cue.sourceIndex = -1;
+            if (sourceWasViewRoot) setControllers();
+            return false;
+        }
+        cue.drafts.push_back(draft);
+        cue.draftLiveIndex.push_back(i);
+        cue.changeFlags.push_back(0);
+        cue.savedParams.push_back(draft->parameters);
+        cue.savedOnoff.push_back(draft->getOnoff());
+        cue.savedBypass.push_back(draft->getBypass());
+        if (i == index) cue.sourceDraft = draft;
+    }
+
+    cue.sourceIndex = index;
+    cue.mode = cue.sourceDraft ? CueMode::Drafts : CueMode::None;
+    cue.targetIndex = activeRenderIndexRef ? *activeRenderIndexRef : -1;
+
+    const int32_t active = cue.targetIndex;
+    if (isCueDraftMode() && active >= 0 && active < int32_t(boxes.size()) && boxes[size_t(active)]) {
+        RKbox* activeDraft = findCueDraft(active);
+        cue.activeDraft = activeDraft ? activeDraft : boxes[size_t(active)];
+        cue.activeDraftIndex = active;
+        markCueChange(index, CueChange::Active);
+    }
+    // The main output shows the live render again.
+    cueFullscreenPreview = false;
+
+    syncCueDraftLinks();
+    syncCueDrafts();
+
+    if (isCueDraftMode() && findCueDraft(getViewRootIndex())) setControllers();
+    return isCueDraftMode();
+}
+
+bool RKboxgroup::reopenCue(int32_t source, int32_t target) {
+    // Fresh drafts do not change what the panel monitors.
+    const bool fullscreen = cueFullscreenPreview;
+    const int32_t monitor = cueMonitorMode;
+    if (!beginCue(source)) {
+        clearCue();
+        return false;
+    }
+    cueFullscreenPreview = fullscreen;
+    cueMonitorMode = monitor;
+    setCueActiveIndex(target);
+    return true;
+}
+
+void RKboxgroup::clearCueDrafts() {
+    // Draft entries name drafts; they end with them.
+    draftHistory.clear();
+    for (auto it = cue.drafts.rbegin(); it != cue.drafts.rend(); ++it) destroyBox(*it);
+    cue.drafts.clear();
+    cue.draftLiveIndex.clear();
+    cue.changedIndices.clear();
+    cue.changeFlags.clear();
+    cue.savedParams.clear();
+    cue.savedOnoff.clear();
+    cue.savedBypass.clear();
+    cue.sourceDraft = nullptr;
+    cue.activeDraft = nullptr;
+    cue.activeDraftIndex = -1;
+    cue.targetIndex = -1;
+}
+
+void RKboxgroup::clearCue() {
+    const int32_t viewRoot = getViewRootIndex();
+    const bool sourceWasViewRoot = isCueDraftMode() && cue.sourceIndex == viewRoot;
+    clearCueDrafts();
+    cue.sourceIndex = -1;
+    cue.mode = CueMode::None;
+    cueFullscreenPreview = false;
+    cueMonitorMode = 0;
+    cueApplyPressed = false;
+    cueApplyRequested = false;
+    cueGraphChanged = false;
+    // The inspector showed the source's draft; it shows the live box again.
+    if (sourceWasViewRoot && viewRoot >= 0) setControllers();
+}
+
+// ---- Drafts ----
+
+RKbox* RKboxgroup::makeCueDraft(int32_t index) {
+    if (index < 0 || index >= int32_t(boxes.size()) || !boxes[size_t(index)]) return nullptr;
+    RKbox* live = boxes[size_t(index)];
+    RKbox* draft = nullptr;
+    if (draftRendersItself(live->getTipo())) {
+        draft = createBoxForPath(live->directory);
+        if (!draft) return nullptr;
+    } else {
+        draft = new RKbox();
+    }
+    draft->setup(live->directory, live->nombre + "_cue_draft");
+    // A plain draft keeps the live kind so the inspector lays it out alike.
+    if (!draftRendersItself(live->getTipo())) draft->setTipo(live->getTipo());
+    draft->parameters = live->parameters;
+    draft->setOnoff(live->getOnoff());
+    draft->setBypass(live->getBypass());
+    draft->setPosition(live->x, live->y);
+    draft->copyCustomStateFrom(*live);
+
+    if (RKbox_preset* livePreset = asPreset(live)) {
+        RKbox_preset* draftPreset = asPreset(draft);
+        if (!draftPreset || !matchDraftPresetChildren(draftPreset, livePreset)) {
+            destroyBox(draft);
+            return nullptr;
+        }
+        copyPresetState(draftPreset, livePreset);
+    }
+    draft->nombre = live->nombre;
+    draft->uid = live->uid;
+    return draft;
+}
+
+bool RKboxgroup::matchDraftPresetChildren(RKbox_preset* draft, RKbox_preset* live) {
+    if (!draft || !live) return false;
+    bool same = draft->children.size() == live->children.size();
+    for (size_t i = 0; same && i < live->children.size(); ++i) {
+        const RKbox* d = draft->children[i];
+        const RKbox* l = live->children[i];
+        same = d && l && d->nombre == l->nombre && d->directory == l->directory && d->getTipo() == l->getTipo();
+    }
+    if (!same) {
+        draft->clear();
+        for (RKbox* liveChild : live->children) {
+            if (!liveChild) continue;
+            RKbox* child = createBoxForPath(liveChild->directory);
+            if (!child) {
+                draft->clear();
+                return false;
+            }
+            child->setup(liveChild->directory, liveChild->nombre);
+            child->nombre = liveChild->nombre;
+            child->uid = liveChild->uid;
+            copyBoxState(*child, *liveChild);
+            child->setPosition(liveChild->x, liveChild->y);
+            draft->children.push_back(child);
+        }
+        draft->resizeExposedParams(int32_t(draft->children.size()));
+    }
+    const size_t n = std::min(draft->children.size(), live->children.size());
+    for (size_t i = 0; i < n; ++i) {
+        RKbox_preset* liveChild = asPreset(live->children[i]);
+        if (!liveChild) continue;
+        RKbox_preset* draftChild = asPreset(draft->children[i]);
+        if (!draftChild || !matchDraftPresetChildren(draftChild, liveChild)) return false;
+    }
+    return true;
+}
+
+void RKboxgroup::copyPresetState(RKbox_preset* destination, RKbox_preset* source) {
+    if (!destination || !source) return;
+    const int32_t count = int32_t(source->children.size());
+    destination->activerender = count > 0 ? std::clamp(source->activerender, 0, count - 1) : 0;
+    destination->exposedParams = source->exposedParams;
+    destination->exposedParamOriginalIndices = source->exposedParamOriginalIndices;
+    destination->setExposedInputs(source->exposedInputs);
+    const size_t n = std::min(destination->children.size(), source->children.size());
+    for (size_t i = 0; i < n; ++i) {
+        RKbox* to = destination->children[i];
+        RKbox* from = source->children[i];
+        if (!to || !from) continue;
+        copyBoxState(*to, *from);
+        copyInputLinksByName(to, from->inlets, destination->children);
+        RKbox_preset* toPreset = asPreset(to);
+        RKbox_preset* fromPreset = asPreset(from);
+        if (toPreset && fromPreset) copyPresetState(toPreset, fromPreset);
+    }
+    destination->forwardExposedInputs();
+}
+
+void RKboxgroup::copyInputLinksByName(RKbox* destination, const std::vector<RKFbohandler>& inputs,
+                                      const std::vector<RKbox*>& list) {
+    if (!destination) return;
+    for (int32_t j = 0; j < destination->getInletCount(); ++j) {
+        const std::string& name = destination->inlets[size_t(j)].inputName;
+        const auto match = std::find_if(inputs.begin(), inputs.end(),
+                                        [&](const RKFbohandler& input) { return input.inputName == name; });
+        if (match == inputs.end() || !match->connected || !match->sourceName) {
+            destination->clearInletLink(j);
+            continue;
+        }
+        const std::string sourceName = *match->sourceName;
+        const auto source =
+            std::find_if(list.begin(), list.end(), [&](const RKbox* box) { return box && box->nombre == sourceName; });
+        if (source == list.end()) {
+            destination->clearInletLink(j);
+        } else if (*source != destination) {
+            destination->setFboPointer((*source)->outputFbo, &(*source)->nombre, j);
+        }
+    }
+}
+
+// ---- Marks ----
+
+void RKboxgroup::markCueChange(int32_t index, int32_t bits) {
+    if (!isCueDraftMode()) return;
+    const int32_t position = findCueDraftIndex(index);
+    if (position < 0 || position >= int32_t(cue.changeFlags.size())) return;
+    cue.changeFlags[size_t(position)] |= bits;
+    if (std::find(cue.changedIndices.begin(), cue.changedIndices.end(), index) == cue.changedIndices.end()) {
+        cue.changedIndices.push_back(index);
+    }
+}
+
+void RKboxgroup::markSelectedParamsChanged() {
+    markCueChange(getViewRootIndex(), CueChange::Params);
+}
+
+void RKboxgroup::clearCueChange(int32_t index, int32_t bits) {
+    const int32_t position = findCueDraftIndex(index);
+    if (position < 0 || position >= int32_t(cue.changeFlags.size())) return;
+    int32_t& flags = cue.changeFlags[size_t(position)];
+    flags = bits == 0 ? 0 : flags & ~bits;
+    if (flags == 0) std::erase(cue.changedIndices, index);
+}
+
+void RKboxgroup::markCueGraphChanged() {
+    if (isCueActive()) cueGraphChanged = true;
+}
+
+// ---- Reverting and deleting ----
+
+bool RKboxgroup::revertCueBox(int32_t index) {
+    if (!isCueDraftMode() || index < 0 || index >= int32_t(boxes.size())) return false;
+    const int32_t position = findCueDraftIndex(index);
+    if (position < 0 || position >= int32_t(cue.drafts.size()) || position >= int32_t(cue.savedParams.size()) ||
+        position >= int32_t(cue.savedOnoff.size()) || position >= int32_t(cue.savedBypass.size())) {
+        return false;
+    }
+    RKbox* live = boxes[size_t(index)];
+    RKbox* draft = cue.drafts[size_t(position)];
+    if (!live || !draft) return false;
+    draft->parameters = cue.savedParams[size_t(position)];
+    draft->setOnoff(cue.savedOnoff[size_t(position)]);
+    draft->setBypass(cue.savedBypass[size_t(position)]);
+    draft->copyCustomStateFrom(*live);
+    copyPresetState(asPreset(draft), asPreset(live));
+    // Links drawn on the draft where the live box has none go too; the live
+    // links come back through syncCueDraftLinks below.
+    for (int32_t j = 0; j < std::min(draft->getInletCount(), live->getInletCount()); ++j) {
+        if (!live->isInletConnected(j)) draft->clearInletLink(j);
+    }
+    clearCueChange(index, 0);
+    if (index == getViewRootIndex()) setControllers();
+    syncCueDraftLinks();
+    syncCueDrafts();
+    return true;
+}
+
+void RKboxgroup::deleteBoxInCue(int32_t index) {
+    if (!isCueDraftMode() || index < 0 || index >= int32_t(boxes.size())) return;
+    if (RKbox* draft = findCueDraft(index)) {
+        draft->setOnoff(false);
+        draft->setBypass(true);
+    }
+    markCueChange(index, CueChange::Delete);
+    syncCueDrafts();
+    setControllers();
+}
