@@ -7,8 +7,8 @@ packages=(
   build-essential cmake pkg-config git
   libglfw3-dev libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
   libfreetype-dev libfreeimage-dev libgif-dev libpugixml-dev libglm-dev
-  librtaudio-dev librtmidi-dev liblo-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  librtaudio-dev librtmidi-dev liblo-dev libasound2-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   linux-libc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool zenity

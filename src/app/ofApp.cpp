@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "control/AudioAnalysis.h"
+#include "control/AudioInput.h"
 #include "control/osc/OscBridge.h"
 #include "graph/BeatClock.h"
 #include "graph/RKdragobject.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/ofApp.h"
-#include "control/AudioAnalysis.h"
+#include "control/AudioInput.h"
 #include "editor/Tooltip.h"
 #include "graph/MediaPassCounters.h"
 #include "graph/RKbox.h"

@@ -3,8 +3,7 @@
 
 #include "app/ofApp.h"
 #include "app/SettingsFile.h"
-#include "control/AudioAnalysis.h"
-#include "control/AudioInputStandIn.h"
+#include "control/AudioInput.h"
 #include "control/osc/OscBridge.h"
 #include "graph/BeatClock.h"
 #include "graph/rk_constants.h"

@@ -1,13 +1,14 @@
 #pragma once
-// The audio analysis service as the graph reads it: band levels, onsets and
-// rhythm published once per frame on the main thread. The input stream and the
-// analyser itself are not here yet; until they are, the input never runs and
-// every query answers silence.
+// The read side of the audio input: the snapshot published once per frame,
+// the fourteen sources an audio-following parameter or an audio uniform reads,
+// a resampled spectrum for meters, and the attack/release step of followers.
 // Main thread only.
 
 #include <array>
 #include <cstdint>
 #include <optional>
+
+#include "control/AudioInput.h"
 
 // What an audio-following parameter or an audio uniform reads. The values are
 // stored in parameters and compositions, so they are fixed.
@@ -49,12 +50,15 @@ struct AudioAnalysisResult {
     float beatPulse = 0.0f;
     float bpm = 0.0f;
     float confidence = 0.0f;
-    std::array<float, 16> spectrum{};
-    // The input clipped within the last 0.5 s of audio.
+    // Largest absolute mono sample of the latest input buffer.
+    float peak = 0.0f;
+    // A buffer peaked at 0.995 or more within the last 0.5 s of audio.
     bool clip = false;
-    // A noise gate calibration runs, this far (0..1).
     bool calibrating = false;
     float calibrationProgress = 0.0f;
+    // Blocks lost because the main thread did not keep up.
+    uint64_t droppedBlocks = 0;
+    std::array<float, 16> spectrum{};
 };
 
 // Everything published for one frame: the snapshot and the per-division values
@@ -65,43 +69,37 @@ struct AudioAnalysisFrame {
     std::array<float, kAudioDivisionCount> kickLogic{};
     std::array<float, kAudioDivisionCount> snareEnvelope{};
     std::array<float, kAudioDivisionCount> snareLogic{};
-    // Seconds since the last onset of the band at each division; negative when
-    // there has been none.
+    // Seconds of analysed audio since the last onset of the band at each
+    // division; negative when there has been none.
     std::array<double, kAudioDivisionCount> kickOnsetAge{-1.0, -1.0, -1.0, -1.0, -1.0};
     std::array<double, kAudioDivisionCount> snareOnsetAge{-1.0, -1.0, -1.0, -1.0, -1.0};
+    // Seconds of analysed audio since the last kick and snare onset (10 s plus
+    // the clock before the first one).
+    double secondsSinceKick = 10.0;
+    double secondsSinceSnare = 10.0;
 };
 
-// Starts the configured audio input. No input is available yet: nothing starts.
-void startAudioInput();
-// Closes the stream.
-void stopAudioInput();
-// Once per frame: takes the queued audio blocks and publishes the analysis.
-void updateAudioInput();
-
-// Input gain, clamped to 0.05..16; 1 at start.
-void setAudioInputGain(float gain);
-float getAudioInputGain();
-// Noise gate, clamped to 0..0.5; 0 at start.
-void setAudioNoiseGate(float gate);
-float getAudioNoiseGate();
-
-// Whether the audio stream (or a fixed signal) is running.
-bool isAudioInputRunning();
 // The snapshot of this frame; all zero while the input is not running.
 AudioAnalysisResult getAudioAnalysis();
 // The level of a source (an AudioSource value) at a division index, which is
 // limited to 0..4. 0 while the input is not running and for an unknown source.
 // Trigger sources give 1 while the band's last onset at that division lies
-// less than 0.04 s back.
+// less than 0.04 s of analysed audio back.
 float audioSourceValue(int source, int division);
+// Stretches the 16 spectrum bands over n meter bars without interpolation
+// (bar i shows band 16 i / n); zeros while the input is not running.
+void sampleAudioSpectrum(float* bars, int n);
+// Seconds of analysed audio since the last kick / snare onset, whether or not
+// the input runs now.
+float secondsSinceKick();
+float secondsSinceSnare();
+// One attack/release step of a follower: moves `current` towards `target`
+// with the time constant `ms` (at least 1 ms) over dt seconds (at most 0.1).
+float smoothToward(float current, float target, float ms, float dt);
 
-// Division index 0..4 the "audio_trigger", "audio_express" and "audio_logic"
-// uniforms use (settings key audio_shader_div); 0 at start.
-int getAudioShaderDivision();
-// Clamped to 0..4.
-void setAudioShaderDivision(int division);
-
-// A fixed signal in place of the input: while set, the input counts as running
-// and every query answers this frame. Tests and the capture mode use it;
-// std::nullopt removes it.
+// The input service publishes each frame through this.
+void publishAudioFrame(const AudioAnalysisFrame& frame);
+// A fixed frame in place of the input: while set, the input counts as running
+// and every query answers this frame. Tests use it; std::nullopt removes it.
 void setAudioTestSignal(std::optional<AudioAnalysisFrame> frame);
+bool hasAudioTestSignal();

@@ -26,3 +26,11 @@ bool audioSourceUsesDivision(int source) {
 std::string audioDivisionName(int division) {
     return kDivisionNames[size_t(std::clamp(division, 0, kAudioDivisionCount - 1))];
 }
+
+std::string audioChannelModeName(int mode) {
+    switch (mode) {
+        case 1: return "LEFT";
+        case 2: return "RIGHT";
+        default: return "MIX";
+    }
+}

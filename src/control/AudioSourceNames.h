@@ -9,3 +9,5 @@ std::string audioSourceName(int source);
 bool audioSourceUsesDivision(int source);
 // "1", "2", "4", "8", "16" for the division index clamped to 0..4.
 std::string audioDivisionName(int division);
+// "LEFT" for 1, "RIGHT" for 2, "MIX" for anything else.
+std::string audioChannelModeName(int mode);

@@ -132,7 +132,7 @@ void RKboxgroup::editorMousePressed(int button) {
 
     if (overPanel) {
         if (getSelectedBox()) {
-            if (inspectorButtonsPressed()) return;
+            if (inspectorButtonsPressed(button)) return;
             inspectorRowsPressed(button);
         }
     } else if (groupView && shown) {

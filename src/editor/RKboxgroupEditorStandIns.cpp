@@ -1,11 +1,7 @@
-// Stand-ins for what the node editor calls in work not built yet: the
-// inspector's command buttons, and the mapping and paint panels. Each keeps the behaviour the editor needs now and is replaced, with
-// this file, when the real one lands.
+// Stand-ins for what the node editor calls in work not built yet: the mapping
+// and paint panels. Each keeps the behaviour the editor needs now and is
+// replaced, with this file, when the real one lands.
 #include "graph/RKboxgroup.h"
-
-// ---- Inspector command buttons (stand-in) ----
-
-bool RKboxgroup::inspectorButtonsPressed() { return false; }
 
 // ---- Mapping and paint panels (stand-in) ----
 

@@ -67,6 +67,7 @@ void RKboxgroup::drawGraphEditor() {
 
     drawGroupBreadcrumb();
     drawInspectorPanel();
+    drawGalleryDurationSlider();
     drawCuePanel();
     drawMappingPanel();
     drawPaintEditor();

@@ -378,7 +378,7 @@ void RKboxgroup::drawInspector() {
         FarPointer far(outside);
         drawMediaTransport(dynamic_cast<RKMediaInspectable*>(box));
         drawInputsPanel(box);
-        // The TEXTURE rows of a mapping shader draw here.
+        drawTexturePanel(box);
         if (box->getTipo() == int32_t(BoxKind::kinect2)) drawKinectStreamButtons(box);
         drawInspectorRows(box);
     }
@@ -407,7 +407,7 @@ void RKboxgroup::drawInspector() {
                               cam ? "Rescan cameras connected after startup" : "Reconnect the Kinect v2");
     drawInspectorHeaderButton(editShaderButton, "EDIT", kDarkAmber, kAmber, "Edit shader source");
     drawInspectorHeaderButton(mapButton, "MAP", mappingEditorOpen ? kTeal : kGrey, kTeal, "Edit mapping corners");
-    drawInspectorHeaderButton(paintButton, "PAINT", kGrey, kTeal, "Open the drawing and animation editor");
+    drawInspectorHeaderButton(paintButton, "PAINT", isPaintEditorOpen() ? kTeal : kGrey, kTeal, "Open the drawing and animation editor");
     const bool toOutput = box->getTooutput();
     drawInspectorHeaderButton(toOutputButton, "TO OUTPUT", toOutput ? kTeal : kGrey, kTeal,
                               toOutput ? "Available as a live output source - click to remove"

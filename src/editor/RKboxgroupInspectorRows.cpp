@@ -25,6 +25,7 @@ void RKboxgroup::drawInspectorPanel() { drawInspector(); }
 
 bool RKboxgroup::inspectorPanelPressed() {
     RKbox* box = getSelectedBox();
+    if (box && toggleTextureGroupAt(box)) return true;
     if (box && inputsPanelPressed(box)) return true;
     if (inspectorRangePressed()) return true;
     if (inspectorLockPressed()) return true;
@@ -32,7 +33,6 @@ bool RKboxgroup::inspectorPanelPressed() {
 }
 
 void RKboxgroup::inspectorRowsPressed(int button) {
-    (void)button;
     RKbox* box = getSelectedBox();
     if (!box) return;
     const glm::vec2 p = windowPointer();
@@ -74,6 +74,7 @@ void RKboxgroup::inspectorRowsPressed(int button) {
         box->parameters.setFloatLerpValue(value, int32_t(i));
         markCueChange(focusBox, CueChange::Params);
     }
+    if (button == 2 && doubleClicked) randomizeFromDoubleClick();
 }
 
 bool RKboxgroup::inspectorRowsDragged() {

@@ -19,13 +19,6 @@ constexpr float kStepPerSpeed = 0.015f;
 constexpr float kPulseSoftest = 0.5f;
 constexpr float kPulseSharpest = 12.0f;
 
-// Moves `from` towards `to` as a first-order lag with time constant tauMs over dtSeconds.
-float smooth(float from, float to, float tauMs, float dtSeconds) {
-    const float dt = std::max(std::min(dtSeconds, 0.1f), 0.0f);
-    const float tau = std::max(tauMs * 0.001f, 0.001f);
-    return from + (to - from) * (1.0f - std::exp(-dt / tau));
-}
-
 // The two logic sources are on/off signals and pass unsmoothed.
 bool isLogicSource(int32_t source) {
     return source == int32_t(AudioSource::KickLogic) || source == int32_t(AudioSource::SnareLogic);
@@ -90,14 +83,14 @@ float BoxParameter::stepParameterAutomation() {
                     if (audioinvert) x = 1.0f - x;
                     if (!isLogicSource(audiosource)) {
                         const float tau = x > audioEnvelope ? audioattackms : audioreleasems;
-                        x = smooth(audioEnvelope, x, tau, dt);
+                        x = smoothToward(audioEnvelope, x, tau, dt);
                     }
                     audioEnvelope = x;
                     const float m = lo + (hi - lo) * clampParameter(x, 0.0f, 1.0f);
                     floatLerpValue = audiobase + (m - audiobase) * clampParameter(audioamount, 0.0f, 1.0f);
                 } else {
                     // Without audio the parameter glides back to its base at the release time.
-                    floatLerpValue = smooth(floatLerpValue, audiobase, audioreleasems, dt);
+                    floatLerpValue = smoothToward(floatLerpValue, audiobase, audioreleasems, dt);
                 }
                 break;
             }

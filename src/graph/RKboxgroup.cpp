@@ -187,6 +187,9 @@ void RKboxgroup::setupGalleryDurationSlider() {
     galleryDurationParam.rangeMin = galleryDurationParam.min = 0.0f;
     galleryDurationParam.rangeMax = galleryDurationParam.max = kGalleryDurationMaxMs;
     galleryDurationParam.movtype = int32_t(MovementType::STANDART);
+    galleryDurationSlider.setup(190.0f, 28.0f, 320.0f, 20.0f, 0.0f, kGalleryDurationMaxMs, value, "durationgallery_ms");
+    galleryDurationSlider.param = &galleryDurationParam;
+    galleryDurationSlider.enabled = true;
 }
 
 // The node editor's drawing, the render output and the resize are in src/editor/.

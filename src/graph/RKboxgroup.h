@@ -49,6 +49,7 @@
 #include "composition/GraphGestureRecords.h"
 #include "composition/GraphHistory.h"
 #include "editor/RKBang.h"
+#include "editor/RKSlider.h"
 #include "graph/BoxParameter.h"
 #include "graph/PanelGeometry.h"
 #include "graph/TransitionRenderer.h"
@@ -464,8 +465,12 @@ public:
     // Mapping panel: at least 320 x 220 below the top bar (y >= 80), 8 px inside the window.
     void clampMappingPanel();
     // The gallery duration parameter "durationgallery_ms": galleryDurationMs
-    // clamped to 0..4200, range 0..4200, no movement.
+    // clamped to 0..4200, range 0..4200, no movement; and its slider, centred
+    // at (190, 28), 320 x 20, bound to it and enabled.
     void setupGalleryDurationSlider();
+    // While the gallery runs: the slider shows the duration unless it is being
+    // dragged, takes its own input, and the duration follows it.
+    void drawGalleryDurationSlider();
 
     // ---- Control entry points (RKboxgroupControl.cpp) ----
     // Rows are inspector rows 0..15 in getParamDisplayOrder's order. A change is
@@ -589,6 +594,10 @@ public:
     bool inspectorSliderPressed();
     bool inspectorLockPressed();
     bool inspectorRangePressed();
+    // The TEXTURE rows of a shader box with advanced mapping: drawing, and a
+    // click that folds or unfolds a layer's rows (true when used).
+    void drawTexturePanel(RKbox* box);
+    bool toggleTextureGroupAt(RKbox* box);
     // Unlinks the input and records it; refused for exposed or unlinked inputs
     // and bad indices.
     bool unlinkInput(RKbox* box, int32_t index);
@@ -803,6 +812,8 @@ public:
     bool stepMappingHistory(bool redo);
     // Paint editor.
     bool isPaintEditorOpen() const;
+    // Opens the paint editor on the selected paint box, or closes it.
+    void togglePaintEditor();
     bool isPaintHelpShown() const;
     // Closes the innermost open part: a text field, a popup, the stroke selection, else the editor.
     void closeInnermostPaintPart();
@@ -934,6 +945,7 @@ public:
     float galleryLastStepMs = 0.0f;
     float galleryDurationMs = 0.0f;
     BoxParameter galleryDurationParam{0.0f, "durationgallery_ms"};
+    RKSlider galleryDurationSlider;
 
     ShaderCodeEditor* codeEditor = nullptr;
     // Pen position (window pixels), whether it touches, and its pressure 0.05..1.
@@ -1101,6 +1113,21 @@ private:
     // Control helpers (RKboxgroupControl.cpp).
     BoxParameter* boundInspectorParam(int32_t parameterIndex) const;
     bool setParamThroughWidget(RKbox* box, int32_t row, float x);
+
+    // ---- Inspector command buttons (src/editor/RKboxgroupInspectorButtons.cpp) ----
+    // The press on the header buttons, the set-active area and the Kinect
+    // stream cells, in their fixed order; true when the press ends there.
+    bool inspectorButtonsPressed(int button);
+    // A double right click on the inspector: randomizeInspectorParams, recorded, then a rebuild.
+    void randomizeFromDoubleClick();
+    // The parameters of the inspector widgets that are shown (hidden rows
+    // left out), each once, in widget order.
+    std::vector<BoxParameter*> shownInspectorParams() const;
+    // Every shown float parameter that is not random-locked gets a uniform
+    // value in its active range (value and smoothed value); true when any did.
+    bool randomizeInspectorParams();
+    // Params cue mark on the view's root box; the drafts follow in cue draft mode.
+    void markInspectorEdit();
     bool setBoxStateByName(const std::string& name, bool on, bool bypassToggle);
 
     // History helpers (src/composition/RKboxgroupHistory*.cpp).
@@ -1139,7 +1166,6 @@ private:
     // Stand-ins for the inspector and the panels of other work
     // (RKboxgroupEditorStandIns.cpp), replaced when those land.
     bool inspectorPanelPressed();
-    bool inspectorButtonsPressed();
     void inspectorRowsPressed(int button);
     bool inspectorRowsDragged();
     void inspectorControllersFollow(int button);

@@ -36,6 +36,7 @@ bool RKboxgroup::stepMappingHistory(bool) {
 // ---- Paint editor ----
 
 bool RKboxgroup::isPaintEditorOpen() const { return false; }
+void RKboxgroup::togglePaintEditor() { noticeNotBuilt("the paint editor"); }
 bool RKboxgroup::isPaintHelpShown() const { return false; }
 void RKboxgroup::closeInnermostPaintPart() {}
 void RKboxgroup::hidePaintHelp() {}

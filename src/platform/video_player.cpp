@@ -3,12 +3,12 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
-
-#include <RtAudio.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +23,8 @@ extern "C" {
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/sound_output.h"
+#include "platform/sound_ring.h"
 
 namespace {
 
@@ -42,23 +44,11 @@ std::string avErrorText(int code) {
     return text;
 }
 
-// Whether the machine has a sound output device; asked once per process,
-// because scanning the sound system is slow.
-bool hasSoundOutputDevice() {
-    static const bool found = [] {
-        try {
-            RtAudio audio;
-            const unsigned count = audio.getDeviceCount();
-            for (unsigned i = 0; i < count; ++i) {
-                if (audio.getDeviceInfo(i).outputChannels > 0) return true;
-            }
-        } catch (const std::exception& e) {
-            ofLogNotice(kModule) << "sound devices could not be listed: " << e.what();
-        }
-        return false;
-    }();
-    return found;
-}
+// Sound decoded ahead of the clock is kept up to this many seconds.
+constexpr double kSoundSeconds = 2.0;
+// Rate and channels of the sound when no output device says otherwise.
+constexpr unsigned kSoundRate = 48000;
+constexpr unsigned kSoundChannels = 2;
 
 struct FrameDeleter {
     void operator()(AVFrame* f) const { av_frame_free(&f); }
@@ -88,6 +78,9 @@ public:
         wake_.notify_all();
         if (thread_.joinable()) thread_.join();
         sws_freeContext(sws_);
+        swr_free(&swr_);
+        av_channel_layout_uninit(&swrLayout_);
+        avcodec_free_context(&soundCodec_);
         avcodec_free_context(&codec_);
         avformat_close_input(&format_);
     }
@@ -146,9 +139,35 @@ public:
             duration = double(format_->duration) / AV_TIME_BASE;
         }
         frameCount = stream->nb_frames > 0 && stream->nb_frames < INT32_MAX ? int(stream->nb_frames) : 0;
-        thread_ = std::thread([this] { run(); });
         return true;
     }
+
+    // Sets up decoding the movie's sound into the ring, before start().
+    bool openSound(std::shared_ptr<SoundRing> ring, std::string& error) {
+        const AVCodec* decoder = nullptr;
+        const int index = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, &decoder, 0);
+        if (index < 0 || decoder == nullptr) {
+            error = "no decodable sound stream";
+            return false;
+        }
+        AVStream* stream = format_->streams[index];
+        soundCodec_ = avcodec_alloc_context3(decoder);
+        if (soundCodec_ == nullptr || avcodec_parameters_to_context(soundCodec_, stream->codecpar) < 0 ||
+            avcodec_open2(soundCodec_, decoder, nullptr) < 0) {
+            avcodec_free_context(&soundCodec_);
+            error = "cannot open the sound decoder";
+            return false;
+        }
+        soundIndex_ = index;
+        soundTimeBase_ = av_q2d(stream->time_base);
+        ring_ = std::move(ring);
+        return true;
+    }
+
+    void start() { thread_ = std::thread([this] { run(); }); }
+
+    // Whether sound is decoded (into the ring) or skipped.
+    void setSoundWanted(bool wanted) { soundWanted_ = wanted; }
 
     void requestSeek(double seconds, bool forward) {
         {
@@ -273,6 +292,8 @@ private:
             if (packet->stream_index == videoIndex_) {
                 // A damaged packet is skipped; the decoder goes on with the next one.
                 avcodec_send_packet(codec_, packet);
+            } else if (packet->stream_index == soundIndex_ && soundIndex_ >= 0) {
+                decodeSound(packet);
             }
             av_packet_unref(packet);
         }
@@ -296,6 +317,11 @@ private:
         }
         avcodec_flush_buffers(codec_);
         flushing_ = false;
+        if (soundCodec_ != nullptr) {
+            avcodec_flush_buffers(soundCodec_);
+            // What was decoded before the seek belongs to the old position.
+            ring_->clear();
+        }
         FramePtr kept(av_frame_alloc());
         bool haveKept = false;
         double keptTime = 0.0;
@@ -364,9 +390,90 @@ private:
         }
     }
 
+    // Decodes a sound packet and writes its samples, converted to the ring's
+    // rate and channels, at their media time; skipped while sound is not wanted.
+    void decodeSound(const AVPacket* packet) {
+        const bool wanted = soundWanted_.load();
+        if (wanted != soundWasWanted_) {
+            // Sound resumes from the packets that come now, with no leftovers.
+            avcodec_flush_buffers(soundCodec_);
+            swr_free(&swr_);
+            soundWasWanted_ = wanted;
+        }
+        if (!wanted || !soundFrame_) return;
+        if (avcodec_send_packet(soundCodec_, packet) < 0) return;
+        while (avcodec_receive_frame(soundCodec_, soundFrame_.get()) == 0) {
+            AVFrame& frame = *soundFrame_;
+            int64_t ts = frame.best_effort_timestamp;
+            if (ts == AV_NOPTS_VALUE) ts = frame.pts;
+            const double time = ts == AV_NOPTS_VALUE ? soundNextTime_
+                                                     : double(ts) * soundTimeBase_ - double(startPts_) * timeBase_;
+            if (frame.sample_rate > 0) soundNextTime_ = time + double(frame.nb_samples) / frame.sample_rate;
+            if (soundWanted_ && resamplerFor(frame)) {
+                const int most = swr_get_out_samples(swr_, frame.nb_samples);
+                if (most > 0) {
+                    soundBuffer_.resize(size_t(most) * ring_->channels());
+                    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(soundBuffer_.data())};
+                    const int made = swr_convert(swr_, out, most, const_cast<const uint8_t**>(frame.extended_data),
+                                                 frame.nb_samples);
+                    if (made > 0) ring_->write(soundBuffer_.data(), size_t(made), time);
+                }
+            }
+            av_frame_unref(&frame);
+        }
+    }
+
+    // A resampler from the frame's format to the ring's, made again whenever
+    // the stream's format changes; false for a frame it cannot convert.
+    bool resamplerFor(const AVFrame& frame) {
+        if (frame.ch_layout.nb_channels <= 0 || frame.sample_rate <= 0 || frame.nb_samples <= 0) return false;
+        if (swr_ != nullptr && frame.format == swrFormat_ && frame.sample_rate == swrRate_ &&
+            av_channel_layout_compare(&frame.ch_layout, &swrLayout_) == 0) {
+            return true;
+        }
+        swr_free(&swr_);
+        av_channel_layout_uninit(&swrLayout_);
+        AVChannelLayout in{};
+        if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+            av_channel_layout_default(&in, frame.ch_layout.nb_channels);
+        } else if (av_channel_layout_copy(&in, &frame.ch_layout) < 0) {
+            return false;
+        }
+        AVChannelLayout out{};
+        av_channel_layout_default(&out, int(ring_->channels()));
+        const bool ok = swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_FLT, int(ring_->sampleRate()), &in,
+                                            AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr) >= 0 &&
+                        swr_init(swr_) >= 0;
+        av_channel_layout_uninit(&in);
+        av_channel_layout_uninit(&out);
+        if (!ok) {
+            swr_free(&swr_);
+            return false;
+        }
+        swrFormat_ = frame.format;
+        swrRate_ = frame.sample_rate;
+        av_channel_layout_copy(&swrLayout_, &frame.ch_layout);
+        return true;
+    }
+
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     SwsContext* sws_ = nullptr;
+    // The sound: set up before the thread starts, then the decode thread's.
+    AVCodecContext* soundCodec_ = nullptr;
+    int soundIndex_ = -1;
+    double soundTimeBase_ = 0.0;
+    std::shared_ptr<SoundRing> ring_;
+    SwrContext* swr_ = nullptr;
+    int swrFormat_ = -1;
+    int swrRate_ = 0;
+    AVChannelLayout swrLayout_{};
+    FramePtr soundFrame_{av_frame_alloc()};
+    std::vector<float> soundBuffer_;
+    double soundNextTime_ = 0.0;
+    bool soundWasWanted_ = false;
+    // Written by the main thread.
+    std::atomic<bool> soundWanted_{false};
     int videoIndex_ = -1;
     int channels_ = 4;
     double timeBase_ = 0.0;
@@ -423,16 +530,32 @@ bool ofVideoPlayer::load(const std::string& path) {
         return false;
     }
     decoder_ = std::move(decoder);
+    soundProblem_.clear();
     if (decoder_->hasAudio) {
-        audioStatus_ = hasSoundOutputDevice() ? "Sound output is not available: playing silent"
-                                              : "No sound output device: playing silent";
-        ofLogNotice(kModule) << fullPath << ": " << audioStatus_;
+        if (soundOutputEnabled_) soundOutput_ = SoundOutput::acquire(soundProblem_);
+        const unsigned rate = soundOutput_ ? soundOutput_->sampleRate() : kSoundRate;
+        const unsigned channels = soundOutput_ ? soundOutput_->channels() : kSoundChannels;
+        auto ring = std::make_shared<SoundRing>(channels, rate, kSoundSeconds);
+        std::string why;
+        if (decoder_->openSound(ring, why)) {
+            sound_ = std::move(ring);
+            if (soundOutput_) soundOutput_->add(sound_);
+        } else {
+            soundProblem_ = "Sound cannot be decoded (" + why + ")";
+            soundOutput_.reset();
+        }
+        if (!soundProblem_.empty()) ofLogNotice(kModule) << fullPath << ": " << getAudioStatus();
     }
+    syncSound();
+    decoder_->start();
     return true;
 }
 
 void ofVideoPlayer::close() {
+    if (soundOutput_ && sound_) soundOutput_->remove(sound_.get());
+    soundOutput_.reset();
     decoder_.reset();
+    sound_.reset();
     pixels_.clear();
     texture_.clear();
     textureStale_ = false;
@@ -444,7 +567,7 @@ void ofVideoPlayer::close() {
     lastUpdateNanos_ = 0;
     streamEnded_ = false;
     atEndShown_ = false;
-    audioStatus_.clear();
+    soundProblem_.clear();
 }
 
 bool ofVideoPlayer::isLoaded() const { return decoder_ != nullptr; }
@@ -459,6 +582,7 @@ void ofVideoPlayer::play() {
         decoder_->requestSeek(clock_, speed_ >= 0.0f);
     }
     paused_ = false;
+    syncSound();
 }
 
 void ofVideoPlayer::stop() {
@@ -466,15 +590,51 @@ void ofVideoPlayer::stop() {
     setPosition(0.0f);
 }
 
-void ofVideoPlayer::setPaused(bool paused) { paused_ = paused; }
+void ofVideoPlayer::setPaused(bool paused) {
+    paused_ = paused;
+    syncSound();
+}
 void ofVideoPlayer::setLoopState(ofLoopType state) { loopState_ = state; }
-void ofVideoPlayer::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
+void ofVideoPlayer::setVolume(float volume) {
+    volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    syncSound();
+}
 
 void ofVideoPlayer::setSpeed(float speed) {
     if (!std::isfinite(speed)) return;
     speed_ = speed;
     if (decoder_) decoder_->setForward(speed_ >= 0.0f);
+    syncSound();
 }
+
+void ofVideoPlayer::syncSound() {
+    if (!decoder_ || !sound_) return;
+    // Sound is not stretched or reversed: any speed but forward x1 drops it.
+    // Nor is it decoded when nobody would take it.
+    const bool taken = soundOutput_ != nullptr || !soundOutputEnabled_;
+    const bool wanted = taken && !paused_ && !done_ && std::fabs(speed_ - 1.0f) < 0.001f && volume_ > 0.0f;
+    decoder_->setSoundWanted(wanted);
+    if (!wanted) sound_->clear();
+    sound_->setGain(volume_);
+    // The clock runs only once the frame it waits for is on show.
+    sound_->setClock(clock_, steadyNanos(), speed_, wanted && shownTime_ >= 0.0);
+}
+
+std::string ofVideoPlayer::getAudioStatus() const {
+    if (!decoder_ || !decoder_->hasAudio) return "";
+    if (!soundProblem_.empty()) return soundProblem_ + ": playing silent";
+    if (soundOutput_ && !soundOutput_->running()) return "Sound output stopped: playing silent";
+    if (std::fabs(speed_ - 1.0f) >= 0.001f) return "Sound plays only forwards at normal speed";
+    if (!soundOutput_) return "Sound output off";
+    return "Sound through " + soundOutput_->deviceName();
+}
+
+size_t ofVideoPlayer::readSound(float* out, size_t frames) {
+    return sound_ ? sound_->mixInto(out, frames, steadyNanos()) : 0;
+}
+unsigned ofVideoPlayer::getSoundRate() const { return sound_ ? sound_->sampleRate() : 0; }
+unsigned ofVideoPlayer::getSoundChannels() const { return sound_ ? sound_->channels() : 0; }
+uint64_t ofVideoPlayer::getSoundFramesPlayed() const { return sound_ ? sound_->framesRead() : 0; }
 
 float ofVideoPlayer::getPosition() const {
     if (!decoder_ || decoder_->duration <= 0.0) return -1.0f;
@@ -490,6 +650,8 @@ void ofVideoPlayer::setPosition(float fraction) {
     // back to it while the seek is decoded.
     shownTime_ = -1.0;
     decoder_->requestSeek(clock_, speed_ >= 0.0f);
+    if (sound_) sound_->clear();
+    syncSound();
 }
 
 float ofVideoPlayer::getDuration() const { return decoder_ ? float(decoder_->duration) : 0.0f; }
@@ -508,6 +670,11 @@ ofTexture& ofVideoPlayer::getTexture() {
 void ofVideoPlayer::update() {
     frameNew_ = false;
     if (!decoder_) return;
+    advance();
+    syncSound();
+}
+
+void ofVideoPlayer::advance() {
     const uint64_t now = steadyNanos();
     const double dt = lastUpdateNanos_ == 0 ? 0.0 : double(now - lastUpdateNanos_) / 1e9;
     lastUpdateNanos_ = now;

@@ -11,17 +11,24 @@
 // playhead and decodes up to it, so backward playback follows as fast as the
 // decoder can). A corrupt or truncated stream ends where the readable part ends.
 //
-// Sound: the player plays no sound through an output device yet; a movie with
-// an audio stream reports that in getAudioStatus() and stays silent.
+// Sound: the movie's sound is decoded and resampled on the same thread into a
+// bounded buffer that the process's sound output (SoundOutput) plays, in step
+// with the picture. It is heard only while the movie plays forwards at normal
+// speed with a volume above 0; at any other speed or direction it is dropped.
+// Without an output device the movie plays silent and getAudioStatus() says so.
 //
 // Main thread for every call; a player is movable only while not loaded.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/gl/texture.h"
 #include "platform/pixels.h"
+
+class SoundOutput;
+class SoundRing;
 
 enum ofPixelFormat {
     OF_PIXELS_RGB = 0,
@@ -81,7 +88,7 @@ public:
     int getTotalNumFrames() const;
     float getWidth() const;
     float getHeight() const;
-    // 0..1; kept for when sound is played.
+    // 0..1; 0 also stops decoding the sound.
     void setVolume(float volume);
     float getVolume() const { return volume_; }
 
@@ -93,11 +100,34 @@ public:
     // Why the last load failed; empty when it did not.
     const std::string& getError() const { return error_; }
     // What happens to the movie's sound: empty without an audio stream.
-    const std::string& getAudioStatus() const { return audioStatus_; }
+    std::string getAudioStatus() const;
+
+    // Whether load() gives the movie's sound to the sound output (default on).
+    // Off, nothing plays it: the caller takes it with readSound(). Takes
+    // effect on the next load.
+    void setSoundOutput(bool enabled) { soundOutputEnabled_ = enabled; }
+    // Adds the sound due now, at the volume, into `out` (interleaved,
+    // getSoundChannels() channels at getSoundRate() frames a second); returns
+    // the frames of sound added. Any thread.
+    size_t readSound(float* out, size_t frames);
+    // 0 without sound.
+    unsigned getSoundRate() const;
+    unsigned getSoundChannels() const;
+    // Frames of the movie's sound taken by the output (or readSound) since load.
+    uint64_t getSoundFramesPlayed() const;
 
 private:
+    // Moves the clock and takes the frame due (update() without the sound).
+    void advance();
+    // Tells the decoder and the sound buffer whether sound is wanted now and
+    // where the clock is.
+    void syncSound();
+
     class Decoder;
     std::unique_ptr<Decoder> decoder_;
+    std::shared_ptr<SoundRing> sound_;
+    std::shared_ptr<SoundOutput> soundOutput_;
+    bool soundOutputEnabled_ = true;
     ofPixelFormat pixelFormat_ = OF_PIXELS_RGBA;
     ofLoopType loopState_ = OF_LOOP_NORMAL;
     ofPixels pixels_;
@@ -118,5 +148,7 @@ private:
     // Steady-clock nanoseconds of the last update; 0 before the first.
     uint64_t lastUpdateNanos_ = 0;
     std::string error_;
-    std::string audioStatus_;
+    // Why the sound is not played (no device, a stream that failed, sound that
+    // cannot be decoded); empty when it is.
+    std::string soundProblem_;
 };

@@ -9,7 +9,7 @@
 
 #include "app/ofApp.h"
 #include "control/AudioAnalysis.h"
-#include "control/AudioInputStandIn.h"
+#include "control/AudioInput.h"
 #include "control/AudioSourceNames.h"
 #include "editor/Tooltip.h"
 #include "editor/UiHelpers.h"

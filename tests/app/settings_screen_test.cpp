@@ -15,7 +15,8 @@
 
 #include "app/ofApp.h"
 #include "control/AudioAnalysis.h"
-#include "control/AudioInputStandIn.h"
+#include "control/AudioInput.h"
+#include "control/AudioSourceNames.h"
 #include "graph/BeatClock.h"
 #include "graph/rk_constants.h"
 #include "running_app.h"

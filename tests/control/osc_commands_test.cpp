@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shaders/RKbox_shader.h"
 #include "composition/RKbox_preset.h"
 #include "control/osc/OscAddress.h"
 #include "editor/RKcontroller.h"
@@ -287,6 +288,11 @@ TEST_F(OscCommands, AddMirrorAddsAShaderBoxAtTheMouse) {
     canvas.handleOscCommand("/addmirrorsquad", 0.0f);
     ASSERT_EQ(canvas.boxes.size(), 2u);
     EXPECT_NE(canvas.boxes[1]->directory.find("mirrorquad.frag"), std::string::npos);
+    // The bundled shader is found and compiles: a working filter with one input.
+    const auto* mirror = dynamic_cast<RKbox_shader*>(canvas.boxes[1]);
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(mirror->getStatus(), ShaderStatus::ok);
+    EXPECT_EQ(mirror->getInletCount(), 1);
     EXPECT_EQ(activeIndex, 0) << "the active render stays";
 }
 

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "composition/RKbox_preset.h"
 #include "graph/RKbox.h"
+#include "graph/GraphClock.h"
 #include "graph/RKboxgroup.h"
 #include "graph/RKdragobject.h"
 #include "platform/window.h"
@@ -71,7 +73,19 @@ protected:
     void TearDown() override {
         mouseButton(0, 0, false);
         clearMouseOverride();
+        setGraphClockOverride(std::nullopt);
         canvas.clear();
+    }
+
+    // The clock the double click reads, in milliseconds.
+    static void at(uint64_t ms) { setGraphClockOverride(GraphClockReading{double(ms) / 1000.0, ms, 1e-9}); }
+    // A press and a release at a window point, through the node editor's handlers.
+    void clickAt(float x, float y, int button = OF_MOUSE_BUTTON_LEFT) {
+        mouseTo(x, y);
+        mouseButton(x, y, true, button);
+        canvas.editorMousePressed(button);
+        mouseButton(x, y, false, button);
+        canvas.editorMouseReleased(button);
     }
 
     // Selects root box `index` and rebuilds the inspector.

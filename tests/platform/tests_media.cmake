@@ -5,7 +5,12 @@ morvane_add_test(platform_media_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/media/gif_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/media/font_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/media/video_player_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/media/sound_ring_test.cpp
 )
 morvane_add_test(platform_media_gl_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/media/media_gl_test.cpp
+)
+# The movie's sound through a JACK server with the dummy driver.
+morvane_add_test(platform_video_sound_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/media/video_sound_jack_test.cpp
 )

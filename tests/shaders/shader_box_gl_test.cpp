@@ -419,3 +419,52 @@ TEST_F(ShaderBoxGl, TheFileTimeCheckReloadsChangedFilesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bundled four-way mirror: every quarter shows the source quarter
+// reflected, and the switches pick that quarter.
+TEST_F(ShaderBoxGl, TheMirrorQuadShaderReflectsOneQuarterIntoAll) {
+    const char* kRamp = R"(#version 150
+in vec2 texCoordVarying;
+out vec4 outputColor;
+void main() { outputColor = vec4(texCoordVarying.x, texCoordVarying.y, 0.0, 1.0); }
+)";
+    RKbox_shader ramp;
+    ramp.setup(writeFrag("ramp.frag", kRamp), "ramp");
+    ramp.setOnoff(true);
+    fs::create_directories(ofToDataPath("shaders/imageprocessing"));
+    fs::copy_file(fs::path(MORVANE_SOURCE_DIR) / "data/shaders/imageprocessing/mirrorquad.frag",
+                  ofToDataPath("shaders/imageprocessing/mirrorquad.frag"));
+    RKbox_shader mirror;
+    mirror.setup("shaders/imageprocessing/mirrorquad.frag", "mirrorquad");
+    mirror.setOnoff(true);
+    ASSERT_EQ(mirror.getStatus(), ShaderStatus::ok);
+    ASSERT_EQ(mirror.getInletCount(), 1);
+    ASSERT_GE(mirror.parameters.indexOf("swap_x"), 0);
+    ASSERT_GE(mirror.parameters.indexOf("swap_y"), 0);
+    ASSERT_TRUE(mirror.setFboPointer(ramp.outputFbo, &ramp.nombre, 0));
+
+    const auto render = [&] {
+        ramp.update();
+        mirror.update();
+    };
+    render();
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            expectColour(pixel(mirror.fbo, x, y), pixel(mirror.fbo, 7 - x, y));
+            expectColour(pixel(mirror.fbo, x, y), pixel(mirror.fbo, x, 7 - y));
+        }
+    }
+    // Only one half of the ramp shows: red stays below the middle of the range.
+    const int leftHalfRed = pixel(mirror.fbo, 3, 3).r;
+    EXPECT_LT(leftHalfRed, 128);
+    EXPECT_LT(pixel(mirror.fbo, 0, 0).r, leftHalfRed) << "the edges show the ramp's edge";
+
+    mirror.parameters.setBool(true, mirror.parameters.indexOf("swap_x"));
+    render();
+    EXPECT_GT(pixel(mirror.fbo, 3, 3).r, 128) << "the other half is the source now";
+    expectColour(pixel(mirror.fbo, 1, 2), pixel(mirror.fbo, 6, 5));
+}
+
+}  // namespace

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -63,15 +62,51 @@ bool runsToSuccess(const std::vector<std::string>& args, std::chrono::millisecon
 
 }  // namespace
 
+// JACK keeps one registry of servers per machine with room for only a few
+// names, and frees the slot of a server that died only when a server of the
+// same name starts again. So the servers take their names from a small pool:
+// a name whose server is still alive elsewhere is skipped, and a dead one's
+// slot is taken back instead of filling the registry with one name per run.
 JackServer::JackServer() {
-    std::random_device rd;
-    name_ = "morvane-test-" + std::to_string(getpid()) + "-" + std::to_string(rd() % 100000);
-    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+    constexpr int kNames = 6;
     // No server may be started on demand by a client: only this one.
     setenv("JACK_NO_START_SERVER", "1", 1);
-    pid_ = spawnQuiet({"jackd", "-n", name_, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"});
-    if (pid_ < 0) return;
-    running_ = runsToSuccess({"jack_wait", "-s", name_, "-w", "-t", "10"}, std::chrono::milliseconds(12000));
+    const int first = int(getpid() % kNames);
+    for (int attempt = 0; attempt < kNames && !running_; ++attempt) {
+        name_ = "morvane-test-" + std::to_string((first + attempt) % kNames);
+        pid_ = spawnQuiet({"jackd", "-n", name_, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"});
+        if (pid_ < 0) return;
+        // Ours may refuse the name at once (its server lives elsewhere) or find
+        // the registry full: then it ends, and the next name is tried.
+        bool answered = false;
+        bool oursAlive = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!answered && std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) != 0) {
+                oursAlive = false;
+                break;
+            }
+            answered = runsToSuccess({"jack_wait", "-s", name_, "-w", "-t", "1"}, std::chrono::milliseconds(3000));
+        }
+        // A server answering under this name is another process's when ours
+        // refused the name: ours must still be running to count.
+        if (answered) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            int status = 0;
+            oursAlive = waitpid(pid_, &status, WNOHANG) == 0;
+        }
+        if (answered && oursAlive) {
+            running_ = true;
+            setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+            return;
+        }
+        if (oursAlive) {
+            kill(pid_, SIGKILL);
+            waitFor(pid_, std::chrono::milliseconds(2000));
+        }
+        pid_ = -1;
+    }
 }
 
 JackServer::~JackServer() {

@@ -1,6 +1,6 @@
 #pragma once
 // A JACK server with the dummy driver for tests that send real MIDI. Each
-// instance runs its own server under a name unique to this process, and
+// instance runs its own server under a name no running server has, and
 // points this process's JACK clients at it (JACK_DEFAULT_SERVER), so test
 // binaries running at the same time never share a server. The server is
 // stopped by its process id when the object goes.

@@ -30,4 +30,13 @@ std::filesystem::path makeRedBlueClip(const std::filesystem::path& folder, const
     return path;
 }
 
+std::filesystem::path makeToneClip(const std::filesystem::path& folder, const std::string& name) {
+    const std::filesystem::path path = folder / name;
+    const std::string wave = std::to_string(kTonePeak) + "*sin(2*PI*" + std::to_string(kToneHz) + "*t)";
+    runFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=64x48:r=10:d=4", "-f", "lavfi", "-i",
+               "aevalsrc=exprs=" + wave + "|" + wave + ":s=44100:d=4", "-c:v", "mpeg4", "-q:v", "2", "-g", "5",
+               "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-shortest", path.string()});
+    return path;
+}
+
 }  // namespace morvane::test

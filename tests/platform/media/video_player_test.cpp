@@ -1,6 +1,8 @@
 // The movie player over FFmpeg on clips made by the ffmpeg tool: what it
 // reports, seeking, playing both ways, the loop states, files it must refuse
-// (network addresses, also behind a local playlist) and broken files.
+// (network addresses, also behind a local playlist) and broken files; the
+// movie's sound as decoded and resampled, when it is heard, and a machine
+// without a sound output device.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,12 +11,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/video_player.h"
 #include "support/test_paths.h"
@@ -210,6 +215,144 @@ TEST_F(VideoPlayer, BrokenFilesNeverStallOrCrash) {
         EXPECT_GT(highest, 0.9f);
         EXPECT_LT(player.getPosition(), 0.3f) << "the playhead wrapped to the start";
     }
+}
+
+// What a stretch of the movie's sound (one channel of it) measures.
+struct Tone {
+    double hz = 0.0;
+    double peak = 0.0;
+    double rms = 0.0;
+};
+
+Tone measure(const std::vector<float>& mono, unsigned rate) {
+    Tone tone;
+    if (mono.size() < 2) return tone;
+    size_t rises = 0;
+    double squares = 0.0;
+    for (size_t i = 0; i < mono.size(); ++i) {
+        if (i > 0 && mono[i - 1] < 0.0f && mono[i] >= 0.0f) ++rises;
+        tone.peak = std::max(tone.peak, double(std::fabs(mono[i])));
+        squares += double(mono[i]) * mono[i];
+    }
+    tone.hz = double(rises) * rate / double(mono.size());
+    tone.rms = std::sqrt(squares / double(mono.size()));
+    return tone;
+}
+
+// Plays the player for `ms` while reading its sound as an output would (or
+// until `enough` frames came, when given); returns the first channel of what it got.
+std::vector<float> listen(ofVideoPlayer& player, int ms, size_t enough = 0) {
+    std::vector<float> mono;
+    const unsigned channels = player.getSoundChannels();
+    std::vector<float> block(size_t(512) * std::max(channels, 1u));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end && (enough == 0 || mono.size() < enough)) {
+        player.update();
+        for (;;) {
+            std::fill(block.begin(), block.end(), 0.0f);
+            const size_t got = player.readSound(block.data(), 512);
+            for (size_t i = 0; i < got; ++i) mono.push_back(block[i * channels]);
+            if (got < 512) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return mono;
+}
+
+class VideoSound : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = morvane::test::makeScratchDir("video_sound");
+        clip_ = morvane::test::makeToneClip(dir_);
+    }
+    void SetUp() override { ASSERT_TRUE(fs::exists(clip_)) << "the ffmpeg tool could not make the clip"; }
+
+    static fs::path dir_;
+    static fs::path clip_;
+};
+fs::path VideoSound::dir_;
+fs::path VideoSound::clip_;
+
+TEST_F(VideoSound, DecodesAndResamplesTheTone) {
+    ofVideoPlayer player;
+    player.setSoundOutput(false);
+    ASSERT_TRUE(player.load(clip_.string()));
+    EXPECT_EQ(player.getSoundRate(), 48000u) << "44.1 kHz resampled to the rate used without a device";
+    EXPECT_EQ(player.getSoundChannels(), 2u);
+    player.setVolume(1.0f);
+    player.play();
+    const std::vector<float> mono = listen(player, 1200);
+    ASSERT_GT(mono.size(), 48000u / 2) << "at least half a second of sound in 1.2 s of playing";
+    const Tone tone = measure(mono, player.getSoundRate());
+    EXPECT_NEAR(tone.hz, morvane::test::kToneHz, morvane::test::kToneHz * 0.05);
+    EXPECT_NEAR(tone.peak, morvane::test::kTonePeak, 0.08);
+    EXPECT_NEAR(tone.rms, morvane::test::kTonePeak / std::sqrt(2.0), 0.05);
+    EXPECT_EQ(player.getSoundFramesPlayed(), mono.size());
+}
+
+TEST_F(VideoSound, HeardOnlyPlayingForwardsAtNormalSpeedWithAVolume) {
+    ofVideoPlayer player;
+    player.setSoundOutput(false);
+    ASSERT_TRUE(player.load(clip_.string()));
+    player.setLoopState(OF_LOOP_NORMAL);
+    player.play();
+    struct Case {
+        const char* name;
+        float volume;
+        float speed;
+        bool paused;
+        // Expected peak level; 0 for silence.
+        double peak;
+    };
+    const Case cases[] = {
+        {"forwards x1 at full volume", 1.0f, 1.0f, false, morvane::test::kTonePeak},
+        {"half volume", 0.5f, 1.0f, false, morvane::test::kTonePeak / 2},
+        {"volume 0", 0.0f, 1.0f, false, 0.0},
+        {"paused", 1.0f, 1.0f, true, 0.0},
+        {"twice the speed", 1.0f, 2.0f, false, 0.0},
+        {"slower", 1.0f, 0.5f, false, 0.0},
+        {"backwards", 1.0f, -1.0f, false, 0.0},
+        {"forwards x1 again", 1.0f, 1.0f, false, morvane::test::kTonePeak},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.setVolume(c.volume);
+        player.setSpeed(c.speed);
+        player.setPaused(c.paused);
+        // From the middle of the clip, so that no case runs into its end.
+        player.setPosition(0.3f);
+        // Silence is listened to for a while; sound until enough of it came
+        // (a loaded machine may take a moment to seek and decode).
+        const std::vector<float> mono = c.peak == 0.0 ? listen(player, 400) : listen(player, 3000, 48000 / 10 + 1);
+        if (c.peak == 0.0) {
+            EXPECT_TRUE(mono.empty()) << mono.size() << " frames of sound";
+        } else {
+            ASSERT_GT(mono.size(), 48000u / 10);
+            EXPECT_NEAR(measure(mono, player.getSoundRate()).peak, c.peak, 0.08);
+        }
+        if (c.speed != 1.0f) {
+            EXPECT_EQ(player.getAudioStatus(), "Sound plays only forwards at normal speed");
+        }
+    }
+}
+
+TEST_F(VideoSound, WithoutAnOutputDeviceTheMoviePlaysSilent) {
+    // Test machines have no sound card, and no sound server runs outside the
+    // tests that start their own JACK server.
+    ofVideoPlayer player;
+    ASSERT_TRUE(player.load(clip_.string()));
+    const std::string status = player.getAudioStatus();
+    EXPECT_NE(status.find("playing silent"), std::string::npos) << status;
+    EXPECT_EQ(player.getSoundRate(), 48000u);
+    player.setVolume(1.0f);
+    player.play();
+    ASSERT_TRUE(pumpUntil(player, [&] { return player.getPosition() > 0.1f; })) << "the picture plays on";
+    EXPECT_TRUE(isRed(player.getPixels()));
+    EXPECT_EQ(player.getSoundFramesPlayed(), 0u);
+    // A second movie does not probe the sound system again, with the same answer.
+    ofVideoPlayer second;
+    ASSERT_TRUE(second.load(clip_.string()));
+    EXPECT_EQ(second.getAudioStatus(), status);
 }
 
 }  // namespace

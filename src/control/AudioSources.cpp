@@ -1,45 +1,39 @@
 #include "control/AudioAnalysis.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // An onset counts as a trigger for this long.
 constexpr double kTriggerSeconds = 0.04;
 
-float gInputGain = 1.0f;
-float gNoiseGate = 0.0f;
-int gShaderDivision = 0;
+AudioAnalysisFrame gPublished;
 std::optional<AudioAnalysisFrame> gTestSignal;
 
 // The frame the queries answer from; null while nothing runs.
-const AudioAnalysisFrame* publishedFrame() { return gTestSignal ? &*gTestSignal : nullptr; }
+const AudioAnalysisFrame* currentFrame() {
+    if (gTestSignal) return &*gTestSignal;
+    return isAudioInputRunning() ? &gPublished : nullptr;
+}
 
 float triggerValue(double onsetAge) { return onsetAge >= 0.0 && onsetAge < kTriggerSeconds ? 1.0f : 0.0f; }
 
 }  // namespace
 
-void startAudioInput() {}
+void publishAudioFrame(const AudioAnalysisFrame& frame) { gPublished = frame; }
 
-void stopAudioInput() {}
+void setAudioTestSignal(std::optional<AudioAnalysisFrame> frame) { gTestSignal = std::move(frame); }
 
-void updateAudioInput() {}
-
-void setAudioInputGain(float gain) { gInputGain = std::clamp(gain, 0.05f, 16.0f); }
-float getAudioInputGain() { return gInputGain; }
-
-void setAudioNoiseGate(float gate) { gNoiseGate = std::clamp(gate, 0.0f, 0.5f); }
-float getAudioNoiseGate() { return gNoiseGate; }
-
-bool isAudioInputRunning() { return publishedFrame() != nullptr; }
+bool hasAudioTestSignal() { return gTestSignal.has_value(); }
 
 AudioAnalysisResult getAudioAnalysis() {
-    const AudioAnalysisFrame* frame = publishedFrame();
+    const AudioAnalysisFrame* frame = currentFrame();
     return frame ? frame->result : AudioAnalysisResult{};
 }
 
 float audioSourceValue(int source, int division) {
-    const AudioAnalysisFrame* frame = publishedFrame();
+    const AudioAnalysisFrame* frame = currentFrame();
     if (!frame) return 0.0f;
     const size_t d = size_t(std::clamp(division, 0, kAudioDivisionCount - 1));
     const AudioAnalysisResult& r = frame->result;
@@ -62,8 +56,23 @@ float audioSourceValue(int source, int division) {
     return 0.0f;
 }
 
-int getAudioShaderDivision() { return gShaderDivision; }
+void sampleAudioSpectrum(float* bars, int n) {
+    if (!bars || n <= 0) return;
+    const AudioAnalysisFrame* frame = currentFrame();
+    for (int i = 0; i < n; ++i) {
+        const int band = std::min(int(int64_t(i) * 16 / n), 15);
+        bars[i] = frame ? frame->result.spectrum[size_t(band)] : 0.0f;
+    }
+}
 
-void setAudioShaderDivision(int division) { gShaderDivision = std::clamp(division, 0, kAudioDivisionCount - 1); }
+float secondsSinceKick() { return float(gTestSignal ? gTestSignal->secondsSinceKick : gPublished.secondsSinceKick); }
 
-void setAudioTestSignal(std::optional<AudioAnalysisFrame> frame) { gTestSignal = std::move(frame); }
+float secondsSinceSnare() {
+    return float(gTestSignal ? gTestSignal->secondsSinceSnare : gPublished.secondsSinceSnare);
+}
+
+float smoothToward(float current, float target, float ms, float dt) {
+    const float d = std::max(0.0f, std::min(dt, 0.1f));
+    const float tau = std::max(ms * 0.001f, 0.001f);
+    return current + (target - current) * (1.0f - std::exp(-d / tau));
+}

@@ -1,0 +1,17 @@
+// The gallery duration slider of the node editor: shown while the gallery
+// sequence runs, it shows the step duration and sets it when dragged.
+#include <algorithm>
+
+#include "graph/RKboxgroup.h"
+
+void RKboxgroup::drawGalleryDurationSlider() {
+    if (!galleryOn) return;
+    if (!galleryDurationSlider.pressed) {
+        const float ms = std::clamp(galleryDurationMs, 0.0f, galleryDurationParam.rangeMax);
+        galleryDurationParam.value = ms;
+        galleryDurationParam.floatLerpValue = ms;
+    }
+    galleryDurationSlider.enabled = true;
+    galleryDurationSlider.draw();
+    galleryDurationMs = std::clamp(galleryDurationParam.value, 0.0f, galleryDurationParam.rangeMax);
+}
