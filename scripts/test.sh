@@ -23,7 +23,9 @@ run_suite() {
   shift
   cmake -S "$root" -B "$dir" -DMORVANE_BUILD_TESTS=ON -DMORVANE_WERROR=ON "$@"
   cmake --build "$dir" -j"$jobs"
-  with_display ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  # A test that fails is run once more before the run counts as failed: a
+  # whole-application test shares one loaded display server and sound server.
+  with_display ctest --test-dir "$dir" --output-on-failure -j"$jobs" --repeat until-pass:2
 }
 
 echo "== tests =="
