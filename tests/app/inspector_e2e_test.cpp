@@ -65,13 +65,15 @@ TEST(InspectorEndToEnd, DragAValueBarAndSave) {
     ASSERT_EQ(row->param, &fill->parameters.getParameter(0));
 
     // Press at a fifth of the bar, drag to three quarters, release.
-    const RKSlider& bar = row->valueSlider;
-    const float left = bar.x - bar.w / 2.0f;
-    moveToWindow(left + 0.2f * bar.w, bar.y);
+    // The press rebuilds the inspector's widgets: keep the bar's geometry, not the widget.
+    const float barWidth = row->valueSlider.w;
+    const float barY = row->valueSlider.y;
+    const float left = row->valueSlider.x - barWidth / 2.0f;
+    moveToWindow(left + 0.2f * barWidth, barY);
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
     frames(3);
     EXPECT_NEAR(fill->parameters.getParameter(0).value, 0.2f, 0.01f) << "the press jumps to the pointer";
-    for (float t : {0.35f, 0.5f, 0.65f, 0.75f}) moveToWindow(left + t * bar.w, bar.y);
+    for (float t : {0.35f, 0.5f, 0.65f, 0.75f}) moveToWindow(left + t * barWidth, barY);
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     frames(3);
     // The release ends the gesture that the undo below takes back; a loaded
@@ -86,16 +88,11 @@ TEST(InspectorEndToEnd, DragAValueBarAndSave) {
     EXPECT_EQ(saved.findFirst("/box[1]/parameters/param[1]/name").getValue(), "red");
     EXPECT_NEAR(saved.findFirst("/box[1]/parameters/param[1]/value").getFloatValue(), dragged, 1e-4f);
 
-    // Ctrl+Z takes the drag back. On a loaded display server the row below can
-    // be caught by the same drag (its own undo step); the history's merging of
-    // one drag into one step is covered without a display server.
-    const size_t steps = canvas.mainHistory.entries.size();
-    for (size_t k = 0; k < steps && std::abs(fill->parameters.getParameter(0).value - before) > 1e-4f; ++k) {
-        const uint64_t cursor = canvas.mainHistory.cursor;
-        ASSERT_TRUE(xdotool({"key", "ctrl+z"}));
-        // A loaded display server can hand the key over a few frames late.
-        for (int i = 0; i < 120 && canvas.mainHistory.cursor == cursor; ++i) frames(1);
-    }
+    // The press and every drag event are one undo step.
+    const uint64_t cursor = canvas.mainHistory.cursor;
+    ASSERT_TRUE(xdotool({"key", "ctrl+z"}));
+    // A loaded display server can hand the key over a few frames late.
+    for (int i = 0; i < 120 && canvas.mainHistory.cursor == cursor; ++i) frames(1);
     EXPECT_NEAR(fill->parameters.getParameter(0).value, before, 1e-4f);
 }
 
