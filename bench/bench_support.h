@@ -21,10 +21,10 @@ inline const std::string kGeneratorPath = std::string(MORVANE_SOURCE_DIR) + "/be
 inline const std::string kFilterPath = std::string(MORVANE_SOURCE_DIR) + "/bench/shaders/bench_filter.frag";
 
 // Null, after a line on stderr, when no GL context can be made.
-inline std::shared_ptr<ofAppGLFWWindow> openBenchWindow(const std::string& title) {
+inline std::shared_ptr<ofAppGLFWWindow> openBenchWindow(const std::string& title, int width = 64, int height = 64) {
     ofGLFWWindowSettings settings;
     settings.setGLVersion(3, 2);
-    settings.setSize(64, 64);
+    settings.setSize(width, height);
     settings.visible = false;
     settings.numSamples = 0;
     settings.title = title;

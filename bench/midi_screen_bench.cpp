@@ -17,6 +17,7 @@
 #include "platform/gl/fbo.h"
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
+#include "bench_support.h"
 #include "platform/window.h"
 
 namespace {
@@ -25,17 +26,9 @@ std::shared_ptr<ofAppGLFWWindow> window;
 
 bool ensureContext() {
     if (!window) {
-        ofGLFWWindowSettings settings;
-        settings.setGLVersion(3, 2);
-        settings.setSize(1280, 1000);
-        settings.visible = false;
-        settings.numSamples = 0;
-        settings.title = "morvane-bench";
-        window = ofCreateWindow(settings);
-        if (!window->isValid()) return false;
-        ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
+        window = morvane::bench::openBenchWindow("morvane-bench", 1280, 1000);
+        if (!window) return false;
         loadUiTheme(16, 16, 1280, 1000);
-        ofSetConsoleSink([](const std::string&) {});
     }
     window->makeCurrent();
     return true;
