@@ -46,4 +46,15 @@ inline double median(std::vector<double> samples) {
     return samples[samples.size() / 2];
 }
 
+// One line of frame counts from trials: min, median, mean and max.
+inline void printFrameCounts(std::vector<int> frames) {
+    if (frames.empty()) return;
+    std::sort(frames.begin(), frames.end());
+    double mean = 0.0;
+    for (int f : frames) mean += f;
+    mean /= double(frames.size());
+    std::printf("  frames: min %d  median %d  mean %.2f  max %d\n", frames.front(), frames[frames.size() / 2], mean,
+                frames.back());
+}
+
 }  // namespace morvane::bench

@@ -21,6 +21,7 @@
 
 #include "app/ofApp.h"
 #include "graph/RKbox.h"
+#include "bench_support.h"
 #include "platform/midi.h"
 #include "support/jack_server.h"
 
@@ -137,17 +138,12 @@ int main(int argc, char** argv) {
     ofMainLoopShutdown();
     fs::remove_all(data);
 
-    std::sort(frames.begin(), frames.end());
     std::sort(dispatchMs.begin(), dispatchMs.end());
     std::sort(arrivalMs.begin(), arrivalMs.end());
-    double meanFrames = 0.0;
-    for (int f : frames) meanFrames += f;
-    meanFrames /= double(frames.size());
     std::printf("MIDI to picture over %d trials at 60 fps (frames stepped after the send until the active render "
                 "shows the change)\n",
                 trials);
-    std::printf("  frames: min %d  median %d  mean %.2f  max %d\n", frames.front(), frames[frames.size() / 2],
-                meanFrames, frames.back());
+    morvane::bench::printFrameCounts(frames);
     if (!dispatchMs.empty()) {
         std::printf("  send to end of the frame that dispatched it: median %.1f ms  max %.1f ms\n",
                     dispatchMs[dispatchMs.size() / 2], dispatchMs.back());

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "app/ofApp.h"
 #include "support/osc_peer.h"
 
@@ -107,17 +108,12 @@ int main(int argc, char** argv) {
     ofMainLoopShutdown();
     fs::remove_all(data);
 
-    std::sort(frames.begin(), frames.end());
     std::sort(sendMs.begin(), sendMs.end());
     std::sort(pictureMs.begin(), pictureMs.end());
-    double meanFrames = 0.0;
-    for (int f : frames) meanFrames += f;
-    meanFrames /= double(frames.size());
     std::printf("OSC to picture over %d trials at 60 fps (frames stepped after oscsend exited until the active "
                 "render shows the switched box)\n",
                 trials);
-    std::printf("  frames: min %d  median %d  mean %.2f  max %d\n", frames.front(), frames[frames.size() / 2],
-                meanFrames, frames.back());
+    morvane::bench::printFrameCounts(frames);
     std::printf("  oscsend run (process start to exit): median %.1f ms  max %.1f ms\n", sendMs[sendMs.size() / 2],
                 sendMs.back());
     std::printf("  oscsend start to picture: median %.1f ms  max %.1f ms\n", pictureMs[pictureMs.size() / 2],
