@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -190,36 +191,57 @@ std::shared_ptr<Program> linkBuiltIn(const char* fragmentSource) {
     return std::make_shared<Program>(program);
 }
 
+// A built-in program and the matrix last sent to it. Nothing but the renderer
+// sets the built-ins' uniforms, so a matrix that has not changed since the
+// previous draw is not sent again, and the constant ones are sent once.
+struct BuiltInProgram {
+    std::shared_ptr<Program> program;
+    glm::mat4 sentMvp{0.0f};
+    bool sent = false;
+};
+
 // Programs are shared between the contexts of the application's windows, so
 // one pair serves them all; a new set of contexts gets a new pair.
-Program& solidProgram() {
-    static std::shared_ptr<Program> p;
-    if (!p || p->generation() != ofGetGLGeneration()) p = linkBuiltIn(kSolidFragmentSource);
-    return *p;
-}
-Program& texturedProgram() {
-    static std::shared_ptr<Program> p;
-    if (!p || p->generation() != ofGetGLGeneration()) p = linkBuiltIn(kTexturedFragmentSource);
-    return *p;
+BuiltInProgram& builtInProgram(bool textured) {
+    static BuiltInProgram solid;
+    static BuiltInProgram sampled;
+    BuiltInProgram& b = textured ? sampled : solid;
+    if (!b.program || b.program->generation() != ofGetGLGeneration()) {
+        b.program = linkBuiltIn(textured ? kTexturedFragmentSource : kSolidFragmentSource);
+        b.sent = false;
+    }
+    return b;
 }
 
-void setStandardUniforms(Program& program, bool textured) {
+void setBuiltInUniforms(BuiltInProgram& builtIn) {
+    const State& s = state();
+    const glm::mat4 mvp = s.view.projection * s.view.modelview;
+    const Program::StandardLocations& loc = builtIn.program->standardLocations();
+    if (builtIn.sent && mvp == builtIn.sentMvp) return;
+    if (loc.modelViewProjection >= 0) glUniformMatrix4fv(loc.modelViewProjection, 1, GL_FALSE, glm::value_ptr(mvp));
+    if (!builtIn.sent) {
+        const glm::mat4 identity(1.0f);
+        if (loc.textureMatrix >= 0) glUniformMatrix4fv(loc.textureMatrix, 1, GL_FALSE, glm::value_ptr(identity));
+        if (loc.sampler >= 0) glUniform1i(loc.sampler, 0);
+    }
+    builtIn.sentMvp = mvp;
+    builtIn.sent = true;
+}
+
+// A user program's uniforms may be changed by its owner between draws, so
+// every standard one it declares is set each time.
+void setUserUniforms(Program& program, bool textured) {
     const State& s = state();
     const glm::mat4 mvp = s.view.projection * s.view.modelview;
     const glm::mat4 identity(1.0f);
     const ofFloatColor c(s.style.color);
-    if (GLint loc = program.uniformLocation("modelViewProjectionMatrix"); loc >= 0)
-        glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(mvp));
-    if (GLint loc = program.uniformLocation("modelViewMatrix"); loc >= 0)
-        glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(s.view.modelview));
-    if (GLint loc = program.uniformLocation("projectionMatrix"); loc >= 0)
-        glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(s.view.projection));
-    if (GLint loc = program.uniformLocation("textureMatrix"); loc >= 0)
-        glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(identity));
-    if (GLint loc = program.uniformLocation("globalColor"); loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
-    if (textured) {
-        if (GLint loc = program.uniformLocation("src_tex_unit0"); loc >= 0) glUniform1i(loc, 0);
-    }
+    const Program::StandardLocations& loc = program.standardLocations();
+    if (loc.modelViewProjection >= 0) glUniformMatrix4fv(loc.modelViewProjection, 1, GL_FALSE, glm::value_ptr(mvp));
+    if (loc.modelView >= 0) glUniformMatrix4fv(loc.modelView, 1, GL_FALSE, glm::value_ptr(s.view.modelview));
+    if (loc.projection >= 0) glUniformMatrix4fv(loc.projection, 1, GL_FALSE, glm::value_ptr(s.view.projection));
+    if (loc.textureMatrix >= 0) glUniformMatrix4fv(loc.textureMatrix, 1, GL_FALSE, glm::value_ptr(identity));
+    if (loc.globalColor >= 0) glUniform4f(loc.globalColor, c.r, c.g, c.b, c.a);
+    if (textured && loc.sampler >= 0) glUniform1i(loc.sampler, 0);
 }
 
 }  // namespace
@@ -228,6 +250,19 @@ Program::Program(GLuint id) : id_(id), generation_(ofGetGLGeneration()) {}
 
 Program::~Program() {
     if (id_ != 0 && ofGLObjectsAlive(generation_)) glDeleteProgram(id_);
+}
+
+const Program::StandardLocations& Program::standardLocations() {
+    if (!standardResolved_) {
+        standardResolved_ = true;
+        standard_.modelViewProjection = uniformLocation("modelViewProjectionMatrix");
+        standard_.modelView = uniformLocation("modelViewMatrix");
+        standard_.projection = uniformLocation("projectionMatrix");
+        standard_.textureMatrix = uniformLocation("textureMatrix");
+        standard_.globalColor = uniformLocation("globalColor");
+        standard_.sampler = uniformLocation("src_tex_unit0");
+    }
+    return standard_;
 }
 
 GLint Program::uniformLocation(const std::string& name) {
@@ -604,6 +639,187 @@ bool ofGetUsingArbTex() { return state().arbTex; }
 // ---- Vertex submission ----
 
 namespace morvane::gl {
+namespace {
+
+// Where each attribute starts in the bound array buffer.
+struct AttributeLayout {
+    size_t position = 0;
+    size_t color = 0;
+    size_t texcoord = 0;
+    size_t normal = 0;
+    bool hasColors = false;
+    bool hasTexcoords = false;
+    bool hasNormals = false;
+};
+
+// Byte sizes of the attribute arrays of `in`, packed one after the other from
+// `base`. Colours, texture coordinates and normals take part only when there is
+// one per position.
+AttributeLayout packedLayout(const VertexInput& in, size_t base, size_t& totalBytes) {
+    const size_t n = in.positions.size();
+    AttributeLayout layout;
+    layout.hasColors = in.colors.size() >= n;
+    layout.hasTexcoords = in.texcoords.size() >= n;
+    layout.hasNormals = in.normals.size() >= n;
+    layout.position = base;
+    layout.color = layout.position + n * sizeof(glm::vec3);
+    layout.texcoord = layout.color + (layout.hasColors ? n * sizeof(ofFloatColor) : 0);
+    layout.normal = layout.texcoord + (layout.hasTexcoords ? n * sizeof(glm::vec2) : 0);
+    totalBytes = layout.normal + (layout.hasNormals ? n * sizeof(glm::vec3) : 0) - base;
+    return layout;
+}
+
+bool indicesInRange(const VertexInput& in) {
+    const size_t n = in.positions.size();
+    for (uint32_t index : in.indices) {
+        if (index >= n) {
+            ofLogError("ofMesh") << "index " << index << " out of range for " << n << " vertices; not drawn";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Draws from the bound buffers with the active user program, or with the
+// built-in one matching the texture bound for drawing. The built-in program is
+// left current: switching to no program and back between draws would make the
+// driver check its whole pipeline state again on every draw.
+void drawWithLayout(GLuint vbo, GLuint ibo, const AttributeLayout& layout, GLenum mode, size_t vertexCount,
+                    size_t indexCount, size_t indexOffset) {
+    ensureInitialised();
+    State& s = state();
+    Program* user = activeUserProgram();
+    const bool textured = s.drawTexture != 0;
+    if (user) {
+        glUseProgram(user->id());
+        setUserUniforms(*user, textured);
+    } else {
+        BuiltInProgram& builtIn = builtInProgram(textured);
+        glUseProgram(builtIn.program->id());
+        setBuiltInUniforms(builtIn);
+    }
+
+    const ofFloatColor c(s.style.color);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(kPositionAttribute);
+    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(layout.position));
+    auto attribute = [](GLuint location, bool present, GLint size, size_t offset, const float* constant) {
+        if (present) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offset));
+        } else {
+            glDisableVertexAttribArray(location);
+            glVertexAttrib4fv(location, constant);
+        }
+    };
+    const float colour[4] = {c.r, c.g, c.b, c.a};
+    const float zeroTexcoord[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float defaultNormal[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    attribute(kColorAttribute, layout.hasColors, 4, layout.color, colour);
+    attribute(kTexCoordAttribute, layout.hasTexcoords, 2, layout.texcoord, zeroTexcoord);
+    attribute(kNormalAttribute, layout.hasNormals, 3, layout.normal, defaultNormal);
+
+    if (indexCount > 0) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_INT, reinterpret_cast<const void*>(indexOffset));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    } else {
+        glDrawArrays(mode, 0, GLsizei(vertexCount));
+    }
+    glDisableVertexAttribArray(kPositionAttribute);
+    glDisableVertexAttribArray(kColorAttribute);
+    glDisableVertexAttribArray(kTexCoordAttribute);
+    glDisableVertexAttribArray(kNormalAttribute);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// The buffers behind drawVertices: each draw's vertices are written after the
+// previous draw's, and the storage is only replaced (orphaned) when it is
+// full. Allocating fresh storage for every small draw costs an allocation in
+// the driver and a new vertex buffer binding each time.
+class StreamBuffers {
+public:
+    ~StreamBuffers() { release(); }
+
+    void draw(const VertexInput& in, GLenum mode) {
+        const size_t n = in.positions.size();
+        if (n == 0 || !ofHasCurrentGLContext()) return;
+        if (generation_ != ofGetGLGeneration()) {
+            vbo_ = ibo_ = 0;  // died with their contexts
+            vboCapacity_ = iboCapacity_ = 0;
+            generation_ = ofGetGLGeneration();
+        }
+        size_t bytes = 0;
+        packedLayout(in, 0, bytes);
+        const size_t vertexBase = reserve(GL_ARRAY_BUFFER, vbo_, vboCapacity_, vboUsed_, bytes);
+        size_t packedBytes = 0;
+        const AttributeLayout layout = packedLayout(in, vertexBase, packedBytes);
+        staging_.resize(packedBytes);
+        uint8_t* out = staging_.data();
+        const auto append = [&out](const void* data, size_t size) {
+            std::memcpy(out, data, size);
+            out += size;
+        };
+        append(in.positions.data(), n * sizeof(glm::vec3));
+        if (layout.hasColors) append(in.colors.data(), n * sizeof(ofFloatColor));
+        if (layout.hasTexcoords) append(in.texcoords.data(), n * sizeof(glm::vec2));
+        if (layout.hasNormals) append(in.normals.data(), n * sizeof(glm::vec3));
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vertexBase), GLsizeiptr(packedBytes), staging_.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+        size_t indexBase = 0;
+        if (!in.indices.empty()) {
+            const size_t indexBytes = in.indices.size() * sizeof(uint32_t);
+            // The element binding belongs to the bound VAO; it is set again
+            // before every indexed draw, so binding it here does no harm.
+            indexBase = reserve(GL_ELEMENT_ARRAY_BUFFER, ibo_, iboCapacity_, iboUsed_, indexBytes);
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(indexBase), GLsizeiptr(indexBytes), in.indices.data());
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        }
+        drawWithLayout(vbo_, ibo_, layout, mode, n, in.indices.size(), indexBase);
+    }
+
+private:
+    static constexpr size_t kMinimumCapacity = size_t(1) << 20;
+    static constexpr size_t kAlignment = 16;
+
+    // Binds `buffer` to `target` and returns where `bytes` may be written.
+    static size_t reserve(GLenum target, GLuint& buffer, size_t& capacity, size_t& used, size_t bytes) {
+        if (buffer == 0) glGenBuffers(1, &buffer);
+        glBindBuffer(target, buffer);
+        if (bytes > capacity) {
+            capacity = std::max(kMinimumCapacity, bytes * 2);
+            glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+            used = 0;
+        } else if (used + bytes > capacity) {
+            // Fresh storage: draws still reading the old one keep it.
+            glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+            used = 0;
+        }
+        const size_t base = used;
+        used += (bytes + kAlignment - 1) / kAlignment * kAlignment;
+        return base;
+    }
+
+    void release() {
+        if (ofGLObjectsAlive(generation_)) {
+            if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
+            if (ibo_ != 0) glDeleteBuffers(1, &ibo_);
+        }
+        vbo_ = ibo_ = 0;
+    }
+
+    uint64_t generation_ = 0;
+    GLuint vbo_ = 0;
+    GLuint ibo_ = 0;
+    size_t vboCapacity_ = 0;
+    size_t vboUsed_ = 0;
+    size_t iboCapacity_ = 0;
+    size_t iboUsed_ = 0;
+    std::vector<uint8_t> staging_;
+};
+
+}  // namespace
 
 VertexBuffers::~VertexBuffers() { release(); }
 
@@ -612,6 +828,7 @@ VertexBuffers::VertexBuffers(VertexBuffers&& other) noexcept { *this = std::move
 VertexBuffers& VertexBuffers::operator=(VertexBuffers&& other) noexcept {
     if (this != &other) {
         release();
+        generation_ = other.generation_;
         vbo_ = std::exchange(other.vbo_, 0);
         ibo_ = std::exchange(other.ibo_, 0);
         vertexCount_ = std::exchange(other.vertexCount_, 0);
@@ -641,23 +858,15 @@ bool VertexBuffers::upload(const VertexInput& in, GLenum usage) {
     vertexCount_ = 0;
     indexCount_ = 0;
     const size_t n = in.positions.size();
-    if (n == 0 || !ofHasCurrentGLContext()) return false;
-    for (uint32_t index : in.indices) {
-        if (index >= n) {
-            ofLogError("ofMesh") << "index " << index << " out of range for " << n << " vertices; not drawn";
-            return false;
-        }
-    }
-    hasColors_ = in.colors.size() >= n;
-    hasTexcoords_ = in.texcoords.size() >= n;
-    hasNormals_ = in.normals.size() >= n;
-    const size_t positionBytes = n * sizeof(glm::vec3);
-    const size_t colorBytes = hasColors_ ? n * sizeof(ofFloatColor) : 0;
-    const size_t texcoordBytes = hasTexcoords_ ? n * sizeof(glm::vec2) : 0;
-    const size_t normalBytes = hasNormals_ ? n * sizeof(glm::vec3) : 0;
-    colorOffset_ = positionBytes;
-    texcoordOffset_ = colorOffset_ + colorBytes;
-    normalOffset_ = texcoordOffset_ + texcoordBytes;
+    if (n == 0 || !ofHasCurrentGLContext() || !indicesInRange(in)) return false;
+    size_t totalBytes = 0;
+    const AttributeLayout layout = packedLayout(in, 0, totalBytes);
+    hasColors_ = layout.hasColors;
+    hasTexcoords_ = layout.hasTexcoords;
+    hasNormals_ = layout.hasNormals;
+    colorOffset_ = layout.color;
+    texcoordOffset_ = layout.texcoord;
+    normalOffset_ = layout.normal;
 
     if (vbo_ != 0 && generation_ != ofGetGLGeneration()) vbo_ = ibo_ = 0;  // died with their contexts
     if (vbo_ == 0) {
@@ -665,13 +874,15 @@ bool VertexBuffers::upload(const VertexInput& in, GLenum usage) {
         generation_ = ofGetGLGeneration();
     }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(normalOffset_ + normalBytes), nullptr, usage);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(positionBytes), in.positions.data());
-    if (colorBytes) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(colorOffset_), GLsizeiptr(colorBytes), in.colors.data());
-    if (texcoordBytes)
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(texcoordOffset_), GLsizeiptr(texcoordBytes), in.texcoords.data());
-    if (normalBytes)
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(normalOffset_), GLsizeiptr(normalBytes), in.normals.data());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(totalBytes), nullptr, usage);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(glm::vec3)), in.positions.data());
+    if (hasColors_)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(colorOffset_), GLsizeiptr(n * sizeof(ofFloatColor)), in.colors.data());
+    if (hasTexcoords_)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(texcoordOffset_), GLsizeiptr(n * sizeof(glm::vec2)),
+                        in.texcoords.data());
+    if (hasNormals_)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(normalOffset_), GLsizeiptr(n * sizeof(glm::vec3)), in.normals.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     if (!in.indices.empty()) {
@@ -689,52 +900,52 @@ bool VertexBuffers::upload(const VertexInput& in, GLenum usage) {
 
 void VertexBuffers::draw(GLenum mode) const {
     if (vertexCount_ == 0) return;
-    ensureInitialised();
-    State& s = state();
-    Program* user = activeUserProgram();
-    const bool textured = s.drawTexture != 0;
-    Program& program = user ? *user : (textured ? texturedProgram() : solidProgram());
-    glUseProgram(program.id());
-    setStandardUniforms(program, textured);
-
-    const ofFloatColor c(s.style.color);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glEnableVertexAttribArray(kPositionAttribute);
-    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    auto attribute = [](GLuint location, bool present, GLint size, size_t offset, const float* constant) {
-        if (present) {
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(offset));
-        } else {
-            glDisableVertexAttribArray(location);
-            glVertexAttrib4fv(location, constant);
-        }
-    };
-    const float colour[4] = {c.r, c.g, c.b, c.a};
-    const float zeroTexcoord[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const float defaultNormal[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    attribute(kColorAttribute, hasColors_, 4, colorOffset_, colour);
-    attribute(kTexCoordAttribute, hasTexcoords_, 2, texcoordOffset_, zeroTexcoord);
-    attribute(kNormalAttribute, hasNormals_, 3, normalOffset_, defaultNormal);
-
-    if (indexCount_ > 0) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        glDrawElements(mode, GLsizei(indexCount_), GL_UNSIGNED_INT, nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    } else {
-        glDrawArrays(mode, 0, GLsizei(vertexCount_));
-    }
-    glDisableVertexAttribArray(kPositionAttribute);
-    glDisableVertexAttribArray(kColorAttribute);
-    glDisableVertexAttribArray(kTexCoordAttribute);
-    glDisableVertexAttribArray(kNormalAttribute);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    // Leave the user program current: ofShader::end switches back.
-    if (!user) glUseProgram(0);
+    AttributeLayout layout;
+    layout.color = colorOffset_;
+    layout.texcoord = texcoordOffset_;
+    layout.normal = normalOffset_;
+    layout.hasColors = hasColors_;
+    layout.hasTexcoords = hasTexcoords_;
+    layout.hasNormals = hasNormals_;
+    drawWithLayout(vbo_, ibo_, layout, mode, vertexCount_, indexCount_, 0);
 }
 
 namespace {
+
 bool isLineMode(GLenum mode) { return mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP; }
+
+// True when the draw cannot touch the viewport: every vertex lies beyond the
+// same edge of it, with room for half the line width and a pixel of rounding.
+// Such draws (the parts of a large graph panned out of the window) would still
+// cost the driver its whole per-draw set-up. Only the built-in programs are
+// judged: a user vertex shader may put its vertices anywhere, and points may be
+// drawn larger than the layer knows.
+bool outsideViewport(const VertexInput& in) {
+    if (in.mode == GL_POINTS || activeUserProgram()) return false;
+    const State& s = state();
+    const float width = s.view.viewport.width;
+    const float height = s.view.viewport.height;
+    if (!(width > 0.0f) || !(height > 0.0f)) return false;
+    const float marginPixels = 0.5f * std::max(1.0f, s.style.lineWidth) + 1.0f;
+    const float limitX = 1.0f + 2.0f * marginPixels / width;
+    const float limitY = 1.0f + 2.0f * marginPixels / height;
+    const glm::mat4 mvp = s.view.projection * s.view.modelview;
+    enum : unsigned { kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8 };
+    unsigned commonSides = kLeft | kRight | kBelow | kAbove;
+    for (const glm::vec3& p : in.positions) {
+        const glm::vec4 c = mvp * glm::vec4(p, 1.0f);
+        if (!(c.w > 0.0f)) return false;
+        unsigned sides = 0;
+        if (c.x < -limitX * c.w) sides |= kLeft;
+        if (c.x > limitX * c.w) sides |= kRight;
+        if (c.y < -limitY * c.w) sides |= kBelow;
+        if (c.y > limitY * c.w) sides |= kAbove;
+        commonSides &= sides;
+        if (commonSides == 0) return false;
+    }
+    return !in.positions.empty();
+}
+
 }  // namespace
 
 bool linesNeedQuads() {
@@ -744,8 +955,9 @@ bool linesNeedQuads() {
 }
 
 void drawVertices(const VertexInput& input) {
-    static VertexBuffers stream;
-    if (stream.generation() != ofGetGLGeneration()) stream = VertexBuffers();
+    static StreamBuffers stream;
+    ensureInitialised();
+    if (!indicesInRange(input) || outsideViewport(input)) return;
     if (isLineMode(input.mode) && linesNeedQuads()) {
         const TriangleList quads = expandLinesToQuads(input, state().style.lineWidth);
         VertexInput tris;
@@ -753,10 +965,10 @@ void drawVertices(const VertexInput& input) {
         tris.positions = quads.positions;
         tris.colors = quads.colors;
         tris.texcoords = quads.texcoords;
-        if (stream.upload(tris, GL_STREAM_DRAW)) stream.draw(GL_TRIANGLES);
+        stream.draw(tris, GL_TRIANGLES);
         return;
     }
-    if (stream.upload(input, GL_STREAM_DRAW)) stream.draw(input.mode);
+    stream.draw(input, input.mode);
 }
 
 // ---- Wide lines ----

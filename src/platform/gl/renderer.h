@@ -47,10 +47,24 @@ public:
     // -1 when the program has no active uniform of that name; asked of GL once per name.
     GLint uniformLocation(const std::string& name);
 
+    // Locations of the uniforms the renderer sets before every draw (-1 when
+    // the program has none), looked up once.
+    struct StandardLocations {
+        GLint modelViewProjection = -1;
+        GLint modelView = -1;
+        GLint projection = -1;
+        GLint textureMatrix = -1;
+        GLint globalColor = -1;
+        GLint sampler = -1;
+    };
+    const StandardLocations& standardLocations();
+
 private:
     GLuint id_ = 0;
     uint64_t generation_ = 0;
     std::unordered_map<std::string, GLint> locations_;
+    bool standardResolved_ = false;
+    StandardLocations standard_;
 };
 
 // Vertices of one draw. Colours, texture coordinates and normals are used only
@@ -66,8 +80,9 @@ struct VertexInput {
     std::span<const uint32_t> indices;
 };
 
-// Vertex and index buffers on the GPU, laid out for one VertexInput. The
-// renderer keeps one such pair for streamed drawing; ofVboMesh keeps its own.
+// Vertex and index buffers on the GPU, laid out for one VertexInput, kept by
+// ofVboMesh. Streamed drawing (drawVertices) goes through the renderer's own
+// buffers instead.
 // Move-only; deletes its buffers while a context is current.
 class VertexBuffers {
 public:
@@ -106,7 +121,8 @@ private:
 };
 
 // Draws vertices streamed through the renderer's own buffers. Lines wider than
-// the GL implementation draws are turned into quads here.
+// the GL implementation draws are turned into quads here. A draw with the
+// built-in programs that lies wholly outside the viewport is skipped.
 void drawVertices(const VertexInput& input);
 
 // True when a line primitive at the current line width has to be drawn as quads.

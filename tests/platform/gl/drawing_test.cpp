@@ -78,6 +78,31 @@ TEST_F(DrawingTest, ShapesCoverWhereTheirParametersSay) {
          },
          {{8, 8}, {23, 23}},
          {{7, 7}, {24, 24}}},
+        // Shapes whose corners lie outside the picture still draw what reaches into it.
+        {"rectangle beyond the picture on every side fills it",
+         [] { ofDrawRectangle(-100, -100, 232, 232); },
+         {{0, 0}, {31, 31}, {16, 16}},
+         {}},
+        {"triangle with every corner outside crosses the picture",
+         [] { ofDrawTriangle(-50, 40, 16, -50, 82, 40); },
+         {{16, 16}, {0, 30}, {31, 2}},
+         {}},
+        {"wide line as quads beyond the left edge reaches in by half its width",
+         [] {
+             morvane::gl::setForceLineQuads(true);
+             ofSetLineWidth(9.0f);
+             ofDrawLine(-2, 0, -2, 32);
+             morvane::gl::setForceLineQuads(false);
+         },
+         {{0, 16}, {1, 16}},
+         {{5, 16}}},
+        {"shape moved into the picture by the matrix",
+         [] {
+             ofTranslate(-100, 0);
+             ofDrawRectangle(108, 8, 16, 16);
+         },
+         {{8, 8}, {23, 23}},
+         {{7, 7}, {24, 24}}},
         {"viewport counts from the top of the framebuffer",
          [] {
              ofViewport(16, 0, 16, 16);
