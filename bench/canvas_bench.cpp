@@ -23,6 +23,10 @@
 // out on a grid, as a user would) into a 1440 x 810 window-sized picture,
 // next to Graph/N, the cost of rendering them; the editor should cost at most
 // a tenth of the render from 64 boxes up.
+// Graph_Chain720p/N and EditorDraw_Chain720p/N: the same two measurements on a
+// graph whose boxes render at 1280 x 720, the size a live set is played at
+// (the 256 x 256 rows keep the small render the other comparisons use).
+// The summary prints one editor-versus-render table per render size.
 //
 // Every frame ends with glFinish, so the time includes the GPU work (under
 // Mesa's llvmpipe that is CPU work on its own threads; times are wall-clock).
@@ -39,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench_support.h"
@@ -55,6 +60,9 @@
 namespace {
 
 constexpr int kRenderSide = 256;
+// The render size of a live set, for the second editor-versus-render table.
+constexpr int kLiveRenderWidth = 1280;
+constexpr int kLiveRenderHeight = 720;
 using morvane::bench::kFilterPath;
 using morvane::bench::kGeneratorPath;
 // The defaults the two .frag files declare, which the boxes start from.
@@ -118,13 +126,20 @@ std::unique_ptr<Graph> buildGraph(int chains, int length) {
     return graph;
 }
 
-// Built once per shape and kept across the benchmark's repetitions; released
-// by main while the GL context is still there.
-std::map<std::pair<int, int>, std::unique_ptr<Graph>> graphs;
+// Built once per shape and render size and kept across the benchmark's
+// repetitions; released by main while the GL context is still there.
+std::map<std::tuple<int, int, int, int>, std::unique_ptr<Graph>> graphs;
 
-Graph& cachedGraph(int chains, int length) {
-    auto& slot = graphs[{chains, length}];
-    if (!slot) slot = buildGraph(chains, length);
+Graph& cachedGraph(int chains, int length, int renderWidth = kRenderSide, int renderHeight = kRenderSide) {
+    auto& slot = graphs[{chains, length, renderWidth, renderHeight}];
+    if (!slot) {
+        // Boxes take the render size when they are set up.
+        setRenderWidth(renderWidth);
+        setRenderHeight(renderHeight);
+        slot = buildGraph(chains, length);
+        setRenderWidth(kRenderSide);
+        setRenderHeight(kRenderSide);
+    }
     return *slot;
 }
 
@@ -153,6 +168,14 @@ void Graph_Chain(benchmark::State& state) {
     runGraph(state, cachedGraph(1, int(state.range(0))), {});
 }
 
+void Graph_Chain720p(benchmark::State& state) {
+    if (!ensureContext()) {
+        state.SkipWithError("no GL context; run under xvfb-run");
+        return;
+    }
+    runGraph(state, cachedGraph(1, int(state.range(0)), kLiveRenderWidth, kLiveRenderHeight), {});
+}
+
 // The same boxes updated directly, last to first, without the canvas around
 // them: the difference to Graph/N is the canvas's own cost.
 void BoxesOnly_Chain(benchmark::State& state) {
@@ -178,12 +201,7 @@ void BoxesOnly_Chain(benchmark::State& state) {
 constexpr int kEditorWidth = 1440;
 constexpr int kEditorHeight = 810;
 
-void EditorDraw_Chain(benchmark::State& state) {
-    if (!ensureContext()) {
-        state.SkipWithError("no GL context; run under xvfb-run");
-        return;
-    }
-    Graph& graph = cachedGraph(1, int(state.range(0)));
+void runEditorDraw(benchmark::State& state, Graph& graph) {
     graph.canvas.update();  // ports and toggles laid out, previews rendered
     ofFbo target;
     target.allocate(kEditorWidth, kEditorHeight, GL_RGBA);
@@ -197,6 +215,22 @@ void EditorDraw_Chain(benchmark::State& state) {
     };
     frame();
     for (auto _ : state) frame();
+}
+
+void EditorDraw_Chain(benchmark::State& state) {
+    if (!ensureContext()) {
+        state.SkipWithError("no GL context; run under xvfb-run");
+        return;
+    }
+    runEditorDraw(state, cachedGraph(1, int(state.range(0))));
+}
+
+void EditorDraw_Chain720p(benchmark::State& state) {
+    if (!ensureContext()) {
+        state.SkipWithError("no GL context; run under xvfb-run");
+        return;
+    }
+    runEditorDraw(state, cachedGraph(1, int(state.range(0)), kLiveRenderWidth, kLiveRenderHeight));
 }
 
 // ---- The plain loop ----
@@ -344,6 +378,8 @@ void configure(benchmark::internal::Benchmark* b) {
 BENCHMARK(Graph_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Arg(200)->Apply(configure);
 BENCHMARK(Interleaved_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Apply(configure);
 BENCHMARK(EditorDraw_Chain)->Arg(8)->Arg(64)->Arg(200)->Apply(configure);
+BENCHMARK(Graph_Chain720p)->Arg(8)->Arg(64)->Arg(200)->Apply(configure);
+BENCHMARK(EditorDraw_Chain720p)->Arg(8)->Arg(64)->Arg(200)->Apply(configure);
 BENCHMARK(BoxesOnly_Chain)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Apply(configure);
 BENCHMARK(Sparse64)->Apply(configure);
 BENCHMARK(WindowSizeQuery)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -402,16 +438,23 @@ int main(int argc, char** argv) {
         std::printf("%6d %10.3f %10.3f %12.3f %10.3f %12.3f\n", n, graph, plain, graph / plain, boxesOnly,
                     boxesOnly > 0.0 ? graph / boxesOnly : 0.0);
     }
-    std::printf("\nDrawing the node editor (%d x %d) next to rendering the same linked boxes, ms per frame\n",
-                kEditorWidth, kEditorHeight);
-    std::printf("%6s %10s %10s %12s\n", "boxes", "render", "editor", "editor/render");
-    for (int n : {8, 64, 200}) {
-        const std::string arg = "/" + std::to_string(n);
-        const double render = find("Graph_Chain" + arg);
-        const double editor = find("EditorDraw_Chain" + arg);
-        if (render <= 0.0 || editor < 0.0) continue;
-        std::printf("%6d %10.3f %10.3f %12.3f\n", n, render, editor, editor / render);
-    }
+    // One table per render size: the boxes rendering at that size, and the
+    // editor (always a 1440 x 810 picture) drawing the same graph.
+    const auto editorTable = [&](const std::string& suffix, int renderWidth, int renderHeight) {
+        std::printf("\nDrawing the node editor (%d x %d) next to rendering the same linked boxes at %d x %d, "
+                    "ms per frame\n",
+                    kEditorWidth, kEditorHeight, renderWidth, renderHeight);
+        std::printf("%6s %10s %10s %12s\n", "boxes", "render", "editor", "editor/render");
+        for (int n : {8, 64, 200}) {
+            const std::string arg = suffix + "/" + std::to_string(n);
+            const double render = find("Graph_Chain" + arg);
+            const double editor = find("EditorDraw_Chain" + arg);
+            if (render <= 0.0 || editor < 0.0) continue;
+            std::printf("%6d %10.3f %10.3f %12.3f\n", n, render, editor, editor / render);
+        }
+    };
+    editorTable("", kRenderSide, kRenderSide);
+    editorTable("720p", kLiveRenderWidth, kLiveRenderHeight);
     const double query = find("WindowSizeQuery");
     if (query > 0.0) std::printf("window size read twice (once per shader box render): %.3f ms\n", query);
     const double sparse = find("Sparse64");

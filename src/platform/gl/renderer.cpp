@@ -641,16 +641,7 @@ bool ofGetUsingArbTex() { return state().arbTex; }
 namespace morvane::gl {
 namespace {
 
-// Where each attribute starts in the bound array buffer.
-struct AttributeLayout {
-    size_t position = 0;
-    size_t color = 0;
-    size_t texcoord = 0;
-    size_t normal = 0;
-    bool hasColors = false;
-    bool hasTexcoords = false;
-    bool hasNormals = false;
-};
+using AttributeLayout = VertexBuffers::Layout;
 
 // Byte sizes of the attribute arrays of `in`, packed one after the other from
 // `base`. Colours, texture coordinates and normals take part only when there is
@@ -833,12 +824,7 @@ VertexBuffers& VertexBuffers::operator=(VertexBuffers&& other) noexcept {
         ibo_ = std::exchange(other.ibo_, 0);
         vertexCount_ = std::exchange(other.vertexCount_, 0);
         indexCount_ = std::exchange(other.indexCount_, 0);
-        colorOffset_ = other.colorOffset_;
-        texcoordOffset_ = other.texcoordOffset_;
-        normalOffset_ = other.normalOffset_;
-        hasColors_ = other.hasColors_;
-        hasTexcoords_ = other.hasTexcoords_;
-        hasNormals_ = other.hasNormals_;
+        layout_ = other.layout_;
     }
     return *this;
 }
@@ -860,13 +846,7 @@ bool VertexBuffers::upload(const VertexInput& in, GLenum usage) {
     const size_t n = in.positions.size();
     if (n == 0 || !ofHasCurrentGLContext() || !indicesInRange(in)) return false;
     size_t totalBytes = 0;
-    const AttributeLayout layout = packedLayout(in, 0, totalBytes);
-    hasColors_ = layout.hasColors;
-    hasTexcoords_ = layout.hasTexcoords;
-    hasNormals_ = layout.hasNormals;
-    colorOffset_ = layout.color;
-    texcoordOffset_ = layout.texcoord;
-    normalOffset_ = layout.normal;
+    layout_ = packedLayout(in, 0, totalBytes);
 
     if (vbo_ != 0 && generation_ != ofGetGLGeneration()) vbo_ = ibo_ = 0;  // died with their contexts
     if (vbo_ == 0) {
@@ -876,13 +856,13 @@ bool VertexBuffers::upload(const VertexInput& in, GLenum usage) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(totalBytes), nullptr, usage);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(glm::vec3)), in.positions.data());
-    if (hasColors_)
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(colorOffset_), GLsizeiptr(n * sizeof(ofFloatColor)), in.colors.data());
-    if (hasTexcoords_)
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(texcoordOffset_), GLsizeiptr(n * sizeof(glm::vec2)),
+    if (layout_.hasColors)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(layout_.color), GLsizeiptr(n * sizeof(ofFloatColor)), in.colors.data());
+    if (layout_.hasTexcoords)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(layout_.texcoord), GLsizeiptr(n * sizeof(glm::vec2)),
                         in.texcoords.data());
-    if (hasNormals_)
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(normalOffset_), GLsizeiptr(n * sizeof(glm::vec3)), in.normals.data());
+    if (layout_.hasNormals)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(layout_.normal), GLsizeiptr(n * sizeof(glm::vec3)), in.normals.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     if (!in.indices.empty()) {
@@ -900,14 +880,7 @@ bool VertexBuffers::upload(const VertexInput& in, GLenum usage) {
 
 void VertexBuffers::draw(GLenum mode) const {
     if (vertexCount_ == 0) return;
-    AttributeLayout layout;
-    layout.color = colorOffset_;
-    layout.texcoord = texcoordOffset_;
-    layout.normal = normalOffset_;
-    layout.hasColors = hasColors_;
-    layout.hasTexcoords = hasTexcoords_;
-    layout.hasNormals = hasNormals_;
-    drawWithLayout(vbo_, ibo_, layout, mode, vertexCount_, indexCount_, 0);
+    drawWithLayout(vbo_, ibo_, layout_, mode, vertexCount_, indexCount_, 0);
 }
 
 namespace {

@@ -112,12 +112,22 @@ private:
     GLuint ibo_ = 0;
     size_t vertexCount_ = 0;
     size_t indexCount_ = 0;
-    size_t colorOffset_ = 0;
-    size_t texcoordOffset_ = 0;
-    size_t normalOffset_ = 0;
-    bool hasColors_ = false;
-    bool hasTexcoords_ = false;
-    bool hasNormals_ = false;
+
+public:
+    // Where each attribute starts in the array buffer; colours, texture
+    // coordinates and normals are there only when the input had one per position.
+    struct Layout {
+        size_t position = 0;
+        size_t color = 0;
+        size_t texcoord = 0;
+        size_t normal = 0;
+        bool hasColors = false;
+        bool hasTexcoords = false;
+        bool hasNormals = false;
+    };
+
+private:
+    Layout layout_;
 };
 
 // Draws vertices streamed through the renderer's own buffers. Lines wider than
