@@ -54,6 +54,10 @@ struct CueState {
     int32_t activeDraftIndex = -1;
     // Root index that becomes the active render on apply; -1 when closed.
     int32_t targetIndex = -1;
+    // Uids of the root boxes added while this cue is open, in the order they
+    // came. They are live boxes with drafts like any other; taking one back
+    // removes it. Kept by uid because root indices shift under them.
+    std::vector<std::string> newBoxUids;
 };
 
 // One inner link of a preset draft, found again by names after the drafts are

@@ -67,6 +67,8 @@ bool RKboxgroup::beginCue(int32_t index) {
     }
     const bool sourceWasViewRoot = isCueDraftMode() && cue.sourceIndex == getViewRootIndex();
     clearCueDrafts();
+    // A fresh cue finds every box as it is; the rebuild puts its list back.
+    cue.newBoxUids.clear();
 
     for (int32_t i = 0; i < int32_t(boxes.size()); ++i) {
         if (!boxes[size_t(i)]) continue;
@@ -143,6 +145,7 @@ void RKboxgroup::clearCue() {
     const int32_t viewRoot = getViewRootIndex();
     const bool sourceWasViewRoot = isCueDraftMode() && cue.sourceIndex == viewRoot;
     clearCueDrafts();
+    cue.newBoxUids.clear();
     cue.sourceIndex = -1;
     cue.mode = CueMode::None;
     cueFullscreenPreview = false;
@@ -326,6 +329,10 @@ bool RKboxgroup::revertCueBox(int32_t index) {
 
 void RKboxgroup::deleteBoxInCue(int32_t index) {
     if (!isCueDraftMode() || index < 0 || index >= int32_t(boxes.size())) return;
+    if (isCueNewBox(index)) {
+        removeNewCueBox(index);
+        return;
+    }
     if (RKbox* draft = findCueDraft(index)) {
         draft->setOnoff(false);
         draft->setBypass(true);
@@ -333,4 +340,64 @@ void RKboxgroup::deleteBoxInCue(int32_t index) {
     markCueChange(index, CueChange::Delete);
     syncCueDrafts();
     setControllers();
+}
+
+bool RKboxgroup::isCueNewBox(int32_t index) const {
+    if (!isCueDraftMode() || index < 0 || index >= int32_t(boxes.size()) || !boxes[size_t(index)]) return false;
+    const std::string& uid = boxes[size_t(index)]->uid;
+    return std::find(cue.newBoxUids.begin(), cue.newBoxUids.end(), uid) != cue.newBoxUids.end();
+}
+
+bool RKboxgroup::removeNewCueBox(int32_t index) {
+    if (!isCueNewBox(index)) return false;
+    std::erase(cue.newBoxUids, boxes[size_t(index)]->uid);
+    // Other drafts may read the taken draft's picture until the drafts are
+    // made again, so it is destroyed only after that.
+    RKbox* taken = takeCueDraftOf(index);
+    // No undo step: adding it made none, and the cue's history holds drafts only.
+    const bool removed = deleteLiveBoxAt(index, nullptr);
+    if (isCueDraftMode()) {
+        cueGraphChanged = false;
+        rebuildCueAfterGraphChange();
+    }
+    destroyBox(taken);
+    return removed;
+}
+
+RKbox* RKboxgroup::takeCueDraftOf(int32_t index) {
+    // History entries on drafts name them; the drafts are about to be made again.
+    draftHistory.clear();
+    RKbox* taken = nullptr;
+    const int32_t position = findCueDraftIndex(index);
+    if (position >= 0 && position < int32_t(cue.drafts.size())) {
+        const auto at = [position](auto& list) {
+            if (position < int32_t(list.size())) list.erase(list.begin() + position);
+        };
+        taken = cue.drafts[size_t(position)];
+        at(cue.drafts);
+        at(cue.draftLiveIndex);
+        at(cue.changeFlags);
+        at(cue.savedParams);
+        at(cue.savedOnoff);
+        at(cue.savedBypass);
+    }
+    if (cue.sourceDraft == taken) cue.sourceDraft = nullptr;
+    if (cue.activeDraft == taken && taken) {
+        cue.activeDraft = nullptr;
+        cue.activeDraftIndex = -1;
+    }
+    std::erase(cue.changedIndices, index);
+    const auto shift = [index](int32_t& value) {
+        if (value == index) {
+            value = -1;
+        } else if (value > index) {
+            --value;
+        }
+    };
+    for (int32_t& live : cue.draftLiveIndex) shift(live);
+    for (int32_t& changed : cue.changedIndices) shift(changed);
+    shift(cue.sourceIndex);
+    shift(cue.targetIndex);
+    shift(cue.activeDraftIndex);
+    return taken;
 }

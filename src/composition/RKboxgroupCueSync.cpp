@@ -228,7 +228,13 @@ bool RKboxgroup::rebuildCueAfterGraphChange() {
         clearCue();
         return false;
     }
+    // Boxes added since the cue opened stay marked as new.
+    std::vector<std::string> newUids = cue.newBoxUids;
     if (!reopenCue(source, cue.targetIndex)) return false;
+    std::erase_if(newUids, [this](const std::string& uid) {
+        return std::none_of(boxes.begin(), boxes.end(), [&uid](const RKbox* box) { return box && box->uid == uid; });
+    });
+    cue.newBoxUids = std::move(newUids);
     cue.changedIndices.clear();
     std::fill(cue.changeFlags.begin(), cue.changeFlags.end(), 0);
 

@@ -108,11 +108,17 @@ void RKboxgroup::editorMousePressed(int button) {
             for (int32_t i = int32_t(boxes.size()) - 1; i >= 0; --i) {
                 RKbox* box = boxes[size_t(i)];
                 if (!box || !box->isMouseOver()) continue;
-                if ((getCueChangeFlags(i) & ~CueChange::Active) == 0) continue;
+                const bool added = isCueNewBox(i);
+                if (!added && (getCueChangeFlags(i) & ~CueChange::Active) == 0) continue;
                 clearMouseOverride();
                 // A changed box goes back to how the cue found it (a box
-                // marked for deletion comes back on).
-                revertCueBox(i);
+                // marked for deletion comes back on); a box added since the
+                // cue opened was not there, so it goes.
+                if (added) {
+                    deleteBoxInCue(i);
+                } else {
+                    revertCueBox(i);
+                }
                 panGestureActive = false;
                 return;
             }

@@ -212,6 +212,17 @@ void RKboxgroup::drawViewedBox(RKbox& box, int32_t index, int32_t activeIndex, i
         ofDrawRectRounded(cx, cy + 2.0f, 1.22f * w, 1.22f * h, 10.0f);
         ofPopStyle();
     }
+    // A box added while the cue is open did not exist when the cue was taken.
+    if (!groupView && isViewingCuedList() && isCueNewBox(index)) {
+        ofPushStyle();
+        ofSetRectMode(OF_RECTMODE_CENTER);
+        ofFill();
+        ofSetColor(12, 16, 20, 230);
+        ofDrawRectangle(cx - w / 2.0f + 6.0f, cy + 8.0f, 30.0f, 13.0f);
+        ofSetColor(0, 175, 190);
+        ofDrawBitmapString("NEW", cx - w / 2.0f + 9.0f, cy + 19.0f);
+        ofPopStyle();
+    }
     ofSetColor(255);
     ofDrawBitmapString(ofToString(index), cx, cy + h / 2.0f - 8.0f);
 }

@@ -352,7 +352,16 @@ public:
     bool revertCueBox(int32_t index);
     // A deletion made while the cue is in draft mode: the box's draft is
     // switched off, bypassed and marked Delete; the live box stays until apply.
+    // A box added while the cue is open is removed outright, as one undo step.
     void deleteBoxInCue(int32_t index);
+    // Root box `index` was added while the cue is open (the editor marks it NEW).
+    bool isCueNewBox(int32_t index) const;
+    // Removes such a box from the live graph with its draft; the drafts are
+    // made again at once, the marks on the others kept. [false when nothing was removed]
+    bool removeNewCueBox(int32_t index);
+    // Takes the draft of root box `index` out of the cue's lists (the caller
+    // destroys it) and moves every later root index down by one.
+    RKbox* takeCueDraftOf(int32_t index);
 
     // ---- Cue: applying (src/composition/RKboxgroupCueApply.cpp) ----
     // The update runs it when the panel asked: copies the marked draft state
@@ -742,6 +751,9 @@ public:
     // the active render. In cue draft mode only the draft is marked. False
     // when nothing was removed or marked.
     bool deleteBoxAt(int32_t index, RemovedBoxRecord* record = nullptr);
+    // The deletion itself, whatever the cue: selection, active render and
+    // transition follow.
+    bool deleteLiveBoxAt(int32_t index, RemovedBoxRecord* record);
     // The multi-selected root boxes, as one undoable step. False when empty.
     bool deleteMultiSelection();
     // The Delete key: the group selection or multi-selection in group view; at

@@ -44,6 +44,8 @@ bool RKboxgroup::deleteBoxAt(int32_t index, RemovedBoxRecord* record) {
     if (index < 0 || index >= int32_t(boxes.size())) return false;
 
     if (isCueDraftMode() && !applyingCue) {
+        // Taken back outright, with no record: no undo step holds it.
+        if (isCueNewBox(index)) return removeNewCueBox(index);
         if (RKbox* draft = findCueDraft(index)) {
             draft->setOnoff(false);
             draft->setBypass(true);
@@ -52,7 +54,11 @@ bool RKboxgroup::deleteBoxAt(int32_t index, RemovedBoxRecord* record) {
         syncCueDrafts();
         return true;
     }
+    return deleteLiveBoxAt(index, record);
+}
 
+bool RKboxgroup::deleteLiveBoxAt(int32_t index, RemovedBoxRecord* record) {
+    if (index < 0 || index >= int32_t(boxes.size())) return false;
     RemovedBoxRecord taken = detachBox(boxes, index, nullptr);
     if (record) {
         *record = std::move(taken);

@@ -113,6 +113,7 @@ void RKboxgroup::addBox(const std::string& directory, float px, float py) {
 
     if (cue.mode == CueMode::Drafts) {
         openNum = index;
+        cue.newBoxUids.push_back(box->uid);
         cueGraphChanged = true;
     }
 }

@@ -469,6 +469,64 @@ TEST_F(CueTest, AddingABoxRebuildsTheDraftsAndKeepsTheChanges) {
     EXPECT_EQ(canvas.getCueChangeFlags(0), CueChange::Active);
 }
 
+TEST_F(CueTest, BoxesAddedInTheCueAreNewAndTakingOneBackRemovesItOutright) {
+    addFiveBoxes();
+    activeIndex = 1;
+    ASSERT_TRUE(canvas.setCueByIndex(0));
+    setValue(draft(3), "green", 0.05f);
+    canvas.markCueChange(3, CueChange::Params);
+    canvas.addBox(kFill, 500, 50);
+    canvas.addBox(kInvert, 600, 50);
+    canvas.update();
+    ASSERT_TRUE(canvas.isCueDraftMode());
+    ASSERT_EQ(canvas.boxes.size(), 7u);
+    for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(canvas.isCueNewBox(i), i >= 5) << i;
+
+    // The second new box reads the first and is the cue's target.
+    ASSERT_TRUE(root(6)->setFboPointer(root(5)->outputFbo, &root(5)->nombre, 0));
+    canvas.markCueGraphChanged();
+    canvas.update();
+    ASSERT_TRUE(canvas.setCueActiveIndex(6));
+    EXPECT_TRUE(canvas.isCueNewBox(5)) << "a rebuild keeps the marks";
+    const std::string second = root(6)->nombre;
+
+    // Taking back the first: gone from the live graph with its draft, the
+    // rest of the cue as it was, one index lower.
+    canvas.deleteBoxInCue(5);
+    ASSERT_TRUE(canvas.isCueDraftMode());
+    ASSERT_EQ(canvas.boxes.size(), 6u);
+    EXPECT_EQ(root(5)->nombre, second);
+    EXPECT_FALSE(root(5)->isInletConnected(0));
+    EXPECT_TRUE(canvas.isCueNewBox(5));
+    ASSERT_EQ(canvas.cue.drafts.size(), 6u);
+    EXPECT_EQ(draft(5)->nombre, second);
+    EXPECT_EQ(canvas.cue.targetIndex, 5);
+    EXPECT_EQ(canvas.cue.activeDraft, draft(5));
+    EXPECT_EQ(canvas.getCueChangeFlags(3), CueChange::Params);
+    EXPECT_FLOAT_EQ(value(draft(3), "green"), 0.05f);
+    EXPECT_EQ(activeIndex, 1);
+
+    // The Delete key takes the target too; the cue aims at the live render again.
+    canvas.deleteBoxAt(5);
+    ASSERT_TRUE(canvas.isCueDraftMode());
+    ASSERT_EQ(canvas.boxes.size(), 5u);
+    EXPECT_EQ(canvas.cue.drafts.size(), 5u);
+    EXPECT_EQ(canvas.cue.targetIndex, 1);
+    EXPECT_TRUE(canvas.cue.newBoxUids.empty());
+    canvas.update();
+
+    // An old box is only marked; a fresh cue finds nothing new.
+    canvas.deleteBoxInCue(4);
+    EXPECT_EQ(canvas.boxes.size(), 5u);
+    EXPECT_EQ(canvas.getCueChangeFlags(4) & CueChange::Delete, CueChange::Delete);
+    canvas.addBox(kFill, 500, 50);
+    canvas.update();
+    EXPECT_TRUE(canvas.isCueNewBox(5));
+    canvas.clearCue();
+    ASSERT_TRUE(canvas.setCueByIndex(0));
+    EXPECT_FALSE(canvas.isCueNewBox(5));
+}
+
 TEST_F(CueTest, ASavedChangeFollowsItsBoxByName) {
     addFiveBoxes();
     ASSERT_TRUE(canvas.setCueByIndex(0));

@@ -15,6 +15,10 @@
 #include "platform/window.h"
 #include "shaders/RKbox_shader.h"
 #include "support/gl_context.h"
+#include "support/fbo_pixels.h"
+#include "platform/pixels.h"
+#include "platform/gl/graphics.h"
+#include "platform/gl/fbo.h"
 
 namespace morvane::test {
 namespace {
@@ -243,6 +247,51 @@ TEST_F(CuePanelMouse, TheRightButtonRevertsAChangedBoxAndPansElsewhere) {
     press(other.x, other.y, 2);
     EXPECT_TRUE(canvas.panGestureActive);
     release(other.x, other.y, 2);
+}
+
+TEST_F(CuePanelMouse, ABoxAddedInTheCueIsMarkedNewAndTheRightButtonTakesItBack) {
+    loadUiTheme(16, 16, 1000, 700);
+    canvas.addBox(kFillShader, 250.0f, 380.0f);
+    canvas.update();
+    ASSERT_EQ(canvas.boxes.size(), 3u);
+    ASSERT_TRUE(canvas.isCueNewBox(2));
+    // Away from the panel, which would cover the graph.
+    canvas.setCuePanelRect(600.0f, 420.0f, 260.0f, 170.0f);
+
+    // The badge's dark plate stands out past the left edge of the box body;
+    // an old box has nothing there.
+    const auto plate = [this](const ofPixels& p, int32_t i) {
+        const RKbox* box = canvas.boxes[size_t(i)];
+        const glm::vec2 at = screen(box->x - box->w / 2.0f - 5.0f, box->y + 4.0f);
+        return p.getColor(int(at.x), int(at.y));
+    };
+    const auto draw = [this] {
+        ofFbo target;
+        target.allocate(1000, 700, GL_RGBA);
+        target.begin();
+        ofClear(0, 0, 0, 255);
+        ofSetColor(255);
+        canvas.drawGraphEditor();
+        target.end();
+        ofPixels pixels;
+        target.readToPixels(pixels);
+        return pixels;
+    };
+    mouse(ofMouseEventArgs::Moved, -5000.0f, -5000.0f);
+    const ofPixels shown = draw();
+    expectColourNear(plate(shown, 2), ofColor(11, 14, 18, 255), 3);
+    expectColourNear(plate(shown, 1), ofColor(0, 0, 0, 255), 3);
+
+    // The right button on it: gone, the cue still open on the same boxes.
+    const glm::vec2 onNew = screen(canvas.boxes[2]->x, canvas.boxes[2]->y);
+    press(onNew.x, onNew.y, 2);
+    EXPECT_FALSE(canvas.panGestureActive);
+    release(onNew.x, onNew.y, 2);
+    ASSERT_EQ(canvas.boxes.size(), 2u);
+    EXPECT_TRUE(canvas.isCueDraftMode());
+    EXPECT_EQ(canvas.cue.drafts.size(), 2u);
+    mouse(ofMouseEventArgs::Moved, -5000.0f, -5000.0f);
+    expectColourNear(plate(draw(), 1), ofColor(0, 0, 0, 255), 3);
 }
 
 }  // namespace
