@@ -169,6 +169,9 @@ struct GraphHistoryEntry {
     int32_t activeIndexAfter = -1;
     // DeleteBoxes, in ascending list position.
     std::vector<RemovedBoxRecord> removedBoxes;
+    // DeleteBoxes in a group: the deletion took the group's last child and so
+    // switched the group off; undo switches it on again.
+    bool groupSwitchedOff = false;
     // GroupBoxes.
     std::vector<GroupSnapshot> groups;
     bool ungroup = false;

@@ -272,8 +272,11 @@ bool RKboxgroup::applyGraphEntry(GraphHistoryEntry& entry, bool redo) {
         case GraphEditKind::DeleteBoxes:
             if (redo) {
                 detachRemovedBoxesAgain(entry, *list, parent, slot);
+                // As the deletion did: an emptied group is switched off and left.
+                if (parent && entry.groupSwitchedOff && parent->children.empty()) tidyGroupAfterDeletion(*parent);
             } else {
                 reinsertRemovedBoxes(entry, *list, parent, slot);
+                if (parent && entry.groupSwitchedOff) parent->setOnoff(true);
             }
             break;
         case GraphEditKind::GroupBoxes: {

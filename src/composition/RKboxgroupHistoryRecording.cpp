@@ -206,9 +206,11 @@ bool RKboxgroup::setActiveRenderRecorded(int32_t index) {
     return result;
 }
 
-void RKboxgroup::pushDeleteBoxesEntry(std::vector<RemovedBoxRecord>& records, const std::string& activeUidBefore) {
+void RKboxgroup::pushDeleteBoxesEntry(std::vector<RemovedBoxRecord>& records, const std::string& activeUidBefore,
+                                      bool groupSwitchedOff) {
     GraphHistoryEntry entry;
     entry.kind = GraphEditKind::DeleteBoxes;
+    entry.groupSwitchedOff = groupSwitchedOff;
     entry.activeUidBefore = activeUidBefore;
     entry.activeUidAfter = viewActiveUid();
     for (RemovedBoxRecord& record : records) {

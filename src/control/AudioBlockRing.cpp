@@ -41,6 +41,13 @@ float mixInputFrame(const float* frame, int channels, AudioChannelMode mode, flo
     return sum / float(channels) * gain;
 }
 
+namespace {
+
+// Four times full scale at the highest input gain: no real signal reaches it.
+constexpr float kCaptureSampleLimit = 64.0f;
+
+}  // namespace
+
 float captureInputBuffer(AudioBlockRing& ring, const float* interleaved, size_t frames, int channels, float gain,
                          AudioChannelMode mode, std::atomic<uint64_t>& droppedBlocks) {
     if (!interleaved || channels <= 0) return 0.0f;
@@ -50,7 +57,11 @@ float captureInputBuffer(AudioBlockRing& ring, const float* interleaved, size_t 
     for (size_t offset = 0; offset < frames; offset += kAudioBlockFrames) {
         const size_t run = std::min(kAudioBlockFrames, frames - offset);
         for (size_t i = 0; i < run; ++i) {
-            const float s = mixInputFrame(interleaved + (offset + i) * stride, channels, mode, gain);
+            float s = mixInputFrame(interleaved + (offset + i) * stride, channels, mode, gain);
+            // A broken driver or device can hand over NaN, infinities or
+            // absurd values; one of them would overflow the analysis and stay
+            // in its smoothing for good.
+            s = std::isfinite(s) ? std::clamp(s, -kCaptureSampleLimit, kCaptureSampleLimit) : 0.0f;
             scratch[i] = s;
             peak = std::max(peak, std::fabs(s));
         }

@@ -1045,7 +1045,8 @@ public:
     // One undo step for boxes a deletion took out of the current view (in
     // ascending list position); the entry takes the records' boxes over.
     // `activeUidBefore` is the uid of the view's active box before the deletion.
-    void pushDeleteBoxesEntry(std::vector<RemovedBoxRecord>& records, const std::string& activeUidBefore);
+    void pushDeleteBoxesEntry(std::vector<RemovedBoxRecord>& records, const std::string& activeUidBefore,
+                              bool groupSwitchedOff = false);
     // Uid of the box at the current view's active index. [empty]
     std::string viewActiveUid();
     // setActiveRender (not exclusive), recorded unless a cue is open or nothing changed.

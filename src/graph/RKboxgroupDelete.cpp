@@ -138,7 +138,8 @@ void RKboxgroup::deleteSelectedBoxes() {
             }
             std::reverse(records.begin(), records.end());
         }
-        if (!records.empty()) pushDeleteBoxesEntry(records, activeBefore);
+        const bool switchesOff = preset->children.empty() && preset->getOnoff();
+        if (!records.empty()) pushDeleteBoxesEntry(records, activeBefore, switchesOff);
         tidyGroupAfterDeletion(*preset);
         setControllers();
         return;

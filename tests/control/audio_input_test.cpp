@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -63,6 +64,23 @@ TEST(AudioCapture, BuffersBecomeBlocksOfAtMost512) {
         EXPECT_EQ(counts, c.blocks) << c.frames;
         EXPECT_EQ(dropped.load(), 0u);
     }
+}
+
+TEST(AudioCapture, NonFiniteSamplesArriveAsSilence) {
+    AudioBlockRing ring;
+    std::atomic<uint64_t> dropped{0};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Stereo frames: a NaN on one side, infinities, a mix that overflows, a
+    // finite but absurd value, one good frame.
+    const std::vector<float> stereo = {nan, 0.5f, inf, 0.0f, -inf, -inf, 3e38f, 3e38f, -1e30f, -1e30f, 0.25f, 0.25f};
+    const float peak = captureInputBuffer(ring, stereo.data(), 6, 2, 10.0f, AudioChannelMode::Mix, dropped);
+    EXPECT_FLOAT_EQ(peak, 64.0f);
+    AudioBlock b;
+    ASSERT_TRUE(ring.tryPop(b));
+    ASSERT_EQ(b.count, 6u);
+    const float expected[] = {0.0f, 0.0f, 0.0f, 0.0f, -64.0f, 2.5f};
+    for (size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(b.samples[i], expected[i]) << i;
 }
 
 TEST(AudioCapture, AFullRingDropsTheRestOfABufferOnce) {

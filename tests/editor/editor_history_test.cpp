@@ -1,6 +1,7 @@
 // The node editor's edits as the edit history sees them: a mouse gesture is
 // one entry, a dropped link and an unlinked input are recorded, and deleting
-// boxes (at the root and in a group) is undone and redone on the same boxes.
+// boxes (at the root and in a group) is undone and redone on the same boxes,
+// the on/off of a group its last child left included.
 #include "composition/RKbox_preset.h"
 #include "editor/editor_fixture.h"
 
@@ -151,6 +152,26 @@ TEST_F(EditorHistory, DeletingInAGroupIsUndoneWithItsExposedInput) {
 
     canvas.stepGraphHistory(true);
     EXPECT_EQ(names(group->children), (std::vector<std::string>{"in1"}));
+    canvas.update();
+
+    // Taking the last child switches the group off and leaves it; undo puts
+    // the child back and the group on, redo takes both again.
+    ASSERT_TRUE(canvas.goToGroupLevel(0));
+    ASSERT_TRUE(canvas.enterChildGroup(0));
+    canvas.gIdx = 0;
+    canvas.deleteSelectedBoxes();
+    EXPECT_TRUE(group->children.empty());
+    EXPECT_FALSE(group->getOnoff());
+    EXPECT_TRUE(canvas.groupPath.empty());
+    canvas.stepGraphHistory(false);
+    EXPECT_EQ(names(group->children), (std::vector<std::string>{"in1"}));
+    EXPECT_TRUE(group->getOnoff());
+    canvas.stepGraphHistory(true);
+    EXPECT_TRUE(group->children.empty());
+    EXPECT_FALSE(group->getOnoff());
+    EXPECT_TRUE(canvas.groupPath.empty());
+    canvas.stepGraphHistory(false);
+    EXPECT_TRUE(group->getOnoff());
     canvas.update();
 }
 
