@@ -268,6 +268,7 @@ void ofImage_<T>::grabScreen(int x, int y, int width, int height) {
     grabbed.allocate(width, height, channels);
     {
         ScopedPackAlignment alignment(1);
+        morvane::gl::finishBeforeReadBack();
         glReadPixels(viewport[0] + x, readY, width, height, format, type, grabbed.getData());
     }
     if (window) grabbed.mirror(true, false);

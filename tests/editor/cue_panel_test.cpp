@@ -265,18 +265,7 @@ TEST_F(CuePanelMouse, ABoxAddedInTheCueIsMarkedNewAndTheRightButtonTakesItBack) 
         const glm::vec2 at = screen(box->x - box->w / 2.0f - 5.0f, box->y + 4.0f);
         return p.getColor(int(at.x), int(at.y));
     };
-    const auto draw = [this] {
-        ofFbo target;
-        target.allocate(1000, 700, GL_RGBA);
-        target.begin();
-        ofClear(0, 0, 0, 255);
-        ofSetColor(255);
-        canvas.drawGraphEditor();
-        target.end();
-        ofPixels pixels;
-        target.readToPixels(pixels);
-        return pixels;
-    };
+    const auto draw = [this] { return drawEditor(1000, 700); };
     mouse(ofMouseEventArgs::Moved, -5000.0f, -5000.0f);
     const ofPixels shown = draw();
     expectColourNear(plate(shown, 2), ofColor(11, 14, 18, 255), 3);

@@ -15,6 +15,9 @@
 #include "graph/rk_constants.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/gl/fbo.h"
+#include "platform/gl/graphics.h"
+#include "platform/pixels.h"
 #include "platform/log.h"
 #include "platform/keys.h"
 #include "platform/window.h"
@@ -110,6 +113,20 @@ protected:
         return box;
     }
     static void link(RKbox* reader, RKbox* source) { reader->setFboPointer(source->outputFbo, &source->nombre, 0); }
+
+    // The node editor drawn over black into a w x h framebuffer, read back.
+    ofPixels drawEditor(int w, int h) {
+        ofFbo target;
+        target.allocate(w, h, GL_RGBA);
+        target.begin();
+        ofClear(0, 0, 0, 255);
+        ofSetColor(255);
+        canvas.drawGraphEditor();
+        target.end();
+        ofPixels pixels;
+        target.readToPixels(pixels);
+        return pixels;
+    }
 
     ofAppBaseWindow* window = nullptr;
     int32_t activeIndex = 0;

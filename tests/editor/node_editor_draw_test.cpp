@@ -22,18 +22,6 @@ protected:
         loadDesignImages();
         mouse(ofMouseEventArgs::Moved, -5000.0f, -5000.0f);  // nothing hovered
     }
-    ofPixels drawEditor(int w, int h) {
-        ofFbo target;
-        target.allocate(w, h, GL_RGBA);
-        target.begin();
-        ofClear(0, 0, 0, 255);
-        ofSetColor(255);
-        canvas.drawGraphEditor();
-        target.end();
-        ofPixels pixels;
-        target.readToPixels(pixels);
-        return pixels;
-    }
     static ofColor at(const ofPixels& p, glm::vec2 point) { return p.getColor(int(point.x), int(point.y)); }
 };
 

@@ -306,6 +306,8 @@ GLuint currentFramebuffer() {
     return state().target.framebuffer;
 }
 
+void finishBeforeReadBack() { glFinish(); }
+
 // ---- User programs and draw texture ----
 
 void pushUserProgram(std::shared_ptr<Program> program) {

@@ -176,4 +176,13 @@ void popFramebufferTarget();
 // Framebuffer the drawing goes to right now (0 for the window).
 GLuint currentFramebuffer();
 
+// ---- Read-backs ----
+// Waits until every GL command issued so far has finished. Every read of
+// pixels into memory calls it first: a read must show everything drawn before
+// it, and Mesa's software rasterizer (which finishes drawing on threads of its
+// own) has been seen to hand back the older picture of a framebuffer that was
+// sampled by one pass, drawn into by the next, and read after a clear of
+// another framebuffer.
+void finishBeforeReadBack();
+
 }  // namespace morvane::gl

@@ -121,6 +121,7 @@ void readBack(const ofTextureData& data, int internalFormat, ofPixels_<T>& pixel
     const int stored = formatInfo(internalFormat).channels;
     const int channels = stored == 1 || stored == 3 ? stored : 4;
     pixels.allocate(int(data.width), int(data.height), channels);
+    morvane::gl::finishBeforeReadBack();
     ScopedTexture2D bound(data.textureID);
     ScopedPackAlignment packing;
     glGetTexImage(GL_TEXTURE_2D, 0, formatForChannels(channels), type, pixels.getData());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "gl_test_util.h"
 #include "platform/gl/fbo.h"
@@ -204,6 +205,47 @@ TEST_F(FboTest, MovedFramebufferKeepsWorkingAndTheSourceIsEmpty) {
     ofPixels p;
     b.readToPixels(p);
     expectTopHalfRed(p);
+}
+
+// The sequence of applying a cue: the picture is copied away (a pass that
+// samples it), drawn anew, and another framebuffer is cleared before the
+// picture is read back. The software rasterizer finishes passes on its own
+// threads; its read-back once returned the older picture here in most rounds.
+TEST_F(FboTest, ReadBackSeesTheLastDrawingAfterTheFramebufferWasSampled) {
+    const ofColor kBlue(0, 0, 255, 255);
+    ofFbo live;
+    ofFbo frozen;
+    live.allocate(8, 8, GL_RGBA);
+    frozen.allocate(8, 8, GL_RGBA);
+    const auto paint = [](ofFbo& fbo, const ofColor& c) {
+        fbo.begin();
+        ofSetColor(c);
+        ofDrawRectangle(0, 0, fbo.getWidth(), fbo.getHeight());
+        fbo.end();
+    };
+    ofPixels p;
+    std::vector<int> staleRounds;
+    for (int round = 0; round < 20; ++round) {
+        const ofColor before = round % 2 == 0 ? kRed : kBlue;
+        const ofColor after = round % 2 == 0 ? kBlue : kRed;
+        paint(live, before);
+        live.readToPixels(p);
+        ASSERT_TRUE(colorNear(p, 4, 4, before)) << "round " << round;
+
+        frozen.begin();
+        ofClear(0, 0, 0, 0);
+        ofSetColor(255);
+        live.draw(0, 0);
+        frozen.end();
+        paint(live, after);
+        frozen.begin();
+        ofClear(0, 0, 0, 0);
+        frozen.end();
+
+        live.readToPixels(p);
+        if (!colorNear(p, 4, 4, after)) staleRounds.push_back(round);
+    }
+    EXPECT_TRUE(staleRounds.empty()) << staleRounds.size() << " of 20 read-backs showed the picture before the drawing";
 }
 
 TEST_F(FboTest, BeginIsRefusedWhileAnotherContextIsCurrent) {
