@@ -44,9 +44,10 @@ const std::string kKeymap =
     "<box>fill</box><action>parameter</action><parameterindex>0</parameterindex></binding>"
     "</midikeymap>\n";
 
-// Steps frames until `done` holds, for at most two seconds.
+// Steps frames until `done` holds, for at most five seconds (a loaded
+// machine can hold the JACK dummy driver back for a while).
 bool stepUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < end) {
         if (!ofMainLoopStep()) return false;
         if (done()) return true;
