@@ -74,15 +74,8 @@ std::shared_ptr<ofAppGLFWWindow> window;
 
 bool ensureContext() {
     if (!window) {
-        ofGLFWWindowSettings settings;
-        settings.setGLVersion(3, 2);
-        settings.setSize(64, 64);
-        settings.visible = false;
-        settings.numSamples = 0;
-        settings.title = "morvane-bench";
-        window = ofCreateWindow(settings);
-        if (!window->isValid()) return false;
-        ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
+        window = morvane::bench::openBenchWindow("morvane-bench");
+        if (!window) return false;
         setRenderWidth(kRenderSide);
         setRenderHeight(kRenderSide);
         // Fonts and the outlet image, so the editor draws titles and outlets as it does on screen.

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "graph/rk_constants.h"
 #include "platform/files.h"
 #include "platform/gl/fbo.h"
@@ -47,28 +48,13 @@ struct PlainShader {
     ofFbo fbo;
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using morvane::bench::median;
 
 }  // namespace
 
 int main() {
-    ofGLFWWindowSettings settings;
-    settings.setGLVersion(3, 2);
-    settings.setSize(64, 64);
-    settings.visible = false;
-    settings.numSamples = 0;
-    settings.title = "morvane-bench";
-    auto window = ofCreateWindow(settings);
-    if (!window->isValid()) {
-        std::fprintf(stderr, "no GL context: run under xvfb-run\n");
-        return 1;
-    }
-    window->makeCurrent();
-    ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
-    ofSetConsoleSink([](const std::string&) {});
+    const auto window = morvane::bench::openBenchWindow("morvane-bench");
+    if (!window) return 1;
 
     ofImage first;
     ofImage second;

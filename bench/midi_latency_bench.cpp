@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ofApp.h"
+#include "bench_app.h"
 #include "graph/RKbox.h"
 #include "bench_support.h"
 #include "platform/midi.h"
@@ -83,15 +84,7 @@ int main(int argc, char** argv) {
 
     const fs::path data = makeDataFolder();
     ofSetDataPathRoot(data.string());
-    ofGLFWWindowSettings settings;
-    settings.setGLVersion(3, 2);
-    settings.setSize(320, 240);
-    settings.visible = false;
-    auto window = ofCreateWindow(settings);
-    auto app = std::make_shared<ofApp>();
-    app->mainWindow = window;
-    ofRunApp(window, app);
-    for (int i = 0; i < 10; ++i) ofMainLoopStep();
+    const std::shared_ptr<ofApp> app = morvane::bench::startBenchApp();
     if (app->canvas.boxes.empty() || app->keymap.bindings.empty()) {
         std::fprintf(stderr, "the fixture did not load\n");
         return 1;

@@ -19,6 +19,7 @@
 
 #include "bench_support.h"
 #include "app/ofApp.h"
+#include "bench_app.h"
 #include "support/osc_peer.h"
 
 namespace fs = std::filesystem;
@@ -67,15 +68,7 @@ int main(int argc, char** argv) {
     const int port = morvane::test::freePort();
     const fs::path data = makeDataFolder(port);
     ofSetDataPathRoot(data.string());
-    ofGLFWWindowSettings settings;
-    settings.setGLVersion(3, 2);
-    settings.setSize(320, 240);
-    settings.visible = false;
-    auto window = ofCreateWindow(settings);
-    auto app = std::make_shared<ofApp>();
-    app->mainWindow = window;
-    ofRunApp(window, app);
-    for (int i = 0; i < 10; ++i) ofMainLoopStep();
+    const std::shared_ptr<ofApp> app = morvane::bench::startBenchApp();
     if (app->canvas.boxes.size() != 2 || redOf(app->canvas.getActiveRenderFbo()) < 250) {
         std::fprintf(stderr, "the fixture did not load\n");
         return 1;

@@ -38,16 +38,6 @@ const std::string kComposition =
     "\t</parameters>\n"
     "</box>\n";
 
-// Steps frames until `done` holds, for at most `seconds` of wall time.
-bool stepUntil(double seconds, const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (!ofMainLoopStep()) return false;
-        if (done()) return true;
-    }
-    return false;
-}
-
 TEST(AudioEndToEnd, AToneOnTheSavedDeviceMovesAnAudioFollowingParameter) {
     morvane::test::JackServer jack;
     ASSERT_TRUE(jack.running()) << "jackd with the dummy driver did not start";
@@ -68,7 +58,7 @@ TEST(AudioEndToEnd, AToneOnTheSavedDeviceMovesAnAudioFollowingParameter) {
     const BoxParameter& red = run.app->canvas.boxes[0]->parameters.getParameter(0);
     ASSERT_EQ(red.name, "red");
 
-    ASSERT_TRUE(stepUntil(4.0, [&] { return red.value > 0.84f; })) << "red " << red.value;
+    ASSERT_TRUE(morvane::test::stepFramesUntil(4.0, [&] { return red.value > 0.84f; })) << "red " << red.value;
     EXPECT_LT(red.value, 0.86f);
 
     ASSERT_TRUE(ofMainLoopStep());

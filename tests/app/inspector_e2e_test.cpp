@@ -24,23 +24,12 @@ namespace {
 using morvane::test::RunningApp;
 using morvane::test::xdotool;
 
-void frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(ofMainLoopStep());
-}
-
-const char* kComposition =
-    "<?xml version=\"1.0\"?>\n"
-    "<activerender>0</activerender>\n"
-    "<box>\n\t<nombre>fill</nombre>\n\t<x>300</x>\n\t<y>400</y>\n"
-    "\t<directory>shaders/generative/solid_color.frag</directory>\n"
-    "\t<uid>b1_1</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n</box>\n";
-
 TEST(InspectorEndToEnd, DragAValueBarAndSave) {
     const fs::path data =
-        morvane::test::makeAppDataFolder("inspector-e2e", morvane::test::kSmallRenderSettings, kComposition);
+        morvane::test::makeAppDataFolder("inspector-e2e", morvane::test::kSmallRenderSettings, morvane::test::kOneFillBoxComposition);
     RunningApp run(data, true);
     ASSERT_TRUE(run.window->isValid()) << "tests need a display: run them under xvfb-run";
-    frames(6);
+    morvane::test::stepFrames(6);
     RKboxgroup& canvas = run.app->canvas;
     ASSERT_EQ(canvas.boxes.size(), 1u);
     RKbox* fill = canvas.boxes[0];
@@ -50,14 +39,14 @@ TEST(InspectorEndToEnd, DragAValueBarAndSave) {
     const glm::vec2 origin = run.window->getWindowPosition();
     const auto moveToWindow = [&](float x, float y) {
         ASSERT_TRUE(xdotool({"mousemove", std::to_string(int(origin.x + x)), std::to_string(int(origin.y + y))}));
-        frames(3);
+        morvane::test::stepFrames(3);
     };
 
     // A real click on the box's body selects it and shows its rows.
     const glm::vec2 body = canvas.graphToScreen({280.0f, 430.0f});
     moveToWindow(body.x, body.y);
     ASSERT_TRUE(xdotool({"click", "1"}));
-    frames(4);
+    morvane::test::stepFrames(4);
     ASSERT_EQ(canvas.openNum, 0) << "the click selected the box";
     ASSERT_FALSE(canvas.controllers.empty());
     auto* row = dynamic_cast<RKComplexSlider*>(canvas.controllers[0]);
@@ -71,14 +60,14 @@ TEST(InspectorEndToEnd, DragAValueBarAndSave) {
     const float left = row->valueSlider.x - barWidth / 2.0f;
     moveToWindow(left + 0.2f * barWidth, barY);
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    frames(3);
+    morvane::test::stepFrames(3);
     EXPECT_NEAR(fill->parameters.getParameter(0).value, 0.2f, 0.01f) << "the press jumps to the pointer";
     for (float t : {0.35f, 0.5f, 0.65f, 0.75f}) moveToWindow(left + t * barWidth, barY);
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    frames(3);
+    morvane::test::stepFrames(3);
     // The release ends the gesture that the undo below takes back; a loaded
     // display server can hand it over a few frames late.
-    for (int i = 0; i < 120 && (ofGetMousePressed(0) || !canvas.paramGestureRecords.empty()); ++i) frames(1);
+    for (int i = 0; i < 120 && (ofGetMousePressed(0) || !canvas.paramGestureRecords.empty()); ++i) morvane::test::stepFrames(1);
     const float dragged = fill->parameters.getParameter(0).value;
     EXPECT_NEAR(dragged, 0.75f, 0.01f);
 
@@ -92,7 +81,7 @@ TEST(InspectorEndToEnd, DragAValueBarAndSave) {
     const uint64_t cursor = canvas.mainHistory.cursor;
     ASSERT_TRUE(xdotool({"key", "ctrl+z"}));
     // A loaded display server can hand the key over a few frames late.
-    for (int i = 0; i < 120 && canvas.mainHistory.cursor == cursor; ++i) frames(1);
+    for (int i = 0; i < 120 && canvas.mainHistory.cursor == cursor; ++i) morvane::test::stepFrames(1);
     EXPECT_NEAR(fill->parameters.getParameter(0).value, before, 1e-4f);
 }
 

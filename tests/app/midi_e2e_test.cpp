@@ -46,14 +46,7 @@ const std::string kKeymap =
 
 // Steps frames until `done` holds, for at most five seconds (a loaded
 // machine can hold the JACK dummy driver back for a while).
-bool stepUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-        if (!ofMainLoopStep()) return false;
-        if (done()) return true;
-    }
-    return false;
-}
+bool stepUntil(const std::function<bool()>& done) { return morvane::test::stepFramesUntil(5.0, done); }
 
 TEST(MidiEndToEnd, AKnobOnAJackPortMovesTheBoundParameter) {
     morvane::test::JackServer jack;

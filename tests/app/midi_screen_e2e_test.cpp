@@ -25,26 +25,8 @@ namespace {
 using morvane::test::RunningApp;
 using morvane::test::xdotool;
 
-const char* kComposition =
-    "<?xml version=\"1.0\"?>\n"
-    "<activerender>0</activerender>\n"
-    "<box>\n\t<nombre>fill</nombre>\n\t<x>300</x>\n\t<y>400</y>\n"
-    "\t<directory>shaders/generative/solid_color.frag</directory>\n"
-    "\t<uid>b1_1</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n</box>\n";
-
-void frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(ofMainLoopStep());
-}
-
 // Steps frames until `done` holds, for at most three seconds.
-bool stepUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < end) {
-        if (!ofMainLoopStep()) return false;
-        if (done()) return true;
-    }
-    return false;
-}
+bool stepUntil(const std::function<bool()>& done) { return morvane::test::stepFramesUntil(3.0, done); }
 
 TEST(MidiScreenEndToEnd, MakeAndRelearnABindingWithTheScreensControls) {
     morvane::test::JackServer jack;
@@ -53,29 +35,29 @@ TEST(MidiScreenEndToEnd, MakeAndRelearnABindingWithTheScreensControls) {
     ASSERT_TRUE(controller.openVirtualPort("pads"));
 
     const fs::path data = morvane::test::makeAppDataFolder("midi-screen-e2e", morvane::test::kSmallRenderSettings,
-                                                           kComposition);
+                                                           morvane::test::kOneFillBoxComposition);
     RunningApp run(data, true);
     ASSERT_TRUE(run.window->isValid()) << "tests need a display: run them under xvfb-run";
-    frames(6);
+    morvane::test::stepFrames(6);
     ofApp& app = *run.app;
     RKMidiKeymap& keymap = app.keymap;
 
     const glm::vec2 origin = run.window->getWindowPosition();
     const auto clickAt = [&](float x, float y) {
         ASSERT_TRUE(xdotool({"mousemove", std::to_string(int(origin.x + x)), std::to_string(int(origin.y + y))}));
-        frames(2);
+        morvane::test::stepFrames(2);
         ASSERT_TRUE(xdotool({"click", "1"}));
-        frames(3);
+        morvane::test::stepFrames(3);
     };
 
     // The key 6, typed over the window, shows the MIDI screen.
     const float W = float(ofGetWidth());
     const float H = float(ofGetHeight());
     ASSERT_TRUE(xdotool({"mousemove", std::to_string(int(origin.x + W / 2)), std::to_string(int(origin.y + H / 2))}));
-    frames(2);
+    morvane::test::stepFrames(2);
     ASSERT_TRUE(xdotool({"key", "6"}));
     ASSERT_TRUE(stepUntil([&] { return app.screen == AppScreen::MIDI && keymap.screenActive; }));
-    frames(2);
+    morvane::test::stepFrames(2);
 
     // Target box "fill", action Pause, Learn.
     MidiKeymapLayout L = keymap.computeLayout();
@@ -111,7 +93,7 @@ TEST(MidiScreenEndToEnd, MakeAndRelearnABindingWithTheScreensControls) {
     EXPECT_EQ(file.findFirst("/midikeymap/active_device").getValue(), keymap.bindings[0].device);
 
     // The binding is a custom bind; its row's Learn relearns it in place.
-    frames(2);
+    morvane::test::stepFrames(2);
     L = keymap.computeLayout();
     ASSERT_EQ(keymap.customBindingRows(), (std::vector<int32_t>{0}));
     const KeymapRowLayout row = keymapRowLayout(L.rightX, L.customBindsY + 16, L.rightWidth, false);

@@ -22,10 +22,6 @@ namespace {
 using morvane::test::RunningApp;
 using morvane::test::xdotool;
 
-void frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(ofMainLoopStep());
-}
-
 const char* kComposition =
     "<?xml version=\"1.0\"?>\n"
     "<activerender>1</activerender>\n"
@@ -45,7 +41,7 @@ TEST(NodeEditorEndToEnd, DragABoxDeleteAnotherAndSave) {
                                                            kComposition);
     RunningApp run(data, true);
     ASSERT_TRUE(run.window->isValid()) << "tests need a display: run them under xvfb-run";
-    frames(6);
+    morvane::test::stepFrames(6);
     RKboxgroup& canvas = run.app->canvas;
     ASSERT_EQ(canvas.boxes.size(), 3u);
     ASSERT_TRUE(canvas.boxes[1]->isInletConnected(0));
@@ -59,24 +55,24 @@ TEST(NodeEditorEndToEnd, DragABoxDeleteAnotherAndSave) {
         std::vector<std::string> args{"mousemove"};
         for (const std::string& c : screenPoint(gx, gy)) args.push_back(c);
         ASSERT_TRUE(xdotool(args));
-        frames(3);
+        morvane::test::stepFrames(3);
     };
 
     // Drag "fill" by its body 120 to the right and 60 down.
     moveTo(280.0f, 430.0f);
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    frames(3);
+    morvane::test::stepFrames(3);
     EXPECT_EQ(canvas.openNum, 0) << "the press selected the box";
     for (int step = 1; step <= 4; ++step) moveTo(280.0f + 30.0f * float(step), 430.0f + 15.0f * float(step));
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    frames(3);
+    morvane::test::stepFrames(3);
     EXPECT_NEAR(canvas.boxes[0]->x, 420.0f, 1.0f);
     EXPECT_NEAR(canvas.boxes[0]->y, 460.0f, 1.0f);
 
     // Point at "extra" and press Delete.
     moveTo(480.0f, 680.0f);
     ASSERT_TRUE(xdotool({"key", "Delete"}));
-    frames(4);
+    morvane::test::stepFrames(4);
     ASSERT_EQ(canvas.boxes.size(), 2u);
     EXPECT_FALSE(canvas.boxes[1]->isInletConnected(0)) << "the box that read the deleted one lost the link";
     EXPECT_EQ(run.app->activeRenderIndex, 1);
@@ -98,7 +94,7 @@ TEST(NodeEditorEndToEnd, CtrlZUndoesTheDragAndTheDeletionAndCtrlShiftZRedoesThem
         morvane::test::makeAppDataFolder("node-editor-undo-e2e", morvane::test::kSmallRenderSettings, kComposition);
     RunningApp run(data, true);
     ASSERT_TRUE(run.window->isValid()) << "tests need a display: run them under xvfb-run";
-    frames(6);
+    morvane::test::stepFrames(6);
     RKboxgroup& canvas = run.app->canvas;
     ASSERT_EQ(canvas.boxes.size(), 3u);
     RKbox* fill = canvas.boxes[0];
@@ -109,20 +105,20 @@ TEST(NodeEditorEndToEnd, CtrlZUndoesTheDragAndTheDeletionAndCtrlShiftZRedoesThem
     const auto moveTo = [&](float gx, float gy) {
         const glm::vec2 w = canvas.graphToScreen({gx, gy});
         ASSERT_TRUE(xdotool({"mousemove", std::to_string(int(origin.x + w.x)), std::to_string(int(origin.y + w.y))}));
-        frames(3);
+        morvane::test::stepFrames(3);
     };
     const auto key = [&](const std::string& keys) {
         ASSERT_TRUE(xdotool({"key", keys}));
-        frames(4);
+        morvane::test::stepFrames(4);
     };
 
     // One press-drag-release over many pointer events.
     moveTo(280.0f, 430.0f);
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    frames(3);
+    morvane::test::stepFrames(3);
     for (int step = 1; step <= 4; ++step) moveTo(280.0f + 30.0f * float(step), 430.0f + 15.0f * float(step));
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    frames(3);
+    morvane::test::stepFrames(3);
     ASSERT_NEAR(fill->x, 420.0f, 1.0f);
     ASSERT_NEAR(fill->y, 460.0f, 1.0f);
 

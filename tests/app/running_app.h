@@ -2,7 +2,9 @@
 // The real application on a fixture data folder, in a hidden window, driven
 // frame by frame with ofMainLoopStep. One at a time per process.
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -49,6 +51,30 @@ inline void expectFramePixels(const ofPixels& frame, const ofColor& want, int to
         EXPECT_NEAR(c.b, want.b, tolerance) << x << "," << y;
         EXPECT_NEAR(c.a, want.a, tolerance) << x << "," << y;
     }
+}
+
+// One solid-colour box "fill" at (300, 400), the active render.
+inline const char* kOneFillBoxComposition =
+    "<?xml version=\"1.0\"?>\n"
+    "<activerender>0</activerender>\n"
+    "<box>\n\t<nombre>fill</nombre>\n\t<x>300</x>\n\t<y>400</y>\n"
+    "\t<directory>shaders/generative/solid_color.frag</directory>\n"
+    "\t<uid>b1_1</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n</box>\n";
+
+// Steps `n` frames of the running application.
+inline void stepFrames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(ofMainLoopStep());
+}
+
+// Steps frames until `done` holds, for at most `seconds` of wall time; it
+// returns as soon as `done` holds.
+inline bool stepFramesUntil(double seconds, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (!ofMainLoopStep()) return false;
+        if (done()) return true;
+    }
+    return false;
 }
 
 struct RunningApp {
