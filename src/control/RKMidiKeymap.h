@@ -125,6 +125,8 @@ public:
     void addBinding(const MidiBinding& binding, bool replace);
     // From the IMPORT screen: arms an AddShaderBox learn for a shader name.
     void learnAddShaderBinding(const std::string& shaderText);
+    // Arms a learn that replaces binding `index` with the same target.
+    void relearnBinding(int32_t index);
     void disarmLearn();
     // Closes the conflict dialog and disarms (Escape, Cancel).
     void cancelLearn();

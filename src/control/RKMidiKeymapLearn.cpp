@@ -89,6 +89,17 @@ void RKMidiKeymap::learnAddShaderBinding(const std::string& shaderText) {
     learning = true;
 }
 
+void RKMidiKeymap::relearnBinding(int32_t index) {
+    if (index < 0 || index >= int32_t(bindings.size())) return;
+    const MidiBinding& binding = bindings[size_t(index)];
+    learnTarget.boxName = binding.box;
+    learnTarget.action = binding.action;
+    learnTarget.parameterIndex = binding.parameterindex;
+    if (binding.action == MidiAction::AddShaderBox) learnTarget.shaderQuery = binding.shaderquery;
+    learning = true;
+    learnTarget.replaceIndex = index;
+}
+
 void RKMidiKeymap::disarmLearn() {
     learning = false;
     learnTarget.replaceIndex = -1;

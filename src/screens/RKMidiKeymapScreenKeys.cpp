@@ -190,15 +190,7 @@ void RKMidiKeymap::activateFocusedRow() {
         case MidiKeymapSection::CustomRows: {
             const std::vector<int32_t>& rows = customBindingRows();
             if (row >= int32_t(rows.size())) break;
-            const int32_t b = rows[size_t(row)];
-            if (b < 0 || b >= int32_t(bindings.size())) break;
-            const MidiBinding& binding = bindings[size_t(b)];
-            learnTarget.boxName = binding.box;
-            learnTarget.action = binding.action;
-            learnTarget.parameterIndex = binding.parameterindex;
-            if (binding.action == MidiAction::AddShaderBox) learnTarget.shaderQuery = binding.shaderquery;
-            learning = true;
-            learnTarget.replaceIndex = b;
+            relearnBinding(rows[size_t(row)]);
             break;
         }
         default: break;

@@ -322,13 +322,7 @@ void RKMidiKeymap::pressCustomRows(float x, float y, const MidiKeymapLayout& L) 
         if (b < 0 || b >= int32_t(bindings.size())) return;
         const KeymapRowLayout r = keymapRowLayout(L.rightX, top, L.rightWidth, false);
         if (strictlyInside(r.learnButton, x, y)) {
-            const MidiBinding& binding = bindings[size_t(b)];
-            learnTarget.boxName = binding.box;
-            learnTarget.action = binding.action;
-            learnTarget.parameterIndex = binding.parameterindex;
-            if (binding.action == MidiAction::AddShaderBox) learnTarget.shaderQuery = binding.shaderquery;
-            learning = true;
-            learnTarget.replaceIndex = b;
+            relearnBinding(b);
         } else if (strictlyInside(r.clearButton, x, y)) {
             removeBinding(b);
             disarmLearn();
