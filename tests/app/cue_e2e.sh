@@ -2,7 +2,8 @@
 # End-to-end run of a cue in the real program: the key z opens a cue on the
 # active box, an OSC parameter change lands on its draft while the live box
 # keeps its value, and the apply button of the cue panel makes the change
-# live. Judged by the compositions saved before and after the apply.
+# live; a box added in the cue is taken back with the right button. Judged by
+# the compositions saved along the way.
 #
 #   cue_e2e.sh <morvane executable> <repository data folder> <scratch folder>
 osc_port=$(( 20000 + RANDOM % 20000 ))
@@ -61,6 +62,21 @@ save_as p o s t
 wait_for_file "$data/savefiles/post.xml"
 red=$(red_in "$data/savefiles/post.xml")
 near "$red" 0.1 || fail "the apply did not make the change live: red = $red"
+
+# A box added while the cue is open is new in it: the key i adds a
+# frame-difference box at the pointer, and the right button on it takes it
+# back out of the live graph while the cue stays open.
+xdotool mousemove --window "$window" 500 200
+key i
+save_as a d d
+wait_for_file "$data/savefiles/add.xml"
+grep -q "<nombre>frameDif</nombre>" "$data/savefiles/add.xml" || fail "the box was not added in the cue"
+xdotool mousemove --window "$window" 500 200 click 3
+sleep 0.3
+save_as g o n e
+wait_for_file "$data/savefiles/gone.xml"
+! grep -q "<nombre>frameDif</nombre>" "$data/savefiles/gone.xml" || fail "the right button did not take the new box back"
+grep -q "<nombre>fill</nombre>" "$data/savefiles/gone.xml" || fail "the loaded box went too"
 
 # The cue is still open on the same box: z closes it.
 key z
