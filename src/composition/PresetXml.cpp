@@ -141,8 +141,9 @@ void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& 
     preset.pruneExposedInputs();
     preset.rebuildExposedInputHandlers();
 
+    const StoredBoxNames names = indexStoredBoxNames(preset.children);
     for (size_t i = 0; i < preset.children.size(); ++i) {
-        linkStoredInputs(elements[i], *preset.children[i], preset.children, false);
+        linkStoredInputs(elements[i], *preset.children[i], names, false);
     }
 
     const int32_t last = int32_t(preset.children.size()) - 1;

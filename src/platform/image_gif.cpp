@@ -93,7 +93,8 @@ void drawFrame(ofPixels& canvas, const ofPixels& frame, int left, int top) {
     }
 }
 
-bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, int& loopCount, std::string& error) {
+bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, ofGifMemoryReservation& reservation,
+                int& loopCount, std::string& error) {
     if (FreeImage_GetFileType(fullPath.c_str(), 0) != FIF_GIF) {
         error = "not a GIF file";
         return false;
@@ -140,10 +141,14 @@ bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, in
                 height = long(FreeImage_GetHeight(raw)) + top;
             }
             error = ofGifSizeError(width, height, pages);
+            // Every page becomes a full canvas: that much of the budget is
+            // taken before the first one is decoded.
+            if (error.empty()) reservation.reserve(uint64_t(width) * uint64_t(height) * 4 * uint64_t(pages), error);
             if (!error.empty()) {
                 FreeImage_UnlockPage(multi.get(), raw, FALSE);
                 return false;
             }
+            frames.reserve(size_t(pages));
             canvas.allocate(int(width), int(height), 4);
         }
         DibPtr rgba(FreeImage_ConvertTo32Bits(raw));
@@ -224,6 +229,7 @@ bool ofGifFrames::load(const std::string& path) {
     morvane::platform::ensureFreeImage();
     const std::string fullPath = ofToDataPath(path, false);
     std::vector<ofGifFrame> frames;
+    ofGifMemoryReservation reservation;
     int loopCount = 1;
     bool ok = false;
     try {
@@ -231,7 +237,7 @@ bool ofGifFrames::load(const std::string& path) {
         if (!std::filesystem::is_regular_file(fullPath, ec)) {
             error_ = "no such file";
         } else {
-            ok = loadFrames(fullPath, frames, loopCount, error_);
+            ok = loadFrames(fullPath, frames, reservation, loopCount, error_);
         }
     } catch (const std::exception& e) {
         error_ = e.what();
@@ -242,8 +248,16 @@ bool ofGifFrames::load(const std::string& path) {
         return false;
     }
     frames_ = std::move(frames);
+    reservation_ = std::move(reservation);
     loopCount_ = loopCount;
     return true;
+}
+
+std::vector<ofGifFrame> ofGifFrames::takeFrames(ofGifMemoryReservation& reservation) {
+    reservation = std::move(reservation_);
+    std::vector<ofGifFrame> frames = std::move(frames_);
+    clear();
+    return frames;
 }
 
 bool ofGifFrames::save(const std::string& path) const {
@@ -272,6 +286,7 @@ void ofGifFrames::addFrame(const ofPixels& pixels, int delayMs) {
 
 void ofGifFrames::clear() {
     frames_.clear();
+    reservation_.release();
     loopCount_ = 0;
     error_.clear();
 }

@@ -31,14 +31,7 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-bool readText(const std::string& path, std::string& out) {
-    std::ifstream file(ofToDataPath(path, true), std::ios::binary);
-    if (!file) return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    out = text.str();
-    return true;
-}
+bool readText(const std::string& path, std::string& out) { return ofReadFile(path, kMaxShaderFileBytes, out); }
 
 // Makes a program current for setting its uniforms and restores the previous one.
 class ScopedUseProgram {

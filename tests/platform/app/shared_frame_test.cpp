@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -263,6 +265,106 @@ TEST(SharedFrame, WriterRejectsInvalidSizes) {
     EXPECT_FALSE(writer.open("ndi", uniqueName("bad"), 0, 10));
     EXPECT_FALSE(writer.lastError().empty());
     EXPECT_FALSE(writer.open("ndi", uniqueName("bad"), 10, -1));
+}
+
+// Many processes claiming one name at the same moment each end up with a name
+// of their own: none can remove another's object between its creation and its
+// lock.
+TEST(SharedFrame, SimultaneousClaimsOfOneNameNeverShareOrLoseAnObject) {
+    constexpr int kProcesses = 12;
+    constexpr int kRounds = 15;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string sender = uniqueName("Race" + std::to_string(round));
+        int pipes[kProcesses][2];
+        std::vector<pid_t> children;
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        for (int p = 0; p < kProcesses; ++p) {
+            ASSERT_EQ(pipe(pipes[p]), 0);
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                char c;
+                close(go[1]);
+                (void)!read(go[0], &c, 1);  // all start together
+                ofSharedFrameWriter writer;
+                std::string answer = "failed";
+                if (writer.open("ndi", sender, 4, 4)) {
+                    // Still ours after everyone claimed: the inode under the name is our object.
+                    usleep(50000);
+                    struct stat named {};
+                    const bool stillThere = ::stat(("/dev/shm" + writer.getObjectName()).c_str(), &named) == 0;
+                    answer = stillThere ? writer.getSenderName() : "lost";
+                }
+                (void)!write(pipes[p][1], answer.data(), answer.size());
+                close(pipes[p][1]);
+                usleep(100000);  // keep the object while the others check theirs
+                _exit(0);
+            }
+            close(pipes[p][1]);
+            children.push_back(pid);
+        }
+        close(go[0]);
+        close(go[1]);  // EOF releases every child at once
+        std::vector<std::string> names;
+        for (int p = 0; p < kProcesses; ++p) {
+            char buffer[256];
+            const ssize_t n = read(pipes[p][0], buffer, sizeof buffer);
+            close(pipes[p][0]);
+            names.emplace_back(buffer, size_t(std::max<ssize_t>(n, 0)));
+        }
+        for (pid_t pid : children) waitpid(pid, nullptr, 0);
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            EXPECT_NE(name, "failed") << "round " << round;
+            EXPECT_NE(name, "lost") << "round " << round;
+        }
+        EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "round " << round;
+    }
+}
+
+// The list of senders leaves out objects nobody holds (a killed sender's);
+// an object removed from /dev/shm under a running sender is published again.
+TEST(SharedFrame, ListsLiveSendersOnlyAndRepublishesARemovedObject) {
+    const std::string dead = uniqueName("Dead");
+    writeRawObject(ofSharedFrame::objectName("ndi", dead), 4, 4, 64 + 64, 2);
+    const std::string live = uniqueName("Live");
+    ofSharedFrameWriter writer;
+    ASSERT_TRUE(writer.open("ndi", live, 4, 4));
+    const auto names = ofSharedFrame::listSenderNames("ndi");
+    EXPECT_NE(std::find(names.begin(), names.end(), live), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), dead), names.end());
+    shm_unlink(ofSharedFrame::objectName("ndi", dead).c_str());
+
+    const auto frame = gradient(4, 4, 5);
+    ASSERT_TRUE(writer.publish(frame.data(), 4, 4));
+    ASSERT_EQ(shm_unlink(writer.getObjectName().c_str()), 0);
+    ofSharedFrameReader reader;
+    reader.setObjectName(writer.getObjectName());
+    ofPixels px;
+    EXPECT_FALSE(reader.read(px));
+    for (int i = 0; i < ofSharedFrameWriter::kFramesBetweenChecks; ++i) writer.publish(frame.data(), 4, 4);
+    ASSERT_TRUE(reader.read(px)) << "published again";
+    EXPECT_EQ(px.getColor(1, 1).b, 5);
+}
+
+// A resize and a close remove only the writer's own object: one that another
+// process put under the name since is left alone.
+TEST(SharedFrame, RemovalsCheckTheObjectIsStillTheWritersOwn) {
+    const std::string sender = uniqueName("Owner");
+    ofSharedFrameWriter writer;
+    ASSERT_TRUE(writer.open("spout", sender, 4, 4));
+    // Someone replaces the object under the name behind the writer's back.
+    ASSERT_EQ(shm_unlink(writer.getObjectName().c_str()), 0);
+    writeRawObject(writer.getObjectName(), 4, 4, 64 + 64, 2);
+    struct stat before {};
+    ASSERT_EQ(::stat(("/dev/shm" + writer.getObjectName()).c_str(), &before), 0);
+    writer.close();
+    struct stat after {};
+    ASSERT_EQ(::stat(("/dev/shm" + ofSharedFrame::objectName("spout", sender)).c_str(), &after), 0)
+        << "the other object survives the close";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    shm_unlink(ofSharedFrame::objectName("spout", sender).c_str());
 }
 
 }  // namespace
