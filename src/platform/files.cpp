@@ -357,6 +357,7 @@ std::vector<std::string> ofBuffer::getLines() const {
     return lines;
 }
 
+// A null logModule logs nothing: the caller reports the failure itself.
 bool ofReadFile(const std::string& path, size_t maxBytes, std::string& out, std::string* error,
                 const char* logModule) {
     const fs::path full(ofToDataPath(path));
@@ -364,7 +365,7 @@ bool ofReadFile(const std::string& path, size_t maxBytes, std::string& out, std:
     std::string why;
     if (!readWholeFile(full, bytes, maxBytes, why)) {
         if (error) *error = why;
-        ofLogError(logModule) << "cannot read " << full.string() << ": " << why;
+        if (logModule) ofLogError(logModule) << "cannot read " << full.string() << ": " << why;
         return false;
     }
     out.assign(bytes.begin(), bytes.end());

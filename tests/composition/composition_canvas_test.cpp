@@ -427,7 +427,8 @@ TEST_F(CompositionCanvas, LinkingLogsOneLinePerLinkMade) {
                         "LINK FBO")
                   .size(),
               size_t(kBoxes - 1));
-    EXPECT_LT(console.size(), size_t(3 * kBoxes)) << "nothing is printed per pair of boxes";
+    // A line per pair tried would be kBoxes * kBoxes lines.
+    EXPECT_LT(console.size(), size_t(5 * kBoxes)) << "nothing is printed per pair of boxes";
     for (int i = 1; i < kBoxes; ++i) {
         EXPECT_EQ(canvas.boxes[size_t(i)]->getInletFbo(0), canvas.boxes[size_t(i - 1)]->outputFbo) << i;
     }

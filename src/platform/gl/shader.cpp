@@ -31,7 +31,9 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-bool readText(const std::string& path, std::string& out) { return ofReadFile(path, kMaxShaderFileBytes, out); }
+bool readText(const std::string& path, std::string& out, std::string& error) {
+    return ofReadFile(path, kMaxShaderFileBytes, out, &error, nullptr);
+}
 
 // Makes a program current for setting its uniforms and restores the previous one.
 class ScopedUseProgram {
@@ -93,10 +95,11 @@ bool ofShader::load(const std::string& vertPath, const std::string& fragPath, co
 }
 
 bool ofShader::setupShaderFromFile(GLenum type, const std::string& path) {
-    std::string source;
-    if (!readText(path, source)) {
+    std::string source, why;
+    if (!readText(path, source, why)) {
         stageFailed_ = true;
-        return fail(std::string("cannot read ") + stageName(type) + " shader file " + ofToDataPath(path, true));
+        return fail(std::string("cannot read ") + stageName(type) + " shader file " + ofToDataPath(path, true) + ": " +
+                    why);
     }
     return setupShaderFromSource(type, source);
 }

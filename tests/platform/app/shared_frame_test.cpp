@@ -277,8 +277,9 @@ TEST(SharedFrame, SimultaneousClaimsOfOneNameNeverShareOrLoseAnObject) {
         const std::string sender = uniqueName("Race" + std::to_string(round));
         int pipes[kProcesses][2];
         std::vector<pid_t> children;
-        int go[2];
+        int go[2], end[2];
         ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(end), 0);
         for (int p = 0; p < kProcesses; ++p) {
             ASSERT_EQ(pipe(pipes[p]), 0);
             const pid_t pid = fork();
@@ -286,25 +287,26 @@ TEST(SharedFrame, SimultaneousClaimsOfOneNameNeverShareOrLoseAnObject) {
             if (pid == 0) {
                 char c;
                 close(go[1]);
+                close(end[1]);
                 (void)!read(go[0], &c, 1);  // all start together
                 ofSharedFrameWriter writer;
-                std::string answer = "failed";
-                if (writer.open("ndi", sender, 4, 4)) {
-                    // Still ours after everyone claimed: the inode under the name is our object.
-                    usleep(50000);
-                    struct stat named {};
-                    const bool stillThere = ::stat(("/dev/shm" + writer.getObjectName()).c_str(), &named) == 0;
-                    answer = stillThere ? writer.getSenderName() : "lost";
-                }
+                const bool opened = writer.open("ndi", sender, 4, 4);
+                const std::string answer = opened ? writer.getSenderName() : "failed";
                 (void)!write(pipes[p][1], answer.data(), answer.size());
                 close(pipes[p][1]);
-                usleep(100000);  // keep the object while the others check theirs
-                _exit(0);
+                // Every sender lives until all have claimed; then each object
+                // must still be under its name.
+                (void)!read(end[0], &c, 1);
+                struct stat named {};
+                const bool there = opened && ::stat(("/dev/shm" + writer.getObjectName()).c_str(), &named) == 0;
+                writer.close();
+                _exit(there ? 0 : 1);
             }
             close(pipes[p][1]);
             children.push_back(pid);
         }
         close(go[0]);
+        close(end[0]);
         close(go[1]);  // EOF releases every child at once
         std::vector<std::string> names;
         for (int p = 0; p < kProcesses; ++p) {
@@ -313,12 +315,16 @@ TEST(SharedFrame, SimultaneousClaimsOfOneNameNeverShareOrLoseAnObject) {
             close(pipes[p][0]);
             names.emplace_back(buffer, size_t(std::max<ssize_t>(n, 0)));
         }
-        for (pid_t pid : children) waitpid(pid, nullptr, 0);
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names) {
-            EXPECT_NE(name, "failed") << "round " << round;
-            EXPECT_NE(name, "lost") << "round " << round;
+        close(end[1]);
+        int lost = 0;
+        for (pid_t pid : children) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++lost;
         }
+        EXPECT_EQ(lost, 0) << "round " << round;
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(std::count(names.begin(), names.end(), "failed"), 0) << "round " << round;
         EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "round " << round;
     }
 }
