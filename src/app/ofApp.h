@@ -104,6 +104,8 @@ public:
     bool isInputCaptured() const;
     std::vector<TabEntry> buildTabList() const;
     void drawTabBar();
+    // Moves the inspector's column below the tab bar when the two would overlap.
+    void placeInspectorBelowTabs();
     // Closes the code editor and returns to NODES at the root level.
     void closeEditor();
     // Ends every text entry, dropping what was typed in the SETTINGS fields.
@@ -274,6 +276,12 @@ public:
     // ---- IMPORT screen: shader library, list, previews (ofAppImport.cpp) ----
     void buildShaderIndexIfEmpty();
     ImportLayout importLayout() const;
+    // The IMPORT screen's font, and the search text's area: x where the text
+    // starts after the label, width up to the clear button.
+    const ofTrueTypeFont& importFont() const;
+    ofRectangle importSearchTextArea(const ImportLayout& layout) const;
+    // The part of the search text the field shows: (first, end) character indices.
+    std::pair<int32_t, int32_t> importSearchShownRange(const ImportLayout& layout) const;
     std::vector<ImportRow> buildImportRows() const;
     std::vector<ImportRow> visibleImportRows(const ImportLayout& layout) const;
     void clampImportScroll(const ImportLayout& layout);

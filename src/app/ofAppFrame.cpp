@@ -42,6 +42,7 @@ void ofApp::update() {
 
     updateFixedOutputSources();
 
+    placeInspectorBelowTabs();
     t = ofGetMonotonicTimeNanos();
     canvas.update();
     addPhaseSample(graphMs, millisSince(t));

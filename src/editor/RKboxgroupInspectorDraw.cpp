@@ -233,7 +233,7 @@ void RKboxgroup::layoutInspectorHeader(RKbox* box, std::string& title) {
     const float room = std::max(20.0f, x - 10.0f - titleX);
     title = fitTextWithDots(title, room, [](const std::string& t) { return fontWidth(title_font, t); });
 
-    const float cy = inspectorHeaderHeight / 2.0f - 6.0f - 13.0f + 13.0f;
+    const float cy = inspectorHeaderRect.y + inspectorHeaderHeight / 2.0f - 6.0f - 13.0f + 13.0f;
     const auto place = [&](RKBang& b, float cx, float width) { b.setup(cx, cy, width, kButtonHeight); };
     if (paramButtons) {
         place(randomizeButton, x + 22.0f, 44.0f);
@@ -391,12 +391,14 @@ void RKboxgroup::drawInspector() {
     ofDrawRectangle(inspectorHeaderRect);
     if (title_font.isLoaded()) {
         ofSetColor(255, 255, 255);
-        const float baseline = title_font.stringHeight("Ag") / 2.0f + inspectorHeaderHeight / 2.0f - 6.0f;
+        const float baseline =
+            inspectorHeaderRect.y + title_font.stringHeight("Ag") / 2.0f + inspectorHeaderHeight / 2.0f - 6.0f;
         title_font.drawString(title, left + 16.0f, baseline);
     }
     ofSetColor(kRule, 120);
     ofSetLineWidth(1.0f);
-    ofDrawLine(left + 16.0f, inspectorHeaderHeight - 8.0f, right - 14.0f, inspectorHeaderHeight - 8.0f);
+    const float ruleY = inspectorHeaderRect.y + inspectorHeaderHeight - 8.0f;
+    ofDrawLine(left + 16.0f, ruleY, right - 14.0f, ruleY);
     ofPopStyle();
 
     const bool cam = box->getTipo() == int32_t(BoxKind::cam);

@@ -86,6 +86,13 @@ void RKboxgroup::clearInspectorLayout() {
     mediaTransportExpanded = false;
 }
 
+void RKboxgroup::setInspectorTop(float top) {
+    if (!std::isfinite(top) || std::fabs(top - inspectorTop) < 0.5f) return;
+    inspectorTop = std::max(0.0f, top);
+    layoutInspectorButtons();
+    setControllers();
+}
+
 void RKboxgroup::setControllers() {
     clearInspectorLayout();
 
@@ -112,9 +119,11 @@ void RKboxgroup::setControllers() {
     inspectorWidth = inspectorDefaultWidth;
     inspectorCenterX = windowW - inspectorWidth / 2.0f;
     const float left = inspectorCenterX - inspectorWidth / 2.0f;
-    inspectorHeaderRect = ofRectangle(left, 0.0f, inspectorWidth, inspectorHeaderHeight);
-    inspectorViewport = ofRectangle(left + inspectorMargin, inspectorHeaderHeight, inspectorWidth - 2.0f * inspectorMargin,
-                                    std::max(0.0f, windowH - inspectorHeaderHeight - inspectorMargin));
+    const float top = std::clamp(inspectorTop, 0.0f, std::max(0.0f, windowH - inspectorHeaderHeight));
+    inspectorHeaderRect = ofRectangle(left, top, inspectorWidth, inspectorHeaderHeight);
+    inspectorViewport = ofRectangle(left + inspectorMargin, top + inspectorHeaderHeight,
+                                    inspectorWidth - 2.0f * inspectorMargin,
+                                    std::max(0.0f, windowH - top - inspectorHeaderHeight - inspectorMargin));
     const bool groupView = !groupPath.empty();
 
     InspectorLayoutCursor cursor;
@@ -250,10 +259,10 @@ void RKboxgroup::setControllers() {
     inspectorContentHeight =
         std::max(0.0f, cursor.y - lastGap + inspectorScroll - inspectorViewport.y + inspectorInset);
     const float viewportHeight =
-        std::min(std::max(0.0f, windowH - inspectorHeaderHeight - inspectorMargin), inspectorContentHeight);
+        std::min(std::max(0.0f, windowH - top - inspectorHeaderHeight - inspectorMargin), inspectorContentHeight);
     inspectorViewport.height = viewportHeight;
     inspectorHeight = inspectorHeaderHeight + viewportHeight + inspectorMargin;
-    inspectorCenterY = inspectorHeight / 2.0f;
+    inspectorCenterY = top + inspectorHeight / 2.0f;
     inspectorMaxScroll = std::max(0.0f, inspectorContentHeight - viewportHeight);
     const float oldScroll = inspectorScroll;
     inspectorScroll = std::clamp(inspectorScroll, 0.0f, inspectorMaxScroll);

@@ -155,7 +155,8 @@ ofRectangle RKboxgroup::getInspectorRect() const {
 void RKboxgroup::layoutInspectorButtons() {
     // The set-active area stands a quarter of the column from the window's
     // right edge; the column ends 150 high until the inspector is built.
-    setActiveArea.setup(float(ofGetWidth()) - inspectorWidth * 0.25f, 2.0f * inspectorRowHeight, 50.0f, 25.0f);
+    setActiveArea.setup(float(ofGetWidth()) - inspectorWidth * 0.25f, inspectorTop + 2.0f * inspectorRowHeight, 50.0f,
+                        25.0f);
     inspectorHeight = 5.0f * inspectorRowHeight;
 }
 

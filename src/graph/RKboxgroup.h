@@ -172,8 +172,10 @@ public:
     // stagger counts (ofGetFrameNum() by default).
     void buildRenderSchedule();
     void buildRenderSchedule(uint64_t frame);
-    // The inspector widgets' per-frame step; the widget under a press becomes
-    // pressedControllerIndex.
+    // The inspector widgets' per-frame step. During a graph gesture (box or link
+    // drag, marquee, pan) every widget is released and disabled; otherwise the
+    // last widget whose pressed flag is set becomes pressedControllerIndex and
+    // the selected box's other float rows are disabled until the release.
     void updateControllers();
 
     // Appends zoom 1 and pan (0, 0) to the per-level views until there are
@@ -618,6 +620,12 @@ public:
     float inspectorRowGap = 10.0f;
     float inspectorItemHeight = 24.0f;
     float inspectorHeaderHeight = 56.0f;
+    // Where the column starts from the window's top: below the application's
+    // tab bar when that bar reaches into the column (narrow windows), else 0.
+    // Changed through setInspectorTop.
+    float inspectorTop = 0.0f;
+    // Moves the column's top and rebuilds the inspector when it changed.
+    void setInspectorTop(float top);
     float inspectorContentHeight = 0.0f;
     ofRectangle inspectorHeaderRect;
     ofRectangle inspectorViewport;
@@ -767,6 +775,9 @@ public:
     // A press of the window mouse: false when the selected box has no media or
     // the pointer is outside transportPanelRect; otherwise handled and consumed.
     bool mediaTransportPressed();
+    // A drag of the left button after such a press: the playhead, IN, OUT,
+    // rate, volume or fit strip follows the pointer. False when no media drag runs.
+    bool mediaTransportDragged();
     // A key typed while mediaEditField names an IN or OUT time field.
     void mediaFieldKey(int key);
     void drawTransportTimeField(const ofRectangle& rect, const std::string& label, float value, int32_t fieldId,
@@ -976,7 +987,16 @@ public:
     // empty at the root, in cue draft mode, or when the group path does not resolve.
     std::string currentGroupContext() const;
     // Stamps (draft flag, context, time) and adds an entry to the active history.
+    // In cue draft mode the entry acts on the drafts: only edits made on drafts
+    // go through here then.
     void pushGraphEntry(GraphHistoryEntry&& entry);
+    // An edit made on the live graph, also while a cue is open: the entry acts
+    // on the live boxes of the group shown. A structural one (boxes removed,
+    // links of live boxes) makes the cue rebuild its drafts, which empties the
+    // draft history, so it goes to the main history.
+    void pushLiveGraphEntry(GraphHistoryEntry&& entry, bool structural);
+    // The uid of the preset shown in group view, whatever the cue. [empty]
+    std::string liveGroupContext() const;
     // Undo (redo false) or redo one step of the active history. Always true:
     // the key that asked is handled even when there was nothing to do.
     bool stepGraphHistory(bool redo);
@@ -999,7 +1019,8 @@ public:
     std::vector<RKbox*>* historyBoxList(const GraphHistoryEntry& entry);
     // The active index of that list. [null for a draft entry or a missing preset]
     int32_t* historyActiveIndexSlot(const GraphHistoryEntry& entry);
-    // The box with the uid in the list, else (draft mode) the draft, else anywhere in the tree. [null]
+    // The box with the uid in the list; else, for the drafts' list, inside the
+    // draft presets; else anywhere in the live tree. [null]
     RKbox* resolveHistoryBox(const std::vector<RKbox*>& list, const std::string& uid) const;
     bool applyInputLinkStep(std::vector<RKbox*>& list, const GraphHistoryEntry& entry, const std::string& sourceUid);
     bool applyActiveRenderStep(std::vector<RKbox*>& list, const GraphHistoryEntry& entry, const std::string& uid,
@@ -1038,8 +1059,12 @@ public:
     void commitStateGesture();
     // Direct recorders; each records only a real change.
     void recordBoxStateChange(RKbox* box, bool onoffBefore, bool bypassBefore);
+    // The box whose toggles a click on box `index` of the list shown changes:
+    // its cue draft while the cue shows that list through drafts, else the box.
+    RKbox* toggleTargetAt(int32_t index, bool& isDraft) const;
+    // `live`: the link was made on a live box while a cue may be open.
     void recordInputLinkChange(RKbox* box, int32_t inputIndex, const std::string& sourceUidBefore,
-                               const std::string& sourceUidAfter);
+                               const std::string& sourceUidAfter, bool live = false);
     void recordParamChange(BoxParameter* param, const ParamSnapshot& before);
     void recordInputSwap(RKbox* box, int32_t a, int32_t b);
     // One undo step for boxes a deletion took out of the current view (in
