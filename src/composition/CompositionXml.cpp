@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
 #include "composition/XmlNames.h"
 #include "graph/BoxParameterList.h"
@@ -337,6 +338,7 @@ std::string writeClipboardXml(const std::vector<RKbox*>& boxes) {
         if (box == nullptr) continue;
         ofXml element = document.appendChild("box");
         writeBoxElement(element, *box, BoxXmlFlavour::Clipboard);
+        if (auto* preset = dynamic_cast<RKbox_preset*>(box)) appendGroupContent(element, *preset);
     }
     return kXmlDeclaration + document.toString("\t");
 }
