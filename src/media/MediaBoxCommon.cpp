@@ -2,6 +2,8 @@
 
 #include "graph/BoxParameterList.h"
 #include "graph/RKbox.h"
+#include "graph/PanelGeometry.h"
+#include "graph/rk_constants.h"
 #include "platform/gl/graphics.h"
 
 void addRangedFloat(BoxParameterList& parameters, float initialValue, const std::string& name, float lo, float hi,
@@ -26,6 +28,23 @@ void drawBoxWithPreview(RKbox& box) {
         box.fbo.draw(box.x, box.y + box.titleHeight / 2.0f - 3.0f, box.previewWidth, box.previewHeight);
     }
     box.drawOutlet();
+}
+
+void drawPreviewStatus(const RKbox& box, const std::string& text, const ofColor& colour) {
+    if (text.empty()) return;
+    // The preview is centred on (box x, box y + title height / 2 - 3).
+    const float bottom = box.y + box.titleHeight / 2.0f - 3.0f + box.previewHeight / 2.0f;
+    const float left = box.x - box.previewWidth / 2.0f;
+    ofPushStyle();
+    ofSetRectMode(OF_RECTMODE_CORNER);
+    ofFill();
+    ofSetColor(20, 25, 30, 220);
+    ofDrawRectangle(left, bottom - 17.0f, box.previewWidth, 17.0f);
+    if (p_font.isLoaded()) {
+        ofSetColor(colour);
+        p_font.drawString(fitTextWithDots(text, box.previewWidth - 6.0f), left + 3.0f, bottom - 4.0f);
+    }
+    ofPopStyle();
 }
 
 void clearBoxOutput(RKbox& box, const ofColor& colour) {

@@ -31,6 +31,10 @@ void addPlacementParameters(BoxParameterList& parameters);
 // + title height / 2 - 3), then the outlet.
 void drawBoxWithPreview(RKbox& box);
 
+// A status line on a dark strip along the bottom of the box's preview, cut to
+// the preview's width with ".." (why a device box shows no picture).
+void drawPreviewStatus(const RKbox& box, const std::string& text, const ofColor& colour);
+
 // Clears the box's output framebuffer to a colour (transparent black by default);
 // nothing when it is not allocated.
 void clearBoxOutput(RKbox& box, const ofColor& colour = ofColor(0, 0, 0, 0));
