@@ -1,5 +1,8 @@
 #include "media/MediaBoxCommon.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "graph/BoxParameterList.h"
 #include "graph/RKbox.h"
 #include "graph/PanelGeometry.h"
@@ -30,19 +33,35 @@ void drawBoxWithPreview(RKbox& box) {
     box.drawOutlet();
 }
 
+namespace {
+
+constexpr size_t kPreviewStatusLines = 3;
+constexpr float kPreviewStatusLineHeight = 14.0f;
+
+}  // namespace
+
 void drawPreviewStatus(const RKbox& box, const std::string& text, const ofColor& colour) {
     if (text.empty()) return;
-    // The preview is centred on (box x, box y + title height / 2 - 3).
-    const float bottom = box.y + box.titleHeight / 2.0f - 3.0f + box.previewHeight / 2.0f;
+    // Along the top of the preview, which is centred on (box x, box y + title
+    // height / 2 - 3): the box index is written over its bottom.
+    const float top = box.y + box.titleHeight / 2.0f - 3.0f - box.previewHeight / 2.0f;
     const float left = box.x - box.previewWidth / 2.0f;
+    std::vector<std::string> lines = wrapTextToWidth(text, box.previewWidth - 6.0f, themeTextWidth);
+    if (lines.size() > kPreviewStatusLines) {
+        lines.resize(kPreviewStatusLines);
+        lines.back() = fitTextWithDots(lines.back() + "...", box.previewWidth - 6.0f);
+    }
+    const float height = std::max(1.0f, float(lines.size())) * kPreviewStatusLineHeight + 4.0f;
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofFill();
     ofSetColor(20, 25, 30, 220);
-    ofDrawRectangle(left, bottom - 17.0f, box.previewWidth, 17.0f);
+    ofDrawRectangle(left, top, box.previewWidth, height);
     if (p_font.isLoaded()) {
         ofSetColor(colour);
-        p_font.drawString(fitTextWithDots(text, box.previewWidth - 6.0f), left + 3.0f, bottom - 4.0f);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            p_font.drawString(lines[i], left + 3.0f, top + float(i + 1) * kPreviewStatusLineHeight);
+        }
     }
     ofPopStyle();
 }

@@ -31,8 +31,8 @@ void addPlacementParameters(BoxParameterList& parameters);
 // + title height / 2 - 3), then the outlet.
 void drawBoxWithPreview(RKbox& box);
 
-// A status line on a dark strip along the bottom of the box's preview, cut to
-// the preview's width with ".." (why a device box shows no picture).
+// A status on a dark strip along the top of the box's preview, broken into
+// lines that fit its width, three at most (why a device box shows no picture).
 void drawPreviewStatus(const RKbox& box, const std::string& text, const ofColor& colour);
 
 // Clears the box's output framebuffer to a colour (transparent black by default);

@@ -10,8 +10,8 @@
 namespace morvane::test {
 
 // The box drawn at (100, 100) over opaque black; the colour 1 px inside the
-// left end of the preview's bottom 17 px strip (left of any status text). The
-// preview is centred on (box x, box y + title height / 2 - 3).
+// top left corner of the preview, where a status strip starts (left of any
+// status text). The preview is centred on (box x, box y + title height / 2 - 3).
 inline ofColor previewStripPixel(RKbox& box) {
     ofFbo target;
     target.allocate(200, 200, GL_RGBA);
@@ -20,8 +20,8 @@ inline ofColor previewStripPixel(RKbox& box) {
     ofClear(0, 0, 0, 255);
     box.draw();
     target.end();
-    const float previewBottom = 100.0f + box.titleHeight / 2.0f - 3.0f + box.previewHeight / 2.0f;
-    return fboPixel(target, int(100.0f - box.previewWidth / 2.0f + 1.0f), int(previewBottom - 8.0f));
+    const float previewTop = 100.0f + box.titleHeight / 2.0f - 3.0f - box.previewHeight / 2.0f;
+    return fboPixel(target, int(100.0f - box.previewWidth / 2.0f + 1.0f), int(previewTop + 2.0f));
 }
 
 // The status strip's dark grey at alpha 220 over a preview of colour `under`.
