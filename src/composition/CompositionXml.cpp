@@ -8,6 +8,7 @@
 #include "composition/XmlNames.h"
 #include "graph/BoxParameterList.h"
 #include "platform/files.h"
+#include "platform/console_lines.h"
 #include "platform/log.h"
 #include "platform/utils.h"
 

@@ -1,5 +1,7 @@
 #include "platform/log.h"
 
+#include "platform/console_lines.h"
+
 #include <atomic>
 #include <cstdio>
 #include <locale>

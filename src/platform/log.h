@@ -7,7 +7,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <vector>
 
 enum ofLogLevel {
     OF_LOG_VERBOSE = 0,
@@ -80,8 +79,5 @@ public:
 // Plain console lines (no level, no module), the diagnostics the tool prints on
 // its console. Written to standard output; tests install a sink to read them.
 void ofConsole(const std::string& line);
-// Several lines, as ofConsole prints them one by one, under one lock and with
-// one flush of standard output (long traces cost far less).
-void ofConsoleLines(const std::vector<std::reference_wrapper<const std::string>>& lines);
 using ofConsoleSink = std::function<void(const std::string& line)>;
 void ofSetConsoleSink(ofConsoleSink sink);
