@@ -18,14 +18,42 @@ with_display() {
   fi
 }
 
+# The whole-application tests (label whole_app) share one loaded display
+# server and sound server; one that fails is run once more before the run
+# counts as failed, and each that passed only on its retry is named on a line
+# beginning "FLAKY:", so that a hidden race shows in every log. Every other
+# test runs once: its failure is a failure.
+run_whole_app_tests() {
+  local dir="$1"
+  local failed="$dir/Testing/Temporary/LastTestsFailed.log"
+  rm -f "$failed"
+  if with_display ctest --test-dir "$dir" --output-on-failure -L whole_app; then
+    return 0
+  fi
+  [ -s "$failed" ] || return 1
+  local first
+  first="$(cut -d: -f2 "$failed")"
+  echo "== whole-application tests that failed, run once more: $(echo $first) =="
+  local status=0
+  with_display ctest --test-dir "$dir" --output-on-failure -L whole_app --rerun-failed || status=$?
+  local name
+  for name in $first; do
+    if [ "$status" -eq 0 ] || ! grep -qx "[0-9]*:$name" "$failed" 2>/dev/null; then
+      echo "FLAKY: $name passed only on its retry"
+    fi
+  done
+  return "$status"
+}
+
 run_suite() {
   local dir="$1"
   shift
   cmake -S "$root" -B "$dir" -DMORVANE_BUILD_TESTS=ON -DMORVANE_WERROR=ON "$@"
   cmake --build "$dir" -j"$jobs"
-  # A test that fails is run once more before the run counts as failed: a
-  # whole-application test shares one loaded display server and sound server.
-  with_display ctest --test-dir "$dir" --output-on-failure -j"$jobs" --repeat until-pass:2
+  local status=0
+  with_display ctest --test-dir "$dir" --output-on-failure -j"$jobs" -LE whole_app || status=$?
+  run_whole_app_tests "$dir" || status=1
+  return "$status"
 }
 
 echo "== tests =="

@@ -131,7 +131,10 @@ public:
     // Ctrl+S: the system save dialog on the save worker; the update saves when it answers.
     void saveCompositionAs();
     // Shows a line at the bottom of the window for a few seconds (failures the user must see).
-    void showNotice(const std::string& text);
+    // A line at the bottom of the window for a few seconds: red for a
+    // failure, the accent colour for news such as where a save went.
+    void showNotice(const std::string& text, bool error = true);
+    void showSavedNotice(const std::string& path);
 
     // ---- SETTINGS screen (screens/ofAppSettingsScreen.cpp) ----
     // The panel width: the widest of the sixteen labels in the UI font + 354, at least 500.
@@ -306,6 +309,7 @@ public:
     // The last notice and the elapsed seconds it was shown at (-1 none).
     std::string noticeText;
     float noticeTime = -1.0f;
+    bool noticeIsError = true;
     // The modal's last failure, shown in the dialog until the name changes.
     std::string saveModalError;
     bool saveModalOpen = false;

@@ -149,7 +149,8 @@ void ofApp::importMousePressed(float x, float y) {
                 keymap.disarmLearn();
                 importLearnPending = false;
             } else {
-                keymap.learnAddShaderBinding(selected);
+                // The binding names the shader as the MIDI screen's rows do: by its display name.
+                if (const ShaderEntry* entry = shaderLibrary.selectedEntry()) keymap.learnAddShaderBinding(entry->name);
                 importLearnPending = true;
             }
             return;

@@ -17,6 +17,7 @@
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
 #include "media/RKMediaInspectable.h"
+#include "media/RKbox_cam.h"
 #include "media/RKbox_kinect2.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/graphics.h"
@@ -293,6 +294,17 @@ void RKboxgroup::drawKinectStreamButtons(RKbox* box) {
     ofPopStyle();
 }
 
+void RKboxgroup::drawCameraStatus(RKbox* box) {
+    auto* cam = dynamic_cast<RKbox_cam*>(box);
+    if (!cam || !p_font.isLoaded() || !(cameraStatusRect.width > 0.0f)) return;
+    const std::string status = cam->statusText();
+    ofPushStyle();
+    ofSetColor(status.empty() ? ofColor(46, 190, 120) : kAmber);
+    p_font.drawString(fitTextWithDots(status.empty() ? "STREAMING" : status, cameraStatusRect.width),
+                      cameraStatusRect.x, cameraStatusRect.getBottom() - 6.0f);
+    ofPopStyle();
+}
+
 void RKboxgroup::drawInspectorRows(RKbox* box) {
     (void)box;
     for (size_t i = 0; i < controllers.size(); ++i) {
@@ -380,6 +392,7 @@ void RKboxgroup::drawInspector() {
         drawInputsPanel(box);
         drawTexturePanel(box);
         if (box->getTipo() == int32_t(BoxKind::kinect2)) drawKinectStreamButtons(box);
+        if (box->getTipo() == int32_t(BoxKind::cam)) drawCameraStatus(box);
         drawInspectorRows(box);
     }
 

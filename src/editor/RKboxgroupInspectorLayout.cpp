@@ -36,6 +36,7 @@ constexpr float kHeaderHeight = 12.0f;
 constexpr float kSwatchHeight = 12.0f;
 constexpr float kKinectButtonHeight = 26.0f;
 constexpr float kKinectBand = 54.0f;
+constexpr float kCameraStatusHeight = 20.0f;
 constexpr float kExposeButtonSize = 24.0f;
 constexpr float kRowButtonSize = 22.0f;
 constexpr const char* kNameSeparator = "  /  ";
@@ -83,6 +84,7 @@ void RKboxgroup::clearInspectorLayout() {
         *r = ofRectangle();
     }
     kinectStreamRects.fill(ofRectangle());
+    cameraStatusRect = ofRectangle();
     mediaTransportExpanded = false;
 }
 
@@ -150,6 +152,11 @@ void RKboxgroup::setControllers() {
                                                        cursor.y, width, kKinectButtonHeight);
         }
         cursor.y += cursor.gap + kKinectBand;
+    }
+    if (box->getTipo() == int32_t(BoxKind::cam)) {
+        cameraStatusRect = ofRectangle(inspectorViewport.x + inspectorInset, cursor.y,
+                                       inspectorViewport.width - 2.0f * inspectorInset, kCameraStatusHeight);
+        cursor.y += cursor.gap + kCameraStatusHeight;
     }
 
     // Display order: with any transform name (or a media box) every row top is

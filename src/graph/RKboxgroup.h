@@ -632,6 +632,8 @@ public:
     ofRectangle inspectorScrollTrack;
     ofRectangle inspectorScrollThumb;
     std::array<ofRectangle, 3> kinectStreamRects{};
+    // The camera box's status line above its rows; empty for other kinds.
+    ofRectangle cameraStatusRect;
     // Parallel to controllers (lock and range) and one per controller in group view (expose).
     std::vector<RKExposeButton*> exposeButtons;
     std::vector<ofRectangle> lockRects;
@@ -1147,6 +1149,7 @@ private:
     bool runDeferredInspectorRebuild(RKbox* box);
     void drawInspectorRows(RKbox* box);
     void drawKinectStreamButtons(RKbox* box);
+    void drawCameraStatus(RKbox* box);
 
     // Control helpers (RKboxgroupControl.cpp).
     BoxParameter* boundInspectorParam(int32_t parameterIndex) const;
