@@ -10,6 +10,7 @@ RKbox* ofApp::resolveOutputSourceBox(LiveOutput& output) {
         if (RKbox* box = canvas.findBoxByUid(output.source_uid)) return box;
     }
     if (output.source_box.empty()) return nullptr;
+    // Older settings name the box only: adopt its uid so a later rename keeps the binding.
     RKbox* box = canvas.getBoxByName(output.source_box);
     if (box) output.source_uid = box->uid;
     return box;
