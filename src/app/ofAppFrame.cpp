@@ -74,7 +74,9 @@ void ofApp::update() {
     // outside any input callback.
     if (outputSyncRequested) {
         outputSyncRequested = false;
+        inOutputSync = true;
         syncOutputWindows();
+        inOutputSync = false;
     }
 
     finishSaveAs();
@@ -99,16 +101,6 @@ void ofApp::printProfileLine(float now) {
               " graph=" + fixed2(graphMs) + " main=" + fixed2(canvas.mainListMs) + " group=" +
               fixed2(canvas.groupViewMs) + " audio=" + fixed2(audioMs) + " outputs=" + fixed2(outputsMs) +
               " osc=" + fixed2(oscMs));
-}
-
-void ofApp::releasePendingWindows() {
-    for (int i = int(pendingWindowCloses.size()) - 1; i >= 0; --i) {
-        if (pendingWindowCloses[size_t(i)].frames < 1) {
-            pendingWindowCloses.erase(pendingWindowCloses.begin() + i);
-        } else {
-            --pendingWindowCloses[size_t(i)].frames;
-        }
-    }
 }
 
 void ofApp::resetGlState(int width, int height) {

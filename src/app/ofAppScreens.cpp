@@ -68,15 +68,17 @@ void ofApp::registerOverlayLayers() {
         [this] { return keymap.conflictDialogRect(); }));
     overlayLayers.push_back(makeLayer(
         kDropdownLayer, false,
-        [this] { return keymap.isDropdownOpen() || outputSourceDropdown != 0 || audioDeviceDropdownOpen; },
+        [this] { return keymap.isDropdownOpen() || outputDropdown != 0 || audioDeviceDropdownOpen; },
         [this] {
             keymap.closeDropdowns();
-            outputSourceDropdown = 0;
+            outputDropdown = 0;
             audioDeviceDropdownOpen = false;
         },
         [this] {
             const ofRectangle audio = audioDeviceDropdownRect();
-            return audio.width > 0.0f ? audio : keymap.openDropdownRect();
+            if (audio.width > 0.0f) return audio;
+            if (outputDropdown != 0 && screen == AppScreen::SETTINGS) return layoutLiveOutputsSection().dropdownRect;
+            return keymap.openDropdownRect();
         }));
     overlayLayers.push_back(
         makeLayer(kSaveModalLayer, true, [this] { return saveModalOpen; }, [this] { cancelSaveModal(); }));
@@ -95,7 +97,7 @@ bool ofApp::isPointBlockedByOverlay(float x, float y, int32_t z) const {
 bool ofApp::closeTopmostOverlay() { return closeTopmostLayer(overlayLayers); }
 
 bool ofApp::isInputCaptured() const {
-    const bool free = settingsFieldFocus < 0 && outputFieldFocus < 0 && splitFieldFocus < 0 &&
+    const bool free = settingsFieldFocus < 0 && outputEditField < 0 && splitEditField < 0 &&
                       !canvas.isNameEditActive() && !canvas.isPaintTextEntryActive() && canvas.mediaEditField == 0 &&
                       (screen != AppScreen::IMPORT || !importSearchFocused);
     return !free;
@@ -106,13 +108,13 @@ void ofApp::endTextEntry() {
         settingsFieldFocus = -1;
         refreshSettingsFields();
     }
-    if (outputFieldFocus >= 0) {
-        outputFieldFocus = -1;
+    if (outputEditField >= 0) {
+        outputEditField = -1;
         outputFieldSelectAll = false;
         refreshOutputFields();
     }
-    if (splitFieldFocus >= 0) {
-        splitFieldFocus = -1;
+    if (splitEditField >= 0) {
+        splitEditField = -1;
         splitFieldSelectAll = false;
     }
     if (canvas.isNameEditActive()) canvas.cancelNameEdit();
@@ -132,13 +134,15 @@ void ofApp::closeEditor() {
 
 void ofApp::resetInputState() {
     settingsFieldFocus = -1;
-    outputFieldFocus = -1;
-    splitFieldFocus = -1;
+    outputEditField = -1;
+    splitEditField = -1;
     outputFieldSelectAll = false;
     splitFieldSelectAll = false;
-    outputSourceDropdown = 0;
+    outputDropdown = 0;
     outputDropdownScroll = 0;
     wallDragActive = false;
+    lastFieldClickId = -1;
+    lastFieldClickTime = 0;
     // The device dropdown and slider drags belong to the SETTINGS screen shown.
     audioDeviceDropdownOpen = false;
     draggingTransition = false;

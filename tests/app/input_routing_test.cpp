@@ -63,7 +63,7 @@ void resetShell(ofApp& app) {
     app.dropXmlAsBox = true;
     app.wallSpatialMode = false;
     app.settingsFields = {};
-    app.outputFields = {};
+    app.outputFieldText = {};
 }
 
 class AppInput : public morvane::test::RunningAppTest {
@@ -208,41 +208,41 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
         {"Control+A selects a whole output field",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputFieldFocus = 0;
+             a.outputEditField = 0;
          },
          1, kCtrl, [](ofApp& a, const auto&) { EXPECT_TRUE(a.outputFieldSelectAll); }},
         {"a digit replaces a selected output field",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputFieldFocus = 0;
-             a.outputFields[0] = "640";
+             a.outputEditField = 0;
+             a.outputFieldText[0] = "640";
              a.outputFieldSelectAll = true;
          },
          '7', 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.outputFields[0], "7");
+             EXPECT_EQ(a.outputFieldText[0], "7");
              EXPECT_FALSE(a.outputFieldSelectAll);
          }},
         {"a minus in a position field on the measured wall",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputFieldFocus = 2;
+             a.outputEditField = 2;
              a.wallSpatialMode = true;
          },
-         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFields[2], "-"); }},
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFieldText[2], "-"); }},
         {"no minus in a position field on the free wall",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputFieldFocus = 2;
+             a.outputEditField = 2;
          },
-         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFields[2], ""); }},
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFieldText[2], ""); }},
         {"no minus in the width field on the measured wall",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputFieldFocus = 0;
+             a.outputEditField = 0;
              a.wallSpatialMode = true;
          },
-         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFields[0], ""); }},
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFieldText[0], ""); }},
         {"i adds a frame-difference box at the mouse on NODES", nullptr, 'i', 0,
          [&](ofApp& a, const auto&) {
              ASSERT_EQ(a.canvas.boxes.size(), boxesAtStart + 1);
@@ -344,7 +344,7 @@ TEST_F(AppInput, OutputWindowsWaitForTheNextUpdate) {
     ASSERT_EQ(app->liveOutputs.size(), 1u);
     EXPECT_EQ(app->liveOutputs[0].id, "output_1");
     EXPECT_TRUE(app->liveOutputs[0].enabled);
-    EXPECT_TRUE(app->liveOutputs[0].reopenRequest);
+    EXPECT_TRUE(app->liveOutputs[0].reopen_requested);
     EXPECT_TRUE(app->outputSyncRequested) << "recorded in the key handler, not carried out there";
     ASSERT_TRUE(ofMainLoopStep());
     EXPECT_FALSE(app->outputSyncRequested);
