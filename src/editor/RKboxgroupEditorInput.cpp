@@ -372,7 +372,7 @@ bool RKboxgroup::graphMouseScrolled(int x, int y, float scrollX, float scrollY) 
     (void)scrollX;
     // A wheel or touchpad that reports nonsense must not poison the view.
     if (!std::isfinite(scrollY)) return false;
-    if (mappingEditorOpen && zoomMappingView(scrollY)) return true;
+    if (mappingEditorOpen && zoomMappingView(float(x), float(y), scrollY)) return true;
     if (paintEditorScrolled(float(x), float(y), scrollY)) return true;
     if (scrollY == 0.0f) return false;
 

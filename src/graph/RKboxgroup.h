@@ -39,6 +39,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,8 @@
 #include "graph/BoxParameter.h"
 #include "graph/PanelGeometry.h"
 #include "graph/TransitionRenderer.h"
+#include "mapping/MappingEditorTypes.h"
+#include "mapping/MappingState.h"
 #include "platform/gl/fbo.h"
 #include "platform/rectangle.h"
 
@@ -61,6 +64,7 @@ class RKbox_preset;
 class RKbox_shader;
 class RKMediaInspectable;
 class RKcontroller;
+class MappingDialogWorker;
 class RKComplexSlider;
 class RKExposeButton;
 class RKMediaInspectable;
@@ -825,16 +829,64 @@ public:
     bool isOverCueApplyButton() const;
     // "mode - name" with the pending changes, cut to fit a panel that wide.
     std::string cuePanelTitle(float panelWidth) const;
-    // Mapping editor (RKboxgroupPanels.cpp, the panel's own handlers elsewhere).
+    // Mapping editor (RKboxgroupPanels.cpp; the panel in src/mapping/RKboxgroupMapping*.cpp).
     bool isMappingEditorOpen() const { return mappingEditorOpen; }
     // A shader box with advanced mapping or all nine corner parameters.
     bool canMapBox(const RKbox* box) const;
-    // Opens the editor on the selected mappable box, or closes it when open.
-    void toggleMappingEditor();
+    // Opens the editor on the selected mappable box (resetting its view and
+    // toggles), or closes it when open. True when it opened or closed.
+    bool toggleMappingEditor();
+    // Each flips its display toggle while the editor is open on a findable box.
+    bool toggleMappingGrid();
+    bool toggleMappingBorders();
+    bool toggleOutputMappingBorders();
+    // The panel's mouse handlers, offered every NODES press and drag first and
+    // every release after the paint editor. True when the event was taken.
     bool mappingPanelMousePressed(int button);
     bool mappingPanelMouseDragged(int button);
     bool mappingPanelMouseReleased(int button);
+    // Draws the open panel (corner panel or advanced editor).
+    void drawMappingPanel();
+    // For a live output window: the mapping borders over the source picture
+    // drawn at x, y, w, h, when the output shows the mapped box (the main
+    // active render when `mainRender`, else the box of `uid`) and the
+    // output-borders toggle is on.
+    void drawMappingBordersInOutput(bool mainRender, const std::string& uid, float x, float y, float w, float h);
+    // Undo shortcut in the mapping editor: true when the mapping history took
+    // it (always while the editor is open on a shader box).
     bool stepMappingHistory(bool redo);
+    // A press in the panel snapshots the edited box; its release records one
+    // history step on it when the mapping changed and the box is still edited.
+    void beginMappingGesture();
+    void commitMappingGesture();
+    // Advanced editor (src/mapping/RKboxgroupMappingEditor*.cpp).
+    RKbox_shader* getMappingShaderBox() const;
+    // The edited box's mapping when it has advanced mapping [null].
+    MappingState* getEditedMapping() const;
+    bool mappingMousePressed(int button);
+    bool mappingMouseDragged(int button);
+    bool mappingMouseReleased(int button);
+    // Wheel over the preview: zoom by 1.15 per notch about the pointer, 1..16.
+    bool zoomMappingView(float x, float y, float scroll);
+    void clampMappingView();
+    void drawMappingEditor();
+    // Selected layer, its index clamped to 0..3.
+    int32_t mappingLayerIndex() const;
+    // Title button k (0 fit view, 1 new shape) and toolbar button i (0..12).
+    ofRectangle getAdvancedMappingTitleButtonRect(int32_t k) const;
+    ofRectangle getAdvancedMappingToolRect(int32_t i) const;
+    // The overlay of the selected layer drawn for a picture at x, y, w, h.
+    void drawMappingOverlay(float x, float y, float w, float h, bool borders, bool editorView);
+    // Hit tests of the open panel at the window pointer.
+    bool isOverMappingPanel() const;
+    bool isOverMappingCloseButton() const;
+    bool isOverMappingTitleBar() const;
+    bool isOverMappingResizeCorner() const;
+    // Polls the editor's dialog worker; applies a chosen path on the box it
+    // was opened for. Called every frame from the update.
+    void pollMappingDialog();
+    // A dialog of the mapping editor is open.
+    bool isMappingDialogOpen() const;
     // Paint editor.
     bool isPaintEditorOpen() const;
     // Opens the paint editor on the selected paint box, or closes it.
@@ -929,6 +981,48 @@ public:
     int32_t mappingRootIndex = -1;
     std::vector<int32_t> mappingGroupPath;
     ofRectangle mappingPanelRect{24.0f, 100.0f, 560.0f, 350.0f};
+    bool mappingShowBorders = true;
+    bool mappingShowGrid = false;
+    bool mappingShowOutputBorders = false;
+    // Corner panel: the corner 0..3 being dragged [-1].
+    int32_t mappingSelectedCorner = -1;
+    bool mappingPressActive = false;
+    bool mappingPanelMoving = false;
+    bool mappingPanelResizing = false;
+    glm::vec2 mappingPressPoint{0.0f, 0.0f};
+    glm::vec2 mappingPanelStartPos{0.0f, 0.0f};
+    glm::vec2 mappingPanelStartSize{0.0f, 0.0f};
+    // The mapping gesture of the press in progress: the box (matched again by
+    // uid at the release) and its mapping before the press.
+    bool mappingGesturePending = false;
+    RKbox_shader* mappingGestureBox = nullptr;
+    std::string mappingGestureUid;
+    MappingSnapshot mappingGestureBefore;
+    // Advanced editor state.
+    MappingTool mappingTool = MappingTool::Surface;
+    MappingDragKind mappingDragKind = MappingDragKind::None;
+    int32_t mappingDragItem = -1;
+    int32_t selectedMaskShape = -1;
+    int32_t selectedMaskPoint = -1;
+    std::vector<int32_t> selectedMaskShapes;
+    bool mappingHandlesShown = false;
+    MoveTarget moveTarget = MoveTarget::Surface;
+    int32_t dragMaskShape = -1;
+    float mappingViewZoom = 1.0f;
+    glm::vec2 mappingViewCenter{0.5f, 0.5f};
+    bool mappingPanning = false;
+    bool mappingPanPending = false;
+    int32_t pendingDeleteShape = -1;
+    int32_t pendingDeletePoint = -1;
+    glm::vec2 panPressPoint{0.0f, 0.0f};
+    glm::vec2 panStartCenter{0.5f, 0.5f};
+    glm::vec2 marqueeStart{0.0f, 0.0f};
+    glm::vec2 marqueeEnd{0.0f, 0.0f};
+    // The dialog the editor waits for, the box (uid) and layer it belongs to.
+    MappingDialogKind mappingDialogKind = MappingDialogKind::None;
+    std::string mappingDialogUid;
+    int32_t mappingDialogLayer = 0;
+    std::unique_ptr<MappingDialogWorker> mappingDialog;
     // Node editor press state, cleared on release.
     bool boxDragActive = false;
     bool linkDragActive = false;
@@ -1214,10 +1308,8 @@ private:
     bool paintEditorScrolled(float x, float y, float step);
     void paintEditorKey(int key);
     void drawInspectorPanel();
-    void drawMappingPanel();
     void drawPaintEditor();
     bool isEditingPaintBox() const;
-    bool zoomMappingView(float step);
 
     TransitionSourceRef transitionFromRef;
     TransitionSourceRef transitionToRef;

@@ -40,6 +40,7 @@ void RKboxgroup::update() {
     addPhaseSample(0, millisSince(phaseStart));
 
     if (mappingEditorOpen && getMappingBox() == nullptr) closeMappingEditor();
+    pollMappingDialog();
 
     const bool buttonHeld = ofGetMousePressed(-1);
     const glm::vec2 pointer = screenToGraph(float(ofGetMouseX()), float(ofGetMouseY()));

@@ -355,11 +355,7 @@ MappingState* RKbox_shader::mappingState() {
 
 int32_t RKbox_shader::layerInputIndex(int32_t k) const {
     if (k < 0 || k >= kMappingLayerCount) return -1;
-    const std::string name = "textura" + std::to_string(k + 1);
-    for (size_t i = 0; i < inlets.size(); ++i) {
-        if (inlets[i].inputName == name) return int32_t(i);
-    }
-    return -1;
+    return findInputIndexByName("textura" + std::to_string(k + 1));
 }
 
 void RKbox_shader::markLayerDirty(int32_t k) {

@@ -122,6 +122,14 @@ public:
     // mapping, for an empty path or a file that cannot be loaded (the previous
     // photo is gone either way).
     bool loadGuideImage(const std::string& path);
+    // Mapping history (mapping/MappingHistory.cpp). Records the step from
+    // `before` to the current mapping unless they are equal: the redo tail
+    // goes, the entry at the cursor takes `before`, `after` is appended; at
+    // most kMappingHistoryLimit entries, the oldest dropped first.
+    void recordMappingEdit(const MappingSnapshot& before);
+    // Step the cursor and restore that entry; false when there is nothing to step.
+    bool undoMappingEdit();
+    bool redoMappingEdit();
 
     // ---- Fields ----
     // The box's frame number ("boxframeNum"); counts every update, 0 after a reload.
@@ -131,6 +139,10 @@ public:
     ofBuffer sourceText;
     MappingState mapping;
     bool mappingInitialized = false;
+    // Not saved and not copied with the box's state.
+    std::vector<MappingSnapshot> mappingHistory;
+    // The entry matching the current mapping.
+    size_t mappingHistoryCursor = 0;
     // Single-channel mask of each mapping layer, at the output size.
     std::array<ofFbo, kMappingLayerCount> layerMaskFbos;
     std::array<bool, kMappingLayerCount> layerMaskDirty{true, true, true, true};
