@@ -59,6 +59,32 @@ run_suite() {
 echo "== tests =="
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+echo "== persistence self-test =="
+# The built program runs its own regression over the data folder and prints one
+# summary line of label=1/0 fields. Fields whose feature is not built yet can
+# only read 0; take a name out of this list when its feature lands.
+selftest_unbuilt="paintBox debugReport"
+selftest_log="$(mktemp)"
+MORVANE_PERSISTENCE_TEST=1 with_display "$root/build-test/bin/morvane" >"$selftest_log" 2>&1 || true
+summary="$(grep -o 'current=[01].*' "$selftest_log" | tail -n 1)"
+if [ -z "$summary" ]; then
+  cat "$selftest_log"
+  echo "persistence self-test: no summary line" >&2
+  exit 1
+fi
+failed=""
+for field in $summary; do
+  name="${field%%=*}"
+  case " $selftest_unbuilt " in *" $name "*) continue ;; esac
+  [ "${field#*=}" = "1" ] || failed="$failed $name"
+done
+rm -f "$selftest_log"
+if [ -n "$failed" ]; then
+  echo "persistence self-test failed:$failed" >&2
+  exit 1
+fi
+echo "persistence self-test: $summary"
+
 echo "== tests with sanitizers =="
 # The GL driver keeps allocations until exit; leak checking would only report those.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"

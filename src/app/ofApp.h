@@ -287,6 +287,9 @@ public:
     int32_t helpLayoutWidth = -1;
     float settingsScroll = 0.0f;
     std::string defaultCompoPath;
+    // The settings file, relative to the data folder unless absolute; the
+    // persistence self-test points it at a copy for the length of its run.
+    std::string settingsFile = "settings.xml";
     std::string glRendererText, glVendorText, glVersionText, glslVersionText;
     // The overlay stack; filled once at the end of setup.
     std::vector<OverlayLayer> overlayLayers;
