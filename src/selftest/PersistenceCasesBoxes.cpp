@@ -270,23 +270,23 @@ void runBoxIdentityCases(PersistenceRun& run) {
             if (canvas.findBoxByUid(child->uid) != child) fail("findBoxByUid cannot reach a group child");
 
             LiveOutput byUid;
-            byUid.sourceMode = kOutputSourceFixedBox;
-            byUid.sourceBoxUid = child->uid;
+            byUid.source_mode = kOutputSourceFixedBox;
+            byUid.source_uid = child->uid;
             if (run.app.resolveOutputSourceBox(byUid) != child) fail("uid binding did not resolve");
             child->nombre = "renamed_child";
             if (run.app.resolveOutputSourceBox(byUid) != child) fail("binding broke when the box was renamed");
 
             LiveOutput byName;
-            byName.sourceMode = kOutputSourceFixedBox;
-            byName.sourceBoxName = group->nombre;
+            byName.source_mode = kOutputSourceFixedBox;
+            byName.source_box = group->nombre;
             if (run.app.resolveOutputSourceBox(byName) != group) fail("legacy name-only binding did not resolve");
-            if (byName.sourceBoxUid != group->uid) fail("legacy binding did not adopt the uid");
+            if (byName.source_uid != group->uid) fail("legacy binding did not adopt the uid");
 
             const std::string gone = child->uid;
             canvas.clear();
             LiveOutput deleted;
-            deleted.sourceMode = kOutputSourceFixedBox;
-            deleted.sourceBoxUid = gone;
+            deleted.source_mode = kOutputSourceFixedBox;
+            deleted.source_uid = gone;
             if (run.app.resolveOutputSourceBox(deleted) != nullptr) fail("a deleted box still resolved");
             if (canvas.hasBoxUid(gone)) fail("hasBoxUid still reports a deleted box");
         }

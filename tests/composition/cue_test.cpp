@@ -296,6 +296,7 @@ TEST_F(CueTest, EditsDuringACueStayWithWhatTheyChanged) {
         std::function<void()> afterUndo;
         std::function<void()> afterApply;
     };
+    size_t invParameterCount = 0;
     const std::vector<Case> cases = {
         {"a box deleted inside the cued group goes from the live group, undo leaves the drafts alone",
          [&] {
@@ -311,6 +312,7 @@ TEST_F(CueTest, EditsDuringACueStayWithWhatTheyChanged) {
          [&] { EXPECT_EQ(names(liveGroup()->children), (std::vector<std::string>{"inv", "h"})); }},
         {"an inner value set on the draft survives a deletion beside it and reaches its own box",
          [&] {
+             invParameterCount = draftGroup()->children[1]->parameters.size();
              draftGroup()->children[1]->parameters.setValue(0.25f, 0);
              canvas.markCueChange(1, CueChange::Params);
              canvas.groupPath = {1};
@@ -321,7 +323,8 @@ TEST_F(CueTest, EditsDuringACueStayWithWhatTheyChanged) {
          [&] {
              ASSERT_EQ(names(liveGroup()->children), (std::vector<std::string>{"inv", "h"}));
              EXPECT_FLOAT_EQ(value(liveGroup()->children[0], "amount"), 0.25f);
-             EXPECT_EQ(liveGroup()->children[0]->parameters.size(), 2) << "the fill box's list was not copied onto it";
+             EXPECT_EQ(liveGroup()->children[0]->parameters.size(), invParameterCount)
+                 << "the fill box's list was not copied onto it";
          }},
         {"a moved box goes back on undo",
          [&] {

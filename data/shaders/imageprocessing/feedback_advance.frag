@@ -5,7 +5,7 @@
 uniform sampler2D textura1;
 uniform vec2 resolution;
 uniform float time; // @internal
-uniform float feedback = 0.6;
+uniform float trail = 0.6;
 uniform float zoom_drift = 0.5;
 uniform float turn_drift = 0.5;
 uniform float hue_drift = 0.2;
@@ -30,6 +30,6 @@ void main() {
     vec4 now = texture(textura1, texCoordVarying);
     vec4 echo = texture(textura1, p);
     echo.rgb = hueTurn(echo.rgb, hue_drift * 6.2831853 * 0.1);
-    float keep = freeze ? 1.0 : feedback * (1.0 - decay * 0.5);
+    float keep = freeze ? 1.0 : trail * (1.0 - decay * 0.5);
     outputColor = max(now, echo * keep);
 }
