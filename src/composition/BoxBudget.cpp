@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "composition/CompositionXml.h"
+#include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
 #include "platform/files.h"
 #include "platform/xml.h"
@@ -14,9 +15,11 @@ class BoxCounter {
 public:
     explicit BoxCounter(int64_t stopAbove) : stopAbove_(stopAbove) {}
 
-    int64_t document(const ofXml& doc) {
+    // `withContent`: whether the reader of this document replaces a group's
+    // boxes by the nested graph its element carries.
+    int64_t document(const ofXml& doc, bool withContent) {
         for (const ofXml& element : doc.getChildren("box")) {
-            directory(element.getChild("directory").getValue());
+            boxElement(element, withContent);
             if (count_ > stopAbove_) break;
         }
         return count_;
@@ -32,16 +35,27 @@ public:
     int64_t count() const { return count_; }
 
 private:
-    // The directories of the box elements of a preset file, read once.
-    const std::vector<std::string>& childrenOf(const std::string& file, const std::string& dir) {
+    // A box element: its box, its preset file's boxes and, for a group that
+    // carries its nested graph (the clipboard's form), the boxes of that graph
+    // too (the file's boxes are made first and then replaced).
+    void boxElement(const ofXml& element, bool withContent) {
+        const std::string dir = element.getChild("directory").getValue();
+        directory(dir);
+        if (!withContent || count_ > stopAbove_ || storedBoxKind(dir) != BoxKind::preset) return;
+        const ofXml content = element.getChild(kGroupContentElement);
+        if (!content || contentDepth_ >= kMaxGroupContentNesting) return;
+        ++contentDepth_;
+        document(content, true);
+        --contentDepth_;
+    }
+
+    // A preset file's document, read once.
+    const ofXml& documentOf(const std::string& file, const std::string& dir) {
         auto found = files_.find(file);
         if (found != files_.end()) return found->second;
-        std::vector<std::string>& children = files_[file];
-        ofXml doc;
-        if (doc.load(dir)) {
-            for (const ofXml& element : doc.getChildren("box")) children.push_back(element.getChild("directory").getValue());
-        }
-        return children;
+        ofXml& doc = files_[file];
+        if (!doc.load(dir)) doc = ofXml();
+        return doc;
     }
 
     void presetFile(const std::string& dir) {
@@ -54,24 +68,25 @@ private:
         if (std::find(stack_.begin(), stack_.end(), file) != stack_.end()) return;
         if (int32_t(stack_.size()) >= kMaxPresetNesting) return;
         stack_.push_back(file);
-        // A copy: reading nested files may grow the table and move its entries.
-        const std::vector<std::string> children = childrenOf(file, dir);
-        for (const std::string& child : children) {
-            directory(child);
-            if (count_ > stopAbove_) break;
-        }
+        // A handle on the same document: reading nested files may grow the
+        // table and move its entries.
+        const ofXml doc = documentOf(file, dir);
+        document(doc, true);
         stack_.pop_back();
     }
 
     int64_t stopAbove_;
     int64_t count_ = 0;
+    int32_t contentDepth_ = 0;
     std::vector<std::string> stack_;
-    std::unordered_map<std::string, std::vector<std::string>> files_;
+    std::unordered_map<std::string, ofXml> files_;
 };
 
 }  // namespace
 
-int64_t countBoxesToCreate(const ofXml& document, int64_t stopAbove) { return BoxCounter(stopAbove).document(document); }
+int64_t countBoxesToCreate(const ofXml& document, int64_t stopAbove, bool readsGroupContent) {
+    return BoxCounter(stopAbove).document(document, readsGroupContent);
+}
 
 int64_t countBoxesForDirectory(const std::string& directory, int64_t stopAbove) {
     // A directory of no kind the reader knows still makes the one box the

@@ -20,10 +20,13 @@ inline constexpr int64_t kMaxGraphBoxes = 4096;
 // The boxes a document of box elements (a composition, a preset file or the
 // clipboard) would create: one per element of a known kind, and for a preset
 // element also every box its file holds, through nested presets, with the same
-// cycle and depth rules the preset box follows when it reads its file. Each
-// preset file is read once. Counting stops as soon as it passes `stopAbove`, and
-// then answers a number above it.
-int64_t countBoxesToCreate(const ofXml& document, int64_t stopAbove = kMaxGraphBoxes);
+// cycle and depth rules the preset box follows when it reads its file, and the
+// boxes of the nested graph a preset element of a preset file carries (as the
+// clipboard writes groups). Each preset file is read once. Counting stops as
+// soon as it passes `stopAbove`, and then answers a number above it.
+// `readsGroupContent`: the document's own preset elements bring their nested
+// graph too (the clipboard; a composition's do not).
+int64_t countBoxesToCreate(const ofXml& document, int64_t stopAbove = kMaxGraphBoxes, bool readsGroupContent = false);
 // The boxes adding one box for this directory would create: 1, plus for a
 // preset file every box it holds as countBoxesToCreate counts them.
 int64_t countBoxesForDirectory(const std::string& directory, int64_t stopAbove = kMaxGraphBoxes);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
 #include "composition/XmlNames.h"
 #include "graph/BoxParameterList.h"
@@ -362,6 +363,7 @@ std::string writeClipboardXml(const std::vector<RKbox*>& boxes) {
         if (box == nullptr) continue;
         ofXml element = document.appendChild("box");
         writeBoxElement(element, *box, BoxXmlFlavour::Clipboard);
+        if (auto* preset = dynamic_cast<RKbox_preset*>(box)) appendGroupContent(element, *preset);
     }
     return kXmlDeclaration + document.toString("\t");
 }

@@ -5,6 +5,7 @@
 
 #include "composition/BoxBudget.h"
 #include "composition/CompositionXml.h"
+#include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
@@ -76,7 +77,7 @@ void RKboxgroup::pasteBoxes() {
     std::vector<RKbox*>& target = preset ? preset->children : boxes;
 
     const int64_t present = countTreeBoxes(boxes);
-    const int64_t wouldCreate = countBoxesToCreate(document);
+    const int64_t wouldCreate = countBoxesToCreate(document, kMaxGraphBoxes, true);
     if (present + wouldCreate > kMaxGraphBoxes) {
         ofLogError("RKboxgroup") << boxLimitRefusal("pasting", present, wouldCreate);
         return;
@@ -97,6 +98,8 @@ void RKboxgroup::pasteBoxes() {
         RKbox* box = createBoxForPath(directory);
         if (!box) continue;
         box->setup(directory, name);
+        // A group brings its nested graph along; its file may not exist yet.
+        if (auto* group = dynamic_cast<RKbox_preset*>(box)) readGroupContent(element, *group, createBoxOfKind);
         box->setOnoff(true);
         const float offset = kPasteCascade * float(created.size());
         box->setPosition(anchor.x + offset, anchor.y + offset);

@@ -50,6 +50,7 @@ bool endSignalled() {
 
 bool gStarted = false;
 bool gExitRequested = false;
+bool gEnding = false;
 int gExitStatus = 0;
 
 template <class Args, class Fn>
@@ -174,7 +175,10 @@ bool ofMainLoopStep() {
     return !gExitRequested && mainWindowOpen();
 }
 
+bool ofMainLoopEnding() { return gEnding; }
+
 void ofMainLoopShutdown() {
+    gEnding = true;
     // Other windows first, so the main window's context is the last one standing.
     auto main = ofGetMainWindow();
     const auto windows = ofWindowRegistry::openWindows();
@@ -191,6 +195,7 @@ void ofMainLoopShutdown() {
     gApps.clear();
     gStarted = false;
     gExitRequested = false;
+    gEnding = false;
 }
 
 int ofRunMainLoop() {

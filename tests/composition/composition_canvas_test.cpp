@@ -387,6 +387,27 @@ TEST_F(CompositionCanvas, CyclesAndMissingPresetFilesCountAsEmptyPresets) {
     EXPECT_EQ(counted, 1 + 2 + 1);
 }
 
+// The nested graph a group element carries (as copied groups do) counts as
+// the boxes it makes: inside a preset file, and at the top of the clipboard,
+// but not at the top of a composition, whose reader leaves it.
+TEST_F(CompositionCanvas, NestedGraphsCarriedByGroupElementsAreCounted) {
+    const std::string carried =
+        "<groupContent><box><nombre>k1</nombre><directory>kinect2</directory></box>"
+        "<box><nombre>g</nombre><directory>presets/none2.xml</directory><groupContent>"
+        "<box><nombre>k2</nombre><directory>kinect2</directory></box></groupContent></box></groupContent>";
+    write("presets/carrier.xml", "<box><nombre>g</nombre><directory>presets/none1.xml</directory>" + carried + "</box>");
+    write("savefiles/carrier.xml", "<box><nombre>p</nombre><directory>presets/carrier.xml</directory></box>"
+                                   "<box><nombre>q</nombre><directory>presets/none3.xml</directory>" + carried +
+                                       "</box>");
+    ofXml document;
+    ASSERT_TRUE(document.load("savefiles/carrier.xml"));
+    // p, its g, k1, the inner g and k2; q alone.
+    EXPECT_EQ(countBoxesToCreate(document), 5 + 1);
+    ASSERT_TRUE(canvas.loadComposition("savefiles/carrier.xml"));
+    EXPECT_EQ(countTreeBoxes(canvas.boxes), 5 + 1);
+    EXPECT_EQ(countBoxesToCreate(document, kMaxGraphBoxes, true), 5 + 1 + 3) << "read as the clipboard is";
+}
+
 // A name from a file is cut to a bounded length (the editor's names stay far
 // below it), and the links that name the box are cut alike and still find it.
 TEST_F(CompositionCanvas, LongStoredNamesAreCutAndKeepTheirLinks) {

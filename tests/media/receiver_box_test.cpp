@@ -1,5 +1,5 @@
 // The NDI and Spout receiver boxes against senders this test writes itself in
-// the documented shared-memory layout (header, sequence, pixels), as any other
+// the documented shared-memory layout (a locked object: header, sequence, pixels), as any other
 // program would: the picture read back through the box, the sender choice, the
 // placement rules, a sender that goes away, comes back or changes its size,
 // and headers that lie about the object. Sender names carry the process id, so
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@
 #include "media/ReceiverRender.h"
 #include "platform/shared_frame.h"
 #include "platform/window.h"
+#include "preview_status.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 #include "support/render_size.h"
@@ -71,8 +73,10 @@ public:
         pixelBytes_ = size_t(w) * h * 4;
         const int fd = shm_open(object().c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(ftruncate(fd, off_t(64 + pixelBytes_)), 0);
         fd_ = fd;
+        // A live sender holds its object's lock; receivers list only those.
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        ASSERT_EQ(ftruncate(fd, off_t(64 + pixelBytes_)), 0);
         publish(left, right);
     }
     void start(uint32_t w, uint32_t h, const ofColor& c) { start(w, h, c, c); }
@@ -388,6 +392,8 @@ TEST_F(ReceiverBox, SpoutConnectsTakesTheSendersNameAndFollowsIt) {
     EXPECT_FALSE(box.connected);
     EXPECT_EQ(box.receiverStatus(), RKbox_spout::kNoSenderText);
     morvane::test::expectColourNear(at(box, 4, 4), kRed, 2);
+    // The box itself says so, over the last picture.
+    morvane::test::expectColourNear(morvane::test::previewStripPixel(box), morvane::test::statusStripOver(kRed), 3);
 
     // Back under the same name: connected again without touching `reciever`.
     s.start(4, 2, kGreen);
@@ -396,6 +402,7 @@ TEST_F(ReceiverBox, SpoutConnectsTakesTheSendersNameAndFollowsIt) {
     EXPECT_EQ(box.nombre, name);
     EXPECT_EQ(box.receiverStatus(), "");
     morvane::test::expectColourNear(at(box, 4, 4), kGreen, 2);
+    morvane::test::expectColourNear(morvane::test::previewStripPixel(box), kGreen, 3);
 }
 
 TEST_F(ReceiverBox, SpoutFollowsANewSizeAndResizesTheMainWindow) {

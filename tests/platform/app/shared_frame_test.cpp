@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -31,9 +33,60 @@ std::vector<uint8_t> gradient(int w, int h, uint8_t tag) {
     return px;
 }
 
-std::string uniqueName(const std::string& base) { return base + "-" + std::to_string(getpid()); }
+// Every object a test here makes carries this token of the test process, so
+// that runs in parallel never meet and the fixture finds all of them.
+const std::string& processToken() {
+    static const std::string token = "sft" + std::to_string(getpid()) + "-";
+    return token;
+}
 
-TEST(SharedFrame, ObjectNamesAreSanitisedAndCut) {
+std::string uniqueName(const std::string& base) { return processToken() + base; }
+
+// Removes every object of /dev/shm whose name holds one of the tokens.
+void removeObjectsNaming(const std::vector<std::string>& tokens) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/dev/shm", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const std::string& token : tokens) {
+            if (name.find(token) == std::string::npos) continue;
+            shm_unlink(("/" + name).c_str());
+            break;
+        }
+    }
+}
+
+// Leaves /dev/shm as it found it, even after a failed assertion: processes a
+// test forked are stopped, and the objects of this process, and the claims of
+// those processes, are removed.
+class SharedFrame : public ::testing::Test {
+protected:
+    void TearDown() override {
+        std::vector<std::string> tokens{processToken(), claimToken(getpid())};
+        for (pid_t pid : forked_) {
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            tokens.push_back(claimToken(pid));
+        }
+        removeObjectsNaming(tokens);
+    }
+
+    // Forks, remembering the child for TearDown.
+    pid_t forkChild() {
+        const pid_t pid = fork();
+        if (pid > 0) forked_.push_back(pid);
+        return pid;
+    }
+
+private:
+    // The start of the hidden names a process claims objects under.
+    static std::string claimToken(pid_t pid) { return ".morvane-claim-" + std::to_string(pid) + "-"; }
+
+    std::vector<pid_t> forked_;
+};
+
+TEST_F(SharedFrame, ObjectNamesAreSanitisedAndCut) {
     const struct {
         const char* kind;
         std::string sender;
@@ -50,7 +103,7 @@ TEST(SharedFrame, ObjectNamesAreSanitisedAndCut) {
     }
 }
 
-TEST(SharedFrame, ReaderSeesTheLayoutAndFramesOfTheWriter) {
+TEST_F(SharedFrame, ReaderSeesTheLayoutAndFramesOfTheWriter) {
     const std::string sender = uniqueName("roundtrip");
     ofSharedFrameWriter writer;
     ASSERT_TRUE(writer.open("ndi", sender, 8, 4)) << writer.lastError();
@@ -121,7 +174,7 @@ void writeRawObject(const std::string& name, uint32_t w, uint32_t h, size_t real
     close(fd);
 }
 
-TEST(SharedFrame, ReaderRefusesHeadersThatDisagreeWithTheObject) {
+TEST_F(SharedFrame, ReaderRefusesHeadersThatDisagreeWithTheObject) {
     const std::string name = ofSharedFrame::objectName("spout", uniqueName("broken"));
     const struct {
         const char* label;
@@ -149,7 +202,7 @@ TEST(SharedFrame, ReaderRefusesHeadersThatDisagreeWithTheObject) {
 
 // A foreign writer that keeps shrinking and growing its object while the
 // reader copies must never fault the reader (it used to die with SIGBUS).
-TEST(SharedFrame, ObjectShrinkingDuringTheCopyCannotFaultTheReader) {
+TEST_F(SharedFrame, ObjectShrinkingDuringTheCopyCannotFaultTheReader) {
     const std::string name = ofSharedFrame::objectName("ndi", uniqueName("shrinking"));
     const uint32_t w = 512, h = 512;
     const size_t full = 64 + size_t(w) * h * 4;
@@ -180,7 +233,7 @@ TEST(SharedFrame, ObjectShrinkingDuringTheCopyCannotFaultTheReader) {
 
 // A writer publishing as fast as it can, with a little work between frames as
 // a real sender has. The reader gets whole frames, never torn ones.
-TEST(SharedFrame, ReaderKeepsUpWithAnUnpacedWriter) {
+TEST_F(SharedFrame, ReaderKeepsUpWithAnUnpacedWriter) {
     const std::string sender = uniqueName("unpaced");
     const int w = 256, h = 256;
     ofSharedFrameWriter writer;
@@ -214,7 +267,7 @@ TEST(SharedFrame, ReaderKeepsUpWithAnUnpacedWriter) {
     EXPECT_EQ(torn, 0);
 }
 
-TEST(SharedFrame, SendersOfOneNameKeepTheirOwnObjects) {
+TEST_F(SharedFrame, SendersOfOneNameKeepTheirOwnObjects) {
     const std::string sender = uniqueName("Twin");
     ofSharedFrameWriter first;
     ASSERT_TRUE(first.open("spout", sender, 4, 4)) << first.lastError();
@@ -260,7 +313,7 @@ TEST(SharedFrame, SendersOfOneNameKeepTheirOwnObjects) {
     EXPECT_EQ(revived.getSenderName(), staleSender);
 }
 
-TEST(SharedFrame, WriterRejectsInvalidSizes) {
+TEST_F(SharedFrame, WriterRejectsInvalidSizes) {
     ofSharedFrameWriter writer;
     EXPECT_FALSE(writer.open("ndi", uniqueName("bad"), 0, 10));
     EXPECT_FALSE(writer.lastError().empty());
@@ -270,7 +323,7 @@ TEST(SharedFrame, WriterRejectsInvalidSizes) {
 // Many processes claiming one name at the same moment each end up with a name
 // of their own: none can remove another's object between its creation and its
 // lock.
-TEST(SharedFrame, SimultaneousClaimsOfOneNameNeverShareOrLoseAnObject) {
+TEST_F(SharedFrame, SimultaneousClaimsOfOneNameNeverShareOrLoseAnObject) {
     constexpr int kProcesses = 12;
     constexpr int kRounds = 15;
     for (int round = 0; round < kRounds; ++round) {
@@ -282,7 +335,7 @@ TEST(SharedFrame, SimultaneousClaimsOfOneNameNeverShareOrLoseAnObject) {
         ASSERT_EQ(pipe(end), 0);
         for (int p = 0; p < kProcesses; ++p) {
             ASSERT_EQ(pipe(pipes[p]), 0);
-            const pid_t pid = fork();
+            const pid_t pid = forkChild();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
                 char c;
@@ -331,7 +384,7 @@ TEST(SharedFrame, SimultaneousClaimsOfOneNameNeverShareOrLoseAnObject) {
 
 // The list of senders leaves out objects nobody holds (a killed sender's);
 // an object removed from /dev/shm under a running sender is published again.
-TEST(SharedFrame, ListsLiveSendersOnlyAndRepublishesARemovedObject) {
+TEST_F(SharedFrame, ListsLiveSendersOnlyAndRepublishesARemovedObject) {
     const std::string dead = uniqueName("Dead");
     writeRawObject(ofSharedFrame::objectName("ndi", dead), 4, 4, 64 + 64, 2);
     const std::string live = uniqueName("Live");
@@ -356,7 +409,7 @@ TEST(SharedFrame, ListsLiveSendersOnlyAndRepublishesARemovedObject) {
 
 // A resize and a close remove only the writer's own object: one that another
 // process put under the name since is left alone.
-TEST(SharedFrame, RemovalsCheckTheObjectIsStillTheWritersOwn) {
+TEST_F(SharedFrame, RemovalsCheckTheObjectIsStillTheWritersOwn) {
     const std::string sender = uniqueName("Owner");
     ofSharedFrameWriter writer;
     ASSERT_TRUE(writer.open("spout", sender, 4, 4));
