@@ -12,15 +12,6 @@ out_y=700
 E2E_SETTINGS="<live_outputs><output><id>output_1</id><enabled>true</enabled><width>320</width><height>180</height><x>$out_x</x><y>$out_y</y><has_position>true</has_position></output></live_outputs>"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_start.sh"
 
-settings="$data/settings.xml"
-wait_for_setting() {
-  for _ in $(seq 100); do
-    grep -q -- "$1" "$settings" 2> /dev/null && return 0
-    kill -0 "$pid" 2> /dev/null || fail "the program ended early: $(tail -5 "$scratch/console.log")"
-    sleep 0.1
-  done
-  fail "settings.xml never held $1: $(grep -A3 '<output>' "$settings" 2> /dev/null)"
-}
 # The output window of this process; waits up to 10 s for one of that size when given.
 find_output() {  # [width height]
   for _ in $(seq 100); do
