@@ -205,9 +205,10 @@ bool readSettingsText(const std::string& text, SettingsValues& out) {
     v.audioDevice = readXmlString(root, "audio_device", "");
     v.audioGain = readXmlFloat(root, "audio_gain", 1.0);
     v.audioAutoGain = readXmlBool(root, "audio_auto_gain", true);
-    v.audioChannelMode = childIntIn(root, "audio_channel_mode", 0, 2).value_or(0);
+    // Out-of-range audio choices clamp to the nearest valid one, as the audio setters do.
+    v.audioChannelMode = std::clamp(readXmlInt(root, "audio_channel_mode", 0), 0, 2);
     v.audioNoiseGate = readXmlFloat(root, "audio_noise_gate", 0.015);
-    v.audioShaderDiv = childIntIn(root, "audio_shader_div", 0, 4).value_or(0);
+    v.audioShaderDiv = std::clamp(readXmlInt(root, "audio_shader_div", 0), 0, 4);
     v.favoritesDisplayMode = childInt(root, "favorites_display_mode");
     v.wallSpatial = readXmlString(root, "wall_mode", "freeform") == "spatial";
 

@@ -9,6 +9,7 @@
 #include "graph/RKdragobject.h"
 #include "graph/rk_constants.h"
 #include "selftest/SelfTest.h"
+#include "shaders/RKbox_shader.h"
 
 ofApp::~ofApp() {
     // Normally shutdown has run from the main window's exit event; this covers
@@ -28,6 +29,18 @@ void ofApp::setup() {
 
     codeEditor.setup();
     canvas.setCodeEditor(&codeEditor);
+    // The status bar tells of the first box, nested ones included, whose copy
+    // of the document's file does not compile.
+    codeEditor.compileErrorFor = [this](const std::string& path) {
+        const std::string wanted = ofToDataPath(path, true);
+        std::string error;
+        forEachBoxInTree(canvas.boxes, [&](RKbox* box, const std::string&) {
+            const auto* shader = dynamic_cast<const RKbox_shader*>(box);
+            if (!error.empty() || !shader || ofToDataPath(shader->directory, true) != wanted) return;
+            error = shader->compileErrorLine();
+        });
+        return error;
+    };
 
     ofSetVerticalSync(false);
     ofDisableArbTex();

@@ -141,6 +141,8 @@ public:
     bool isInputCaptured() const;
     std::vector<TabEntry> buildTabList() const;
     void drawTabBar();
+    // Moves the inspector's column below the tab bar when the two would overlap.
+    void placeInspectorBelowTabs();
     // Closes the code editor and returns to NODES at the root level.
     void closeEditor();
     // Ends every text entry, dropping what was typed in the SETTINGS fields.
@@ -166,7 +168,10 @@ public:
     // Ctrl+S: the system save dialog on the save worker; the update saves when it answers.
     void saveCompositionAs();
     // Shows a line at the bottom of the window for a few seconds (failures the user must see).
-    void showNotice(const std::string& text);
+    // A line at the bottom of the window for a few seconds: red for a
+    // failure, the accent colour for news such as where a save went.
+    void showNotice(const std::string& text, bool error = true);
+    void showSavedNotice(const std::string& path);
 
     // ---- SETTINGS screen (screens/ofAppSettingsScreen.cpp) ----
     // The panel width: the widest of the sixteen labels in the UI font + 354, at least 500.
@@ -282,6 +287,9 @@ public:
     int32_t helpLayoutWidth = -1;
     float settingsScroll = 0.0f;
     std::string defaultCompoPath;
+    // The settings file, relative to the data folder unless absolute; the
+    // persistence self-test points it at a copy for the length of its run.
+    std::string settingsFile = "settings.xml";
     std::string glRendererText, glVendorText, glVersionText, glslVersionText;
     // The overlay stack; filled once at the end of setup.
     std::vector<OverlayLayer> overlayLayers;
@@ -346,6 +354,12 @@ public:
     // ---- IMPORT screen: shader library, list, previews (ofAppImport.cpp) ----
     void buildShaderIndexIfEmpty();
     ImportLayout importLayout() const;
+    // The IMPORT screen's font, and the search text's area: x where the text
+    // starts after the label, width up to the clear button.
+    const ofTrueTypeFont& importFont() const;
+    ofRectangle importSearchTextArea(const ImportLayout& layout) const;
+    // The part of the search text the field shows: (first, end) character indices.
+    std::pair<int32_t, int32_t> importSearchShownRange(const ImportLayout& layout) const;
     std::vector<ImportRow> buildImportRows() const;
     std::vector<ImportRow> visibleImportRows(const ImportLayout& layout) const;
     void clampImportScroll(const ImportLayout& layout);
@@ -370,6 +384,7 @@ public:
     // The last notice and the elapsed seconds it was shown at (-1 none).
     std::string noticeText;
     float noticeTime = -1.0f;
+    bool noticeIsError = true;
     // The modal's last failure, shown in the dialog until the name changes.
     std::string saveModalError;
     bool saveModalOpen = false;

@@ -33,8 +33,10 @@ void ofApp::update() {
     canvas.profilingOn = profileEnabled;
     uishotStep(*this);
 
-    if (keymap.takeScreenRequest()) screen = AppScreen::MIDI;
+    // Switching as the tabs do drops the focus of the screen left behind.
+    if (keymap.takeScreenRequest() && screen != AppScreen::MIDI) showScreen(AppScreen::MIDI);
     keymap.setScreenActive(screen == AppScreen::MIDI);
+    keymap.setGraphShown(screen == AppScreen::NODES);
 
     uint64_t t = ofGetMonotonicTimeNanos();
     updateAudioInput();
@@ -42,6 +44,7 @@ void ofApp::update() {
 
     updateFixedOutputSources();
 
+    placeInspectorBelowTabs();
     t = ofGetMonotonicTimeNanos();
     canvas.update();
     addPhaseSample(graphMs, millisSince(t));

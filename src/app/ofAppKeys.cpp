@@ -199,7 +199,11 @@ void ofApp::nodesSingleKey(int key) {
         case 'r': canvas.reloadSelectedBox(); break;
         case 's':
             ofConsole("Save session to " + sessionPath);
-            if (!saveCompositionTo(sessionPath)) showNotice("Could not save " + sessionPath);
+            if (saveCompositionTo(sessionPath)) {
+                showSavedNotice(sessionPath);
+            } else {
+                showNotice("Could not save " + sessionPath);
+            }
             break;
         case 't': dropXmlAsBox = !dropXmlAsBox; break;
         case 'w':

@@ -98,7 +98,7 @@ bool ofApp::closeTopmostOverlay() { return closeTopmostLayer(overlayLayers); }
 
 bool ofApp::isInputCaptured() const {
     const bool free = settingsFieldFocus < 0 && outputEditField < 0 && splitEditField < 0 &&
-                      !canvas.isNameEditActive() && !canvas.isPaintTextEntryActive() &&
+                      !canvas.isNameEditActive() && !canvas.isPaintTextEntryActive() && canvas.mediaEditField == 0 &&
                       (screen != AppScreen::IMPORT || !importSearchFocused);
     return !free;
 }
@@ -118,6 +118,8 @@ void ofApp::endTextEntry() {
         splitFieldSelectAll = false;
     }
     if (canvas.isNameEditActive()) canvas.cancelNameEdit();
+    // A media IN or OUT time being typed is dropped; the value stays.
+    if (canvas.mediaEditField != 0) canvas.mediaFieldKey(OF_KEY_ESC);
     importSearchFocused = false;
 }
 
@@ -173,6 +175,19 @@ std::vector<TabEntry> ofApp::buildTabList() const {
     state.mappingEditorOpen = canvas.isMappingEditorOpen();
     state.selectionMappable = canvas.canMapBox(canvas.getSelectedBox());
     return layoutTabs(state, [](const std::string& label) { return p_font.stringWidth(label); });
+}
+
+void ofApp::placeInspectorBelowTabs() {
+    // In a narrow window the tabs reach into the inspector's column: the
+    // column then starts under them, so neither covers the other's buttons.
+    const std::vector<TabEntry> tabs = buildTabList();
+    float top = 0.0f;
+    if (!tabs.empty()) {
+        const ofRectangle& last = tabs.back().rect;
+        const float columnLeft = float(ofGetWidth()) - canvas.inspectorDefaultWidth;
+        if (last.getRight() + 4.0f > columnLeft) top = last.getBottom() + 6.0f;
+    }
+    canvas.setInspectorTop(top);
 }
 
 void ofApp::drawTabBar() {

@@ -11,16 +11,13 @@
 
 namespace {
 
-constexpr const char* kSettingsFile = "settings.xml";
-
 // An unreadable settings file is moved aside under a free name, so that the
 // write at exit cannot destroy what the user may still want to mend by hand.
-std::string keepUnreadableSettingsAside() {
+std::string keepUnreadableSettingsAside(const std::string& settingsFile) {
     for (int n = 1; n < 1000; ++n) {
-        const std::string aside =
-            std::string(kSettingsFile) + (n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n));
+        const std::string aside = settingsFile + (n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n));
         if (ofFile::doesFileExist(aside)) continue;
-        if (ofFile::moveFromTo(kSettingsFile, aside)) return aside;
+        if (ofFile::moveFromTo(settingsFile, aside)) return aside;
         break;
     }
     return {};
@@ -47,13 +44,13 @@ int legacyOutputMonitor(const std::vector<MonitorInfo>& monitors, int x, int y, 
 void ofApp::loadSettings() {
     refreshMonitors();
     SettingsValues v;
-    if (!ofFile::doesFileExist(kSettingsFile)) {
+    if (!ofFile::doesFileExist(settingsFile)) {
         addLiveOutput();
         return;
     }
-    if (!readSettingsText(ofBufferFromFile(kSettingsFile).getText(), v)) {
-        const std::string aside = keepUnreadableSettingsAside();
-        ofLogError("settings") << kSettingsFile << " cannot be read; starting on default settings"
+    if (!readSettingsText(ofBufferFromFile(settingsFile).getText(), v)) {
+        const std::string aside = keepUnreadableSettingsAside(settingsFile);
+        ofLogError("settings") << settingsFile << " cannot be read; starting on default settings"
                                << (aside.empty() ? std::string() : "; the file is kept as " + aside);
         addLiveOutput();
         return;
@@ -187,8 +184,8 @@ void ofApp::saveSettings() {
     captureOutputWindowGeometry();
     const std::string text = writeSettingsText(v, liveOutputs);
     // Written whole through a temporary file: a failed write leaves the old file.
-    if (!ofWriteFileAtomic(ofToDataPath(kSettingsFile), text)) {
-        ofLogWarning("settings") << "could not write " << kSettingsFile;
+    if (!ofWriteFileAtomic(ofToDataPath(settingsFile), text)) {
+        ofLogWarning("settings") << "could not write " << settingsFile;
     }
 }
 

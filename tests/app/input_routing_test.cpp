@@ -308,6 +308,23 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
          [](ofApp&, const auto& out) { EXPECT_EQ(count(out, "Z PRESSED: groupView=0 cueIndex=0"), 1); }},
         {"Escape with nothing open changes nothing", nullptr, OF_KEY_ESC, 0,
          [](ofApp& a, const auto&) { EXPECT_EQ(a.screen, AppScreen::NODES); }},
+        {"Escape in a media time field cancels the field, not the inspector",
+         [](ofApp& a) {
+             // Last in the table: the box it adds changes no other row.
+             if (a.canvas.boxes.empty()) a.canvas.addBox("shaders/generative/solid_color.frag", 300, 300);
+             a.canvas.openNum = 0;
+             a.canvas.setControllers();
+             a.canvas.mediaEditField = 2;
+             a.canvas.mediaEditText = "1:3";
+         },
+         OF_KEY_ESC, 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.canvas.mediaEditField, 0);
+             EXPECT_NE(a.canvas.getSelectedBox(), nullptr) << "the inspector stays open";
+             EXPECT_FALSE(a.isInputCaptured());
+             a.canvas.openNum = -1;
+             a.canvas.setControllers();
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -333,6 +350,61 @@ TEST_F(AppInput, OutputWindowsWaitForTheNextUpdate) {
     EXPECT_FALSE(app->outputSyncRequested);
     press(*run, 'w');
     EXPECT_EQ(app->liveOutputs.size(), 1u) << "the first output is reused";
+}
+
+// A search longer than the IMPORT field shows the part around the caret; a
+// click lands on the character under the pointer in that part.
+TEST_F(AppInput, TheImportSearchClickFindsTheShownCharacter) {
+    app->showScreen(AppScreen::IMPORT);
+    const ImportLayout layout = app->importLayout();
+    const ofRectangle area = app->importSearchTextArea(layout);
+    app->importSearch.clear();
+    while (app->importFont().stringWidth(app->importSearch) < area.width * 2.5f) app->importSearch += "shader";
+    const int32_t length = int32_t(app->importSearch.size());
+    app->importSearchCaret = length;
+    const auto [from, to] = app->importSearchShownRange(layout);
+    ASSERT_GT(from, 0) << "the start scrolled out of view";
+    EXPECT_EQ(to, length);
+    const float y = layout.searchField.getCenter().y;
+
+    // At the left edge of the shown text: its first character, not the search's.
+    app->mousePressed(int(area.x + 1.0f), int(y), 0);
+    EXPECT_TRUE(app->importSearchFocused);
+    EXPECT_EQ(app->importSearchCaret, from);
+    // Past the last shown character: the end of the search.
+    app->importSearchCaret = length;
+    app->mousePressed(int(area.getRight() - 1.0f), int(y), 0);
+    EXPECT_EQ(app->importSearchCaret, length);
+    app->importSearch.clear();
+    app->importSearchCaret = 0;
+}
+
+// In windows from narrow to wide the tab bar and the inspector never cover
+// each other: every header button of the inspector takes its own press.
+TEST_F(AppInput, TheInspectorStaysClearOfTheTabBar) {
+    app->canvas.addBox("shaders/generative/solid_color.frag", 300, 300);
+    app->canvas.openNum = int32_t(app->canvas.boxes.size()) - 1;
+    app->canvas.setControllers();
+    for (const int width : {900, 1200, 1500, 1800}) {
+        SCOPED_TRACE(width);
+        ofSetWindowShape(width, 800);
+        ASSERT_EQ(ofGetWidth(), width);
+        app->windowResized(width, 800);
+        ASSERT_TRUE(ofMainLoopStep());
+        const ofRectangle header = app->canvas.inspectorHeaderRect;
+        ASSERT_GT(header.width, 0.0f);
+        const std::vector<TabEntry> tabs = app->buildTabList();
+        for (const TabEntry& tab : tabs) EXPECT_FALSE(tab.rect.intersects(header)) << tab.label;
+        const RKBang& rdm = app->canvas.randomizeButton;
+        ASSERT_GT(rdm.w, 0.0f);
+        EXPECT_EQ(tabAt(tabs, rdm.x, rdm.y), nullptr) << "RDM is under a tab";
+        EXPECT_TRUE(app->canvas.getInspectorRect().inside(rdm.x, rdm.y));
+        if (width >= 1800) {
+            EXPECT_FLOAT_EQ(header.y, 0.0f) << "a wide window keeps the column at the top";
+        }
+    }
+    app->canvas.openNum = -1;
+    app->canvas.setControllers();
 }
 
 TEST_F(AppInput, PressesGoToTheModalTheTabsThenTheScreen) {

@@ -225,7 +225,7 @@ TEST(SettingsFile, TopLevelValuesFallBackOneByOne) {
     }
 }
 
-TEST(SettingsFile, AudioKeysFallBackToTheirDefaults) {
+TEST(SettingsFile, AudioKeysFallBackToTheirDefaultsAndClamp) {
     const struct {
         const char* body;
         double gain, gate;
@@ -234,7 +234,11 @@ TEST(SettingsFile, AudioKeysFallBackToTheirDefaults) {
     } cases[] = {
         {"", 1.0, 0.015, 0, 0, true, true},
         {"<audio_gain>inf</audio_gain><audio_noise_gate>nan</audio_noise_gate>", 1.0, 0.015, 0, 0, true, true},
-        {"<audio_gain>loud</audio_gain><audio_channel_mode>7</audio_channel_mode>", 1.0, 0.015, 0, 0, true, true},
+        {"<audio_gain>loud</audio_gain><audio_channel_mode>7</audio_channel_mode>", 1.0, 0.015, 2, 0, true, true},
+        {"<audio_channel_mode>-5</audio_channel_mode><audio_shader_div>9</audio_shader_div>", 1.0, 0.015, 0, 4, true,
+         true},
+        {"<audio_channel_mode>left</audio_channel_mode><audio_shader_div>2</audio_shader_div>", 1.0, 0.015, 0, 2, true,
+         true},
         {"<audio_gain>3.5</audio_gain><audio_shader_div>4</audio_shader_div><audio_enabled>no</audio_enabled>", 3.5,
          0.015, 0, 4, false, true},
         {"<audio_shader_div>-1</audio_shader_div><audio_auto_gain>0</audio_auto_gain>"
