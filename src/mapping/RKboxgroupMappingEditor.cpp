@@ -11,21 +11,17 @@
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
 #include "mapping/MappingGeometry.h"
+#include "mapping/MappingUiStyle.h"
 #include "platform/gl/graphics.h"
 #include "platform/window.h"
 #include "shaders/RKbox_shader.h"
 
 namespace {
-
-const ofColor kTeal(0, 175, 190);
-const ofColor kAmber(226, 174, 64);
-const ofColor kRed(255, 80, 80);
-
-glm::vec2 pointer() { return {float(ofGetMouseX()), float(ofGetMouseY())}; }
-
-bool strictlyInside(const ofRectangle& r, glm::vec2 p) {
-    return p.x > r.x && p.x < r.x + r.width && p.y > r.y && p.y < r.y + r.height;
-}
+using mapping_ui::kTeal;
+using mapping_ui::kAmber;
+using mapping_ui::kRed;
+using mapping_ui::pointer;
+using mapping_ui::strictlyInside;
 
 void drawButtonHover(const ofRectangle& r, bool active) {
     if (!strictlyInside(r, pointer())) return;

@@ -13,18 +13,15 @@
 #include "mapping/MappingGeometry.h"
 #include "mapping/MappingHistory.h"
 #include "mapping/MappingSvg.h"
+#include "mapping/MappingUiStyle.h"
 #include "mapping/MaskEditing.h"
 #include "platform/log.h"
 #include "platform/window.h"
 #include "shaders/RKbox_shader.h"
 
 namespace {
-
-glm::vec2 pointer() { return {float(ofGetMouseX()), float(ofGetMouseY())}; }
-
-bool strictlyInside(const ofRectangle& r, glm::vec2 p) {
-    return p.x > r.x && p.x < r.x + r.width && p.y > r.y && p.y < r.y + r.height;
-}
+using mapping_ui::pointer;
+using mapping_ui::strictlyInside;
 
 constexpr int kLeft = 0;
 constexpr int kMiddle = 1;

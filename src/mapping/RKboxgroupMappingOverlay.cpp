@@ -7,14 +7,14 @@
 
 #include "graph/RKboxgroup.h"
 #include "mapping/MappingGeometry.h"
+#include "mapping/MappingUiStyle.h"
 #include "platform/gl/graphics.h"
 #include "shaders/RKbox_shader.h"
 
 namespace {
-
-const ofColor kTeal(0, 175, 190);
-const ofColor kAmber(226, 174, 64);
-const ofColor kDark(12, 16, 20);
+using mapping_ui::kTeal;
+using mapping_ui::kAmber;
+using mapping_ui::kDark;
 
 void dot(glm::vec2 p, float radius, const ofColor& colour) {
     ofFill();

@@ -15,26 +15,22 @@
 #include "graph/rk_constants.h"
 #include "mapping/MappingGeometry.h"
 #include "mapping/MappingHistory.h"
+#include "mapping/MappingUiStyle.h"
 #include "platform/gl/graphics.h"
 #include "platform/window.h"
 #include "shaders/RKbox_shader.h"
 
 namespace {
+using mapping_ui::kTeal;
+using mapping_ui::kAmber;
+using mapping_ui::kRed;
+using mapping_ui::kDark;
+using mapping_ui::pointer;
+using mapping_ui::strictlyInside;
 
 // The panel stays below the canvas's top bar (40 px) and the breadcrumb (40 px).
 constexpr float kMappingPanelTop = 80.0f;
 constexpr float kTitleHeight = 30.0f;
-
-const ofColor kTeal(0, 175, 190);
-const ofColor kAmber(226, 174, 64);
-const ofColor kRed(255, 80, 80);
-const ofColor kDark(12, 16, 20);
-
-glm::vec2 pointer() { return {float(ofGetMouseX()), float(ofGetMouseY())}; }
-
-bool strictlyInside(const ofRectangle& r, glm::vec2 p) {
-    return p.x > r.x && p.x < r.x + r.width && p.y > r.y && p.y < r.y + r.height;
-}
 
 void drawPanelButtonHover(const ofRectangle& r, bool on) {
     if (!strictlyInside(r, pointer())) return;
