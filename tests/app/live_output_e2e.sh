@@ -5,11 +5,12 @@
 # SETTINGS screen the mouse adds and removes an output, and a width typed in
 # the detail field resizes the window and is written to settings.xml.
 #
-#   live_output_e2e.sh <morvane executable> <repository data folder> <scratch folder>
+#   live_output_e2e.sh <morvane executable> <repository data folder> <scratch folder> <live_outputs_probe>
 eval "$(xdotool getdisplaygeometry --shell | sed 's/^/SCREEN_/')"
 out_x=$(( SCREEN_WIDTH - 320 ))
 out_y=700
 E2E_SETTINGS="<live_outputs><output><id>output_1</id><enabled>true</enabled><width>320</width><height>180</height><x>$out_x</x><y>$out_y</y><has_position>true</has_position></output></live_outputs>"
+probe="$4"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_start.sh"
 
 # The output window of this process; waits up to 10 s for one of that size when given.
@@ -73,21 +74,31 @@ xdotool key --window "$output" f
 find_output 320 180
 wait_for_setting "<fullscreen>false</fullscreen>"
 
-# The SETTINGS screen: the section stands right of the 500 px panel. With the
-# window 1500 wide: list at x 560, rows from y 159, + ADD and REMOVE at y 942,
-# the detail controls from x 856 with half width (1500 - 900) / 2 - 3.
+# The SETTINGS screen. Where its controls lie comes from the program's own
+# layout for this window width and number of outputs; the main window is
+# raised first, so that no other window on the display takes the click.
+section() {  # outputs
+  eval "$("$probe" "$repo_data" "$WIDTH" "$1" 0)"
+}
+click_main() {  # x y
+  xdotool windowraise "$window"
+  click "$1" "$2"
+}
 key 2
-click 604 955
+section 1
+click_main "$ADD_X" "$ADD_Y"
 wait_for_setting "<id>output_2</id>"
-click 699 955
+section 2
+click_main "$REMOVE_X" "$REMOVE_Y"
 for _ in $(seq 50); do grep -q "<id>output_2</id>" "$settings" || break; sleep 0.1; done
 grep -q "<id>output_2</id>" "$settings" && fail "REMOVE left output_2 in settings.xml"
 grep -q "<id>output_1</id>" "$settings" || fail "REMOVE took the wrong output"
 
 # A typed width: the field selected by a double click, 400 and Enter.
-click 650 173
-width_x=$(( 856 + (1500 - 900) / 4 ))
-xdotool mousemove --window "$window" $width_x $(( 44 + 337 )) click --repeat 2 --delay 100 1
+section 1
+click_main "$ROW0_X" "$ROW0_Y"
+xdotool windowraise "$window"
+xdotool mousemove --window "$window" "$WIDTH_X" "$WIDTH_Y" click --repeat 2 --delay 100 1
 sleep 0.2
 key 4 0 0 Return
 wait_for_setting "<width>400</width>"
