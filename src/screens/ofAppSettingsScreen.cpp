@@ -33,17 +33,7 @@ const std::array<const char*, kSettingsFieldCount> kFieldTooltips = {
 
 }  // namespace
 
-// ---- Geometry ----
-
-namespace {
-
-float widestSettingsLabel(const ofTrueTypeFont& font) {
-    float widest = 0.0f;
-    for (const char* label : settingsLabels()) widest = std::max(widest, font.stringWidth(label));
-    return widest;
-}
-
-}  // namespace
+// ---- The OSC input port ----
 
 std::string ofApp::oscPortProblem() const {
     if (oscReceiver.isListening()) return std::string();
@@ -51,6 +41,8 @@ std::string ofApp::oscPortProblem() const {
     if (!oscReceiver.getLastError().empty()) text += ": " + oscReceiver.getLastError();
     return text;
 }
+
+// ---- Geometry ----
 
 float ofApp::settingsLabelColumnWidth() const { return settingsColumnWidth(widestSettingsLabel(uiFont)); }
 
