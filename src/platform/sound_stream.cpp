@@ -7,6 +7,7 @@
 #include <glob.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 
@@ -79,7 +80,46 @@ bool compiled(RtAudio::Api api) {
     return std::find(apis.begin(), apis.end(), api) != apis.end();
 }
 
+int64_t steadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Streams whose JACK server went away while they ran. The sound library
+// closes such a stream on a thread of its own; its object is never freed under
+// that thread, and while one of them may still be closing no other JACK client
+// is opened in this process: opening one while the library closes another on
+// a dead server can block both for good. A stream that never closes (a server
+// that is alive but stalled) stops blocking probes after a while, so that the
+// input can come back.
+struct AbandonedStream {
+    RtAudio* audio = nullptr;
+    int64_t sinceNanos = 0;
+};
+constexpr int64_t kAbandonedBlocksProbesNanos = 10'000'000'000;
+
+std::vector<AbandonedStream>& abandonedStreams() {
+    static std::vector<AbandonedStream> streams;
+    return streams;
+}
+
+bool jackCloseInFlight() {
+    std::vector<AbandonedStream>& streams = abandonedStreams();
+    const int64_t now = steadyNanos();
+    streams.erase(std::remove_if(streams.begin(), streams.end(),
+                                 [now](const AbandonedStream& a) {
+                                     return !a.audio->isStreamOpen() ||
+                                            now - a.sinceNanos > kAbandonedBlocksProbesNanos;
+                                 }),
+                  streams.end());
+    return !streams.empty();
+}
+
 bool jackServerRunning() {
+    if (jackCloseInFlight()) {
+        ofLogVerbose(kModule) << "a stream of a JACK server that went away is still closing; JACK is not probed";
+        return false;
+    }
     jack_status_t status{};
     jack_client_t* client = jack_client_open("morvane-probe", JackNoStartServer, &status);
     if (!client) return false;
@@ -154,10 +194,12 @@ struct ofSoundStream::Impl {
     int channels = 0;
     int sampleRate = 0;
     uint64_t errorCountAtOpen = 0;
+    std::atomic<int64_t> lastCallbackNanos{0};
 
     static int callback(void* /*out*/, void* in, unsigned int frames, double /*time*/, RtAudioStreamStatus /*status*/,
                         void* self) {
         Impl& impl = *static_cast<Impl*>(self);
+        impl.lastCallbackNanos.store(steadyNanos(), std::memory_order_relaxed);
         if (in && impl.listener && impl.channels > 0) {
             ofSoundBuffer buffer(static_cast<const float*>(in), frames, size_t(impl.channels), impl.sampleRate);
             impl.listener->audioIn(buffer);
@@ -222,6 +264,7 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings, std::string& er
         impl_->channels = settings.numInputChannels;
         impl_->sampleRate = settings.sampleRate;
         impl_->errorCountAtOpen = gRuntimeErrorCount.load();
+        impl_->lastCallbackNanos.store(steadyNanos(), std::memory_order_relaxed);
         impl_->audio->openStream(nullptr, &in, RTAUDIO_FLOAT32, unsigned(settings.sampleRate), &frames, &Impl::callback,
                                  impl_.get(), &options, &onRuntimeError);
         if (!impl_->audio->isStreamOpen()) throw std::runtime_error("the device did not open");
@@ -250,17 +293,23 @@ void ofSoundStream::stop() {
 
 void ofSoundStream::close() {
     if (!impl_->audio) return;
-    if (impl_->api == ofSoundDevice::Api::JACK && !jackServerRunning()) {
-        // The server went away. When the stream was running, the sound
-        // library closes it on a thread of its own: wait for that instead of
-        // closing it a second time, and never free the library's object
-        // under that thread.
-        for (int i = 0; i < 300 && impl_->audio->isStreamOpen(); ++i) ofSleepMillis(10);
-        if (impl_->audio->isStreamOpen() && impl_->audio->isStreamRunning()) {
-            ofLogWarning(kModule) << "a stream of a JACK server that went away did not close; it is left open";
-            (void)impl_->audio.release();
-            resetAfterClose();
-            return;
+    if (impl_->api == ofSoundDevice::Api::JACK && impl_->audio->isStreamOpen() && impl_->audio->isStreamRunning()) {
+        // A running stream that stopped delivering, or that the library
+        // reported an error on, may belong to a server that went away: the
+        // library then closes it on a thread of its own. Wait for that
+        // instead of closing it a second time or probing the server (either
+        // call races the library's close inside the JACK client library).
+        const int64_t quietNanos = steadyNanos() - impl_->lastCallbackNanos.load(std::memory_order_relaxed);
+        const bool failed = gRuntimeErrorCount.load() != impl_->errorCountAtOpen;
+        if (failed || quietNanos > 250'000'000) {
+            for (int i = 0; i < 300 && impl_->audio->isStreamOpen(); ++i) ofSleepMillis(10);
+            if (impl_->audio->isStreamOpen()) {
+                ofLogWarning(kModule) << "a JACK stream that stopped delivering did not close; it is left to the "
+                                         "sound library";
+                abandonedStreams().push_back({impl_->audio.release(), steadyNanos()});
+                resetAfterClose();
+                return;
+            }
         }
     }
     stop();
