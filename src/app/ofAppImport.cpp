@@ -117,7 +117,7 @@ void ofApp::importMousePressed(float x, float y) {
         return;
     }
     if (importSearchFocused) {
-        const std::string label = uiSpanish ? "Buscar:" : "Search:";
+        const std::string label = uiLanguage != 0 ? "Buscar:" : "Search:";
         const float tx = layout.searchField.x + 7.0f + uiFont.stringWidth(label) + 5.0f;
         // The nearest character boundary to the press.
         int32_t best = int32_t(importSearch.size());

@@ -1,6 +1,5 @@
 // Stand-ins for the application's entry points that belong to screens and
-// outputs built later (the live-output editor and its windows, the DEBUG
-// ADVANCED panel). The keyboard and mouse
+// outputs built later (the live-output editor and its windows). The keyboard and mouse
 // routing already calls them; each does the least its callers rely on and
 // says once in the log when it does nothing yet. Their own work replaces
 // these bodies.
@@ -51,18 +50,6 @@ void ofApp::addLiveOutput() {
 }
 
 void ofApp::syncOutputWindows() { noticeNotBuilt("opening live output windows"); }
-
-void ofApp::drawSourcesMemoryPanel() {
-    ofPushStyle();
-    ofSetColor(255);
-    float y = 80.0f;
-    uiFont.drawString("DEBUG ADVANCED", 30.0f, y);
-    for (const std::string& row : drawProfileLines()) {
-        y += 20.0f;
-        uiFont.drawString(row, 30.0f, y);
-    }
-    ofPopStyle();
-}
 
 bool ofApp::liveOutputsMousePressed(float, float, int) { return false; }
 
