@@ -21,21 +21,10 @@
 namespace {
 
 using morvane::test::RunningApp;
+using morvane::test::drawFrame;
 using morvane::test::xdotool;
 
 bool stepUntil(const std::function<bool()>& done) { return morvane::test::stepFramesUntil(5.0, done); }
-
-// Draws one frame of the main window and reads it back.
-ofPixels drawFrame(RunningApp& run) {
-    run.window->makeCurrent();
-    const int w = run.window->getWidth(), h = run.window->getHeight();
-    ofRendererStartFrame(w, h);
-    run.app->draw();
-    ofImage image;
-    image.grabScreen(0, 0, w, h);
-    ofRendererEndFrame();
-    return image.getPixels();
-}
 
 // The topmost row with ink (alpha above 0) of a text drawn in the row font.
 int inkTop(const std::string& text) {
