@@ -342,6 +342,10 @@ public:
     // Elapsed seconds of the AUTOTAP taps of the last 3 s.
     std::vector<double> tapTimes;
 
+    // The box a fixed-source output shows (uid first, then the root box by name, adopting its
+    // uid); null for an output showing the main render or whose box is gone.
+    RKbox* resolveOutputSourceBox(LiveOutput& output);
+
 private:
     // The moving average and peak rules of the profiler.
     static void addPhaseSample(float& average, float sample);

@@ -2,15 +2,21 @@
 #include "app/ofApp.h"
 #include "graph/RKbox.h"
 
+RKbox* ofApp::resolveOutputSourceBox(LiveOutput& output) {
+    if (output.sourceMode != kOutputSourceFixedBox) return nullptr;
+    RKbox* box = output.sourceBoxUid.empty() ? nullptr : canvas.findBoxByUid(output.sourceBoxUid);
+    if (box || output.sourceBoxName.empty()) return box;
+    // Older settings name the box only: adopt its uid so a later rename keeps the binding.
+    box = canvas.findBoxByName(output.sourceBoxName);
+    if (box) output.sourceBoxUid = box->uid;
+    return box;
+}
+
 void ofApp::updateFixedOutputSources() {
     std::vector<std::string> names;
     for (LiveOutput& output : liveOutputs) {
         if (output.sourceMode != kOutputSourceFixedBox) continue;
-        RKbox* box = output.sourceBoxUid.empty() ? nullptr : canvas.findBoxByUid(output.sourceBoxUid);
-        if (!box && !output.sourceBoxName.empty()) {
-            box = canvas.findBoxByName(output.sourceBoxName);
-            if (box) output.sourceBoxUid = box->uid;
-        }
+        RKbox* box = resolveOutputSourceBox(output);
         if (!box) {
             // With no boxes at all (a composition still to load) nothing is judged gone.
             if (canvas.boxes.empty()) continue;

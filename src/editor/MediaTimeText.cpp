@@ -93,3 +93,13 @@ void assignUniqueIndices(std::vector<int32_t>& target, const std::vector<int32_t
     }
     target = std::move(unique);
 }
+
+void assignUniqueIndices(std::vector<int32_t>& result, const std::vector<int32_t>& base,
+                         const std::vector<int32_t>& hits) {
+    std::vector<int32_t> merged = base;
+    merged.reserve(base.size() + hits.size());
+    for (const int32_t v : hits) {
+        if (std::find(merged.begin(), merged.end(), v) == merged.end()) merged.push_back(v);
+    }
+    result = std::move(merged);
+}

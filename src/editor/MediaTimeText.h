@@ -14,3 +14,7 @@ std::string formatMediaTime(double seconds);
 bool parseMediaTime(const std::string& text, double duration, int64_t frameCount, double& position);
 // `target` becomes the values of `source` in their order with repeats dropped.
 void assignUniqueIndices(std::vector<int32_t>& target, const std::vector<int32_t>& source);
+// Merge of a selection: `result` becomes `base`, then each value of `hits` it does not
+// hold yet is appended in order. Repeats already in `base` stay. Any argument may alias.
+void assignUniqueIndices(std::vector<int32_t>& result, const std::vector<int32_t>& base,
+                         const std::vector<int32_t>& hits);

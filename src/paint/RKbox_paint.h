@@ -1,28 +1,301 @@
 #pragma once
-// Box kind 13: a frame-by-frame drawing made in the paint editor. Until the
-// paint document and its rendering land, the box has its parameters and its
-// "reference" input and renders transparent.
+// Box kind 13 (directory keyword "paint"): a layered, frame-by-frame drawing
+// (PaintDocument) played back as an animation on the media transport and drawn
+// into the box's output framebuffer. The box owns the document, its undo
+// history, the stroke the paint editor is drawing, and the framebuffers and
+// caches that turn strokes into pictures. The paint editor reads the document
+// and changes it only through the operations below.
+//
+// Pictures: every framebuffer of the box holds premultiplied colour; only the
+// output (`fbo`) holds straight alpha. Frame composites are cached by (frame
+// id, revision); since every revision comes from one growing counter of the
+// document, a cached picture is never shown for another state of its frame.
+// The cache holds up to eight canvas-sized composites, fewer when they would
+// pass kCompositeCacheBudgetBytes.
+//
+// Files: RKbox_paint.cpp (lifecycle, transport, XML, copy), RKbox_paintEdits.cpp
+// (editing operations, undo), RKbox_paintRender.cpp (compositing, caches,
+// thumbnails, sampling), PaintStrokeRaster.cpp (strokes into framebuffers).
 //
 // Main thread only (OpenGL).
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graph/RKbox.h"
+#include "media/RKMediaInspectable.h"
+#include "paint/PaintDocument.h"
+#include "paint/PaintEdit.h"
+#include "platform/gl/shader.h"
+#include "platform/gl/texture.h"
+#include "platform/pixels.h"
 
-class RKbox_paint : public RKbox {
+class ofMesh;
+class ofPath;
+
+// One cached picture of a frame.
+struct CompositeCacheEntry {
+    ofFbo framebuffer;
+    // Id of the frame it shows; -1 for none.
+    int32_t frameId = -1;
+    // That frame's revision when it was drawn.
+    uint64_t frameRevision = 0;
+    // compositeUseClock at the slot's last use (composite slots only).
+    uint64_t lastUse = 0;
+    bool valid = false;
+};
+
+class RKbox_paint : public RKbox, public RKMediaInspectable {
 public:
-    RKbox_paint() = default;
+    // Composite slots kept at most, and the memory they may take together
+    // (colour texture and multisampled buffer). At least one slot is always used.
+    static constexpr size_t kCompositeSlots = 8;
+    static constexpr uint64_t kCompositeCacheBudgetBytes = 384ull << 20;
+    // Width of a timeline thumbnail in pixels.
+    static constexpr int kThumbnailWidth = 96;
+    // Samples of every multisampled framebuffer of the box.
+    static constexpr int kSamples = 4;
 
+    RKbox_paint() = default;
+    ~RKbox_paint() override = default;
+
+    // ---- RKbox ----
+    void reload() override {}
     // Base setup; parameters opacity 1 and playhead 0 (floats in 0..1, no BPM
-    // sync) and scrub off; kind 13; one input port "reference" of the outlet's
-    // size on the middle of the left edge.
+    // sync) and scrub off; kind 13; the inlet "reference"; a fresh document
+    // whose frame and layer have id 0 and whose layer is "Layer 1"; the
+    // transport reset (paused, looping over 0..1); eight empty composite slots;
+    // an empty history.
     void setup(std::string directory, std::string name) override;
-    // Base update; the port follows the box; render when scheduled.
+    // Base update; advances playback by the time since the last update (or
+    // follows "playhead" while "scrub" is on); renders when scheduled; the
+    // inlet follows the box.
     void update() override;
     void draw() override;
-    // Nothing while bypassed or off; otherwise a transparent output.
+    // Bypassed with a wired inlet: that picture. Switched off: nothing (the
+    // output keeps its last picture). Otherwise the displayed frame (with the
+    // stroke being drawn on top) over the background, scaled by "opacity".
     void render() override;
+    // Base clear, then every framebuffer of the box released and the caches emptied.
+    void clear() override;
+    // Appends `paint` and then `media`.
+    void saveCustomXml(ofXml& element) override;
+    // Reads `media`, then `paint` when present: the document is replaced and
+    // repaired, the caches and the history emptied, and the transport put on
+    // the current frame.
+    void loadCustomXml(const ofXml& element) override;
+    // From another paint box: its document and transport; the caches and the
+    // history start empty. Nothing for another kind of box.
+    void copyCustomStateFrom(const RKbox& other) override;
 
-    // Puts every port at the middle of the left edge.
+    // ---- RKMediaInspectable ----
+    MediaTransport& mediaState() override { return transport; }
+    const MediaTransport& mediaState() const override { return transport; }
+    bool hasTimeline() const override { return true; }
+    bool hasAudio() const override { return false; }
+    bool hasFitMode() const override { return false; }
+    bool isMediaReady() const override { return true; }
+    // "<frames> cel(s) @ <fps> fps".
+    std::string mediaStatusText() const override;
+    // Ticks / max(fps, 0.1) seconds.
+    double mediaDuration() const override;
+    // The length in ticks.
+    int mediaFrameCount() const override;
+    // clamp(position + delta / ticks, 0, 1); 0 without ticks.
+    float stepFrames(float position, int delta) const override;
+    // Puts the transport, the tick position and the current frame at a fraction.
+    void setMediaPosition(float fraction) override;
+    void scrubFrames(int delta) override;
+    // To OUT in reverse, else to IN.
+    void jumpToRangeStart() override;
+
+    // ---- Editing (each refused edit changes nothing and leaves no history entry) ----
+    // Commits a finished stroke (with the symmetry mirrors) to the current cel.
+    void addStroke(const RKPaintStroke& stroke);
+    // Inserts a frame after the current one, empty or a copy of the current
+    // frame's cels and hold, and selects it.
+    void addCel(bool duplicate);
+    // Inserts "Layer <id + 1>" above the current layer and selects it.
+    void addLayer();
+    // Inserts a copy of a layer and its cels above it and selects it.
+    void duplicateLayer(int layer);
+    // Refused for the only frame (layer).
+    void deleteFrame(int frame);
+    void deleteLayer(int layer);
+    // Refused for a locked layer or an empty cel.
+    void clearCel(int frame, int layer);
+    void clearCurrentCel();
+    // Records the end of an opacity drag whose value was set live.
+    void commitLayerOpacity(int layer, float opacityAtDragStart);
+    // Merges layer u into u - 1; true when done. Both must be visible,
+    // unlocked, not background, normal and opaque.
+    bool mergeLayerDown(int layer);
+    void moveFrame(int from, int to);
+    void moveLayer(int from, int to);
+    // Replaces a cel's strokes (a background layer's shared strokes), even by
+    // an equal list; refused on a locked layer.
+    void replaceCelStrokes(int frame, int layer, const PaintStrokeList& strokes);
+    // Holds below 2 become 1, above kPaintMaxHold become kPaintMaxHold.
+    void setFrameHold(int frame, int hold);
+    // Refused when nothing but the opacity changed and by less than 0.001.
+    void setLayerProperties(int layer, const PaintLayer& properties);
+    // Turning it on with no shared strokes first copies the current frame's cel.
+    void toggleLayerBackground(int layer);
+    // Sets the opacity while a slider drags, without history.
+    void setLayerOpacityLive(int layer, float opacity);
+    // Several edits of one user action become one history entry: every edit
+    // pushed between the outermost begin and its commit is undone and redone
+    // together. Pairs nest.
+    void beginEditGroup();
+    void commitEditGroup();
+    // False at the start (end) of the history or when the command no longer
+    // fits; otherwise one step, and the current frame selected again.
+    bool undo();
+    bool redo();
+
+    // ---- Selection ----
+    // Clamps the frame, stores it as current and moves the transport to its first tick.
+    void setCurrentFrame(int frame);
+    void setCurrentLayer(int layer);
+    // The frame shown now: under the playhead while playing or scrubbing, else
+    // the current frame.
+    int displayedFrameIndex() const;
+    int currentLayerIndex() const;
+    float canvasAspect() const;
+    int canvasPixelWidth() const;
+    int canvasPixelHeight() const;
+    // The producer's own framebuffer on the "reference" inlet, or null.
+    ofFbo* referenceFbo() const;
     void placeInlets();
+
+    // ---- Pictures ----
+    // The cache slot holding frame i's composite (drawn when missing).
+    CompositeCacheEntry& frameComposite(int frame);
+    // Draws frame i of a document into the target: each visible layer with
+    // its blend mode and opacity; `overrideStrokes`, when given, stands for the
+    // cel of `overrideLayer`.
+    void compositeFrameLayers(ofFbo& target, const PaintDocument& doc, int frame, int overrideLayer,
+                              const PaintStrokeList* overrideStrokes);
+    // Rasterises strokes in order over what the target holds.
+    void renderCelStrokes(ofFbo& target, const PaintStrokeList& strokes);
+    void renderStroke(ofFbo& target, const RKPaintStroke& stroke);
+    // The last step of render: the composite over the background into the output.
+    void setCompositeUniforms(ofFbo& composite, float opacity);
+    void loadCompositeShader();
+    void ensureStrokeScratch(float width, float height);
+    void ensureLayerScratch(float width, float height);
+    // After a stroke commit: draws the strokes onto the frame's cached
+    // composite when it showed the frame just before the edit and nothing
+    // above or about the layer stops it; otherwise the next request recomposites.
+    void appendStrokesToCachedComposite(int frame, int layer, const PaintStrokeList& strokes, uint64_t revisionBefore);
+    // The un-premultiplied colour of the displayed frame at a canvas point
+    // (the background where nothing is painted); false off the canvas.
+    bool sampleColor(float x, float y, ofFloatColor& colour);
+    // Warms the composite cache for a frame.
+    void prepareFrameComposite(int frame);
+    // Brings frame i's timeline thumbnail up to date.
+    void updateFrameThumbnail(int frame);
+    // Every composite and thumbnail slot invalid, frame id -1.
+    void invalidateRenderCaches();
+    // Composite slots usable at the current canvas size under the byte budget.
+    size_t compositeSlotLimit() const;
+
+    // ---- Drawing for the editor (each restores the style it found) ----
+    void drawFrameComposite(int frame, float x, float y, float w, float h, const ofColor& tint);
+    void drawFrameWithCelOverride(int frame, int layer, const PaintStrokeList& strokes, float x, float y, float w,
+                                  float h, const ofColor& tint);
+    void drawFrameThumbnail(int frame, const ofRectangle& rect);
+    // One stroke in the current colour into a screen rectangle standing for
+    // the canvas (soft edge in 16 passes for soft brush and eraser strokes).
+    void drawStrokeInRect(const RKPaintStroke& stroke, float x, float y, float w, float h);
+
+    // ---- Fields ----
+    RKPaintStroke liveStroke;
+    bool liveStrokeActive = false;
+    PaintDocument document;
+    MediaTransport transport;
+    // Playback position in ticks; the transport's position is this / ticks.
+    float tickPosition = 0.0f;
+    // Elapsed seconds at the previous update.
+    double lastUpdateTime = 0.0;
+    PaintHistory history;
+    std::vector<CompositeCacheEntry> compositeCache;
+    uint64_t compositeUseClock = 0;
+    // One stroke's white coverage, with a stencil buffer for clips.
+    ofFbo strokeScratchFbo;
+    // One layer's strokes before compositing.
+    ofFbo layerScratchFbo;
+    // The displayed composite with liveStroke on top.
+    ofFbo liveOverlayFbo;
+    // drawFrameWithCelOverride's picture.
+    ofFbo previewFbo;
+    ofShader compositeShader;
+    bool compositeShaderLinked = false;
+    bool compositeShaderTried = false;
+    ofFbo exportFbo;
+    // Slot i belongs to frame i (lastUse unused).
+    std::vector<CompositeCacheEntry> thumbnailCache;
+    ofPixels readbackPixels;
+    std::vector<uint8_t> fillMask;
+    ofPixels clickFillPixels;
+    ofTexture clickFillTexture;
+
+private:
+    // Applies a command and, when it applied, pushes it (or adds it to the
+    // open edit group). True when applied.
+    bool commitEdit(const PaintEditCommand& command);
+    // Counts the frames before `frame` in ticks.
+    float ticksBefore(int frame) const;
+    // Stencil references for passes drawn straight into a target with a
+    // stencil buffer: each pass takes a value not yet in the buffer, which is
+    // cleared once all 255 have been used (and first of all).
+    struct StencilPasses {
+        uint8_t ref = 255;
+        uint8_t next();
+    };
+    // One stroke onto the framebuffer being drawn into (begun by the caller),
+    // of that size: straight in for hard strokes without clips on small
+    // targets, straight in with the stencil when `stencil` is given and the
+    // stroke has no clips and is hard or opaque, else through strokeScratchFbo.
+    void rasterStrokeOntoBoundTarget(float width, float height, const RKPaintStroke& stroke, StencilPasses* stencil);
+
+    int32_t editGroupDepth = 0;
+    PaintEditCommand editGroup;
+
+    // What the output shows, so that an unchanged picture is not drawn again.
+    struct PresentStamp {
+        const CompositeCacheEntry* slot = nullptr;
+        int32_t frameId = -1;
+        uint64_t frameRevision = 0;
+        float opacity = 0.0f;
+        ofFloatColor background;
+        unsigned int outputTexture = 0;
+        float outputWidth = 0.0f;
+        float outputHeight = 0.0f;
+        bool matches(const PresentStamp& other) const;
+    };
+    PresentStamp presented;
+    bool presentedValid = false;
 };
+
+// ---- Stroke primitives (PaintStrokeRaster.cpp) ----
+
+// A stroke's filled shape in the current colour and blending, points mapped
+// to (x * width, y * height): nothing for an empty stroke or a selection
+// outline; pen and bucket strokes as a filled path; otherwise a quad per
+// segment and a disc at every point, radius max(0.5, width * size) * w.
+void drawStrokeGeometry(const RKPaintStroke& stroke, float width, float height);
+// The same triangles appended to a mesh, each vertex coloured when `colour` is given.
+void appendStrokeGeometry(ofMesh& mesh, const RKPaintStroke& stroke, float width, float height,
+                          const ofFloatColor* colour);
+// A pen shape (non-zero winding) or bucket region (odd winding, contours as
+// further outlines) as a filled path in pixels.
+ofPath buildFillPath(const RKPaintStroke& stroke, float width, float height);
+// The stroke's main run, scaled, as one closed sub-path; nothing below 3 points.
+void appendPointRunToPath(ofPath& path, float sx, float sy, const RKPaintStroke& stroke);
+// Writes the stroke's usable clips (more than 2 points, at most 255) into the
+// bound framebuffer's stencil and leaves the stencil test on so that later
+// drawing lands only where every clip keeps the pixel. False, GL untouched,
+// without usable clips. The caller turns the test off afterwards.
+bool beginStrokeClipStencil(const RKPaintStroke& stroke, float width, float height);

@@ -186,6 +186,23 @@ TEST(MediaTime, FormatAndParse) {
     std::vector<int32_t> target{9};
     assignUniqueIndices(target, {3, 1, 3, 2, 1});
     EXPECT_EQ(target, (std::vector<int32_t>{3, 1, 2}));
+
+    struct Merge {
+        std::vector<int32_t> base, hits, expected;
+    };
+    const Merge merges[] = {
+        {{}, {}, {}},
+        {{2, 0}, {0, 5, 5, 1}, {2, 0, 5, 1}},
+        {{4, 4}, {4, 3}, {4, 4, 3}},  // repeats in the base stay
+    };
+    for (const Merge& m : merges) {
+        std::vector<int32_t> result{7, 7};
+        assignUniqueIndices(result, m.base, m.hits);
+        EXPECT_EQ(result, m.expected);
+    }
+    std::vector<int32_t> same{1, 2};
+    assignUniqueIndices(same, same, {2, 3});
+    EXPECT_EQ(same, (std::vector<int32_t>{1, 2, 3})) << "result aliasing the base";
 }
 
 }  // namespace

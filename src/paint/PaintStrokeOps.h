@@ -1,0 +1,49 @@
+#pragma once
+// Stroke-level helpers with no GL: symmetry mirrors, the re-joining of strokes
+// a selection cut in two, the colour-to-byte rule and the two inner steps of
+// the scanline flood fill. Any thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "paint/PaintDocument.h"
+
+// A copy of the stroke with x -> 1 - x (flipX) and y -> 1 - y (flipY) in its
+// main run, every contour and every clip polygon; nothing else changes.
+RKPaintStroke mirroredStroke(const RKPaintStroke& stroke, bool flipX, bool flipY);
+
+// The mirrors the document's symmetry adds to a committed stroke, in the order
+// x, y, xy; a mirror whose main run equals the stroke's or an earlier mirror's
+// is left out (a stroke lying on an axis).
+PaintStrokeList symmetryMirrors(const RKPaintStroke& stroke, int32_t symmetry);
+
+// A new list in which each pair of neighbouring strokes that are the two halves
+// of one selection cut (equal in everything but the last clip, whose runs are
+// equal and whose inverted flags differ) is joined back into one stroke
+// without that clip; repeated while the last two of the list built so far are
+// such a pair.
+PaintStrokeList mergeSplitFragments(const PaintStrokeList& strokes);
+
+// v clamped to 0..1, times 255, rounded half away from zero; non-finite gives 0.
+int unitToByte(float v);
+
+// The state the scanline flood fill shares between its steps.
+struct PaintFloodScan {
+    // RGBA bytes, row-major, 4 per pixel.
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint8_t startColor[4] = {0, 0, 0, 0};
+    // Largest accepted difference per channel, 0..255.
+    int32_t tolerance = 0;
+    // One byte per pixel (y * width + x), non-zero once filled.
+    std::vector<uint8_t> visited;
+    // Pending span starts, each pushed as x then y.
+    std::vector<uint32_t> spanStack;
+
+    // Each of R, G, B, A within the tolerance of the start colour.
+    bool pixelMatchesStartColor(int32_t x, int32_t y) const;
+    // Pushes the left end of every run of matching, unvisited pixels on row y
+    // between x0 and x1 inclusive; nothing for a row outside the picture.
+    void scanFillSpans(int32_t x0, int32_t x1, int32_t y);
+};

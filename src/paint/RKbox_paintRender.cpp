@@ -1,0 +1,448 @@
+// The paint box's pictures: frame composites layer by layer into a cache keyed
+// by (frame id, revision) under a byte budget, the output through the
+// composite shader, the live stroke on top, timeline thumbnails, the
+// eyedropper and the editor's drawing helpers.
+#include <algorithm>
+#include <cmath>
+
+#include "paint/PaintGlState.h"
+#include "paint/PaintStrokeOps.h"
+#include "paint/RKbox_paint.h"
+#include "platform/gl/graphics.h"
+#include "platform/log.h"
+
+namespace {
+
+constexpr int32_t kOpacityParameter = 0;
+
+const char* kCompositeVertex = R"(#version 150
+uniform mat4 modelViewProjectionMatrix;
+in vec4 position;
+void main() {
+    gl_Position = modelViewProjectionMatrix * position;
+}
+)";
+
+// The premultiplied composite over the premultiplied background, scaled by
+// the opacity and written with straight alpha.
+const char* kCompositeFragment = R"(#version 150
+uniform sampler2D src;
+uniform vec2 resolution;
+uniform vec4 bgColor;
+uniform float opacity;
+uniform int sameSize;
+out vec4 fragColor;
+void main() {
+    // At the output's own size the texel under the pixel is read as it is.
+    vec4 p = sameSize != 0 ? texelFetch(src, ivec2(gl_FragCoord.xy), 0) : texture(src, gl_FragCoord.xy / resolution);
+    vec4 b = vec4(bgColor.rgb * bgColor.a, bgColor.a);
+    vec4 o = (p + b * (1.0 - p.a)) * opacity;
+    fragColor = o.a > 0.0005 ? vec4(o.rgb / o.a, o.a) : vec4(0.0);
+}
+)";
+
+bool hasSize(const ofFbo& fbo, int w, int h) {
+    return fbo.isAllocated() && int(fbo.getWidth()) == w && int(fbo.getHeight()) == h;
+}
+
+void allocatePaintFbo(ofFbo& fbo, int w, int h, int samples) {
+    ofFboSettings s;
+    s.width = std::max(1, w);
+    s.height = std::max(1, h);
+    s.internalformat = GL_RGBA8;
+    s.numSamples = samples;
+    fbo.allocate(s);
+}
+
+void drawPremultiplied(const ofFbo& fbo, float x, float y, float w, float h, const ofColor& tint) {
+    ScopedPaintState state(false);
+    blendPremultiplied();
+    ofSetColor(tint);
+    fbo.draw(x, y, w, h);
+}
+
+}  // namespace
+
+// ---- GL state ----
+
+ScopedPaintState::ScopedPaintState(bool scissorOff) : scissorOff_(scissorOff) {
+    if (scissorOff_) {
+        scissorWasOn_ = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        glGetIntegerv(GL_SCISSOR_BOX, scissorBox_);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    ofPushStyle();
+    ofSetRectMode(OF_RECTMODE_CORNER);
+}
+
+ScopedPaintState::~ScopedPaintState() {
+    ofPopStyle();
+    const ofBlendMode mode = ofGetStyle().blendingMode;
+    if (mode == OF_BLENDMODE_DISABLED) {
+        ofDisableBlendMode();
+    } else {
+        ofEnableBlendMode(mode);
+    }
+    if (!scissorOff_) return;
+    glScissor(scissorBox_[0], scissorBox_[1], scissorBox_[2], scissorBox_[3]);
+    if (scissorWasOn_) glEnable(GL_SCISSOR_TEST);
+}
+
+void blendPremultiplied() {
+    ofEnableAlphaBlending();
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void blendErase() {
+    ofEnableAlphaBlending();
+    glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void blendLayerMode(int blendMode) {
+    ofEnableAlphaBlending();
+    switch (PaintBlendMode(blendMode)) {
+        case PaintBlendMode::Multiply:
+            glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case PaintBlendMode::Screen:
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case PaintBlendMode::Add:
+            glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        default:
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+    }
+}
+
+// ---- Render ----
+
+void RKbox_paint::render() {
+    if (passThroughBypass()) {
+        presentedValid = false;
+        return;
+    }
+    if (!getOnoff()) return;
+    ScopedPaintState state;
+    const CompositeCacheEntry& slot = frameComposite(displayedFrameIndex());
+    ofFbo* c = const_cast<ofFbo*>(&slot.framebuffer);
+    const float opacity = parameters.size() > kOpacityParameter ? parameters.getValue(kOpacityParameter) : 1.0f;
+    const float shown = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
+    // The output already shows this picture: nothing to draw.
+    PresentStamp stamp;
+    stamp.slot = &slot;
+    stamp.frameId = slot.frameId;
+    stamp.frameRevision = slot.frameRevision;
+    stamp.opacity = shown;
+    stamp.background = document.background;
+    stamp.outputTexture = fbo.isAllocated() ? fbo.getTexture().getTextureData().textureID : 0;
+    stamp.outputWidth = fbo.getWidth();
+    stamp.outputHeight = fbo.getHeight();
+    const bool live = liveStrokeActive && !liveStroke.points.empty();
+    if (!live && presentedValid && presented.matches(stamp)) return;
+    presented = stamp;
+    presentedValid = !live;
+    if (live && !liveStroke.points.empty() && c->isAllocated()) {
+        const float w = c->getWidth();
+        const float h = c->getHeight();
+        ensureStrokeScratch(w, h);
+        if (!hasSize(liveOverlayFbo, int(w), int(h))) allocatePaintFbo(liveOverlayFbo, int(w), int(h), 0);
+        if (strokeScratchFbo.isAllocated() && liveOverlayFbo.isAllocated()) {
+            strokeScratchFbo.begin();
+            ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+            ofEnableAlphaBlending();
+            ofSetColor(255, 255, 255, 255);
+            drawStrokeGeometry(liveStroke, w, h);
+            strokeScratchFbo.end();
+
+            liveOverlayFbo.begin();
+            ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+            blendPremultiplied();
+            ofSetColor(255, 255, 255, 255);
+            c->draw(0.0f, 0.0f, w, h);
+            const ofFloatColor& k = liveStroke.color;
+            if (liveStroke.erase) {
+                blendErase();
+                ofSetColor(255, 255, 255, unitToByte(k.a));
+            } else {
+                blendPremultiplied();
+                const float a = std::clamp(k.a, 0.0f, 1.0f);
+                ofSetColor(int(std::lround(unitToByte(k.r) * a)), int(std::lround(unitToByte(k.g) * a)),
+                           int(std::lround(unitToByte(k.b) * a)), unitToByte(k.a));
+            }
+            strokeScratchFbo.draw(0.0f, 0.0f, w, h);
+            liveOverlayFbo.end();
+            c = &liveOverlayFbo;
+        }
+    }
+    setCompositeUniforms(*c, shown);
+}
+
+bool RKbox_paint::PresentStamp::matches(const PresentStamp& o) const {
+    return slot == o.slot && frameId == o.frameId && frameRevision == o.frameRevision && opacity == o.opacity &&
+           background == o.background && outputTexture == o.outputTexture && outputWidth == o.outputWidth &&
+           outputHeight == o.outputHeight;
+}
+
+void RKbox_paint::loadCompositeShader() {
+    if (compositeShaderTried) return;
+    compositeShaderTried = true;
+    compositeShaderLinked = compositeShader.setupShaderFromSource(GL_VERTEX_SHADER, kCompositeVertex) &&
+                            compositeShader.setupShaderFromSource(GL_FRAGMENT_SHADER, kCompositeFragment) &&
+                            compositeShader.linkProgram();
+    if (!compositeShaderLinked) {
+        ofLogWarning("RKbox_paint") << nombre
+                                    << ": un-premultiply shader failed to link; translucent strokes will composite "
+                                       "darker than they should";
+    }
+}
+
+void RKbox_paint::setCompositeUniforms(ofFbo& composite, float opacity) {
+    loadCompositeShader();
+    if (!fbo.isAllocated()) return;
+    ScopedPaintState state;
+    const float w = fbo.getWidth();
+    const float h = fbo.getHeight();
+    const ofFloatColor& bg = document.background;
+    fbo.begin();
+    ofSetRectMode(OF_RECTMODE_CORNER);
+    if (compositeShaderLinked && composite.isAllocated()) {
+        // The rectangle covers the whole output with blending off, so no clear is needed first.
+        ofDisableBlendMode();
+        compositeShader.begin();
+        compositeShader.setUniformTexture("src", composite.getTexture(), 1);
+        compositeShader.setUniform2f("resolution", w, h);
+        compositeShader.setUniform4f("bgColor", bg.r, bg.g, bg.b, bg.a);
+        compositeShader.setUniform1f("opacity", opacity);
+        compositeShader.setUniform1i("sameSize", composite.getWidth() == w && composite.getHeight() == h ? 1 : 0);
+        ofSetColor(255, 255, 255, 255);
+        ofDrawRectangle(0.0f, 0.0f, w, h);
+        compositeShader.end();
+    } else if (!composite.isAllocated()) {
+        ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+    } else {
+        ofClear(float(unitToByte(bg.r)), float(unitToByte(bg.g)), float(unitToByte(bg.b)), float(unitToByte(bg.a)));
+        blendPremultiplied();
+        ofSetColor(255, 255, 255, unitToByte(opacity));
+        composite.draw(0.0f, 0.0f, w, h);
+    }
+    fbo.end();
+}
+
+// ---- Frame composites ----
+
+size_t RKbox_paint::compositeSlotLimit() const {
+    const uint64_t bytesPerSlot =
+        uint64_t(canvasPixelWidth()) * uint64_t(canvasPixelHeight()) * 4u * uint64_t(1 + kSamples);
+    const uint64_t fit = kCompositeCacheBudgetBytes / std::max<uint64_t>(1, bytesPerSlot);
+    return size_t(std::clamp<uint64_t>(fit, 1, kCompositeSlots));
+}
+
+void RKbox_paint::ensureLayerScratch(float width, float height) {
+    const int w = std::max(1, int(width));
+    const int h = std::max(1, int(height));
+    if (hasSize(layerScratchFbo, w, h)) return;
+    ofFboSettings s;
+    s.width = w;
+    s.height = h;
+    s.internalformat = GL_RGBA8;
+    s.numSamples = kSamples;
+    // Strokes without clips are drawn straight in, the stencil keeping each
+    // sample to one blend per pass.
+    s.useStencil = true;
+    layerScratchFbo.allocate(s);
+}
+
+void RKbox_paint::compositeFrameLayers(ofFbo& target, const PaintDocument& doc, int frame, int overrideLayer,
+                                       const PaintStrokeList* overrideStrokes) {
+    if (!target.isAllocated()) return;
+    ScopedPaintState state;
+    const float w = target.getWidth();
+    const float h = target.getHeight();
+    target.begin();
+    ofSetRectMode(OF_RECTMODE_CORNER);
+    ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < int(doc.layers.size()); ++i) {
+        const PaintLayer& layer = doc.layers[size_t(i)];
+        if (!layer.visible || !(layer.opacity > 0.002f)) continue;
+        const PaintStrokeList* strokes =
+            (i == overrideLayer && overrideStrokes != nullptr) ? overrideStrokes : doc.strokesAt(frame, i);
+        if (strokes == nullptr || strokes->empty()) continue;
+        ensureLayerScratch(w, h);
+        if (!layerScratchFbo.isAllocated()) continue;
+        layerScratchFbo.begin();
+        ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+        layerScratchFbo.end();
+        renderCelStrokes(layerScratchFbo, *strokes);
+        blendLayerMode(layer.blendMode);
+        const int o = unitToByte(layer.opacity);
+        ofSetColor(o, o, o, o);
+        layerScratchFbo.draw(0.0f, 0.0f, w, h);
+    }
+    target.end();
+}
+
+CompositeCacheEntry& RKbox_paint::frameComposite(int frame) {
+    if (compositeCache.size() < kCompositeSlots) compositeCache.resize(kCompositeSlots);
+    ScopedPaintState state;
+    document.clampCurrentFrame();
+    const int index = std::clamp(frame, 0, int(document.frames.size()) - 1);
+    const PaintFrame& f = document.frames[size_t(index)];
+    const int w = canvasPixelWidth();
+    const int h = canvasPixelHeight();
+    // Slots past the budget at this canvas size give their memory back.
+    const size_t limit = compositeSlotLimit();
+    for (size_t i = limit; i < compositeCache.size(); ++i) {
+        compositeCache[i].framebuffer.clear();
+        compositeCache[i].valid = false;
+        compositeCache[i].frameId = -1;
+    }
+    ++compositeUseClock;
+    for (size_t i = 0; i < limit; ++i) {
+        CompositeCacheEntry& slot = compositeCache[i];
+        if (slot.valid && slot.frameId == f.id && slot.frameRevision == f.revision && hasSize(slot.framebuffer, w, h)) {
+            slot.lastUse = compositeUseClock;
+            return slot;
+        }
+    }
+    size_t pick = limit;
+    for (size_t i = 0; i < limit && pick == limit; ++i) {
+        if (!compositeCache[i].valid) pick = i;
+    }
+    if (pick == limit) {
+        pick = 0;
+        for (size_t i = 1; i < limit; ++i) {
+            if (compositeCache[i].lastUse < compositeCache[pick].lastUse) pick = i;
+        }
+    }
+    CompositeCacheEntry& slot = compositeCache[pick];
+    if (!hasSize(slot.framebuffer, w, h)) allocatePaintFbo(slot.framebuffer, w, h, kSamples);
+    compositeFrameLayers(slot.framebuffer, document, index, -1, nullptr);
+    slot.frameId = f.id;
+    slot.frameRevision = f.revision;
+    slot.valid = slot.framebuffer.isAllocated();
+    slot.lastUse = compositeUseClock;
+    return slot;
+}
+
+void RKbox_paint::appendStrokesToCachedComposite(int frame, int layer, const PaintStrokeList& strokes,
+                                                 uint64_t revisionBefore) {
+    if (compositeCache.empty() || strokes.empty()) return;
+    for (const RKPaintStroke& s : strokes) {
+        if (s.points.empty() || s.erase || s.tool == int32_t(PaintTool::ClickFill)) return;
+    }
+    if (!document.isFrameIndex(frame) || !document.isLayerIndex(layer)) return;
+    const PaintLayer& l = document.layers[size_t(layer)];
+    if (l.background || !l.visible || l.blendMode != int32_t(PaintBlendMode::Normal) || l.opacity < 0.998f) return;
+    for (int above = layer + 1; above < int(document.layers.size()); ++above) {
+        const PaintLayer& a = document.layers[size_t(above)];
+        const PaintStrokeList* list = document.strokesAt(frame, above);
+        if (a.visible && a.opacity > 0.002f && list != nullptr && !list->empty()) return;
+    }
+    const PaintFrame& f = document.frames[size_t(frame)];
+    const int w = canvasPixelWidth();
+    const int h = canvasPixelHeight();
+    const size_t limit = std::min(compositeSlotLimit(), compositeCache.size());
+    for (size_t i = 0; i < limit; ++i) {
+        CompositeCacheEntry& slot = compositeCache[i];
+        // The slot must show exactly the picture before this edit.
+        if (!slot.valid || slot.frameId != f.id || slot.frameRevision != revisionBefore ||
+            !hasSize(slot.framebuffer, w, h)) {
+            continue;
+        }
+        renderCelStrokes(slot.framebuffer, strokes);
+        slot.frameRevision = f.revision;
+        return;
+    }
+}
+
+void RKbox_paint::prepareFrameComposite(int frame) {
+    if (!document.frames.empty()) frameComposite(frame);
+}
+
+void RKbox_paint::invalidateRenderCaches() {
+    presentedValid = false;
+    for (CompositeCacheEntry& slot : compositeCache) {
+        slot.valid = false;
+        slot.frameId = -1;
+    }
+    for (CompositeCacheEntry& slot : thumbnailCache) {
+        slot.valid = false;
+        slot.frameId = -1;
+    }
+}
+
+// ---- Thumbnails ----
+
+void RKbox_paint::updateFrameThumbnail(int frame) {
+    if (document.frames.empty()) return;
+    ScopedPaintState state;
+    const int index = std::clamp(frame, 0, int(document.frames.size()) - 1);
+    thumbnailCache.resize(document.frames.size());
+    const int height = std::max(16, int(std::lround(float(kThumbnailWidth) / canvasAspect())));
+    CompositeCacheEntry& slot = thumbnailCache[size_t(index)];
+    const PaintFrame& f = document.frames[size_t(index)];
+    const bool current = slot.valid && slot.frameId == f.id && slot.frameRevision == f.revision;
+    const bool usable = slot.framebuffer.isAllocated() && int(slot.framebuffer.getWidth()) == kThumbnailWidth;
+    if (current && usable) return;
+    if (!hasSize(slot.framebuffer, kThumbnailWidth, height)) {
+        allocatePaintFbo(slot.framebuffer, kThumbnailWidth, height, kSamples);
+    }
+    compositeFrameLayers(slot.framebuffer, document, index, -1, nullptr);
+    slot.frameId = f.id;
+    slot.frameRevision = f.revision;
+    slot.valid = slot.framebuffer.isAllocated();
+}
+
+// ---- Eyedropper ----
+
+bool RKbox_paint::sampleColor(float x, float y, ofFloatColor& colour) {
+    if (!(x >= 0.0f && x <= 1.0f && y >= 0.0f && y <= 1.0f)) return false;
+    const ofFbo& c = frameComposite(displayedFrameIndex()).framebuffer;
+    if (!c.isAllocated()) return false;
+    c.readToPixels(readbackPixels);
+    const int w = std::max(1, int(c.getWidth()));
+    const int h = std::max(1, int(c.getHeight()));
+    if (readbackPixels.getWidth() != w || readbackPixels.getHeight() != h || readbackPixels.getNumChannels() < 4) {
+        return false;
+    }
+    const int px = std::clamp(int(std::lround(float(w < 2 ? 0 : w - 1) * x)), 0, w - 1);
+    const int py = std::clamp(int(std::lround(float(h < 2 ? 0 : h - 1) * y)), 0, h - 1);
+    const ofColor p = readbackPixels.getColor(px, py);
+    const float a = float(p.a) / 255.0f;
+    if (a <= 0.002f) {
+        colour = document.background;
+        return true;
+    }
+    colour =
+        ofFloatColor(std::clamp(float(p.r) / 255.0f / a, 0.0f, 1.0f), std::clamp(float(p.g) / 255.0f / a, 0.0f, 1.0f),
+                     std::clamp(float(p.b) / 255.0f / a, 0.0f, 1.0f), a);
+    return true;
+}
+
+// ---- Editor drawing ----
+
+void RKbox_paint::drawFrameComposite(int frame, float x, float y, float w, float h, const ofColor& tint) {
+    if (document.frames.empty()) return;
+    const ofFbo& c = frameComposite(frame).framebuffer;
+    if (c.isAllocated()) drawPremultiplied(c, x, y, w, h, tint);
+}
+
+void RKbox_paint::drawFrameWithCelOverride(int frame, int layer, const PaintStrokeList& strokes, float x, float y,
+                                           float w, float h, const ofColor& tint) {
+    if (document.frames.empty()) return;
+    const int pw = std::max(1, fbo.isAllocated() ? int(fbo.getWidth()) : 1);
+    const int ph = std::max(1, fbo.isAllocated() ? int(fbo.getHeight()) : 1);
+    if (!hasSize(previewFbo, pw, ph)) allocatePaintFbo(previewFbo, pw, ph, kSamples);
+    const int index = std::clamp(frame, 0, int(document.frames.size()) - 1);
+    compositeFrameLayers(previewFbo, document, index, layer, &strokes);
+    if (previewFbo.isAllocated()) drawPremultiplied(previewFbo, x, y, w, h, tint);
+}
+
+void RKbox_paint::drawFrameThumbnail(int frame, const ofRectangle& rect) {
+    if (frame < 0 || frame >= int(thumbnailCache.size())) return;
+    const CompositeCacheEntry& slot = thumbnailCache[size_t(frame)];
+    if (!slot.valid || !slot.framebuffer.isAllocated()) return;
+    drawPremultiplied(slot.framebuffer, rect.x, rect.y, rect.width, rect.height, ofColor(255, 255, 255, 255));
+}

@@ -1,0 +1,662 @@
+// The paint box under a real GL context: its set-up and transport answers,
+// the editing operations and their history, the composed picture read back
+// from the box output (stroke colour, transparency, opacity, layer blend
+// modes, soft edges, clips, erasing), the composite cache and its budget,
+// thumbnails, the eyedropper, and the box inside a canvas: composition files,
+// copy and paste, cue drafts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "composition/canvas_fixture.h"
+#include "graph/rk_constants.h"
+#include "paint/PaintXml.h"
+#include "paint/RKbox_paint.h"
+#include "platform/time.h"
+#include "platform/xml.h"
+#include "support/fbo_pixels.h"
+#include "support/gl_context.h"
+#include "support/render_size.h"
+
+namespace {
+
+using morvane::test::expectColourNear;
+using morvane::test::fboPixel;
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+RKPaintStroke pen(const ofFloatColor& c, float x0, float y0, float x1, float y1) {
+    RKPaintStroke s;
+    s.tool = int32_t(PaintTool::Pen);
+    s.color = c;
+    s.points = {{x0, y0, 1}, {x1, y0, 1}, {x1, y1, 1}, {x0, y1, 1}, {x0, y0, 1}};
+    return s;
+}
+
+RKPaintStroke brush(const ofFloatColor& c, std::initializer_list<RKPaintPoint> pts, float size = 0.05f) {
+    RKPaintStroke s;
+    s.color = c;
+    s.size = size;
+    s.points = pts;
+    return s;
+}
+
+RKPaintStroke dot(float x, float y) {
+    return brush(ofFloatColor(1, 1, 1, 1), {{x, y, 1}}, 0.01f);
+}
+
+const ofFloatColor kRedF(1, 0, 0, 1), kBlueF(0, 0, 1, 1), kGreyF(0.5f, 0.5f, 0.5f, 1);
+
+class PaintBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
+        renderSize_.emplace(kW, kH);
+        box.setup("paint", "PAINT");
+        box.setOnoff(true);
+        box.document.canvasWidth = kW;
+        box.document.canvasHeight = kH;
+    }
+    void TearDown() override {
+        box.clear();
+        renderSize_.reset();
+    }
+    ofColor out(int x, int y) {
+        box.render();
+        return fboPixel(box.fbo, x, y);
+    }
+    // Output pixel at a canvas point.
+    ofColor at(float x, float y) { return out(int(x * float(kW)), int(y * float(kH))); }
+
+    RKbox_paint box;
+
+private:
+    std::optional<morvane::test::ScopedRenderSize> renderSize_;
+};
+
+// ---- Set-up and transport ----
+
+TEST_F(PaintBox, SetupAndMediaAnswers) {
+    ASSERT_EQ(box.getInletCount(), 1);
+    EXPECT_EQ(box.getInletName(0), "reference");
+    EXPECT_EQ(box.parameters.indexOf("opacity"), 0);
+    EXPECT_EQ(box.parameters.indexOf("playhead"), 1);
+    EXPECT_EQ(box.parameters.indexOf("scrub"), 2);
+    EXPECT_EQ(box.getTipo(), 13);
+    EXPECT_EQ(box.document.frames[0].id, 0);
+    EXPECT_EQ(box.document.layers[0].name, "Layer 1");
+    EXPECT_EQ(box.history.commands.size(), 0u);
+    EXPECT_FALSE(box.transport.playing);
+    RKMediaInspectable& media = box;
+    EXPECT_FALSE(media.hasFitMode());
+    EXPECT_TRUE(media.hasTimeline());
+    EXPECT_EQ(media.mediaStatusText(), "1 cel @ 12 fps");
+    EXPECT_DOUBLE_EQ(media.mediaDuration(), 1.0 / 12.0);
+    box.document.fps = 0.05f;
+    EXPECT_NEAR(media.mediaDuration(), 10.0, 1e-5);
+    box.document.frames.clear();
+    EXPECT_EQ(media.mediaStatusText(), "0 cels @ 0 fps");
+    EXPECT_FLOAT_EQ(media.stepFrames(0.5f, 3), 0.0f);
+}
+
+TEST_F(PaintBox, TransportScrubAndPlayback) {
+    box.setFrameHold(0, 1);
+    box.addCel(false);
+    box.setFrameHold(1, 2);
+    box.addCel(false);
+    ASSERT_EQ(box.document.tickCount(), 4);
+
+    // Scrubbing follows "playhead" whatever playing says.
+    box.parameters.setBool(true, 2);
+    box.parameters.setValue(0.5f, 1);
+    box.update();
+    EXPECT_FLOAT_EQ(box.tickPosition, 2.0f);
+    EXPECT_FLOAT_EQ(box.transport.position, 0.5f);
+    EXPECT_EQ(box.displayedFrameIndex(), 1);
+    box.parameters.setBool(false, 2);
+
+    box.setMediaPosition(1.0f);
+    EXPECT_EQ(box.document.currentFrame, 2);
+    EXPECT_FLOAT_EQ(box.stepFrames(0.9f, 5), 1.0f);
+    EXPECT_FLOAT_EQ(box.stepFrames(0.1f, -5), 0.0f);
+    box.transport.rangein = 0.25f;
+    box.transport.rangeout = 0.75f;
+    box.transport.reverse = true;
+    box.jumpToRangeStart();
+    EXPECT_FLOAT_EQ(box.transport.position, 0.75f);
+    box.transport.reverse = false;
+    box.jumpToRangeStart();
+    EXPECT_FLOAT_EQ(box.transport.position, 0.25f);
+    box.transport.rangein = 0.0f;
+    box.transport.rangeout = 1.0f;
+
+    // A long stall does not throw playback forward; a short step does, and
+    // "playhead" follows the position.
+    box.transport.playing = true;
+    box.setCurrentFrame(0);
+    box.lastUpdateTime = double(ofGetElapsedTimef()) - 3.0;
+    box.update();
+    EXPECT_FLOAT_EQ(box.tickPosition, 0.0f);
+    box.lastUpdateTime = double(ofGetElapsedTimef()) - 0.1;
+    box.update();
+    EXPECT_GT(box.tickPosition, 1.0f);
+    EXPECT_NEAR(box.parameters.getValue(1), box.transport.position, 0.0011f);
+
+    // Selecting a frame moves the transport to its first tick: holds 2, 1, 3.
+    box.transport.playing = false;
+    box.setFrameHold(0, 2);
+    box.setFrameHold(1, 1);
+    box.setFrameHold(2, 3);
+    box.setCurrentFrame(7);
+    EXPECT_EQ(box.document.currentFrame, 2);
+    EXPECT_FLOAT_EQ(box.tickPosition, 3.0f);
+    EXPECT_FLOAT_EQ(box.transport.position, 0.5f);
+}
+
+// ---- Editing ----
+
+TEST_F(PaintBox, StrokesSymmetryAndLocks) {
+    box.document.layers[0].locked = true;
+    box.addStroke(dot(0.2f, 0.2f));
+    box.document.layers[0].locked = false;
+    box.addStroke(RKPaintStroke());
+    EXPECT_TRUE(box.document.frames[0].cels[0].empty());
+    EXPECT_EQ(box.history.commands.size(), 0u);
+
+    box.document.symmetry = 3;
+    box.addStroke(brush(kRedF, {{0.25f, 0.25f, 1}, {0.5f, 0.25f, 1}}));
+    EXPECT_EQ(box.document.frames[0].cels[0].size(), 4u);
+    box.addStroke(brush(kRedF, {{0.5f, 0.25f, 1}, {0.5f, 0.75f, 1}}));
+    EXPECT_EQ(box.document.frames[0].cels[0].size(), 6u);
+    EXPECT_TRUE(box.undo());
+    EXPECT_TRUE(box.undo());
+    EXPECT_TRUE(box.document.frames[0].cels[0].empty()) << "undo takes the stroke and its mirrors at once";
+}
+
+TEST_F(PaintBox, FramesAndLayersThroughTheBox) {
+    box.addStroke(dot(0.5f, 0.5f));
+    box.addCel(false);
+    box.addCel(false);
+    box.setCurrentFrame(1);
+    box.setFrameHold(1, 3);
+    const int32_t nextId = box.document.nextFrameId;
+    box.addCel(true);
+    ASSERT_EQ(box.document.frames.size(), 4u);
+    EXPECT_EQ(box.document.currentFrame, 2);
+    EXPECT_EQ(box.document.frames[2].id, nextId);
+    EXPECT_EQ(box.document.frames[2].hold, 3);
+
+    box.addLayer();
+    EXPECT_EQ(box.currentLayerIndex(), 1);
+    EXPECT_EQ(box.document.layers[1].name, "Layer " + std::to_string(box.document.layers[1].id + 1));
+    box.document.layers[0].name.clear();
+    box.duplicateLayer(0);
+    EXPECT_EQ(box.document.layers[1].name, "Layer copy");
+    EXPECT_EQ(box.document.frames[0].cels[1].size(), 1u) << "the copy brings the cels";
+
+    // Refusals push nothing.
+    const size_t pushed = box.history.commands.size();
+    box.setFrameHold(2, 3);
+    box.moveFrame(1, 1);
+    box.deleteLayer(9);
+    PaintLayer same = box.document.layers[0];
+    same.opacity += 0.0005f;
+    box.setLayerProperties(0, same);
+    box.commitLayerOpacity(0, box.document.layers[0].opacity + 0.0005f);
+    box.document.layers[2].locked = true;
+    box.replaceCelStrokes(0, 2, {dot(0.1f, 0.1f)});
+    box.clearCel(0, 2);
+    EXPECT_EQ(box.history.commands.size(), pushed);
+    box.document.layers[2].locked = false;
+
+    // One label change is one edit, undone alone.
+    PaintLayer labelled = box.document.layers[0];
+    labelled.labelColor = 5;
+    box.setLayerProperties(0, labelled);
+    EXPECT_EQ(box.document.layers[0].labelColor, 5);
+    EXPECT_TRUE(box.undo());
+    EXPECT_EQ(box.document.layers[0].labelColor, -1);
+
+    // Opacity dragged live, then recorded once.
+    box.setLayerOpacityLive(2, 0.3f);
+    box.commitLayerOpacity(2, 1.0f);
+    EXPECT_TRUE(box.undo());
+    EXPECT_FLOAT_EQ(box.document.layers[2].opacity, 1.0f);
+
+    // The last frame and layer stay.
+    RKbox_paint single;
+    single.setup("paint", "one");
+    single.deleteFrame(0);
+    single.deleteLayer(0);
+    EXPECT_EQ(single.document.frames.size(), 1u);
+    EXPECT_EQ(single.document.layers.size(), 1u);
+    single.clear();
+}
+
+TEST_F(PaintBox, MergeLayerDownAndItsRefusals) {
+    box.addStroke(dot(0.2f, 0.2f));
+    box.addLayer();
+    box.addStroke(dot(0.8f, 0.8f));
+    box.document.layers[0].name = "low";
+    box.document.layers[1].name = "up";
+    const struct {
+        const char* name;
+        std::function<void(PaintLayer&, PaintLayer&)> spoil;
+    } refusals[] = {
+        {"hidden", [](PaintLayer&, PaintLayer& up) { up.visible = false; }},
+        {"locked below", [](PaintLayer& low, PaintLayer&) { low.locked = true; }},
+        {"translucent", [](PaintLayer&, PaintLayer& up) { up.opacity = 0.998f; }},
+        {"multiply", [](PaintLayer& low, PaintLayer&) { low.blendMode = 1; }},
+        {"background", [](PaintLayer&, PaintLayer& up) { up.background = true; }},
+    };
+    for (const auto& r : refusals) {
+        const PaintDocument before = box.document;
+        r.spoil(box.document.layers[0], box.document.layers[1]);
+        EXPECT_FALSE(box.mergeLayerDown(1)) << r.name;
+        box.document = before;
+    }
+    EXPECT_FALSE(box.mergeLayerDown(0));
+    ASSERT_TRUE(box.mergeLayerDown(1));
+    ASSERT_EQ(box.document.layers.size(), 1u);
+    EXPECT_EQ(box.document.layers[0].name, "low + up");
+    EXPECT_EQ(box.document.frames[0].cels[0].size(), 2u);
+    EXPECT_FLOAT_EQ(box.document.frames[0].cels[0][1].points[0].x, 0.8f) << "upper strokes draw on top";
+    EXPECT_TRUE(box.undo());
+    ASSERT_EQ(box.document.layers.size(), 2u);
+    EXPECT_EQ(box.document.layers[1].name, "up");
+    EXPECT_EQ(box.currentLayerIndex(), 1);
+    EXPECT_EQ(box.document.frames[0].cels[1].size(), 1u);
+}
+
+TEST_F(PaintBox, BackgroundLayerTakesTheStrokes) {
+    box.addStroke(dot(0.3f, 0.3f));
+    box.toggleLayerBackground(0);
+    ASSERT_TRUE(box.document.layers[0].background);
+    EXPECT_EQ(box.document.layers[0].strokes.size(), 1u);
+    box.addCel(false);
+    box.addStroke(dot(0.6f, 0.6f));
+    EXPECT_EQ(box.document.layers[0].strokes.size(), 2u);
+}
+
+TEST_F(PaintBox, AnEditGroupIsOneUndoStep) {
+    box.addCel(false);
+    box.beginEditGroup();
+    box.replaceCelStrokes(0, 0, {dot(0.1f, 0.1f)});
+    box.beginEditGroup();
+    box.replaceCelStrokes(1, 0, {dot(0.2f, 0.2f), dot(0.3f, 0.3f)});
+    box.commitEditGroup();
+    EXPECT_FALSE(box.undo()) << "nothing is undone while the action is open";
+    box.commitEditGroup();
+    EXPECT_EQ(box.history.commands.size(), 2u);
+    EXPECT_EQ(box.history.pointTotal, 3u);
+    EXPECT_TRUE(box.undo());
+    EXPECT_TRUE(box.document.frames[0].cels[0].empty());
+    EXPECT_TRUE(box.document.frames[1].cels[0].empty());
+    EXPECT_TRUE(box.redo());
+    EXPECT_EQ(box.document.frames[1].cels[0].size(), 2u);
+}
+
+TEST_F(PaintBox, CopyingTakesTheDrawingNotTheHistory) {
+    box.addStroke(dot(0.5f, 0.5f));
+    box.addCel(true);
+    box.transport.loopmode = 2;
+    RKbox_paint copy;
+    copy.setup("paint", "copy");
+    copy.copyCustomStateFrom(box);
+    EXPECT_EQ(copy.document.frames.size(), 2u);
+    EXPECT_EQ(copy.document.frames[1].cels[0].size(), 1u);
+    EXPECT_EQ(copy.transport.loopmode, 2);
+    EXPECT_FALSE(copy.history.canUndo());
+    RKbox other;
+    other.setup("x.frag", "x");
+    box.copyCustomStateFrom(other);
+    EXPECT_EQ(box.document.frames.size(), 2u);
+    other.clear();
+    copy.clear();
+}
+
+// ---- Pictures ----
+
+TEST_F(PaintBox, ComposedFrameColourTransparencyAndOpacity) {
+    box.addStroke(pen(kRedF, 0.1f, 0.1f, 0.4f, 0.9f));
+    expectColourNear(at(0.25f, 0.5f), ofColor(255, 0, 0, 255), 2);
+    expectColourNear(at(0.75f, 0.5f), ofColor(0, 0, 0, 0), 0);
+
+    // The box's opacity scales alpha; colour stays straight.
+    box.parameters.setValue(0.5f, 0);
+    expectColourNear(at(0.25f, 0.5f), ofColor(255, 0, 0, 128), 3);
+    box.parameters.setValue(1.0f, 0);
+
+    // A layer at half opacity, and a translucent stroke, show straight colour.
+    box.document.layers[0].opacity = 0.5f;
+    box.document.bumpAllFrames();
+    expectColourNear(at(0.25f, 0.5f), ofColor(255, 0, 0, 128), 3);
+    box.document.layers[0].opacity = 1.0f;
+    box.addStroke(pen(ofFloatColor(0, 0.8f, 1, 0.5f), 0.6f, 0.1f, 0.9f, 0.9f));
+    expectColourNear(at(0.75f, 0.5f), ofColor(0, 204, 255, 128), 4);
+
+    // The background shows under bare canvas.
+    box.document.background = ofFloatColor(0.25f, 0.5f, 0.75f, 1.0f);
+    expectColourNear(at(0.5f, 0.05f), ofColor(64, 128, 191, 255), 2);
+
+    // Hidden layers and layers at 0.002 are left out.
+    box.document.layers[0].opacity = 0.002f;
+    box.document.bumpAllFrames();
+    expectColourNear(at(0.25f, 0.5f), ofColor(64, 128, 191, 255), 2);
+
+    // Bypassed with nothing wired, the drawing still shows; switched off, the
+    // output keeps its last picture.
+    box.document.layers[0].opacity = 1.0f;
+    box.document.bumpAllFrames();
+    box.setBypass(true);
+    expectColourNear(at(0.25f, 0.5f), ofColor(255, 0, 0, 255), 2);
+    box.setBypass(false);
+    box.setOnoff(false);
+    box.document.layers[0].visible = false;
+    box.document.bumpAllFrames();
+    expectColourNear(at(0.25f, 0.5f), ofColor(255, 0, 0, 255), 2);
+}
+
+TEST_F(PaintBox, LayerBlendModes) {
+    // Bottom: opaque grey over everything; top: red over the left half.
+    box.addStroke(pen(kGreyF, -0.1f, -0.1f, 1.1f, 1.1f));
+    box.addLayer();
+    box.addStroke(pen(kRedF, -0.1f, -0.1f, 0.5f, 1.1f));
+    const struct {
+        int mode;
+        ofColor over;
+    } rows[] = {
+        {0, ofColor(255, 0, 0, 255)},
+        {1, ofColor(128, 0, 0, 255)},
+        {2, ofColor(255, 128, 128, 255)},
+        {3, ofColor(255, 128, 128, 255)},
+    };
+    for (const auto& r : rows) {
+        PaintLayer l = box.document.layers[1];
+        l.blendMode = r.mode;
+        box.setLayerProperties(1, l);
+        expectColourNear(at(0.25f, 0.5f), r.over, 3);
+        expectColourNear(at(0.75f, 0.5f), ofColor(128, 128, 128, 255), 2);
+    }
+    // Multiply over empty canvas gives black with the layer's alpha.
+    box.document.layers[0].visible = false;
+    box.document.bumpAllFrames();
+    PaintLayer l = box.document.layers[1];
+    l.blendMode = 1;
+    box.setLayerProperties(1, l);
+    box.render();
+    EXPECT_LE(fboPixel(box.fbo, 10, 20).r, 2);
+    EXPECT_EQ(fboPixel(box.fbo, 10, 20).a, 255);
+}
+
+TEST_F(PaintBox, StrokeShapesSoftEdgesClipsAndErasing) {
+    // Clips: inside only, outside only, both at once nowhere.
+    RKPaintStroke band = pen(kRedF, 0.0f, 0.4f, 1.0f, 0.6f);
+    const PaintPointRun left = {{-0.1f, -0.1f, 1}, {0.5f, -0.1f, 1}, {0.5f, 1.1f, 1}, {-0.1f, 1.1f, 1}};
+    RKPaintStroke inside = band;
+    inside.clips.push_back({left, false});
+    box.addStroke(inside);
+    EXPECT_EQ(at(0.25f, 0.5f).a, 255);
+    EXPECT_EQ(at(0.75f, 0.5f).a, 0);
+    box.undo();
+    RKPaintStroke outside = band;
+    outside.clips.push_back({left, true});
+    box.addStroke(outside);
+    EXPECT_EQ(at(0.25f, 0.5f).a, 0);
+    EXPECT_EQ(at(0.75f, 0.5f).a, 255);
+    box.undo();
+    RKPaintStroke none = band;
+    none.clips.push_back({left, false});
+    none.clips.push_back({left, true});
+    box.addStroke(none);
+    EXPECT_EQ(at(0.25f, 0.5f).a, 0);
+    EXPECT_EQ(at(0.75f, 0.5f).a, 0);
+    box.undo();
+    // The two halves of a cut draw as the whole stroke.
+    box.replaceCelStrokes(0, 0, {inside, outside});
+    EXPECT_EQ(at(0.5f, 0.5f).a, 255);
+    EXPECT_EQ(at(0.75f, 0.5f).a, 255);
+    box.undo();
+
+    // A bucket region with an inner contour has a hole.
+    RKPaintStroke region = pen(kBlueF, 0.1f, 0.1f, 0.9f, 0.9f);
+    region.tool = int32_t(PaintTool::BucketRegion);
+    region.contours.push_back({{0.4f, 0.4f, 1}, {0.6f, 0.4f, 1}, {0.6f, 0.6f, 1}, {0.4f, 0.6f, 1}});
+    box.addStroke(region);
+    EXPECT_EQ(at(0.2f, 0.2f).a, 255);
+    EXPECT_EQ(at(0.5f, 0.5f).a, 0);
+
+    // An eraser cuts its own cel only.
+    box.addStroke(pen(kBlueF, 0.0f, 0.0f, 1.0f, 1.0f));
+    box.addLayer();
+    box.addStroke(pen(kRedF, 0.0f, 0.0f, 0.3f, 1.0f));
+    RKPaintStroke eraser = brush(kRedF, {{0.2f, 0.5f, 1}}, 0.08f);
+    eraser.erase = true;
+    eraser.tool = int32_t(PaintTool::Eraser);
+    box.addStroke(eraser);
+    expectColourNear(at(0.2f, 0.5f), ofColor(0, 0, 255, 255), 2);
+    expectColourNear(at(0.05f, 0.1f), ofColor(255, 0, 0, 255), 2);
+
+    // Selection outlines draw nothing; a soft brush fades toward its rim.
+    box.document = PaintDocument();
+    box.document.canvasWidth = kW;
+    box.document.canvasHeight = kH;
+    RKPaintStroke outline = pen(kRedF, 0.1f, 0.1f, 0.9f, 0.9f);
+    outline.tool = int32_t(PaintTool::FreeSelection);
+    box.addStroke(outline);
+    EXPECT_EQ(at(0.5f, 0.5f).a, 0);
+    RKPaintStroke soft = brush(ofFloatColor(1, 1, 1, 1), {{0.5f, 0.5f, 1}}, 0.25f);
+    soft.hardness = 0.5f;
+    box.addStroke(soft);
+    box.render();
+    const int core = fboPixel(box.fbo, 32, 24).a;
+    const int rim = fboPixel(box.fbo, 32 + 14, 24).a;
+    EXPECT_EQ(core, 255);
+    EXPECT_GT(rim, 0);
+    EXPECT_LT(rim, 128);
+}
+
+TEST_F(PaintBox, CompositeCacheRevisionsAndBudget) {
+    box.addStroke(pen(kRedF, 0.1f, 0.1f, 0.4f, 0.9f));
+    CompositeCacheEntry& first = box.frameComposite(0);
+    const int32_t id = box.document.frames[0].id;
+    EXPECT_EQ(first.frameId, id);
+    EXPECT_EQ(&box.frameComposite(0), &first) << "an unchanged frame is served from its slot";
+
+    // A stroke on the top normal layer goes straight onto the cached picture.
+    box.addStroke(pen(kBlueF, 0.6f, 0.1f, 0.9f, 0.9f));
+    EXPECT_EQ(first.frameRevision, box.document.frames[0].revision);
+    EXPECT_EQ(&box.frameComposite(0), &first);
+    expectColourNear(at(0.75f, 0.5f), ofColor(0, 0, 255, 255), 2);
+
+    // Undo brings a new revision: the old picture is not shown.
+    box.undo();
+    expectColourNear(at(0.75f, 0.5f), ofColor(0, 0, 0, 0), 0);
+
+    // Undo and redo of a frame insert never show a stale picture.
+    box.addCel(false);
+    box.addStroke(pen(kBlueF, 0.0f, 0.0f, 1.0f, 1.0f));
+    box.render();
+    box.undo();
+    box.undo();
+    box.document.layers[0].opacity = 0.5f;  // a change no command records
+    box.document.bumpAllFrames();
+    box.redo();
+    box.setCurrentFrame(1);
+    expectColourNear(at(0.5f, 0.5f), ofColor(0, 0, 0, 0), 0);
+
+    // Nine frames through eight slots.
+    for (int i = 0; i < 8; ++i) box.addCel(false);
+    for (int i = 0; i < 10; ++i) box.prepareFrameComposite(i);
+    EXPECT_EQ(box.compositeCache.size(), RKbox_paint::kCompositeSlots);
+
+    // The byte budget: a 1080p canvas keeps eight slots, the largest keeps one.
+    box.document.canvasWidth = 1920;
+    box.document.canvasHeight = 1080;
+    EXPECT_EQ(box.compositeSlotLimit(), 8u);
+    box.document.canvasWidth = 8192;
+    box.document.canvasHeight = 8192;
+    EXPECT_EQ(box.compositeSlotLimit(), 1u);
+    box.document.canvasWidth = 8;
+    box.document.canvasHeight = 8;
+    EXPECT_EQ(box.frameComposite(0).framebuffer.getWidth(), 16.0f) << "a canvas of 8 is composited at 16";
+    int allocated = 0;
+    for (const CompositeCacheEntry& slot : box.compositeCache) allocated += slot.framebuffer.isAllocated() ? 1 : 0;
+    EXPECT_GE(allocated, 1);
+}
+
+TEST_F(PaintBox, ThumbnailsAndSampling) {
+    const struct { int w, h, thumbH; } sizes[] = {{1920, 1080, 54}, {1080, 1920, 171}, {8192, 16, 16}};
+    for (const auto& s : sizes) {
+        box.document.canvasWidth = s.w;
+        box.document.canvasHeight = s.h;
+        box.invalidateRenderCaches();
+        box.updateFrameThumbnail(0);
+        ASSERT_EQ(box.thumbnailCache.size(), 1u);
+        EXPECT_EQ(box.thumbnailCache[0].framebuffer.getWidth(), 96.0f);
+        EXPECT_EQ(box.thumbnailCache[0].framebuffer.getHeight(), float(s.thumbH)) << s.w << "x" << s.h;
+    }
+    box.document.canvasWidth = kW;
+    box.document.canvasHeight = kH;
+    box.addStroke(pen(ofFloatColor(1, 0.4f, 0, 1), 0.05f, 0.05f, 0.45f, 0.4f));
+    box.addCel(false);
+    box.addStroke(pen(ofFloatColor(0, 0.8f, 1, 0.5f), 0.55f, 0.05f, 0.95f, 0.4f));
+    box.updateFrameThumbnail(0);
+    box.updateFrameThumbnail(1);
+    const uint64_t thumb0 = box.thumbnailCache[0].frameRevision;
+    box.addStroke(dot(0.5f, 0.9f));
+    box.updateFrameThumbnail(0);
+    EXPECT_EQ(box.thumbnailCache[0].frameRevision, thumb0) << "only the changed frame is redrawn";
+    ofPixels thumb;
+    box.thumbnailCache[0].framebuffer.readToPixels(thumb);
+    EXPECT_GT(thumb.getColor(20, 10).r, 200);
+    box.deleteFrame(1);
+    box.updateFrameThumbnail(0);
+    EXPECT_EQ(box.thumbnailCache.size(), 1u);
+    box.undo();
+
+    box.document.background = ofFloatColor(0.25f, 0.5f, 0.75f, 1);
+    box.setCurrentFrame(0);
+    ofFloatColor c;
+    ASSERT_TRUE(box.sampleColor(0.25f, 0.22f, c));
+    EXPECT_NEAR(c.r, 1.0f, 0.02f);
+    EXPECT_NEAR(c.g, 0.4f, 0.02f);
+    EXPECT_NEAR(c.a, 1.0f, 0.02f);
+    box.setCurrentFrame(1);
+    ASSERT_TRUE(box.sampleColor(0.75f, 0.22f, c));
+    EXPECT_NEAR(c.a, 0.5f, 0.03f);
+    EXPECT_NEAR(c.g, 0.8f, 0.03f);
+    EXPECT_NEAR(c.b, 1.0f, 0.03f);
+    ASSERT_TRUE(box.sampleColor(0.5f, 0.6f, c));
+    EXPECT_NEAR(c.r, 0.25f, 0.02f);
+    EXPECT_FALSE(box.sampleColor(-0.1f, 0.5f, c));
+    EXPECT_FALSE(box.sampleColor(0.5f, 1.4f, c));
+}
+
+TEST_F(PaintBox, TwoFramesPlayOnTheOutput) {
+    box.addStroke(pen(kRedF, -0.1f, -0.1f, 1.1f, 1.1f));
+    box.addCel(false);
+    box.addStroke(pen(kBlueF, -0.1f, -0.1f, 1.1f, 1.1f));
+    box.transport.playing = true;
+    box.setMediaPosition(0.1f);
+    expectColourNear(at(0.5f, 0.5f), ofColor(255, 0, 0, 255), 2);
+    box.setMediaPosition(0.9f);
+    expectColourNear(at(0.5f, 0.5f), ofColor(0, 0, 255, 255), 2);
+
+    // The live stroke shows on top until it is committed.
+    box.transport.playing = false;
+    box.liveStroke = pen(ofFloatColor(0, 1, 0, 1), 0.0f, 0.0f, 0.5f, 1.0f);
+    box.liveStrokeActive = true;
+    expectColourNear(at(0.25f, 0.5f), ofColor(0, 255, 0, 255), 2);
+    box.liveStrokeActive = false;
+    expectColourNear(at(0.25f, 0.5f), ofColor(0, 0, 255, 255), 2);
+}
+
+TEST_F(PaintBox, ReferenceInletResolvesToTheProducer) {
+    RKbox producer;
+    producer.setup("x.frag", "producer");
+    EXPECT_EQ(box.referenceFbo(), nullptr);
+    ASSERT_TRUE(box.setFboPointer(producer.outputFbo, &producer.nombre, 0));
+    EXPECT_EQ(box.referenceFbo(), &producer.fbo);
+    box.update();
+    EXPECT_TRUE(producer.fbo.isAllocated());
+    box.clearInletLink(0);
+    EXPECT_EQ(box.referenceFbo(), nullptr);
+    producer.clear();
+}
+
+TEST_F(PaintBox, SavedBoxLoadsBackToTheSameText) {
+    box.addStroke(pen(kRedF, 0.1f, 0.1f, 0.4f, 0.9f));
+    box.addCel(true);
+    box.setFrameHold(1, 4);
+    box.addLayer();
+    box.addStroke(brush(kBlueF, {{-0.2f, 0.5f, 0.5f}, {1.2f, 0.5f, 1.5f}}));
+    box.document.fps = 24.0f;
+    box.transport.loopmode = 2;
+    box.setCurrentFrame(1);
+    ofXml first = ofXml().appendChild("box");
+    box.saveCustomXml(first);
+
+    RKbox_paint loaded;
+    loaded.setup("paint", "loaded");
+    loaded.addStroke(dot(0.5f, 0.5f));
+    loaded.loadCustomXml(first);
+    EXPECT_FALSE(loaded.history.canUndo()) << "a load leaves nothing to undo";
+    EXPECT_EQ(loaded.document.tickCount(), 5);
+    EXPECT_EQ(loaded.transport.loopmode, 2);
+    int32_t largest = 0;
+    for (const PaintFrame& f : loaded.document.frames) largest = std::max(largest, f.id);
+    EXPECT_GT(loaded.document.nextFrameId, largest);
+    ofXml second = ofXml().appendChild("box");
+    loaded.saveCustomXml(second);
+    EXPECT_EQ(second.toString(), first.toString());
+    loaded.clear();
+}
+
+// ---- In a canvas ----
+
+class PaintCanvas : public morvane::test::CanvasOnDataFolder {
+protected:
+    PaintCanvas() : CanvasOnDataFolder("paint_canvas_") {}
+    RKbox_paint* paintAt(size_t i) { return dynamic_cast<RKbox_paint*>(canvas.boxes.at(i)); }
+};
+
+TEST_F(PaintCanvas, CompositionClipboardAndCueCarryTheDrawing) {
+    canvas.addBox("paint", 40, 40);
+    RKbox_paint* p = paintAt(0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(p->nombre.find("PAINT"), std::string::npos);
+    p->addStroke(pen(kRedF, 0.1f, 0.1f, 0.4f, 0.9f));
+    p->addCel(true);
+
+    const std::string path = (data / "savefiles" / "paint.xml").string();
+    std::filesystem::create_directories(data / "savefiles");
+    ASSERT_TRUE(canvas.saveComposition(path));
+    const std::string saved = morvane::test::readFile(path);
+    canvas.clear();
+    ASSERT_TRUE(canvas.loadComposition(path));
+    ASSERT_NE(paintAt(0), nullptr);
+    EXPECT_EQ(paintAt(0)->document.frames.size(), 2u);
+    ASSERT_TRUE(canvas.saveComposition(path));
+    EXPECT_EQ(morvane::test::readFile(path), saved) << "save, load, save gives the same file";
+
+    canvas.multiSelection = {0};
+    canvas.copySelectedBoxes();
+    canvas.pasteBoxes();
+    ASSERT_EQ(canvas.boxes.size(), 2u);
+    ASSERT_NE(paintAt(1), nullptr);
+    EXPECT_EQ(paintAt(1)->document.frames.size(), 2u);
+    EXPECT_EQ(paintAt(1)->document.frames[1].cels[0].size(), 1u);
+
+    ASSERT_TRUE(canvas.beginCue(0));
+    ASSERT_FALSE(canvas.cue.drafts.empty());
+    auto* draft = dynamic_cast<RKbox_paint*>(canvas.cue.drafts[0]);
+    ASSERT_NE(draft, nullptr);
+    EXPECT_EQ(draft->document.frames.size(), 2u);
+    EXPECT_FALSE(draft->history.canUndo());
+}
+
+}  // namespace
