@@ -10,6 +10,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SettingsValues values;
     if (!readSettingsText(std::string(reinterpret_cast<const char*>(data), size), values)) return 0;
-    (void)writeSettingsText(values, values.liveOutputs.value_or(std::vector<SettingsOutput>{}));
+    (void)writeSettingsText(values, values.liveOutputs.value_or(std::vector<LiveOutput>{}));
     return 0;
 }

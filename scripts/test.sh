@@ -18,18 +18,72 @@ with_display() {
   fi
 }
 
+# The whole-application tests (label whole_app) share one loaded display
+# server and sound server; one that fails is run once more before the run
+# counts as failed, and each that passed only on its retry is named on a line
+# beginning "FLAKY:", so that a hidden race shows in every log. Every other
+# test runs once: its failure is a failure.
+run_whole_app_tests() {
+  local dir="$1"
+  local failed="$dir/Testing/Temporary/LastTestsFailed.log"
+  rm -f "$failed"
+  if with_display ctest --test-dir "$dir" --output-on-failure -L whole_app; then
+    return 0
+  fi
+  [ -s "$failed" ] || return 1
+  local first
+  first="$(cut -d: -f2 "$failed")"
+  echo "== whole-application tests that failed, run once more: $(echo $first) =="
+  local status=0
+  with_display ctest --test-dir "$dir" --output-on-failure -L whole_app --rerun-failed || status=$?
+  local name
+  for name in $first; do
+    if [ "$status" -eq 0 ] || ! grep -qx "[0-9]*:$name" "$failed" 2>/dev/null; then
+      echo "FLAKY: $name passed only on its retry"
+    fi
+  done
+  return "$status"
+}
+
 run_suite() {
   local dir="$1"
   shift
   cmake -S "$root" -B "$dir" -DMORVANE_BUILD_TESTS=ON -DMORVANE_WERROR=ON "$@"
   cmake --build "$dir" -j"$jobs"
-  # A test that fails is run once more before the run counts as failed: a
-  # whole-application test shares one loaded display server and sound server.
-  with_display ctest --test-dir "$dir" --output-on-failure -j"$jobs" --repeat until-pass:2
+  local status=0
+  with_display ctest --test-dir "$dir" --output-on-failure -j"$jobs" -LE whole_app || status=$?
+  run_whole_app_tests "$dir" || status=1
+  return "$status"
 }
 
 echo "== tests =="
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== persistence self-test =="
+# The built program runs its own regression over the data folder and prints one
+# summary line of label=1/0 fields. Fields whose feature is not built yet can
+# only read 0; take a name out of this list when its feature lands.
+selftest_unbuilt="paintBox debugReport"
+selftest_log="$(mktemp)"
+MORVANE_PERSISTENCE_TEST=1 with_display "$root/build-test/bin/morvane" >"$selftest_log" 2>&1 || true
+summary="$(grep -o 'current=[01].*' "$selftest_log" | tail -n 1)"
+if [ -z "$summary" ]; then
+  cat "$selftest_log"
+  echo "persistence self-test: no summary line" >&2
+  exit 1
+fi
+failed=""
+for field in $summary; do
+  name="${field%%=*}"
+  case " $selftest_unbuilt " in *" $name "*) continue ;; esac
+  [ "${field#*=}" = "1" ] || failed="$failed $name"
+done
+rm -f "$selftest_log"
+if [ -n "$failed" ]; then
+  echo "persistence self-test failed:$failed" >&2
+  exit 1
+fi
+echo "persistence self-test: $summary"
 
 echo "== tests with sanitizers =="
 # The GL driver keeps allocations until exit; leak checking would only report those.

@@ -45,11 +45,12 @@ std::string dialogSafeFileName(const std::string& name) {
     return safe;
 }
 
-bool SaveAsSaver::start(const std::string& name, const std::string& title) {
+bool SaveAsSaver::start(const std::string& name, const std::string& title, const std::string& folder) {
     if (isThreadRunning()) return false;
     // A finished earlier run must be joined before the thread is started again.
     waitForThread(false);
     defaultName = dialogSafeFileName(name);
+    defaultFolder = folder;
     message = title;
     ready.store(false, std::memory_order_relaxed);
     cancelled.store(false, std::memory_order_relaxed);
@@ -59,7 +60,9 @@ bool SaveAsSaver::start(const std::string& name, const std::string& title) {
 }
 
 void SaveAsSaver::threadedFunction() {
-    const ofFileDialogResult result = ofSystemSaveDialog(defaultName, message);
+    // A default with a folder opens the dialog in that folder.
+    const std::string offered = defaultFolder.empty() ? defaultName : defaultFolder + "/" + defaultName;
+    const ofFileDialogResult result = ofSystemSaveDialog(offered, message);
     if (result.bSuccess && !result.getPath().empty()) {
         path = result.getPath();
         ofConsole("path " + path);

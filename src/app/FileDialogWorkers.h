@@ -43,9 +43,10 @@ class SaveAsSaver : public ofThread {
 public:
     ~SaveAsSaver() override { waitForThread(false); }
 
-    // Runs one save dialog offering `name` (made dialog-safe) with `message`
-    // as its title; false while a dialog of this worker is still open. Main thread.
-    bool start(const std::string& name, const std::string& message);
+    // Runs one save dialog offering `name` (made dialog-safe) in `folder` (an
+    // absolute path; empty: the working folder) with `message` as its title;
+    // false while a dialog of this worker is still open. Main thread.
+    bool start(const std::string& name, const std::string& message, const std::string& folder = "");
 
     std::atomic<bool> ready{false};
     std::string path;
@@ -53,6 +54,7 @@ public:
     std::atomic<bool> cancelled{false};
     // What the dialog offers; written by the main thread before the start only.
     std::string defaultName = "data.xml";
+    std::string defaultFolder;
     std::string message = "Save";
 
 protected:

@@ -86,7 +86,7 @@ bool ImportScreen::mouseScrolled(float x, float y, float, float scrollY) {
 void ImportScreen::draw(float, float) {
     ofApp& a = app_;
     const ShaderLibrary& lib = a.shaderLibrary;
-    const ofTrueTypeFont& font = a.uiFont.isLoaded() ? a.uiFont : p_font;
+    const ofTrueTypeFont& font = a.importFont();
     const bool es = a.uiLanguage != 0;
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
@@ -156,17 +156,19 @@ void ImportScreen::draw(float, float) {
     const float centreY = sf.getCenter().y;
     ofSetColor(kMuted);
     font.drawString(label, sf.x + 7.0f, centreY + 4.0f);
-    const float tx = sf.x + 7.0f + font.stringWidth(label) + 5.0f;
+    const float tx = a.importSearchTextArea(layout).x;
     a.importSearchCaret = std::clamp(a.importSearchCaret, int32_t(0), int32_t(a.importSearch.size()));
+    // A search longer than the field shows the part around the caret.
+    const auto [from, to] = a.importSearchShownRange(layout);
+    const std::string shownText = a.importSearch.substr(size_t(from), size_t(to - from));
     if (!a.importSearch.empty()) {
         ofSetColor(255);
-        font.drawString(fitTextToWidth(font, a.importSearch, std::max(layout.clearButton.x - 5.0f - tx, 1.0f)), tx,
-                        centreY + 4.0f);
+        font.drawString(shownText, tx, centreY + 4.0f);
     } else {
         ofSetColor(kMuted, 150);
         font.drawString(tr(es, "type shader name...", "escribe nombre..."), tx + 3.0f, centreY + 4.0f);
     }
-    drawTextCaret(font, a.importSearch, a.importSearchCaret, tx, centreY, sf.height - 8.0f);
+    drawTextCaret(font, shownText, a.importSearchCaret - from, tx, centreY, sf.height - 8.0f);
 
     // Clear button.
     if (!a.importSearch.empty()) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 
+#include "mapping/LiveOutputMath.h"
 #include "platform/of.h"
 
 namespace {
@@ -52,36 +53,42 @@ std::optional<std::string> childString(const ofXml& root, const char* key) {
     return e.getValue();
 }
 
-int32_t clampSide(int32_t v) { return std::clamp(v, kOutputMinSide, kOutputMaxSide); }
+// A float of the file that stays finite in single precision, else the default.
+double readSingleFloat(const ofXml& e, const char* key, double fallback) {
+    const float v = float(readXmlFloat(e, key, fallback));
+    return std::isfinite(v) ? double(v) : fallback;
+}
 
-SettingsOutput readOutput(const ofXml& e) {
-    SettingsOutput o;
+LiveOutput readOutput(const ofXml& e) {
+    LiveOutput o;
     o.id = readXmlString(e, "id", "");
     o.enabled = readXmlBool(e, "enabled", false);
-    o.fixedBox = readXmlString(e, "source_mode", "main_active") == "fixed_box";
-    o.sourceBox = readXmlString(e, "source_box", "");
-    o.sourceUid = readXmlString(e, "source_uid", "");
-    o.monitorName = readXmlString(e, "monitor_name", "");
-    o.monitorIndex = std::max(0, readXmlInt(e, "monitor_index", 0));
-    o.width = clampSide(readXmlInt(e, "width", 1280));
-    o.height = clampSide(readXmlInt(e, "height", 720));
+    o.source_mode = readXmlString(e, "source_mode", "main_active") == "fixed_box" ? kOutputSourceFixedBox
+                                                                                   : kOutputSourceMain;
+    o.source_box = readXmlString(e, "source_box", "");
+    o.source_uid = readXmlString(e, "source_uid", "");
+    o.monitor_name = readXmlString(e, "monitor_name", "");
+    o.monitor_index = readXmlInt(e, "monitor_index", 0);
+    o.width = readXmlInt(e, "width", 1280);
+    o.height = readXmlInt(e, "height", 720);
     o.x = readXmlInt(e, "x", 0);
     o.y = readXmlInt(e, "y", 0);
-    o.hasPosition = readXmlBool(e, "has_position", true);
+    o.has_position = readXmlBool(e, "has_position", true);
     o.fullscreen = readXmlBool(e, "fullscreen", false);
-    o.cropEnabled = readXmlBool(e, "crop_enabled", false);
-    // The size first: the corner is limited by it.
-    o.cropW = std::clamp(float(readXmlFloat(e, "crop_w", 1.0)), 0.0001f, 1.0f);
-    o.cropH = std::clamp(float(readXmlFloat(e, "crop_h", 1.0)), 0.0001f, 1.0f);
-    o.cropX = std::clamp(float(readXmlFloat(e, "crop_x", 0.0)), 0.0f, 1.0f - o.cropW);
-    o.cropY = std::clamp(float(readXmlFloat(e, "crop_y", 0.0)), 0.0f, 1.0f - o.cropH);
-    o.bezelPx = readXmlInt(e, "bezel_px", 0);
-    o.physX = float(readXmlFloat(e, "phys_x", 0.0));
-    o.physY = float(readXmlFloat(e, "phys_y", 0.0));
-    o.physW = std::max(0.0f, float(readXmlFloat(e, "phys_w", 0.0)));
-    o.physH = std::max(0.0f, float(readXmlFloat(e, "phys_h", 0.0)));
-    o.testPattern = readXmlBool(e, "test_pattern", false);
-    o.virtualMonitor = readXmlBool(e, "virtual_monitor", false);
+    o.crop_enabled = readXmlBool(e, "crop_enabled", false);
+    o.crop_w = readSingleFloat(e, "crop_w", 1.0);
+    o.crop_h = readSingleFloat(e, "crop_h", 1.0);
+    o.crop_x = readSingleFloat(e, "crop_x", 0.0);
+    o.crop_y = readSingleFloat(e, "crop_y", 0.0);
+    o.bezel_px = readXmlInt(e, "bezel_px", 0);
+    o.phys_x = readSingleFloat(e, "phys_x", 0.0);
+    o.phys_y = readSingleFloat(e, "phys_y", 0.0);
+    o.phys_w = readSingleFloat(e, "phys_w", 0.0);
+    o.phys_h = readSingleFloat(e, "phys_h", 0.0);
+    o.test_pattern = readXmlBool(e, "test_pattern", false);
+    o.virtual_monitor = readXmlBool(e, "virtual_monitor", false);
+    // The crop size first: it limits the corner.
+    clampLiveOutputFields(o);
     return o;
 }
 
@@ -198,19 +205,31 @@ bool readSettingsText(const std::string& text, SettingsValues& out) {
     v.audioDevice = readXmlString(root, "audio_device", "");
     v.audioGain = readXmlFloat(root, "audio_gain", 1.0);
     v.audioAutoGain = readXmlBool(root, "audio_auto_gain", true);
-    v.audioChannelMode = childIntIn(root, "audio_channel_mode", 0, 2).value_or(0);
+    // Out-of-range audio choices clamp to the nearest valid one, as the audio setters do.
+    v.audioChannelMode = std::clamp(readXmlInt(root, "audio_channel_mode", 0), 0, 2);
     v.audioNoiseGate = readXmlFloat(root, "audio_noise_gate", 0.015);
-    v.audioShaderDiv = childIntIn(root, "audio_shader_div", 0, 4).value_or(0);
+    v.audioShaderDiv = std::clamp(readXmlInt(root, "audio_shader_div", 0), 0, 4);
     v.favoritesDisplayMode = childInt(root, "favorites_display_mode");
     v.wallSpatial = readXmlString(root, "wall_mode", "freeform") == "spatial";
 
     if (const ofXml list = root.getChild("live_outputs")) {
-        std::vector<SettingsOutput> outputs;
+        std::vector<LiveOutput> outputs;
         int32_t counter = 1;
+        size_t skipped = 0;
+        std::set<std::string> ids;
         for (const ofXml& e : list.getChildren("output")) {
-            SettingsOutput o = readOutput(e);
-            if (o.id.empty()) o.id = nextFreeOutputId(outputs, counter);
+            if (outputs.size() >= kMaxLiveOutputs) {
+                ++skipped;
+                continue;
+            }
+            LiveOutput o = readOutput(e);
+            if (o.id.empty() || ids.count(o.id)) o.id = nextFreeOutputId(outputs, counter);
+            ids.insert(o.id);
             outputs.push_back(std::move(o));
+        }
+        if (skipped > 0) {
+            ofLogWarning("settings") << "live_outputs holds " << (outputs.size() + skipped) << " outputs; only the first "
+                                     << kMaxLiveOutputs << " are kept";
         }
         v.liveOutputs = std::move(outputs);
     }
@@ -218,7 +237,7 @@ bool readSettingsText(const std::string& text, SettingsValues& out) {
     return true;
 }
 
-std::string writeSettingsText(const SettingsValues& v, const std::vector<SettingsOutput>& outputs) {
+std::string writeSettingsText(const SettingsValues& v, const std::vector<LiveOutput>& outputs) {
     ofXml doc;
     ofXml root = doc.appendChild("settings");
     const auto i = [](const std::optional<int32_t>& x, int32_t d) { return ofToString(x.value_or(d)); };
@@ -237,7 +256,7 @@ std::string writeSettingsText(const SettingsValues& v, const std::vector<Setting
     put(root, "mapping_panel_y", f(v.mappingPanelY, 0.0));
     put(root, "mapping_panel_w", f(v.mappingPanelW, 0.0));
     put(root, "mapping_panel_h", f(v.mappingPanelH, 0.0));
-    const SettingsOutput first = outputs.empty() ? SettingsOutput{} : outputs.front();
+    const LiveOutput first = outputs.empty() ? LiveOutput{} : outputs.front();
     put(root, "window_x", ofToString(outputs.empty() ? 0 : first.x));
     put(root, "window_y", ofToString(outputs.empty() ? 0 : first.y));
     put(root, "window_width", ofToString(first.width));
@@ -264,42 +283,33 @@ std::string writeSettingsText(const SettingsValues& v, const std::vector<Setting
     put(root, "favorites_display_mode", ofToString(v.favoritesDisplayMode.value_or(0) == 1 ? 1 : 0));
     put(root, "wall_mode", v.wallSpatial ? "spatial" : "freeform");
     ofXml list = root.appendChild("live_outputs");
-    for (const SettingsOutput& o : outputs) {
+    for (const LiveOutput& o : outputs) {
         ofXml e = list.appendChild("output");
         put(e, "id", o.id);
         put(e, "enabled", boolText(o.enabled));
-        put(e, "source_mode", o.fixedBox ? "fixed_box" : "main_active");
-        put(e, "source_box", o.sourceBox);
-        put(e, "source_uid", o.sourceUid);
-        put(e, "monitor_name", o.monitorName);
-        put(e, "monitor_index", ofToString(o.monitorIndex));
+        put(e, "source_mode", o.source_mode == kOutputSourceFixedBox ? "fixed_box" : "main_active");
+        put(e, "source_box", o.source_box);
+        put(e, "source_uid", o.source_uid);
+        put(e, "monitor_name", o.monitor_name);
+        put(e, "monitor_index", ofToString(o.monitor_index));
         put(e, "width", ofToString(o.width));
         put(e, "height", ofToString(o.height));
         put(e, "x", ofToString(o.x));
         put(e, "y", ofToString(o.y));
-        put(e, "has_position", boolText(o.hasPosition));
+        put(e, "has_position", boolText(o.has_position));
         put(e, "fullscreen", boolText(o.fullscreen));
-        put(e, "crop_enabled", boolText(o.cropEnabled));
-        put(e, "crop_x", formatSettingsFixed(o.cropX, 9));
-        put(e, "crop_y", formatSettingsFixed(o.cropY, 9));
-        put(e, "crop_w", formatSettingsFixed(o.cropW, 9));
-        put(e, "crop_h", formatSettingsFixed(o.cropH, 9));
-        put(e, "bezel_px", ofToString(o.bezelPx));
-        put(e, "phys_x", formatSettingsFixed(o.physX, 4));
-        put(e, "phys_y", formatSettingsFixed(o.physY, 4));
-        put(e, "phys_w", formatSettingsFixed(o.physW, 4));
-        put(e, "phys_h", formatSettingsFixed(o.physH, 4));
-        put(e, "test_pattern", boolText(o.testPattern));
-        put(e, "virtual_monitor", boolText(o.virtualMonitor));
+        put(e, "crop_enabled", boolText(o.crop_enabled));
+        put(e, "crop_x", formatSettingsFixed(o.crop_x, 9));
+        put(e, "crop_y", formatSettingsFixed(o.crop_y, 9));
+        put(e, "crop_w", formatSettingsFixed(o.crop_w, 9));
+        put(e, "crop_h", formatSettingsFixed(o.crop_h, 9));
+        put(e, "bezel_px", ofToString(o.bezel_px));
+        put(e, "phys_x", formatSettingsFixed(o.phys_x, 4));
+        put(e, "phys_y", formatSettingsFixed(o.phys_y, 4));
+        put(e, "phys_w", formatSettingsFixed(o.phys_w, 4));
+        put(e, "phys_h", formatSettingsFixed(o.phys_h, 4));
+        put(e, "test_pattern", boolText(o.test_pattern));
+        put(e, "virtual_monitor", boolText(o.virtual_monitor));
     }
     return "<?xml version=\"1.0\"?>\n" + root.toString("\t");
-}
-
-std::string nextFreeOutputId(const std::vector<SettingsOutput>& outputs, int32_t& counter) {
-    std::set<std::string> used;
-    for (const SettingsOutput& o : outputs) used.insert(o.id);
-    for (;;) {
-        std::string id = "output_" + std::to_string(counter++);
-        if (!used.count(id)) return id;
-    }
 }

@@ -8,40 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "mapping/LiveOutput.h"
+
 class ofXml;
-
-// One persisted live output.
-struct SettingsOutput {
-    std::string id;
-    bool enabled = false;
-    // "fixed_box" selects the fixed box; anything else the active render.
-    bool fixedBox = false;
-    std::string sourceBox;
-    std::string sourceUid;
-    std::string monitorName;
-    int32_t monitorIndex = 0;
-    int32_t width = 1280;
-    int32_t height = 720;
-    int32_t x = 0;
-    int32_t y = 0;
-    bool hasPosition = true;
-    bool fullscreen = false;
-    bool cropEnabled = false;
-    float cropX = 0.0f;
-    float cropY = 0.0f;
-    float cropW = 1.0f;
-    float cropH = 1.0f;
-    int32_t bezelPx = 0;
-    float physX = 0.0f;
-    float physY = 0.0f;
-    float physW = 0.0f;
-    float physH = 0.0f;
-    bool testPattern = false;
-    bool virtualMonitor = false;
-};
-
-constexpr int32_t kOutputMinSide = 64;
-constexpr int32_t kOutputMaxSide = 16384;
 
 // Every key of the file. An empty optional is a key that was absent (or whose
 // value could not be used) and leaves the setting as it is; the writer always
@@ -71,7 +40,7 @@ struct SettingsValues {
     std::optional<int32_t> favoritesDisplayMode;
     bool wallSpatial = false;
     // Absent: the legacy single-output form (the window_* keys) applies.
-    std::optional<std::vector<SettingsOutput>> liveOutputs;
+    std::optional<std::vector<LiveOutput>> liveOutputs;
 };
 
 // Text parsing under the file's encodings. Each gives nothing for text that is
@@ -96,12 +65,9 @@ int readXmlInt(const ofXml& element, const std::string& key, int fallback);
 bool readXmlBool(const ofXml& element, const std::string& key, bool fallback);
 
 // Reads a whole document. False (and `out` untouched) when the text does not
-// parse or has no `settings` root.
+// parse or has no `settings` root. Of the live outputs the first
+// kMaxLiveOutputs are kept; an empty or repeated id gets the next free one.
 bool readSettingsText(const std::string& text, SettingsValues& out);
 // The document with every key in writing order, `live_outputs` last.
 // `outputs` is the live output list (the window_* keys copy its first entry).
-std::string writeSettingsText(const SettingsValues& values, const std::vector<SettingsOutput>& outputs);
-
-// The next free "output_N" id among `outputs`, N counting up from `counter`
-// (which is left past the id given).
-std::string nextFreeOutputId(const std::vector<SettingsOutput>& outputs, int32_t& counter);
+std::string writeSettingsText(const SettingsValues& values, const std::vector<LiveOutput>& outputs);

@@ -9,6 +9,7 @@
 #include "graph/RKdragobject.h"
 #include "graph/rk_constants.h"
 #include "selftest/SelfTest.h"
+#include "shaders/RKbox_shader.h"
 
 ofApp::~ofApp() {
     // Normally shutdown has run from the main window's exit event; this covers
@@ -28,6 +29,18 @@ void ofApp::setup() {
 
     codeEditor.setup();
     canvas.setCodeEditor(&codeEditor);
+    // The status bar tells of the first box, nested ones included, whose copy
+    // of the document's file does not compile.
+    codeEditor.compileErrorFor = [this](const std::string& path) {
+        const std::string wanted = ofToDataPath(path, true);
+        std::string error;
+        forEachBoxInTree(canvas.boxes, [&](RKbox* box, const std::string&) {
+            const auto* shader = dynamic_cast<const RKbox_shader*>(box);
+            if (!error.empty() || !shader || ofToDataPath(shader->directory, true) != wanted) return;
+            error = shader->compileErrorLine();
+        });
+        return error;
+    };
 
     ofSetVerticalSync(false);
     ofDisableArbTex();
@@ -113,24 +126,22 @@ void ofApp::setup() {
 }
 
 void ofApp::exit(ofEventArgs&) {
-    auto current = ofGetCurrentWindow();
-    if (!current) {
+    // At the end of the program the loop closes the output windows before the
+    // main one: that is the end of the program, not a person closing an output.
+    const int32_t index = ofMainLoopEnding() ? -1 : currentOutputIndex();
+    if (index < 0) {
         shutdown();
         return;
     }
-    for (LiveOutput& output : liveOutputs) {
-        if (output.window && output.window == current) {
-            // An output window closed by its own close button: the output is
-            // disabled and its window released a few frames later.
-            output.enabled = false;
-            output.closeRequest = false;
-            pendingWindowCloses.push_back({output.window, 2});
-            output.window = nullptr;
-            saveSettings();
-            return;
-        }
-    }
-    shutdown();
+    // An output window closed by its own close button: the output is disabled
+    // and its window released a few frames later.
+    LiveOutput& output = liveOutputs[size_t(index)];
+    output.enabled = false;
+    output.close_requested = false;
+    removeOutputListeners(output.window.get());
+    pendingWindowCloses.push_back({output.window, 2});
+    output.window = nullptr;
+    saveSettings();
 }
 
 void ofApp::exit() { shutdown(); }
@@ -138,13 +149,18 @@ void ofApp::exit() { shutdown(); }
 void ofApp::shutdown() {
     if (shutdownDone) return;
     shutdownDone = true;
+    // The loop may end from an output window's exit event: the objects below
+    // belong to the main window's context.
+    if (mainWindow && mainWindow->isValid()) {
+        mainWindow->makeCurrent();
+    }
     stopAudioInput();
     saveSettings();
     keymap.shutdown();
     for (size_t i = 0; i < liveOutputs.size(); ++i) {
-        liveOutputs[i].reopenRequest = false;
-        liveOutputs[i].closeRequest = false;
-        if (liveOutputs[i].window) closeOutputWindow(int(i));
+        liveOutputs[i].reopen_requested = false;
+        liveOutputs[i].close_requested = false;
+        if (liveOutputs[i].window) closeOutputWindow(int32_t(i));
     }
     pendingWindowCloses.clear();
 

@@ -6,14 +6,16 @@
 //   ofApp.cpp          members, start-up, exit and shutdown, window resize
 //   ofAppFrame.cpp     update and draw, phase timings, the profile line
 //   ofAppOutputs.cpp   live outputs and monitors, the Spout and NDI senders
+//   ofAppOutputWindows.cpp  the output windows: open, close, sync, draw, events
 //   ofAppSettings.cpp  settings.xml, AUTOTAP, OSC input
 //   ofAppKeys.cpp      keyboard routing and the global shortcuts
 //   ofAppInput.cpp     mouse, touch and dropped files
 //   ofAppScreens.cpp   screens, tab bar, overlay layers, text entry state
 //   ofAppSave.cpp      the SAVE COMPOSITION modal and the save flow
-//   ofAppStandIns.cpp  entry points of screens and outputs built later
 //   screens/ofAppSettingsScreen.cpp  the SETTINGS screen
 //   screens/ofAppAudioInSection.cpp  its AUDIO IN section and transition rows
+//   screens/ofAppLiveOutputsSection.cpp  its LIVE OUTPUTS section: layout, names, drawing
+//   screens/ofAppLiveOutputsInput.cpp    the section's clicks, list operations and detail fields
 //   screens/ofAppHelpScreen.cpp      the HELP screen
 //   screens/ofAppDiagnostics.cpp     GL information, status rows, debug report
 //   screens/ofAppDebugPanel.cpp      the DEBUG ADVANCED panel
@@ -33,6 +35,7 @@
 #include "graph/RKboxgroup.h"
 #include "app/SettingsFile.h"
 #include "mapping/LiveOutput.h"
+#include "screens/LiveOutputsLayout.h"
 #include "platform/frame_senders.h"
 #include "platform/of.h"
 #include "platform/osc.h"
@@ -82,17 +85,50 @@ public:
     // Puts GL into the state every window's drawing starts from.
     static void resetGlState(int width, int height);
 
-    // ---- Live outputs and monitors ----
+    // ---- Live outputs and monitors (ofAppOutputs.cpp) ----
+    // Rebuilds `monitors` from the platform and stamps lastMonitorRefresh.
     void refreshMonitors();
-    int findMonitorIndex(const LiveOutput& output) const;
-    void closeOutputWindow(int index, bool flag = false);
+    // Position in `monitors` of the output's monitor; -1 for none.
+    int32_t findMonitorIndex(const LiveOutput& output) const;
+    // The output's fixed source box (uid first, then a root box by name, whose
+    // uid it then adopts); null for the active render or a missing box.
+    RKbox* resolveOutputSourceBox(LiveOutput& output);
+    // Pixel size of what the output shows, at least 1 x 1.
+    glm::vec2 outputSourceSize(const LiveOutput& output) const;
+    // The crop in source pixels, bezel taken off (whether or not the crop is on).
+    ofRectangle outputCropRect(const LiveOutput& output) const;
+    // Pixel size of the output's target surface, at least 1 x 1.
+    glm::vec2 outputWindowSize(const LiveOutput& output) const;
+    // Sets reopen_requested and clears monitor_lost; an index outside the list does nothing.
+    void requestOutputReopen(int32_t index);
+
+    // ---- Output windows (ofAppOutputWindows.cpp) ----
+    // Opens the window of an enabled output that has none. Update only.
+    void openOutputWindow(int32_t index);
+    // Asks the output's window to close and hands it to pendingWindowCloses;
+    // clears close_requested. Safe inside event handlers.
+    void closeOutputWindow(int32_t index);
+    // Brings every output's window in line with its flags. Called outside
+    // update it only records the wish; the next update carries it out, as
+    // windows are never made inside an event callback.
+    void syncOutputWindows();
+    // The alignment pattern into a rectangle of the current window.
+    void drawOutputTestPattern(const ofRectangle& rect, int32_t index);
+    // Listeners of every output window (priority 200).
+    void drawOutputWindow(ofEventArgs& args);
+    void outputWindowKeyPressed(ofKeyEventArgs& key);
+    void outputWindowResized(ofResizeEventArgs& size);
+    void outputWindowMoved(ofWindowPosEventArgs& position);
+    // Index of the output whose window is dispatching now; -1 for none.
+    int32_t currentOutputIndex() const;
+    // Removes the five listeners registered on an output window.
+    void removeOutputListeners(ofAppBaseWindow* window);
 
     // ---- Settings and diagnostics ----
     void loadSettings();
     void saveSettings();
-    // The persisted records of the live outputs, their window geometry taken
-    // from the open windows.
-    std::vector<SettingsOutput> collectOutputSettings();
+    // Copies the position and size of every open windowed output window into its record.
+    void captureOutputWindowGeometry();
     // ---- Diagnostics (screens/ofAppDiagnostics.cpp, screens/ofAppDebugPanel.cpp) ----
     // Reads the four GL identification strings and logs them under "gpu".
     void printGlInfo();
@@ -133,6 +169,8 @@ public:
     bool isInputCaptured() const;
     std::vector<TabEntry> buildTabList() const;
     void drawTabBar();
+    // Moves the inspector's column below the tab bar when the two would overlap.
+    void placeInspectorBelowTabs();
     // Closes the code editor and returns to NODES at the root level.
     void closeEditor();
     // Ends every text entry, dropping what was typed in the SETTINGS fields.
@@ -158,7 +196,10 @@ public:
     // Ctrl+S: the system save dialog on the save worker; the update saves when it answers.
     void saveCompositionAs();
     // Shows a line at the bottom of the window for a few seconds (failures the user must see).
-    void showNotice(const std::string& text);
+    // A line at the bottom of the window for a few seconds: red for a
+    // failure, the accent colour for news such as where a save went.
+    void showNotice(const std::string& text, bool error = true);
+    void showSavedNotice(const std::string& path);
 
     // ---- SETTINGS screen (screens/ofAppSettingsScreen.cpp) ----
     // The panel width: the widest of the sixteen labels in the UI font + 354, at least 500.
@@ -180,7 +221,8 @@ public:
     void settingsMouseDragged(float x);
     // Ends the slider drags, saving once per drag; true when one was under way.
     bool settingsMouseReleased();
-    void settingsMouseScrolled(float scrollY);
+    // The wheel: an open output dropdown or the output list under the pointer first, else the screen.
+    void settingsMouseScrolled(float x, float y, float scrollY);
     // A file chosen with BROWSE becomes the default composition.
     void takeBrowsedDefaultCompo();
     // ---- AUDIO IN section (screens/ofAppAudioInSection.cpp) ----
@@ -191,16 +233,31 @@ public:
     // The open audio device dropdown; zero width when closed.
     ofRectangle audioDeviceDropdownRect() const;
 
-    // ---- Entry points of screens and outputs built later (ofAppStandIns.cpp) ----
+    // ---- LIVE OUTPUTS section (screens/ofAppLiveOutputsSection.cpp) ----
+    LiveOutputsLayout layoutLiveOutputsSection() const;
+    void drawLiveOutputsSection();
+    // "Output N" from the id, or from the position for other ids.
+    std::string outputDisplayName(int32_t index) const;
+    // "MAIN Active", then every box offered as an output source.
+    std::vector<std::string> outputSourceChoices() const;
+    std::string outputSourceLabel(const LiveOutput& output) const;
+    // ---- Its input and detail fields (screens/ofAppLiveOutputsInput.cpp) ----
+    // True when the click was used.
     bool liveOutputsMousePressed(float x, float y, int button);
-    void drawLiveOutputsSection(const SettingsLayout& layout);
-    void cycleOutputField(bool backwards);
+    // True when the wheel scrolled an open dropdown or the output list.
+    bool liveOutputsMouseScrolled(float x, float y, float scrollY);
+    void addLiveOutput();
+    void removeLiveOutput();
+    void selectLiveOutput(int32_t index);
+    std::string nextOutputId();
+    // Ends field editing without committing, closes the dropdown, ends a wall drag.
+    void resetLiveOutputsSection();
+    void refreshOutputFields();
     void commitOutputField();
     void commitSplitField();
-    void refreshOutputFields();
-    void addLiveOutput();
-    // Brings the output windows in line with the outputs; only ever called from update.
-    void syncOutputWindows();
+    void cycleOutputField(bool backwards);
+    // Re-derives the crops of the measured wall; the wall editor is not part of this build.
+    void applySpatialLayout() {}
 
     // ---- Members, in their order ----
     bool debugPanelVisible = false;
@@ -220,18 +277,21 @@ public:
     bool spouton = false;
     NdiSender ndiSender;
     bool ndion = true;
+    // Monitors in the window system's order; live outputs in the user's order.
     std::vector<MonitorInfo> monitors;
     std::vector<LiveOutput> liveOutputs;
     // ---- Settings file ----
-    // Values read from settings.xml for services not in this build, written
-    // back unchanged; and the persisted fields of each live output by id.
+    // Values read from settings.xml for services not in this build, written back unchanged.
     SettingsValues settingsKept;
-    std::vector<SettingsOutput> outputSettings;
+    // Closed output windows kept alive for two more updates.
     std::vector<PendingWindowClose> pendingWindowCloses;
-    float lastMonitorRefreshTime = -1.0f;
+    // Elapsed seconds of the last monitor refresh; -1 before the first.
+    float lastMonitorRefresh = -1.0f;
     // Set by main; output windows share its GL context.
     std::shared_ptr<ofAppBaseWindow> mainWindow;
+    // Index into liveOutputs of the output the LIVE OUTPUTS section shows; -1 none.
     int32_t selectedOutput = 0;
+    // The number the next new output id tries first.
     int32_t nextOutputNumber = 1;
     ofxOscSender oscSender;
     ofxOscReceiver oscReceiver;
@@ -257,6 +317,9 @@ public:
     int32_t uiLanguage = 0;
     float settingsScroll = 0.0f;
     std::string defaultCompoPath;
+    // The settings file, relative to the data folder unless absolute; the
+    // persistence self-test points it at a copy for the length of its run.
+    std::string settingsFile = "settings.xml";
     // Read once at start-up; "unknown" for a string the driver does not give.
     std::string glVendor, glRenderer, glVersion, glslVersion;
     // The overlay stack; filled once at the end of setup.
@@ -282,25 +345,39 @@ public:
     bool audioDeviceDropdownOpen = false;
     // BROWSE's open dialog; the update takes its answer.
     FileChooser defaultCompoChooser;
-    // Live-output editor: the open dropdown (0 none), its scroll, the seven
-    // detail fields and the split fields with focus (-1 none), caret and
-    // select-all, the measured wall mode and its drag.
-    int32_t outputSourceDropdown = 0;
+    // LIVE OUTPUTS section: the tab (0 OUTPUTS, 1 WALL), the open dropdown (0
+    // none, 1 sources, 2 monitors) and its first visible choice, the list's
+    // first visible row; the seven detail fields and the two split fields with
+    // the edited one (-1 none), caret and select-all; the last click that
+    // started editing (field id, elapsed ms) for the double click; the
+    // measured wall mode and its drag.
+    int32_t liveOutputsTab = 0;
+    int32_t outputDropdown = 0;
     int32_t outputDropdownScroll = 0;
-    std::array<std::string, 7> outputFields{};
-    int32_t outputFieldFocus = -1;
-    int32_t outputFieldCaret = 0;
+    int32_t outputListScroll = 0;
+    std::array<std::string, 7> outputFieldText{};
+    int32_t outputEditField = -1;
+    int32_t outputFieldCursor = 0;
     bool outputFieldSelectAll = false;
-    std::array<std::string, 2> splitFields{};
-    int32_t splitFieldFocus = -1;
-    int32_t splitFieldCaret = 0;
+    std::array<std::string, 2> splitFieldText{};
+    int32_t splitEditField = -1;
+    int32_t splitFieldCursor = 0;
     bool splitFieldSelectAll = false;
+    int32_t lastFieldClickId = -1;
+    uint64_t lastFieldClickTime = 0;
     bool wallSpatialMode = false;
     bool wallDragActive = false;
-    // Set by input handlers that want output windows opened or closed; the
-    // next update carries it out (windows are never made or destroyed inside
-    // an input callback).
+    // Set by syncOutputWindows outside the update; the next update carries it
+    // out (windows are never made inside an event callback).
     bool outputSyncRequested = false;
+    // True while the update runs the window sync.
+    bool inOutputSync = false;
+    // Listener ids registered on each open output window, to remove exactly those.
+    struct OutputWindowListeners {
+        ofAppBaseWindow* window = nullptr;
+        uint64_t draw = 0, exit = 0, key = 0, resized = 0, moved = 0;
+    };
+    std::vector<OutputWindowListeners> outputListeners;
     // The screens whose contents are built elsewhere; they show at least their title.
     std::unique_ptr<ScreenShell> settingsScreen = std::make_unique<SettingsScreen>(*this);
     std::unique_ptr<ScreenShell> helpScreen = std::make_unique<HelpScreen>(*this);
@@ -308,6 +385,12 @@ public:
     // ---- IMPORT screen: shader library, list, previews (ofAppImport.cpp) ----
     void buildShaderIndexIfEmpty();
     ImportLayout importLayout() const;
+    // The IMPORT screen's font, and the search text's area: x where the text
+    // starts after the label, width up to the clear button.
+    const ofTrueTypeFont& importFont() const;
+    ofRectangle importSearchTextArea(const ImportLayout& layout) const;
+    // The part of the search text the field shows: (first, end) character indices.
+    std::pair<int32_t, int32_t> importSearchShownRange(const ImportLayout& layout) const;
     std::vector<ImportRow> buildImportRows() const;
     std::vector<ImportRow> visibleImportRows(const ImportLayout& layout) const;
     void clampImportScroll(const ImportLayout& layout);
@@ -332,6 +415,7 @@ public:
     // The last notice and the elapsed seconds it was shown at (-1 none).
     std::string noticeText;
     float noticeTime = -1.0f;
+    bool noticeIsError = true;
     // The modal's last failure, shown in the dialog until the name changes.
     std::string saveModalError;
     bool saveModalOpen = false;
@@ -341,10 +425,6 @@ public:
     ShaderCodeEditor codeEditor;
     // Elapsed seconds of the AUTOTAP taps of the last 3 s.
     std::vector<double> tapTimes;
-
-    // The box a fixed-source output shows (uid first, then the root box by name, adopting its
-    // uid); null for an output showing the main render or whose box is gone.
-    RKbox* resolveOutputSourceBox(LiveOutput& output);
 
 private:
     // The moving average and peak rules of the profiler.
@@ -364,3 +444,10 @@ private:
     void finishSaveAs();
     void drawNotice();
 };
+
+// Drawing helpers of the live output detail areas. A button of the detail
+// area: filled and outlined by its state, its label (shortened by
+// outputsButtonLabel) from x + 7, or centred when narrower than 40 px.
+void drawOutputsButton(const ofApp& app, const ofRectangle& rect, const std::string& label, bool active, bool disabled);
+// Text over a translucent accent box of height h, baseline at (x, y).
+void drawLabelWithBackground(const ofTrueTypeFont& font, const std::string& text, float x, float y, float h);

@@ -33,8 +33,10 @@ void ofApp::update() {
     canvas.profilingOn = profileEnabled;
     uishotStep(*this);
 
-    if (keymap.takeScreenRequest()) screen = AppScreen::MIDI;
+    // Switching as the tabs do drops the focus of the screen left behind.
+    if (keymap.takeScreenRequest() && screen != AppScreen::MIDI) showScreen(AppScreen::MIDI);
     keymap.setScreenActive(screen == AppScreen::MIDI);
+    keymap.setGraphShown(screen == AppScreen::NODES);
 
     uint64_t t = ofGetMonotonicTimeNanos();
     updateAudioInput();
@@ -42,6 +44,7 @@ void ofApp::update() {
 
     updateFixedOutputSources();
 
+    placeInspectorBelowTabs();
     t = ofGetMonotonicTimeNanos();
     canvas.update();
     addPhaseSample(graphMs, millisSince(t));
@@ -71,7 +74,9 @@ void ofApp::update() {
     // outside any input callback.
     if (outputSyncRequested) {
         outputSyncRequested = false;
+        inOutputSync = true;
         syncOutputWindows();
+        inOutputSync = false;
     }
 
     finishSaveAs();
@@ -96,16 +101,6 @@ void ofApp::printProfileLine(float now) {
               " graph=" + fixed2(graphMs) + " main=" + fixed2(canvas.mainListMs) + " group=" +
               fixed2(canvas.groupViewMs) + " audio=" + fixed2(audioMs) + " outputs=" + fixed2(outputsMs) +
               " osc=" + fixed2(oscMs));
-}
-
-void ofApp::releasePendingWindows() {
-    for (int i = int(pendingWindowCloses.size()) - 1; i >= 0; --i) {
-        if (pendingWindowCloses[size_t(i)].frames < 1) {
-            pendingWindowCloses.erase(pendingWindowCloses.begin() + i);
-        } else {
-            --pendingWindowCloses[size_t(i)].frames;
-        }
-    }
 }
 
 void ofApp::resetGlState(int width, int height) {

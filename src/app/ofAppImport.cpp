@@ -25,6 +25,19 @@ void ofApp::buildShaderIndexIfEmpty() {
 
 ImportLayout ofApp::importLayout() const { return importLayoutFor(float(ofGetWidth()), float(ofGetHeight())); }
 
+const ofTrueTypeFont& ofApp::importFont() const { return uiFont.isLoaded() ? uiFont : p_font; }
+
+ofRectangle ofApp::importSearchTextArea(const ImportLayout& layout) const {
+    const ofRectangle& field = layout.searchField;
+    const std::string label = uiLanguage != 0 ? "Buscar:" : "Search:";
+    const float x = field.x + 7.0f + importFont().stringWidth(label) + 5.0f;
+    return {x, field.y, std::max(layout.clearButton.x - 5.0f - x, 1.0f), field.height};
+}
+
+std::pair<int32_t, int32_t> ofApp::importSearchShownRange(const ImportLayout& layout) const {
+    return visibleTextRange(importFont(), importSearch, importSearchCaret, importSearchTextArea(layout).width);
+}
+
 std::vector<ImportRow> ofApp::buildImportRows() const { return ::buildImportRows(shaderLibrary, importSearch); }
 
 std::vector<ImportRow> ofApp::visibleImportRows(const ImportLayout& layout) const {
@@ -117,19 +130,12 @@ void ofApp::importMousePressed(float x, float y) {
         return;
     }
     if (importSearchFocused) {
-        const std::string label = uiLanguage != 0 ? "Buscar:" : "Search:";
-        const float tx = layout.searchField.x + 7.0f + uiFont.stringWidth(label) + 5.0f;
-        // The nearest character boundary to the press.
-        int32_t best = int32_t(importSearch.size());
-        float bestDistance = 1e9f;
-        for (size_t i = 0; i <= importSearch.size(); ++i) {
-            const float d = std::fabs(tx + uiFont.stringWidth(importSearch.substr(0, i)) - x);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = int32_t(i);
-            }
-        }
-        importSearchCaret = best;
+        // The press lands in the part of the text on show, which a long
+        // search scrolls to keep the caret in view.
+        const auto [from, to] = importSearchShownRange(layout);
+        const std::string shown = importSearch.substr(size_t(from), size_t(to - from));
+        const int32_t at = caretIndexAtX(importFont(), shown, importSearchTextArea(layout).x, x);
+        importSearchCaret = std::clamp(from + at, int32_t(0), int32_t(importSearch.size()));
         return;
     }
     const std::string selected = shaderLibrary.selectedShaderPath();
@@ -143,7 +149,8 @@ void ofApp::importMousePressed(float x, float y) {
                 keymap.disarmLearn();
                 importLearnPending = false;
             } else {
-                keymap.learnAddShaderBinding(selected);
+                // The binding names the shader as the MIDI screen's rows do: by its display name.
+                if (const ShaderEntry* entry = shaderLibrary.selectedEntry()) keymap.learnAddShaderBinding(entry->name);
                 importLearnPending = true;
             }
             return;

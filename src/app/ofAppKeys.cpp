@@ -146,7 +146,7 @@ bool ofApp::routeFieldKey(int key) {
         return true;
     }
 
-    if (outputFieldFocus >= 0 && outputFieldFocus < int32_t(outputFields.size())) {
+    if (outputEditField >= 0 && outputEditField < int32_t(outputFieldText.size())) {
         if (key == OF_KEY_TAB) {
             cycleOutputField(ofGetKeyPressed(OF_KEY_SHIFT));
         } else if (isSelectAllKey(key)) {
@@ -155,14 +155,14 @@ bool ofApp::routeFieldKey(int key) {
             commitOutputField();
         } else {
             // Positions may be negative only on the measured wall.
-            const bool allowMinus = (outputFieldFocus == 2 || outputFieldFocus == 3) && wallSpatialMode;
-            editTextField(outputFields[size_t(outputFieldFocus)], outputFieldCaret, key, true, allowMinus,
+            const bool allowMinus = (outputEditField == 2 || outputEditField == 3) && wallSpatialMode;
+            editTextField(outputFieldText[size_t(outputEditField)], outputFieldCursor, key, true, allowMinus,
                           &outputFieldSelectAll);
         }
         return true;
     }
 
-    if (splitFieldFocus >= 0 && splitFieldFocus < int32_t(splitFields.size())) {
+    if (splitEditField >= 0 && splitEditField < int32_t(splitFieldText.size())) {
         if (key == OF_KEY_TAB) {
             cycleOutputField(ofGetKeyPressed(OF_KEY_SHIFT));
         } else if (isSelectAllKey(key)) {
@@ -170,7 +170,7 @@ bool ofApp::routeFieldKey(int key) {
         } else if (key == OF_KEY_RETURN) {
             commitSplitField();
         } else {
-            editTextField(splitFields[size_t(splitFieldFocus)], splitFieldCaret, key, true, false,
+            editTextField(splitFieldText[size_t(splitEditField)], splitFieldCursor, key, true, false,
                           &splitFieldSelectAll);
         }
         return true;
@@ -199,7 +199,11 @@ void ofApp::nodesSingleKey(int key) {
         case 'r': canvas.reloadSelectedBox(); break;
         case 's':
             ofConsole("Save session to " + sessionPath);
-            if (!saveCompositionTo(sessionPath)) showNotice("Could not save " + sessionPath);
+            if (saveCompositionTo(sessionPath)) {
+                showSavedNotice(sessionPath);
+            } else {
+                showNotice("Could not save " + sessionPath);
+            }
             break;
         case 't': dropXmlAsBox = !dropXmlAsBox; break;
         case 'w':
@@ -208,9 +212,8 @@ void ofApp::nodesSingleKey(int key) {
                 selectedOutput = 0;
                 LiveOutput& output = liveOutputs.front();
                 output.enabled = true;
-                if (!output.window) output.reopenRequest = true;
-                // Opening the window waits for the next update.
-                outputSyncRequested = true;
+                if (!output.window) output.reopen_requested = true;
+                syncOutputWindows();
             }
             saveSettings();
             break;

@@ -70,6 +70,7 @@ void ofApp::confirmSaveModal() {
     saveModalOpen = false;
     saveModalName.clear();
     saveModalError.clear();
+    showSavedNotice(path);
 }
 
 void ofApp::cancelSaveModal() {
@@ -86,6 +87,7 @@ void ofApp::updateSaveModal() {
         ofLogError("ofApp") << "save modal: " << saveModalError;
         return;
     }
+    showSavedNotice(sessionPath);
     saveModalOpen = false;
     saveModalName.clear();
     saveModalError.clear();
@@ -96,9 +98,12 @@ bool ofApp::saveCompositionTo(const std::string& path) { return canvas.saveCompo
 void ofApp::saveCompositionAs() {
     std::string name = ofFilePath::getFileName(sessionPath);
     if (name.empty()) name = "composition.xml";
+    // The dialog opens where compositions live, so that a plain save lands
+    // where loading looks.
+    ofDirectory::createDirectory("savefiles", true, true);
     // The dialog runs on the save worker so that the frame loop and the outputs
     // keep running while it is open; the update saves when it answers.
-    if (!saveAsSaver.start(name, "Save composition")) {
+    if (!saveAsSaver.start(name, "Save composition", ofToDataPath("savefiles", true))) {
         ofLogNotice("ofApp") << "a save dialog is already open";
     }
 }
@@ -118,11 +123,19 @@ void ofApp::finishSaveAs() {
         return;
     }
     sessionPath = path;
+    showSavedNotice(path);
 }
 
-void ofApp::showNotice(const std::string& text) {
+void ofApp::showNotice(const std::string& text, bool error) {
     noticeText = text;
     noticeTime = ofGetElapsedTimef();
+    noticeIsError = error;
+}
+
+void ofApp::showSavedNotice(const std::string& path) {
+    // Where the file went in full: a relative path means nothing to someone
+    // who does not know where the data folder is.
+    showNotice("Saved " + ofToDataPath(path, true), false);
 }
 
 // ---- Presses while the modal is open ----
@@ -223,9 +236,9 @@ void ofApp::drawNotice() {
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofFill();
-    ofSetColor(40, 12, 12, 235);
+    ofSetColor(noticeIsError ? ofColor(40, 12, 12, 235) : ofColor(10, 34, 38, 235));
     ofDrawRectRounded(x, y, width, 28.0f, 4.0f);
-    ofSetColor(240, 110, 100);
+    ofSetColor(noticeIsError ? ofColor(240, 110, 100) : ofColor(0, 175, 190));
     p_font.drawString(noticeText, x + 12.0f, y + 19.0f);
     ofPopStyle();
 }

@@ -68,15 +68,17 @@ void ofApp::registerOverlayLayers() {
         [this] { return keymap.conflictDialogRect(); }));
     overlayLayers.push_back(makeLayer(
         kDropdownLayer, false,
-        [this] { return keymap.isDropdownOpen() || outputSourceDropdown != 0 || audioDeviceDropdownOpen; },
+        [this] { return keymap.isDropdownOpen() || outputDropdown != 0 || audioDeviceDropdownOpen; },
         [this] {
             keymap.closeDropdowns();
-            outputSourceDropdown = 0;
+            outputDropdown = 0;
             audioDeviceDropdownOpen = false;
         },
         [this] {
             const ofRectangle audio = audioDeviceDropdownRect();
-            return audio.width > 0.0f ? audio : keymap.openDropdownRect();
+            if (audio.width > 0.0f) return audio;
+            if (outputDropdown != 0 && screen == AppScreen::SETTINGS) return layoutLiveOutputsSection().dropdownRect;
+            return keymap.openDropdownRect();
         }));
     overlayLayers.push_back(
         makeLayer(kSaveModalLayer, true, [this] { return saveModalOpen; }, [this] { cancelSaveModal(); }));
@@ -95,8 +97,8 @@ bool ofApp::isPointBlockedByOverlay(float x, float y, int32_t z) const {
 bool ofApp::closeTopmostOverlay() { return closeTopmostLayer(overlayLayers); }
 
 bool ofApp::isInputCaptured() const {
-    const bool free = settingsFieldFocus < 0 && outputFieldFocus < 0 && splitFieldFocus < 0 &&
-                      !canvas.isNameEditActive() && !canvas.isPaintTextEntryActive() &&
+    const bool free = settingsFieldFocus < 0 && outputEditField < 0 && splitEditField < 0 &&
+                      !canvas.isNameEditActive() && !canvas.isPaintTextEntryActive() && canvas.mediaEditField == 0 &&
                       (screen != AppScreen::IMPORT || !importSearchFocused);
     return !free;
 }
@@ -106,16 +108,18 @@ void ofApp::endTextEntry() {
         settingsFieldFocus = -1;
         refreshSettingsFields();
     }
-    if (outputFieldFocus >= 0) {
-        outputFieldFocus = -1;
+    if (outputEditField >= 0) {
+        outputEditField = -1;
         outputFieldSelectAll = false;
         refreshOutputFields();
     }
-    if (splitFieldFocus >= 0) {
-        splitFieldFocus = -1;
+    if (splitEditField >= 0) {
+        splitEditField = -1;
         splitFieldSelectAll = false;
     }
     if (canvas.isNameEditActive()) canvas.cancelNameEdit();
+    // A media IN or OUT time being typed is dropped; the value stays.
+    if (canvas.mediaEditField != 0) canvas.mediaFieldKey(OF_KEY_ESC);
     importSearchFocused = false;
 }
 
@@ -130,13 +134,15 @@ void ofApp::closeEditor() {
 
 void ofApp::resetInputState() {
     settingsFieldFocus = -1;
-    outputFieldFocus = -1;
-    splitFieldFocus = -1;
+    outputEditField = -1;
+    splitEditField = -1;
     outputFieldSelectAll = false;
     splitFieldSelectAll = false;
-    outputSourceDropdown = 0;
+    outputDropdown = 0;
     outputDropdownScroll = 0;
     wallDragActive = false;
+    lastFieldClickId = -1;
+    lastFieldClickTime = 0;
     // The device dropdown and slider drags belong to the SETTINGS screen shown.
     audioDeviceDropdownOpen = false;
     draggingTransition = false;
@@ -169,6 +175,19 @@ std::vector<TabEntry> ofApp::buildTabList() const {
     state.mappingEditorOpen = canvas.isMappingEditorOpen();
     state.selectionMappable = canvas.canMapBox(canvas.getSelectedBox());
     return layoutTabs(state, [](const std::string& label) { return p_font.stringWidth(label); });
+}
+
+void ofApp::placeInspectorBelowTabs() {
+    // In a narrow window the tabs reach into the inspector's column: the
+    // column then starts under them, so neither covers the other's buttons.
+    const std::vector<TabEntry> tabs = buildTabList();
+    float top = 0.0f;
+    if (!tabs.empty()) {
+        const ofRectangle& last = tabs.back().rect;
+        const float columnLeft = float(ofGetWidth()) - canvas.inspectorDefaultWidth;
+        if (last.getRight() + 4.0f > columnLeft) top = last.getBottom() + 6.0f;
+    }
+    canvas.setInspectorTop(top);
 }
 
 void ofApp::drawTabBar() {

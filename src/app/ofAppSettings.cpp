@@ -7,19 +7,17 @@
 #include "control/osc/OscBridge.h"
 #include "graph/BeatClock.h"
 #include "graph/rk_constants.h"
+#include "mapping/LiveOutputMath.h"
 
 namespace {
 
-constexpr const char* kSettingsFile = "settings.xml";
-
 // An unreadable settings file is moved aside under a free name, so that the
 // write at exit cannot destroy what the user may still want to mend by hand.
-std::string keepUnreadableSettingsAside() {
+std::string keepUnreadableSettingsAside(const std::string& settingsFile) {
     for (int n = 1; n < 1000; ++n) {
-        const std::string aside =
-            std::string(kSettingsFile) + (n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n));
+        const std::string aside = settingsFile + (n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n));
         if (ofFile::doesFileExist(aside)) continue;
-        if (ofFile::moveFromTo(kSettingsFile, aside)) return aside;
+        if (ofFile::moveFromTo(settingsFile, aside)) return aside;
         break;
     }
     return {};
@@ -41,31 +39,18 @@ int legacyOutputMonitor(const std::vector<MonitorInfo>& monitors, int x, int y, 
     return primary;
 }
 
-LiveOutput liveOutputFrom(const SettingsOutput& record) {
-    LiveOutput output;
-    output.id = record.id;
-    output.enabled = record.enabled;
-    output.sourceMode = record.fixedBox ? kOutputSourceFixedBox : kOutputSourceMain;
-    output.sourceBoxName = record.sourceBox;
-    output.sourceBoxUid = record.sourceUid;
-    output.monitorName = record.monitorName;
-    output.monitorIndex = record.monitorIndex;
-    output.virtualMonitor = record.virtualMonitor;
-    return output;
-}
-
 }  // namespace
 
 void ofApp::loadSettings() {
     refreshMonitors();
     SettingsValues v;
-    if (!ofFile::doesFileExist(kSettingsFile)) {
+    if (!ofFile::doesFileExist(settingsFile)) {
         addLiveOutput();
         return;
     }
-    if (!readSettingsText(ofBufferFromFile(kSettingsFile).getText(), v)) {
-        const std::string aside = keepUnreadableSettingsAside();
-        ofLogError("settings") << kSettingsFile << " cannot be read; starting on default settings"
+    if (!readSettingsText(ofBufferFromFile(settingsFile).getText(), v)) {
+        const std::string aside = keepUnreadableSettingsAside(settingsFile);
+        ofLogError("settings") << settingsFile << " cannot be read; starting on default settings"
                                << (aside.empty() ? std::string() : "; the file is kept as " + aside);
         addLiveOutput();
         return;
@@ -116,65 +101,49 @@ void ofApp::loadSettings() {
     if (v.bpm) setBpm(float(*v.bpm));
     shaderLibrary.displayMode = v.favoritesDisplayMode.value_or(0) == 1 ? 1 : 0;
 
+    for (size_t i = 0; i < liveOutputs.size(); ++i) closeOutputWindow(int32_t(i));
     liveOutputs.clear();
-    outputSettings.clear();
     nextOutputNumber = 1;
     if (v.liveOutputs) {
-        outputSettings = *v.liveOutputs;
+        liveOutputs = *v.liveOutputs;
     } else {
-        SettingsOutput legacy;
-        legacy.id = nextFreeOutputId(outputSettings, nextOutputNumber);
+        LiveOutput legacy;
+        legacy.id = nextOutputId();
         legacy.enabled = v.windowOpen.value_or(false);
-        legacy.width = std::clamp(v.windowWidth.value_or(1280), kOutputMinSide, kOutputMaxSide);
-        legacy.height = std::clamp(v.windowHeight.value_or(720), kOutputMinSide, kOutputMaxSide);
+        legacy.width = clampOutputSide(v.windowWidth.value_or(1280));
+        legacy.height = clampOutputSide(v.windowHeight.value_or(720));
         legacy.x = v.windowX.value_or(0);
         legacy.y = v.windowY.value_or(0);
-        legacy.hasPosition = v.windowX && v.windowY;
+        legacy.has_position = v.windowX && v.windowY;
         legacy.fullscreen = v.windowFullscreen.value_or(false);
         const int m = legacyOutputMonitor(monitors, legacy.x, legacy.y, legacy.width, legacy.height);
         if (m >= 0) {
-            legacy.monitorName = monitors[size_t(m)].name;
-            legacy.monitorIndex = monitors[size_t(m)].ordinal;
+            legacy.monitor_name = monitors[size_t(m)].name;
+            legacy.monitor_index = monitors[size_t(m)].ordinal;
         }
-        outputSettings.push_back(legacy);
+        liveOutputs.push_back(legacy);
     }
-    for (const SettingsOutput& record : outputSettings) liveOutputs.push_back(liveOutputFrom(record));
     settingsKept.liveOutputs.reset();
     selectedOutput = liveOutputs.empty() ? -1 : 0;
+    applySpatialLayout();
     refreshOutputFields();
     syncOutputWindows();
 }
 
-std::vector<SettingsOutput> ofApp::collectOutputSettings() {
-    std::vector<SettingsOutput> records;
-    for (const LiveOutput& output : liveOutputs) {
-        SettingsOutput record;
-        const auto kept = std::find_if(outputSettings.begin(), outputSettings.end(),
-                                       [&](const SettingsOutput& r) { return r.id == output.id; });
-        if (kept != outputSettings.end()) record = *kept;
-        record.id = output.id;
-        record.enabled = output.enabled;
-        record.fixedBox = output.sourceMode == kOutputSourceFixedBox;
-        record.sourceBox = output.sourceBoxName;
-        record.sourceUid = output.sourceBoxUid;
-        record.monitorName = output.monitorName;
-        record.monitorIndex = output.monitorIndex;
-        record.virtualMonitor = output.virtualMonitor;
-        if (output.window && !record.fullscreen && !output.reopenRequest &&
-            output.window->getWindowMode() == OF_WINDOW) {
-            const glm::vec2 position = output.window->getWindowPosition();
-            const glm::vec2 size = output.window->getWindowSize();
-            record.x = int32_t(position.x);
-            record.y = int32_t(position.y);
-            record.width = std::clamp(int32_t(size.x), kOutputMinSide, kOutputMaxSide);
-            record.height = std::clamp(int32_t(size.y), kOutputMinSide, kOutputMaxSide);
-            record.hasPosition = true;
+void ofApp::captureOutputWindowGeometry() {
+    for (LiveOutput& output : liveOutputs) {
+        if (!output.window || output.fullscreen || output.reopen_requested ||
+            output.window->getWindowMode() != OF_WINDOW) {
+            continue;
         }
-        records.push_back(record);
+        const glm::vec2 position = output.window->getWindowPosition();
+        const glm::vec2 size = output.window->getWindowSize();
+        output.x = int32_t(position.x);
+        output.y = int32_t(position.y);
+        output.width = std::max(int32_t(size.x), kOutputMinSide);
+        output.height = std::max(int32_t(size.y), kOutputMinSide);
+        output.has_position = true;
     }
-    // The captured geometry stays in the live records.
-    outputSettings = records;
-    return records;
 }
 
 void ofApp::saveSettings() {
@@ -212,10 +181,11 @@ void ofApp::saveSettings() {
     v.audioNoiseGate = getAudioNoiseGate();
     v.audioShaderDiv = getAudioShaderDivision();
     v.wallSpatial = wallSpatialMode;
-    const std::string text = writeSettingsText(v, collectOutputSettings());
+    captureOutputWindowGeometry();
+    const std::string text = writeSettingsText(v, liveOutputs);
     // Written whole through a temporary file: a failed write leaves the old file.
-    if (!ofWriteFileAtomic(ofToDataPath(kSettingsFile), text)) {
-        ofLogWarning("settings") << "could not write " << kSettingsFile;
+    if (!ofWriteFileAtomic(ofToDataPath(settingsFile), text)) {
+        ofLogWarning("settings") << "could not write " << settingsFile;
     }
 }
 

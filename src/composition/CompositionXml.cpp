@@ -3,10 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
 #include "composition/XmlNames.h"
 #include "graph/BoxParameterList.h"
 #include "platform/files.h"
+#include "platform/console_lines.h"
 #include "platform/log.h"
 #include "platform/utils.h"
 
@@ -290,7 +292,25 @@ std::optional<BoxKind> storedBoxKind(const std::string& directory) {
     return std::nullopt;
 }
 
+std::vector<std::string> linkTraceLines(const std::vector<RKbox*>& list) {
+    std::vector<std::string> lines;
+    lines.reserve(list.size());
+    for (const RKbox* box : list) lines.push_back(box ? "NOMBRE CAJA " + box->nombre : std::string());
+    return lines;
+}
+
 void linkStoredInputs(const ofXml& box, RKbox& target, const std::vector<RKbox*>& list, bool trace) {
+    if (!trace) {
+        linkStoredInputs(box, target, list, nullptr);
+        return;
+    }
+    const std::vector<std::string> lines = linkTraceLines(list);
+    linkStoredInputs(box, target, list, &lines);
+}
+
+void linkStoredInputs(const ofXml& box, RKbox& target, const std::vector<RKbox*>& list,
+                      const std::vector<std::string>* traceLines) {
+    std::vector<std::reference_wrapper<const std::string>> trace;
     for (const ofXml& link : box.getChild("fboslinks").getChildren()) {
         const std::string inputName = link.getName();
         int32_t input = -1;
@@ -302,15 +322,21 @@ void linkStoredInputs(const ofXml& box, RKbox& target, const std::vector<RKbox*>
         }
         if (input < 0) continue;
         const std::string sourceName = link.getValue();
-        for (RKbox* candidate : list) {
-            if (candidate == nullptr) continue;
-            if (trace) {
-                ofConsole("NOMBRE CAJA " + candidate->nombre);
-                ofConsole("NOMBRE FBO " + sourceName);
+        if (traceLines != nullptr && traceLines->size() == list.size()) {
+            // The lines of every box tried, printed as one block.
+            const std::string fboLine = "NOMBRE FBO " + sourceName;
+            trace.clear();
+            for (size_t l = 0; l < list.size(); ++l) {
+                if (list[l] == nullptr) continue;
+                trace.emplace_back((*traceLines)[l]);
+                trace.emplace_back(fboLine);
             }
+            ofConsoleLines(trace);
+        }
+        for (RKbox* candidate : list) {
             // A later match replaces an earlier one; setFboPointer refuses the
             // box's own framebuffer, so a box never feeds itself.
-            if (candidate != &target && candidate->nombre == sourceName) {
+            if (candidate != nullptr && candidate != &target && candidate->nombre == sourceName) {
                 target.setFboPointer(candidate->outputFbo, &candidate->nombre, input);
             }
         }
@@ -337,6 +363,7 @@ std::string writeClipboardXml(const std::vector<RKbox*>& boxes) {
         if (box == nullptr) continue;
         ofXml element = document.appendChild("box");
         writeBoxElement(element, *box, BoxXmlFlavour::Clipboard);
+        if (auto* preset = dynamic_cast<RKbox_preset*>(box)) appendGroupContent(element, *preset);
     }
     return kXmlDeclaration + document.toString("\t");
 }
@@ -391,8 +418,9 @@ CompositionContent readCompositionXml(const ofXml& document, const BoxMaker& mak
     }
 
     ofConsole("COMIENZA LINKS DE LOS FBO ");
+    const std::vector<std::string> traceLines = linkTraceLines(content.boxes);
     for (size_t i = 0; i < content.boxes.size(); ++i) {
-        linkStoredInputs(elements[i], *content.boxes[i], content.boxes, true);
+        linkStoredInputs(elements[i], *content.boxes[i], content.boxes, &traceLines);
     }
 
     const int32_t stored = childInt(document, "activerender").value_or(0);

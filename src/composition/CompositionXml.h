@@ -168,6 +168,12 @@ std::optional<BoxKind> storedBoxKind(const std::string& directory);
 // itself. Links naming no input or no box are ignored. With `trace`, prints
 // "NOMBRE CAJA <name>" and "NOMBRE FBO <text>" for every box tried.
 void linkStoredInputs(const ofXml& box, RKbox& target, const std::vector<RKbox*>& list, bool trace);
+// The same with the trace lines "NOMBRE CAJA <name>" of the list's boxes made
+// beforehand (linkTraceLines), once for a whole pass; null prints nothing.
+void linkStoredInputs(const ofXml& box, RKbox& target, const std::vector<RKbox*>& list,
+                      const std::vector<std::string>* traceLines);
+// "NOMBRE CAJA <name>" for each entry of the list ("" for an empty slot).
+std::vector<std::string> linkTraceLines(const std::vector<RKbox*>& list);
 
 // ---- Compositions ----
 

@@ -24,6 +24,8 @@ struct StateGestureRecord {
     std::string uid;
     bool onoff = false;
     bool bypass = false;
+    // The toggles were a cue draft's.
+    bool draft = false;
 };
 
 // A parameter behind an inspector widget at the press.

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The element of a clipboard box that carries a group's nested graph.
+constexpr const char* kGroupContentElement = "groupContent";
+
 constexpr const char* kModule = "RKbox_preset";
 
 template <class T>
@@ -109,6 +112,28 @@ ofXml writePresetXml(RKbox_preset& preset, const std::function<void(RKbox_preset
     return document;
 }
 
+void appendGroupContent(ofXml& boxElement, RKbox_preset& preset) {
+    ofXml content = boxElement.appendChild(kGroupContentElement);
+    const ofXml document = writePresetXml(preset);
+    for (const ofXml& child : document.getChildren()) content.appendChild(child);
+    // The box elements stand in the order of the non-empty child slots.
+    auto child = preset.children.begin();
+    for (ofXml element : content.getChildren("box")) {
+        while (child != preset.children.end() && *child == nullptr) ++child;
+        if (child == preset.children.end()) break;
+        if (auto* nested = dynamic_cast<RKbox_preset*>(*child)) appendGroupContent(element, *nested);
+        ++child;
+    }
+}
+
+bool readGroupContent(const ofXml& boxElement, RKbox_preset& preset, const BoxMaker& makeBox) {
+    const ofXml content = boxElement.getChild(kGroupContentElement);
+    if (!content) return false;
+    preset.clear();
+    readPresetXml(content, preset, makeBox);
+    return true;
+}
+
 void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& makeBox) {
     ofConsole(std::string(66, '*'));
 
@@ -124,6 +149,7 @@ void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& 
             continue;
         }
         box->setup(toForwardSlashes(stored.directory), stored.nombre);
+        if (auto* nested = dynamic_cast<RKbox_preset*>(box)) readGroupContent(element, *nested, makeBox);
         box->setPosition(float(stored.x), float(stored.y));
         box->setOnoff(stored.onoff.value_or(true));
         if (stored.bypass) box->setBypass(*stored.bypass);

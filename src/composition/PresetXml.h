@@ -47,6 +47,16 @@ ofXml writePresetXml(RKbox_preset& preset, const std::function<void(RKbox_preset
 // the view. Prints a row of 66 asterisks first.
 void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& makeBox);
 
+// The clipboard carries a group's nested graph itself: a group made since the
+// last save has no file yet, and a saved one may be older than the group.
+// Appends a `groupContent` element to the preset's box element, holding the
+// preset's document, with the same element inside each nested preset's box.
+void appendGroupContent(ofXml& boxElement, RKbox_preset& preset);
+// When the box element has a `groupContent` element, empties the preset (just
+// set up from its file, if any) and fills it from that content instead; false
+// when there is none.
+bool readGroupContent(const ofXml& boxElement, RKbox_preset& preset, const BoxMaker& makeBox);
+
 // Gives every preset of the subtree (the listed boxes and, depth first, the
 // presets nested in them) a file of its own before a save: a preset whose
 // directory is empty, whose file it left unread, that leads outside the data

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "composition/CompositionXml.h"
+#include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
@@ -89,6 +90,8 @@ void RKboxgroup::pasteBoxes() {
         RKbox* box = createBoxForPath(directory);
         if (!box) continue;
         box->setup(directory, name);
+        // A group brings its nested graph along; its file may not exist yet.
+        if (auto* group = dynamic_cast<RKbox_preset*>(box)) readGroupContent(element, *group, createBoxOfKind);
         box->setOnoff(true);
         const float offset = kPasteCascade * float(created.size());
         box->setPosition(anchor.x + offset, anchor.y + offset);

@@ -139,6 +139,8 @@ void RKboxgroup::clearCueDrafts() {
     cue.activeDraft = nullptr;
     cue.activeDraftIndex = -1;
     cue.targetIndex = -1;
+    // The inspector may have shown any of the drafts, not only the source's.
+    if (inspectorLastBox) setControllers();
 }
 
 void RKboxgroup::clearCue() {
@@ -216,6 +218,10 @@ bool RKboxgroup::matchDraftPresetChildren(RKbox_preset* draft, RKbox_preset* liv
             draft->children.push_back(child);
         }
         draft->resizeExposedParams(int32_t(draft->children.size()));
+    } else {
+        // Children loaded from the preset file carry the file's uids; the
+        // draft's must be the live ones, by which the two are paired.
+        for (size_t i = 0; i < live->children.size(); ++i) draft->children[i]->uid = live->children[i]->uid;
     }
     const size_t n = std::min(draft->children.size(), live->children.size());
     for (size_t i = 0; i < n; ++i) {
@@ -234,10 +240,25 @@ void RKboxgroup::copyPresetState(RKbox_preset* destination, RKbox_preset* source
     destination->exposedParams = source->exposedParams;
     destination->exposedParamOriginalIndices = source->exposedParamOriginalIndices;
     destination->setExposedInputs(source->exposedInputs);
-    const size_t n = std::min(destination->children.size(), source->children.size());
-    for (size_t i = 0; i < n; ++i) {
-        RKbox* to = destination->children[i];
+    // Children are paired by uid: a child deleted or added on one side must not
+    // shift the others' state onto their neighbours. Children without a uid
+    // pair by position.
+    const auto partner = [&](size_t i) -> RKbox* {
         RKbox* from = source->children[i];
+        if (!from) return nullptr;
+        if (!from->uid.empty()) {
+            for (RKbox* to : destination->children) {
+                if (to && to->uid == from->uid) return to;
+            }
+            return nullptr;
+        }
+        return i < destination->children.size() && destination->children[i] && destination->children[i]->uid.empty()
+                   ? destination->children[i]
+                   : nullptr;
+    };
+    for (size_t i = 0; i < source->children.size(); ++i) {
+        RKbox* from = source->children[i];
+        RKbox* to = partner(i);
         if (!to || !from) continue;
         copyBoxState(*to, *from);
         copyInputLinksByName(to, from->inlets, destination->children);
@@ -360,7 +381,9 @@ bool RKboxgroup::removeNewCueBox(int32_t index) {
         cueGraphChanged = false;
         rebuildCueAfterGraphChange();
     }
+    const bool shown = taken && inspectorLastBox == taken;
     destroyBox(taken);
+    if (shown) setControllers();
     return removed;
 }
 

@@ -86,23 +86,40 @@ bool RKboxgroup::applyCueDrafts() {
         if ((flags & CueChange::Links) != 0) applyCueDraftLinks(index);
     }
 
-    // Remembered before the deletions, which shift the root list under the drafts.
-    const std::vector<int32_t> draftedIndices = cue.draftLiveIndex;
+    // The deletions shift the root list: the boxes that matter afterwards are
+    // remembered by uid, never by their old position.
+    const auto uidAt = [&](int32_t index) {
+        return insideList(index, boxes.size()) && boxes[size_t(index)] ? boxes[size_t(index)]->uid : std::string();
+    };
+    const auto positionOf = [&](const std::string& uid) {
+        for (size_t i = 0; i < boxes.size() && !uid.empty(); ++i) {
+            if (boxes[i] && boxes[i]->uid == uid) return int32_t(i);
+        }
+        return int32_t(-1);
+    };
+    std::vector<std::string> draftedUids;
+    for (const int32_t index : cue.draftLiveIndex) draftedUids.push_back(uidAt(index));
+    const std::string targetUid = uidAt(target);
+    const std::string activeUid = uidAt(active);
+    bool removed = false;
     applyingCue = true;
     for (const int32_t index : deletions) {
         if (!insideList(index, boxes.size())) continue;
-        deleteBoxAt(index);
-        if (target == index) {
-            target = active;
-        } else if (index < target) {
-            --target;
-        }
+        removed = deleteBoxAt(index) || removed;
     }
     applyingCue = false;
+    if (removed) {
+        // A deleted target leaves the box that was on show before the apply,
+        // wherever it now stands; when that went too, the index the deletions left.
+        target = positionOf(targetUid);
+        if (target < 0) target = positionOf(activeUid);
+        if (target < 0 && activeRenderIndexRef) target = *activeRenderIndexRef;
+    }
 
     // The copied state takes effect in this very frame.
-    for (const int32_t index : draftedIndices) {
-        if (insideList(index, boxes.size()) && boxes[size_t(index)]) boxes[size_t(index)]->update();
+    for (const std::string& uid : draftedUids) {
+        const int32_t index = positionOf(uid);
+        if (index >= 0) boxes[size_t(index)]->update();
     }
 
     if (insideList(target, boxes.size()) && boxes[size_t(target)]) {

@@ -253,6 +253,7 @@ bool RKboxgroup::ungroupSelectedBox() {
     entry.kind = GraphEditKind::GroupBoxes;
     entry.ungroup = true;
     entry.activeUidBefore = uidAt(list, *slot);
+    std::string activeChildUid;
     for (const int32_t index : candidates) {
         auto* group = static_cast<RKbox_preset*>(list[size_t(index)]);
         const std::string groupName = group->nombre;
@@ -278,7 +279,11 @@ bool RKboxgroup::ungroupSelectedBox() {
             names.push_back(child);
             record.uid = child->uid;
             record.index = index + position;
-            if (k == group->activerender) record.readers = readersOf(list, group->outputFbo, {group});
+            if (k == group->activerender) {
+                record.readers = readersOf(list, group->outputFbo, {group});
+                // The audience saw this group's active box: it stays on show.
+                if (group->uid == entry.activeUidBefore) activeChildUid = child->uid;
+            }
             snapshot.members.push_back(std::move(record));
             ++position;
         }
@@ -290,6 +295,13 @@ bool RKboxgroup::ungroupSelectedBox() {
     }
     if (entry.groups.empty()) return false;
 
+    // The boxes behind the ungrouped ones moved: the active render is kept by
+    // uid, so the output does not switch to whatever box took its old place.
+    for (const std::string& uid : {entry.activeUidBefore, activeChildUid}) {
+        const auto it =
+            std::find_if(list.begin(), list.end(), [&](const RKbox* b) { return b && !uid.empty() && b->uid == uid; });
+        if (it != list.end()) *slot = int32_t(it - list.begin());
+    }
     *slot = std::clamp(*slot, 0, std::max(int32_t(list.size()) - 1, 0));
     entry.activeUidAfter = uidAt(list, *slot);
     pushGraphEntry(std::move(entry));

@@ -30,6 +30,18 @@ bool findPathToUid(const std::vector<RKbox*>& list, const std::string& uid, std:
     return false;
 }
 
+// The box with the uid in the list or inside its presets, depth first. [null]
+RKbox* findInTree(const std::vector<RKbox*>& list, const std::string& uid) {
+    for (RKbox* box : list) {
+        if (!box) continue;
+        if (box->uid == uid) return box;
+        if (RKbox_preset* preset = asPreset(box)) {
+            if (RKbox* inner = findInTree(preset->children, uid)) return inner;
+        }
+    }
+    return nullptr;
+}
+
 int32_t positionOf(const std::vector<RKbox*>& list, const std::string& uid) {
     if (uid.empty()) return -1;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -59,6 +71,24 @@ void RKboxgroup::pushGraphEntry(GraphHistoryEntry&& entry) {
     entry.draft = isCueDraftMode();
     entry.context = currentGroupContext();
     entry.timeMs = ofGetElapsedTimeMillis();
+    activeGraphHistory().push(std::move(entry));
+}
+
+std::string RKboxgroup::liveGroupContext() const {
+    if (groupPath.empty()) return std::string();
+    const RKbox_preset* preset = getActivePreset();
+    return preset ? preset->uid : std::string();
+}
+
+void RKboxgroup::pushLiveGraphEntry(GraphHistoryEntry&& entry, bool structural) {
+    entry.draft = false;
+    entry.context = liveGroupContext();
+    entry.timeMs = ofGetElapsedTimeMillis();
+    if (structural && isCueActive()) {
+        cueGraphChanged = true;
+        mainHistory.push(std::move(entry));
+        return;
+    }
     activeGraphHistory().push(std::move(entry));
 }
 
@@ -114,9 +144,9 @@ int32_t* RKboxgroup::historyActiveIndexSlot(const GraphHistoryEntry& entry) {
 RKbox* RKboxgroup::resolveHistoryBox(const std::vector<RKbox*>& list, const std::string& uid) const {
     if (RKbox* box = findBoxByUidInList(list, uid)) return box;
     if (uid.empty()) return nullptr;
-    if (isCueDraftMode()) {
-        if (RKbox* draft = findBoxByUidInList(cue.drafts, uid)) return draft;
-    }
+    // An entry on the drafts stays on them (an edit of a box inside a cued
+    // group was made on the draft's own child); one on the live graph stays there.
+    if (&list == &cue.drafts) return findInTree(cue.drafts, uid);
     return findBoxByUid(uid);
 }
 
@@ -325,6 +355,7 @@ void RKboxgroup::finishHistoryStep(const GraphHistoryEntry& entry, bool redo, bo
     }
     selectHistoryBox(entry, redo);
     setControllers();
+    if (!entry.draft && structural && isCueActive()) cueGraphChanged = true;
     if (entry.draft) {
         if (isCueDraftMode()) syncCueDrafts();
         return;

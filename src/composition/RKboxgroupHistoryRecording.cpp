@@ -74,15 +74,40 @@ void RKboxgroup::commitMoveGesture() {
         if (!box || (box->x == record.x && box->y == record.y)) continue;
         entry.moves.push_back({record.uid, record.x, record.y, box->x, box->y});
     }
-    if (!entry.moves.empty()) pushGraphEntry(std::move(entry));
+    // Boxes are moved on the live graph, also while a cue is open: the
+    // drafts are drawn where their live boxes stand.
+    if (!entry.moves.empty()) pushLiveGraphEntry(std::move(entry), false);
+}
+
+RKbox* RKboxgroup::toggleTargetAt(int32_t index, bool& isDraft) const {
+    isDraft = false;
+    const std::vector<RKbox*>* list = getCurrentBoxes();
+    if (!list || index < 0 || index >= int32_t(list->size())) return nullptr;
+    RKbox* live = (*list)[size_t(index)];
+    // The cued list is drawn through its drafts, whose toggles take the clicks.
+    if (isCueDraftMode()) {
+        RKbox* draft = nullptr;
+        if (groupPath.empty()) {
+            if (isViewingCuedList()) draft = findCueDraft(index);
+        } else if (const RKbox_preset* draftPreset = getActiveDraftPreset()) {
+            if (index < int32_t(draftPreset->children.size())) draft = draftPreset->children[size_t(index)];
+        }
+        if (draft) {
+            isDraft = true;
+            return draft;
+        }
+    }
+    return live;
 }
 
 void RKboxgroup::beginStateGesture() {
     stateGestureRecords.clear();
     const std::vector<RKbox*>* list = getCurrentBoxes();
     if (!list) return;
-    for (const RKbox* box : *list) {
-        if (box) stateGestureRecords.push_back({box->uid, box->getOnoff(), box->getBypass()});
+    for (int32_t i = 0; i < int32_t(list->size()); ++i) {
+        bool isDraft = false;
+        const RKbox* box = toggleTargetAt(i, isDraft);
+        if (box) stateGestureRecords.push_back({box->uid, box->getOnoff(), box->getBypass(), isDraft});
     }
 }
 
@@ -91,8 +116,16 @@ void RKboxgroup::commitStateGesture() {
     const std::vector<RKbox*>* list = getCurrentBoxes();
     if (!list) return;
     for (const StateGestureRecord& record : records) {
-        const RKbox* box = findBoxByUidInList(*list, record.uid);
-        if (!box || (box->getOnoff() == record.onoff && box->getBypass() == record.bypass)) continue;
+        const int32_t position = [&] {
+            for (size_t i = 0; i < list->size(); ++i) {
+                if ((*list)[i] && (*list)[i]->uid == record.uid) return int32_t(i);
+            }
+            return int32_t(-1);
+        }();
+        bool isDraft = false;
+        const RKbox* box = toggleTargetAt(position, isDraft);
+        if (!box || isDraft != record.draft) continue;
+        if (box->getOnoff() == record.onoff && box->getBypass() == record.bypass) continue;
         GraphHistoryEntry entry;
         entry.kind = GraphEditKind::BypassState;
         entry.boxUid = record.uid;
@@ -100,7 +133,11 @@ void RKboxgroup::commitStateGesture() {
         entry.bypassBefore = record.bypass;
         entry.onoffAfter = box->getOnoff();
         entry.bypassAfter = box->getBypass();
-        pushGraphEntry(std::move(entry));
+        if (isDraft || !isCueDraftMode()) {
+            pushGraphEntry(std::move(entry));
+        } else {
+            pushLiveGraphEntry(std::move(entry), false);
+        }
     }
 }
 
@@ -150,7 +187,7 @@ void RKboxgroup::recordBoxStateChange(RKbox* box, bool onoffBefore, bool bypassB
 }
 
 void RKboxgroup::recordInputLinkChange(RKbox* box, int32_t inputIndex, const std::string& sourceUidBefore,
-                                       const std::string& sourceUidAfter) {
+                                       const std::string& sourceUidAfter, bool live) {
     if (!box || inputIndex < 0 || sourceUidBefore == sourceUidAfter) return;
     GraphHistoryEntry entry;
     entry.kind = GraphEditKind::RelinkInput;
@@ -158,7 +195,11 @@ void RKboxgroup::recordInputLinkChange(RKbox* box, int32_t inputIndex, const std
     entry.inputIndex = inputIndex;
     entry.sourceUidBefore = sourceUidBefore;
     entry.sourceUidAfter = sourceUidAfter;
-    pushGraphEntry(std::move(entry));
+    if (live && isCueDraftMode()) {
+        pushLiveGraphEntry(std::move(entry), true);
+    } else {
+        pushGraphEntry(std::move(entry));
+    }
 }
 
 void RKboxgroup::recordParamChange(BoxParameter* param, const ParamSnapshot& before) {
@@ -217,7 +258,15 @@ void RKboxgroup::pushDeleteBoxesEntry(std::vector<RemovedBoxRecord>& records, co
         if (record.box) entry.removedBoxes.push_back(std::move(record));
     }
     records.clear();
-    if (!entry.removedBoxes.empty()) pushGraphEntry(std::move(entry));
+    if (entry.removedBoxes.empty()) return;
+    // Boxes are only ever taken out of the live graph (a cue marks its drafts
+    // instead); while a cue is open that is a structural change of the graph
+    // the drafts are rebuilt after.
+    if (isCueDraftMode()) {
+        pushLiveGraphEntry(std::move(entry), true);
+    } else {
+        pushGraphEntry(std::move(entry));
+    }
 }
 
 // ---- Helpers of the recorders' callers ----

@@ -137,8 +137,12 @@ public:
     bool takeScreenRequest();
     void setScreenActive(bool shown);
     void setMapMode(bool on) { mapMode = on; }
-    // A click anywhere while map mode is on; true when it armed learning.
+    // A click anywhere while map mode is on; true when it armed learning. Only
+    // the boxes and inspector rows the current screen shows take it.
     bool handleMapModeClick(float x, float y, int button);
+    // Called every frame with whether the current screen shows the node
+    // editor (its boxes and inspector); map mode outlines and arms only then.
+    void setGraphShown(bool shown) { graphShown = shown; }
     bool armFromBoxClick(float x, float y);
     bool armFromInspectorClick();
     std::string shaderPathFromRows(const std::string& query) const;
@@ -233,6 +237,8 @@ public:
     std::function<void()> bpmTapCallback;
     MidiKeymapScreen screen;
     bool screenActive = false;
+    // The current screen shows the node editor; set each frame by ofApp.
+    bool graphShown = true;
     bool mapMode = false;
     bool learning = false;
     MidiLearnTarget learnTarget;

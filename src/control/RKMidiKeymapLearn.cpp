@@ -161,7 +161,7 @@ void RKMidiKeymap::setScreenActive(bool shown) {
 // ---- Map-mode clicks ----
 
 bool RKMidiKeymap::handleMapModeClick(float x, float y, int button) {
-    if (!mapMode || button != 0 || !canvas) return false;
+    if (!mapMode || button != 0 || !canvas || !graphShown) return false;
     return armFromBoxClick(x, y) || armFromInspectorClick();
 }
 

@@ -68,7 +68,8 @@ void drawMidiMapBanner(float tabBarRight) {
 void RKMidiKeymap::drawMapModeOverlay() {
     if (!mapMode) return;
     drawMidiMapBanner(tabBarRightEdge);
-    if (!canvas) return;
+    // The outlines belong to boxes and rows the current screen shows.
+    if (!canvas || !graphShown) return;
     drawMapModeBoxButtons();
     drawMapModeParamButtons();
 }

@@ -302,6 +302,37 @@ bool RKboxgroup::mediaTransportPressed() {
     return true;
 }
 
+bool RKboxgroup::mediaTransportDragged() {
+    if (!mediaDragActive && mediaDragTarget == 0) return false;
+    RKMediaInspectable* media = getSelectedMedia();
+    if (!media) return true;
+    MediaTransport& t = media->mediaState();
+    const float x = getUiMouseX();
+    const int32_t target = mediaDragTarget;
+    const ofRectangle& rect = target == 5   ? transportFitRect
+                              : target == 3 ? transportRateRect
+                              : target == 4 ? transportVolumeRect
+                                            : transportTimelineRect;
+    // A panel laid out again without the element (the media went away) ends nothing but moves nothing.
+    if (!(rect.width > 0.0f)) return true;
+    const float along = mapClamped(x, rect.x, rect.getRight(), 0.0f, 1.0f);
+    if (target == 5) {
+        t.fitmode = std::clamp(int32_t((x - rect.x) / rect.width * 5.0f), int32_t(0), int32_t(4));
+    } else if (target == 3) {
+        t.rate = 0.25f + along * 3.75f;
+    } else if (target == 4) {
+        t.volume = along;
+    } else if (target == 1 || target == 2) {
+        setRangeEdge(t, target, along);
+    } else {
+        media->setMediaPosition(std::clamp(along, t.rangein, t.rangeout));
+    }
+    clampTransport(t);
+    markCueChange(getViewRootIndex(), CueChange::Params);
+    if (isCueDraftMode()) syncCueDrafts();
+    return true;
+}
+
 void RKboxgroup::mediaFieldKey(int key) {
     RKMediaInspectable* media = getSelectedMedia();
     if (!media) {

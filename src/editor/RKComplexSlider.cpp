@@ -311,6 +311,7 @@ void RKComplexSlider::update() {
         for (RKcontroller* sub : std::initializer_list<RKcontroller*>{&automationToggle, &patternToggle, &bpmToggle,
                                                                        &speedKnob, &valueSlider}) {
             sub->enabled = false;
+            sub->pressed = false;
         }
         lowerHandle.pressed = false;
         upperHandle.pressed = false;

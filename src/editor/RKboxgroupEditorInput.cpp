@@ -146,7 +146,9 @@ void RKboxgroup::editorMousePressed(int button) {
     } else if (button == 0) {
         pressRootBoxes(button, graphPoint, overPanel);
     }
-    if (openNum != -1) setControllers();
+    // Also when nothing is selected any more: the widgets of the box that was
+    // must not outlive it.
+    if (openNum != -1 || getSelectedBox() != inspectorLastBox) setControllers();
 }
 
 bool RKboxgroup::pressGroupChildren(RKbox_preset& preset, const glm::vec2& graphPoint, bool overPanel) {
@@ -239,6 +241,7 @@ void RKboxgroup::pressRootBoxes(int button, const glm::vec2& graphPoint, bool ov
 
 void RKboxgroup::editorMouseDragged(int button) {
     if (button == 0) {
+        if (mediaTransportDragged()) return;
         if (inspectorRowsDragged()) return;
         if (inspectorScrollDragging) {
             const ofRectangle& track = inspectorScrollTrack;
@@ -291,6 +294,8 @@ void RKboxgroup::editorMouseDragged(int button) {
 void RKboxgroup::editorMouseReleased(int button) {
     pressTaken = false;
     if (button == 0) {
+        mediaDragActive = false;
+        mediaDragTarget = 0;
         inspectorScrollDragging = false;
         inspectorRowsReleased();
     }
@@ -355,7 +360,7 @@ void RKboxgroup::dropLink(const glm::vec2& graphPoint) {
                 target->setFboPointer(source->outputFbo, &source->nombre, j);
                 if (isCueActive()) cueGraphChanged = true;
             }
-            recordInputLinkChange(reader, j, previousUid, from->uid);
+            recordInputLinkChange(reader, j, previousUid, from->uid, !onDraft);
             return;
         }
     }
@@ -367,7 +372,7 @@ bool RKboxgroup::graphMouseScrolled(int x, int y, float scrollX, float scrollY) 
     (void)scrollX;
     // A wheel or touchpad that reports nonsense must not poison the view.
     if (!std::isfinite(scrollY)) return false;
-    if (mappingEditorOpen && zoomMappingView(scrollY)) return true;
+    if (mappingEditorOpen && zoomMappingView(float(x), float(y), scrollY)) return true;
     if (paintEditorScrolled(float(x), float(y), scrollY)) return true;
     if (scrollY == 0.0f) return false;
 

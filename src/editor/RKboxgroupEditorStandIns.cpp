@@ -1,11 +1,10 @@
-// Stand-ins for what the node editor calls in work not built yet: the mapping
-// and paint panels. Each keeps the behaviour the editor needs now and is
-// replaced, with this file, when the real one lands.
+// Stand-ins for what the node editor calls in work not built yet: the paint
+// panels. Each keeps the behaviour the editor needs now and is replaced, with
+// this file, when the real one lands.
 #include "graph/RKboxgroup.h"
 
-// ---- Mapping and paint panels (stand-in) ----
+// ---- Paint panels (stand-in) ----
 
-void RKboxgroup::drawMappingPanel() {}
 void RKboxgroup::drawPaintEditor() {}
 bool RKboxgroup::isEditingPaintBox() const { return false; }
 bool RKboxgroup::paintEditorScrolled(float x, float y, float step) {
@@ -15,7 +14,3 @@ bool RKboxgroup::paintEditorScrolled(float x, float y, float step) {
     return false;
 }
 void RKboxgroup::paintEditorKey(int key) { (void)key; }
-bool RKboxgroup::zoomMappingView(float step) {
-    (void)step;
-    return false;
-}

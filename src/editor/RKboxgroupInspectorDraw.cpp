@@ -17,6 +17,7 @@
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
 #include "media/RKMediaInspectable.h"
+#include "media/RKbox_cam.h"
 #include "media/RKbox_kinect2.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/graphics.h"
@@ -233,7 +234,7 @@ void RKboxgroup::layoutInspectorHeader(RKbox* box, std::string& title) {
     const float room = std::max(20.0f, x - 10.0f - titleX);
     title = fitTextWithDots(title, room, [](const std::string& t) { return fontWidth(title_font, t); });
 
-    const float cy = inspectorHeaderHeight / 2.0f - 6.0f - 13.0f + 13.0f;
+    const float cy = inspectorHeaderRect.y + inspectorHeaderHeight / 2.0f - 6.0f - 13.0f + 13.0f;
     const auto place = [&](RKBang& b, float cx, float width) { b.setup(cx, cy, width, kButtonHeight); };
     if (paramButtons) {
         place(randomizeButton, x + 22.0f, 44.0f);
@@ -290,6 +291,17 @@ void RKboxgroup::drawKinectStreamButtons(RKbox* box) {
         const float left = inspectorCenterX - inspectorWidth / 2.0f;
         p_font.drawString(status, left + 12.0f, kinectStreamRects[0].getBottom() + 16.0f);
     }
+    ofPopStyle();
+}
+
+void RKboxgroup::drawCameraStatus(RKbox* box) {
+    auto* cam = dynamic_cast<RKbox_cam*>(box);
+    if (!cam || !p_font.isLoaded() || !(cameraStatusRect.width > 0.0f)) return;
+    const std::string status = cam->statusText();
+    ofPushStyle();
+    ofSetColor(status.empty() ? ofColor(46, 190, 120) : kAmber);
+    p_font.drawString(fitTextWithDots(status.empty() ? "STREAMING" : status, cameraStatusRect.width),
+                      cameraStatusRect.x, cameraStatusRect.getBottom() - 6.0f);
     ofPopStyle();
 }
 
@@ -380,6 +392,7 @@ void RKboxgroup::drawInspector() {
         drawInputsPanel(box);
         drawTexturePanel(box);
         if (box->getTipo() == int32_t(BoxKind::kinect2)) drawKinectStreamButtons(box);
+        if (box->getTipo() == int32_t(BoxKind::cam)) drawCameraStatus(box);
         drawInspectorRows(box);
     }
 
@@ -391,12 +404,14 @@ void RKboxgroup::drawInspector() {
     ofDrawRectangle(inspectorHeaderRect);
     if (title_font.isLoaded()) {
         ofSetColor(255, 255, 255);
-        const float baseline = title_font.stringHeight("Ag") / 2.0f + inspectorHeaderHeight / 2.0f - 6.0f;
+        const float baseline =
+            inspectorHeaderRect.y + title_font.stringHeight("Ag") / 2.0f + inspectorHeaderHeight / 2.0f - 6.0f;
         title_font.drawString(title, left + 16.0f, baseline);
     }
     ofSetColor(kRule, 120);
     ofSetLineWidth(1.0f);
-    ofDrawLine(left + 16.0f, inspectorHeaderHeight - 8.0f, right - 14.0f, inspectorHeaderHeight - 8.0f);
+    const float ruleY = inspectorHeaderRect.y + inspectorHeaderHeight - 8.0f;
+    ofDrawLine(left + 16.0f, ruleY, right - 14.0f, ruleY);
     ofPopStyle();
 
     const bool cam = box->getTipo() == int32_t(BoxKind::cam);

@@ -36,6 +36,7 @@ constexpr float kHeaderHeight = 12.0f;
 constexpr float kSwatchHeight = 12.0f;
 constexpr float kKinectButtonHeight = 26.0f;
 constexpr float kKinectBand = 54.0f;
+constexpr float kCameraStatusHeight = 20.0f;
 constexpr float kExposeButtonSize = 24.0f;
 constexpr float kRowButtonSize = 22.0f;
 constexpr const char* kNameSeparator = "  /  ";
@@ -83,7 +84,15 @@ void RKboxgroup::clearInspectorLayout() {
         *r = ofRectangle();
     }
     kinectStreamRects.fill(ofRectangle());
+    cameraStatusRect = ofRectangle();
     mediaTransportExpanded = false;
+}
+
+void RKboxgroup::setInspectorTop(float top) {
+    if (!std::isfinite(top) || std::fabs(top - inspectorTop) < 0.5f) return;
+    inspectorTop = std::max(0.0f, top);
+    layoutInspectorButtons();
+    setControllers();
 }
 
 void RKboxgroup::setControllers() {
@@ -112,9 +121,11 @@ void RKboxgroup::setControllers() {
     inspectorWidth = inspectorDefaultWidth;
     inspectorCenterX = windowW - inspectorWidth / 2.0f;
     const float left = inspectorCenterX - inspectorWidth / 2.0f;
-    inspectorHeaderRect = ofRectangle(left, 0.0f, inspectorWidth, inspectorHeaderHeight);
-    inspectorViewport = ofRectangle(left + inspectorMargin, inspectorHeaderHeight, inspectorWidth - 2.0f * inspectorMargin,
-                                    std::max(0.0f, windowH - inspectorHeaderHeight - inspectorMargin));
+    const float top = std::clamp(inspectorTop, 0.0f, std::max(0.0f, windowH - inspectorHeaderHeight));
+    inspectorHeaderRect = ofRectangle(left, top, inspectorWidth, inspectorHeaderHeight);
+    inspectorViewport = ofRectangle(left + inspectorMargin, top + inspectorHeaderHeight,
+                                    inspectorWidth - 2.0f * inspectorMargin,
+                                    std::max(0.0f, windowH - top - inspectorHeaderHeight - inspectorMargin));
     const bool groupView = !groupPath.empty();
 
     InspectorLayoutCursor cursor;
@@ -141,6 +152,11 @@ void RKboxgroup::setControllers() {
                                                        cursor.y, width, kKinectButtonHeight);
         }
         cursor.y += cursor.gap + kKinectBand;
+    }
+    if (box->getTipo() == int32_t(BoxKind::cam)) {
+        cameraStatusRect = ofRectangle(inspectorViewport.x + inspectorInset, cursor.y,
+                                       inspectorViewport.width - 2.0f * inspectorInset, kCameraStatusHeight);
+        cursor.y += cursor.gap + kCameraStatusHeight;
     }
 
     // Display order: with any transform name (or a media box) every row top is
@@ -250,10 +266,10 @@ void RKboxgroup::setControllers() {
     inspectorContentHeight =
         std::max(0.0f, cursor.y - lastGap + inspectorScroll - inspectorViewport.y + inspectorInset);
     const float viewportHeight =
-        std::min(std::max(0.0f, windowH - inspectorHeaderHeight - inspectorMargin), inspectorContentHeight);
+        std::min(std::max(0.0f, windowH - top - inspectorHeaderHeight - inspectorMargin), inspectorContentHeight);
     inspectorViewport.height = viewportHeight;
     inspectorHeight = inspectorHeaderHeight + viewportHeight + inspectorMargin;
-    inspectorCenterY = inspectorHeight / 2.0f;
+    inspectorCenterY = top + inspectorHeight / 2.0f;
     inspectorMaxScroll = std::max(0.0f, inspectorContentHeight - viewportHeight);
     const float oldScroll = inspectorScroll;
     inspectorScroll = std::clamp(inspectorScroll, 0.0f, inspectorMaxScroll);

@@ -103,3 +103,24 @@ std::string groupPathLabel(const std::vector<int32_t>& groupPath, const std::vec
     }
     return "?";
 }
+
+std::vector<std::string> wrapTextToWidth(const std::string& text, float width, const TextMeasure& measure) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t blank = text.find(' ', start);
+        const std::string word = text.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+        start = blank == std::string::npos ? text.size() : blank + 1;
+        if (word.empty()) continue;
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (measure(joined) <= width) {
+            line = joined;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line = measure(word) <= width ? word : fitTextWithDots(word, width, measure);
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}

@@ -53,6 +53,9 @@ float themeTextWidth(const std::string& text);
 // one character at a time from the end until it fits followed by "..", and a
 // single character followed by ".." when nothing shorter fits.
 std::string fitTextWithDots(const std::string& text, float width, const TextMeasure& measure = themeTextWidth);
+// The text broken at blanks into lines no wider than `width`, as many words
+// on a line as fit; a word wider than the width alone is cut with "..".
+std::vector<std::string> wrapTextToWidth(const std::string& text, float width, const TextMeasure& measure);
 
 // The breadcrumb label of a group level: "MAIN" for depth 0; for depth d the
 // name of the box reached by the first d indices of the path (each step but

@@ -179,6 +179,13 @@ std::string RKbox::getInletName(int32_t index) const {
     return index >= 0 && index < getInletCount() ? inlets[size_t(index)].inputName : std::string(kNameError);
 }
 
+int32_t RKbox::findInputIndexByName(const std::string& name) const {
+    for (size_t i = 0; i < inlets.size(); ++i) {
+        if (inlets[i].inputName == name) return int32_t(i);
+    }
+    return -1;
+}
+
 std::string RKbox::getInletSourceName(int32_t index) const {
     if (index < 0 || index >= getInletCount()) return kNameError;
     const RKFbohandler& port = inlets[size_t(index)];

@@ -107,6 +107,8 @@ public:
     // The source box's current name [kNameError when not connected or outside the ports].
     std::string getInletSourceName(int32_t index) const;
     int32_t getInletCount() const { return int32_t(inlets.size()); }
+    // The first port whose input (uniform) name is exactly `name` [-1].
+    int32_t findInputIndexByName(const std::string& name) const;
     // Gives every port the same centre and size.
     void setInputPortsGeometry(float cx, float cy, float width, float height);
     // Places the ports on the left edge: one at the centre height, several

@@ -6,6 +6,7 @@
 #include "composition/RKbox_preset.h"
 #include "editor/RKcontroller.h"
 #include "graph/RKbox.h"
+#include "mapping/MappingDialogWorker.h"
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr float kInspectorWidth = 450.0f;
 constexpr float kInspectorHeaderHeight = 30.0f;
 constexpr float kGalleryDurationMaxMs = 4200.0f;
-// The mapping panel stays below the canvas's top bar (40 px) and the breadcrumb (40 px).
-constexpr float kMappingPanelTop = 80.0f;
 
 }  // namespace
 
@@ -107,9 +106,7 @@ void RKboxgroup::clearMultiSelection() {
 }
 
 void RKboxgroup::clear() {
-    mappingEditorOpen = false;
-    mappingRootIndex = -1;
-    mappingGroupPath.clear();
+    closeMappingEditor();
     clearMultiSelection();
     clearCue();
     mainHistory.clear();
@@ -155,7 +152,8 @@ ofRectangle RKboxgroup::getInspectorRect() const {
 void RKboxgroup::layoutInspectorButtons() {
     // The set-active area stands a quarter of the column from the window's
     // right edge; the column ends 150 high until the inspector is built.
-    setActiveArea.setup(float(ofGetWidth()) - inspectorWidth * 0.25f, 2.0f * inspectorRowHeight, 50.0f, 25.0f);
+    setActiveArea.setup(float(ofGetWidth()) - inspectorWidth * 0.25f, inspectorTop + 2.0f * inspectorRowHeight, 50.0f,
+                        25.0f);
     inspectorHeight = 5.0f * inspectorRowHeight;
 }
 
@@ -167,18 +165,6 @@ void RKboxgroup::clampCuePanel() {
     r.height = std::clamp(r.height, 170.0f, std::max(170.0f, windowH - 16.0f));
     r.x = std::clamp(r.x, 8.0f, std::max(8.0f, windowW - r.width - 8.0f));
     r.y = std::clamp(r.y, 8.0f, std::max(8.0f, windowH - r.height - 8.0f));
-}
-
-void RKboxgroup::clampMappingPanel() {
-    const float windowW = float(ofGetWidth());
-    const float windowH = float(ofGetHeight());
-    // Advanced mapping asks for 420; it is not part of this build.
-    const float minWidth = 320.0f;
-    ofRectangle& r = mappingPanelRect;
-    r.width = std::clamp(r.width, minWidth, std::max(minWidth, windowW - 16.0f));
-    r.height = std::clamp(r.height, 220.0f, std::max(220.0f, windowH - kMappingPanelTop - 8.0f));
-    r.x = std::clamp(r.x, 8.0f, std::max(8.0f, windowW - r.width - 8.0f));
-    r.y = std::clamp(r.y, kMappingPanelTop, std::max(kMappingPanelTop, windowH - r.height - 8.0f));
 }
 
 void RKboxgroup::setupGalleryDurationSlider() {

@@ -39,6 +39,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,8 @@
 #include "graph/BoxParameter.h"
 #include "graph/PanelGeometry.h"
 #include "graph/TransitionRenderer.h"
+#include "mapping/MappingEditorTypes.h"
+#include "mapping/MappingState.h"
 #include "platform/gl/fbo.h"
 #include "platform/rectangle.h"
 
@@ -61,6 +64,7 @@ class RKbox_preset;
 class RKbox_shader;
 class RKMediaInspectable;
 class RKcontroller;
+class MappingDialogWorker;
 class RKComplexSlider;
 class RKExposeButton;
 class RKMediaInspectable;
@@ -172,8 +176,10 @@ public:
     // stagger counts (ofGetFrameNum() by default).
     void buildRenderSchedule();
     void buildRenderSchedule(uint64_t frame);
-    // The inspector widgets' per-frame step; the widget under a press becomes
-    // pressedControllerIndex.
+    // The inspector widgets' per-frame step. During a graph gesture (box or link
+    // drag, marquee, pan) every widget is released and disabled; otherwise the
+    // last widget whose pressed flag is set becomes pressedControllerIndex and
+    // the selected box's other float rows are disabled until the release.
     void updateControllers();
 
     // Appends zoom 1 and pan (0, 0) to the per-level views until there are
@@ -618,12 +624,20 @@ public:
     float inspectorRowGap = 10.0f;
     float inspectorItemHeight = 24.0f;
     float inspectorHeaderHeight = 56.0f;
+    // Where the column starts from the window's top: below the application's
+    // tab bar when that bar reaches into the column (narrow windows), else 0.
+    // Changed through setInspectorTop.
+    float inspectorTop = 0.0f;
+    // Moves the column's top and rebuilds the inspector when it changed.
+    void setInspectorTop(float top);
     float inspectorContentHeight = 0.0f;
     ofRectangle inspectorHeaderRect;
     ofRectangle inspectorViewport;
     ofRectangle inspectorScrollTrack;
     ofRectangle inspectorScrollThumb;
     std::array<ofRectangle, 3> kinectStreamRects{};
+    // The camera box's status line above its rows; empty for other kinds.
+    ofRectangle cameraStatusRect;
     // Parallel to controllers (lock and range) and one per controller in group view (expose).
     std::vector<RKExposeButton*> exposeButtons;
     std::vector<ofRectangle> lockRects;
@@ -767,6 +781,9 @@ public:
     // A press of the window mouse: false when the selected box has no media or
     // the pointer is outside transportPanelRect; otherwise handled and consumed.
     bool mediaTransportPressed();
+    // A drag of the left button after such a press: the playhead, IN, OUT,
+    // rate, volume or fit strip follows the pointer. False when no media drag runs.
+    bool mediaTransportDragged();
     // A key typed while mediaEditField names an IN or OUT time field.
     void mediaFieldKey(int key);
     void drawTransportTimeField(const ofRectangle& rect, const std::string& label, float value, int32_t fieldId,
@@ -812,16 +829,64 @@ public:
     bool isOverCueApplyButton() const;
     // "mode - name" with the pending changes, cut to fit a panel that wide.
     std::string cuePanelTitle(float panelWidth) const;
-    // Mapping editor (RKboxgroupPanels.cpp, the panel's own handlers elsewhere).
+    // Mapping editor (RKboxgroupPanels.cpp; the panel in src/mapping/RKboxgroupMapping*.cpp).
     bool isMappingEditorOpen() const { return mappingEditorOpen; }
     // A shader box with advanced mapping or all nine corner parameters.
     bool canMapBox(const RKbox* box) const;
-    // Opens the editor on the selected mappable box, or closes it when open.
-    void toggleMappingEditor();
+    // Opens the editor on the selected mappable box (resetting its view and
+    // toggles), or closes it when open. True when it opened or closed.
+    bool toggleMappingEditor();
+    // Each flips its display toggle while the editor is open on a findable box.
+    bool toggleMappingGrid();
+    bool toggleMappingBorders();
+    bool toggleOutputMappingBorders();
+    // The panel's mouse handlers, offered every NODES press and drag first and
+    // every release after the paint editor. True when the event was taken.
     bool mappingPanelMousePressed(int button);
     bool mappingPanelMouseDragged(int button);
     bool mappingPanelMouseReleased(int button);
+    // Draws the open panel (corner panel or advanced editor).
+    void drawMappingPanel();
+    // For a live output window: the mapping borders over the source picture
+    // drawn at x, y, w, h, when the output shows the mapped box (the main
+    // active render when `mainRender`, else the box of `uid`) and the
+    // output-borders toggle is on.
+    void drawMappingBordersInOutput(bool mainRender, const std::string& uid, float x, float y, float w, float h);
+    // Undo shortcut in the mapping editor: true when the mapping history took
+    // it (always while the editor is open on a shader box).
     bool stepMappingHistory(bool redo);
+    // A press in the panel snapshots the edited box; its release records one
+    // history step on it when the mapping changed and the box is still edited.
+    void beginMappingGesture();
+    void commitMappingGesture();
+    // Advanced editor (src/mapping/RKboxgroupMappingEditor*.cpp).
+    RKbox_shader* getMappingShaderBox() const;
+    // The edited box's mapping when it has advanced mapping [null].
+    MappingState* getEditedMapping() const;
+    bool mappingMousePressed(int button);
+    bool mappingMouseDragged(int button);
+    bool mappingMouseReleased(int button);
+    // Wheel over the preview: zoom by 1.15 per notch about the pointer, 1..16.
+    bool zoomMappingView(float x, float y, float scroll);
+    void clampMappingView();
+    void drawMappingEditor();
+    // Selected layer, its index clamped to 0..3.
+    int32_t mappingLayerIndex() const;
+    // Title button k (0 fit view, 1 new shape) and toolbar button i (0..12).
+    ofRectangle getAdvancedMappingTitleButtonRect(int32_t k) const;
+    ofRectangle getAdvancedMappingToolRect(int32_t i) const;
+    // The overlay of the selected layer drawn for a picture at x, y, w, h.
+    void drawMappingOverlay(float x, float y, float w, float h, bool borders, bool editorView);
+    // Hit tests of the open panel at the window pointer.
+    bool isOverMappingPanel() const;
+    bool isOverMappingCloseButton() const;
+    bool isOverMappingTitleBar() const;
+    bool isOverMappingResizeCorner() const;
+    // Polls the editor's dialog worker; applies a chosen path on the box it
+    // was opened for. Called every frame from the update.
+    void pollMappingDialog();
+    // A dialog of the mapping editor is open.
+    bool isMappingDialogOpen() const;
     // Paint editor.
     bool isPaintEditorOpen() const;
     // Opens the paint editor on the selected paint box, or closes it.
@@ -916,6 +981,48 @@ public:
     int32_t mappingRootIndex = -1;
     std::vector<int32_t> mappingGroupPath;
     ofRectangle mappingPanelRect{24.0f, 100.0f, 560.0f, 350.0f};
+    bool mappingShowBorders = true;
+    bool mappingShowGrid = false;
+    bool mappingShowOutputBorders = false;
+    // Corner panel: the corner 0..3 being dragged [-1].
+    int32_t mappingSelectedCorner = -1;
+    bool mappingPressActive = false;
+    bool mappingPanelMoving = false;
+    bool mappingPanelResizing = false;
+    glm::vec2 mappingPressPoint{0.0f, 0.0f};
+    glm::vec2 mappingPanelStartPos{0.0f, 0.0f};
+    glm::vec2 mappingPanelStartSize{0.0f, 0.0f};
+    // The mapping gesture of the press in progress: the box (matched again by
+    // uid at the release) and its mapping before the press.
+    bool mappingGesturePending = false;
+    RKbox_shader* mappingGestureBox = nullptr;
+    std::string mappingGestureUid;
+    MappingSnapshot mappingGestureBefore;
+    // Advanced editor state.
+    MappingTool mappingTool = MappingTool::Surface;
+    MappingDragKind mappingDragKind = MappingDragKind::None;
+    int32_t mappingDragItem = -1;
+    int32_t selectedMaskShape = -1;
+    int32_t selectedMaskPoint = -1;
+    std::vector<int32_t> selectedMaskShapes;
+    bool mappingHandlesShown = false;
+    MoveTarget moveTarget = MoveTarget::Surface;
+    int32_t dragMaskShape = -1;
+    float mappingViewZoom = 1.0f;
+    glm::vec2 mappingViewCenter{0.5f, 0.5f};
+    bool mappingPanning = false;
+    bool mappingPanPending = false;
+    int32_t pendingDeleteShape = -1;
+    int32_t pendingDeletePoint = -1;
+    glm::vec2 panPressPoint{0.0f, 0.0f};
+    glm::vec2 panStartCenter{0.5f, 0.5f};
+    glm::vec2 marqueeStart{0.0f, 0.0f};
+    glm::vec2 marqueeEnd{0.0f, 0.0f};
+    // The dialog the editor waits for, the box (uid) and layer it belongs to.
+    MappingDialogKind mappingDialogKind = MappingDialogKind::None;
+    std::string mappingDialogUid;
+    int32_t mappingDialogLayer = 0;
+    std::unique_ptr<MappingDialogWorker> mappingDialog;
     // Node editor press state, cleared on release.
     bool boxDragActive = false;
     bool linkDragActive = false;
@@ -976,7 +1083,16 @@ public:
     // empty at the root, in cue draft mode, or when the group path does not resolve.
     std::string currentGroupContext() const;
     // Stamps (draft flag, context, time) and adds an entry to the active history.
+    // In cue draft mode the entry acts on the drafts: only edits made on drafts
+    // go through here then.
     void pushGraphEntry(GraphHistoryEntry&& entry);
+    // An edit made on the live graph, also while a cue is open: the entry acts
+    // on the live boxes of the group shown. A structural one (boxes removed,
+    // links of live boxes) makes the cue rebuild its drafts, which empties the
+    // draft history, so it goes to the main history.
+    void pushLiveGraphEntry(GraphHistoryEntry&& entry, bool structural);
+    // The uid of the preset shown in group view, whatever the cue. [empty]
+    std::string liveGroupContext() const;
     // Undo (redo false) or redo one step of the active history. Always true:
     // the key that asked is handled even when there was nothing to do.
     bool stepGraphHistory(bool redo);
@@ -999,7 +1115,8 @@ public:
     std::vector<RKbox*>* historyBoxList(const GraphHistoryEntry& entry);
     // The active index of that list. [null for a draft entry or a missing preset]
     int32_t* historyActiveIndexSlot(const GraphHistoryEntry& entry);
-    // The box with the uid in the list, else (draft mode) the draft, else anywhere in the tree. [null]
+    // The box with the uid in the list; else, for the drafts' list, inside the
+    // draft presets; else anywhere in the live tree. [null]
     RKbox* resolveHistoryBox(const std::vector<RKbox*>& list, const std::string& uid) const;
     bool applyInputLinkStep(std::vector<RKbox*>& list, const GraphHistoryEntry& entry, const std::string& sourceUid);
     bool applyActiveRenderStep(std::vector<RKbox*>& list, const GraphHistoryEntry& entry, const std::string& uid,
@@ -1038,8 +1155,12 @@ public:
     void commitStateGesture();
     // Direct recorders; each records only a real change.
     void recordBoxStateChange(RKbox* box, bool onoffBefore, bool bypassBefore);
+    // The box whose toggles a click on box `index` of the list shown changes:
+    // its cue draft while the cue shows that list through drafts, else the box.
+    RKbox* toggleTargetAt(int32_t index, bool& isDraft) const;
+    // `live`: the link was made on a live box while a cue may be open.
     void recordInputLinkChange(RKbox* box, int32_t inputIndex, const std::string& sourceUidBefore,
-                               const std::string& sourceUidAfter);
+                               const std::string& sourceUidAfter, bool live = false);
     void recordParamChange(BoxParameter* param, const ParamSnapshot& before);
     void recordInputSwap(RKbox* box, int32_t a, int32_t b);
     // One undo step for boxes a deletion took out of the current view (in
@@ -1124,6 +1245,7 @@ private:
     bool runDeferredInspectorRebuild(RKbox* box);
     void drawInspectorRows(RKbox* box);
     void drawKinectStreamButtons(RKbox* box);
+    void drawCameraStatus(RKbox* box);
 
     // Control helpers (RKboxgroupControl.cpp).
     BoxParameter* boundInspectorParam(int32_t parameterIndex) const;
@@ -1188,10 +1310,8 @@ private:
     bool paintEditorScrolled(float x, float y, float step);
     void paintEditorKey(int key);
     void drawInspectorPanel();
-    void drawMappingPanel();
     void drawPaintEditor();
     bool isEditingPaintBox() const;
-    bool zoomMappingView(float step);
 
     TransitionSourceRef transitionFromRef;
     TransitionSourceRef transitionToRef;

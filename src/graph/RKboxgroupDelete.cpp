@@ -69,6 +69,7 @@ bool RKboxgroup::deleteLiveBoxAt(int32_t index, RemovedBoxRecord* record) {
     if (boxes.empty()) {
         openNum = -1;
         clearCue();
+        setControllers();
         if (activeRenderIndexRef) *activeRenderIndexRef = 0;
         galleryOn = false;
         transition.clearSources();
@@ -78,8 +79,7 @@ bool RKboxgroup::deleteLiveBoxAt(int32_t index, RemovedBoxRecord* record) {
     const int32_t count = int32_t(boxes.size());
     if (index == openNum) {
         openNum = -1;
-        for (RKcontroller* controller : controllers) delete controller;
-        controllers.clear();
+        setControllers();
     } else if (index < openNum) {
         --openNum;
     }
@@ -163,6 +163,7 @@ void RKboxgroup::deleteSelectedBoxes() {
         }
     }
     openNum = -1;
+    setControllers();
 }
 
 void RKboxgroup::tidyGroupAfterDeletion(RKbox_preset& preset) {

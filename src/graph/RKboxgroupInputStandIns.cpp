@@ -1,7 +1,7 @@
 // Stand-ins for the canvas entry points that the application's key and mouse
-// routing calls but whose own work comes later: the mapping panel and its
-// history, the paint editor. Each does nothing and says so once
-// in the log; the work that builds one replaces its body here.
+// routing calls but whose own work comes later: the paint editor. Each does
+// nothing and says so once in the log; the work that builds one replaces its
+// body here.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -20,18 +20,6 @@ void noticeNotBuilt(const std::string& operation) {
 }
 
 }  // namespace
-
-// ---- Mapping panel ----
-
-bool RKboxgroup::mappingPanelMousePressed(int) { return false; }
-bool RKboxgroup::mappingPanelMouseDragged(int) { return false; }
-bool RKboxgroup::mappingPanelMouseReleased(int) { return false; }
-bool RKboxgroup::stepMappingHistory(bool) {
-    if (!mappingEditorOpen) return false;
-    // The open editor keeps the key from reaching the graph history.
-    noticeNotBuilt("undo in the mapping editor");
-    return true;
-}
 
 // ---- Paint editor ----
 

@@ -135,24 +135,6 @@ bool RKboxgroup::canMapBox(const RKbox* box) const {
     return isAdvancedMappingBox(box) || findCornerParams(box).isComplete();
 }
 
-void RKboxgroup::toggleMappingEditor() {
-    if (mappingEditorOpen) {
-        closeMappingEditor();
-        return;
-    }
-    if (!canMapBox(getSelectedBox())) return;
-    mappingEditorOpen = true;
-    mappingRootIndex = getSelectedIndex();
-    mappingGroupPath = groupPath;
-    clampMappingPanel();
-}
-
-void RKboxgroup::closeMappingEditor() {
-    mappingEditorOpen = false;
-    mappingRootIndex = -1;
-    mappingGroupPath.clear();
-}
-
 CornerParamIndices RKboxgroup::findCornerParams(const RKbox* box) {
     return findCornerParamIndices(box ? &box->parameters : nullptr);
 }

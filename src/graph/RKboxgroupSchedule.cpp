@@ -40,6 +40,7 @@ void RKboxgroup::update() {
     addPhaseSample(0, millisSince(phaseStart));
 
     if (mappingEditorOpen && getMappingBox() == nullptr) closeMappingEditor();
+    pollMappingDialog();
 
     const bool buttonHeld = ofGetMousePressed(-1);
     const glm::vec2 pointer = screenToGraph(float(ofGetMouseX()), float(ofGetMouseY()));
@@ -128,17 +129,46 @@ void RKboxgroup::update() {
 }
 
 void RKboxgroup::updateControllers() {
+    // Widgets built for a box that is no longer the inspected one (it was
+    // deselected, deleted or was a draft of a cue that closed) may point at
+    // freed parameters: they are rebuilt before anything reads them.
+    if (getSelectedBox() != inspectorLastBox) setControllers();
     ScopedWidgetId inspectorLayer(10);
-    pressedControllerIndex = -1;
-    // While the graph is being dragged, marqueed or panned no widget takes the pointer.
+    // While the graph is being dragged, marqueed or panned no widget takes the
+    // pointer: a box or a pan crossing the inspector must not edit what it crosses.
     const bool graphGesture = boxDragActive || linkDragActive || rubberBandActive || panGestureActive ||
                               draggedBoxIndex >= 0 || linkSourceIndex >= 0;
+    if (graphGesture) {
+        pressedControllerIndex = -1;
+        for (RKcontroller* controller : controllers) {
+            if (!controller) continue;
+            controller->pressed = false;
+            controller->enabled = false;
+            controller->update();
+        }
+        return;
+    }
+    if (!ofGetMousePressed(-1)) pressedControllerIndex = -1;
+    int32_t active = -1;
     for (size_t k = 0; k < controllers.size(); ++k) {
         RKcontroller* controller = controllers[k];
         if (!controller) continue;
         controller->update();
-        if (!graphGesture && pressedControllerIndex < 0 && controller->isMousePressed()) {
-            pressedControllerIndex = int32_t(k);
+        if (controller->pressed) active = int32_t(k);
+    }
+    pressedControllerIndex = active;
+    // The widget being dragged keeps the pointer: the value rows it crosses
+    // stay still until the button comes up.
+    const RKbox* selected = getSelectedBox();
+    for (size_t k = 0; k < controllers.size(); ++k) {
+        RKcontroller* controller = controllers[k];
+        if (!controller) continue;
+        if (active < 0 || int32_t(k) == active) {
+            controller->enabled = true;
+        } else if (selected && int32_t(k) < selected->parameters.size() &&
+                   selected->parameters.isFloat(int32_t(k))) {
+            controller->enabled = false;
+            controller->pressed = false;
         }
     }
 }

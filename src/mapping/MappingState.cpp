@@ -1,6 +1,7 @@
 #include "mapping/MappingState.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/xml.h"
 
@@ -11,27 +12,36 @@ const char* const kSurfacePointNames[kSurfacePointCount] = {
     "handle2", "handle3", "handle4", "handle5", "handle6", "handle7",
 };
 
+// A file never holds a value the reader would refuse.
+float writable(float v) { return isUsableMappingCoordinate(v) ? v : 0.0f; }
+
 void writePoint(ofXml& parent, const std::string& name, glm::vec2 p) {
     ofXml element = parent.appendChild(name);
-    element.appendChild("x").set(p.x);
-    element.appendChild("y").set(p.y);
+    element.appendChild("x").set(writable(p.x));
+    element.appendChild("y").set(writable(p.y));
 }
 
-// The child's x and y when it has both; otherwise the fallback.
+// The child's x and y when it has both and both are usable; otherwise the fallback.
 glm::vec2 readPoint(const ofXml& parent, const std::string& name, glm::vec2 fallback) {
     const ofXml element = parent.getChild(name);
     if (!element) return fallback;
     const ofXml px = element.getChild("x");
     const ofXml py = element.getChild("y");
     if (!px || !py) return fallback;
-    return {px.getFloatValue(), py.getFloatValue()};
+    const glm::vec2 p(px.getFloatValue(), py.getFloatValue());
+    return isUsableMappingCoordinate(p.x) && isUsableMappingCoordinate(p.y) ? p : fallback;
 }
 
 // Appends the shape read from `element` when it has at least one point.
+// Shapes and points beyond the layer's bounds are left out.
 void readShape(const ofXml& element, MappingLayer& layer) {
+    if (layer.masks.size() >= kMaxMaskShapesPerLayer) return;
+    size_t room = kMaxMaskPointsPerLayer - std::min(kMaxMaskPointsPerLayer, maskPointCount(layer));
     MaskShape shape;
     if (const ofXml closed = element.getChild("closed")) shape.closed = closed.getBoolValue();
     for (const ofXml& pointElement : element.getChildren("point")) {
+        if (room == 0) break;
+        --room;
         MaskPoint p;
         p.anchor = readPoint(pointElement, "anchor", {0.0f, 0.0f});
         p.in = readPoint(pointElement, "in", p.anchor);
@@ -72,7 +82,7 @@ void saveMappingXml(ofXml& boxElement, const MappingState& state) {
     root.appendChild("selectedLayer").set(state.selectedLayer);
     root.appendChild("guideImagePath").set(state.guideImagePath);
     root.appendChild("guideVisible").set(state.guideVisible);
-    root.appendChild("guideOpacity").set(state.guideOpacity);
+    root.appendChild("guideOpacity").set(std::isfinite(state.guideOpacity) ? state.guideOpacity : 0.55f);
     for (int32_t k = 0; k < kMappingLayerCount; ++k) {
         const MappingLayer& layer = state.layers[size_t(k)];
         ofXml layerElement = root.appendChild("layer");
@@ -103,7 +113,10 @@ bool loadMappingXml(const ofXml& boxElement, MappingState& state) {
     if (const ofXml e = root.getChild("selectedLayer")) state.selectedLayer = std::clamp(e.getIntValue(), 0, 3);
     if (const ofXml e = root.getChild("guideImagePath")) state.guideImagePath = e.getValue();
     if (const ofXml e = root.getChild("guideVisible")) state.guideVisible = e.getBoolValue();
-    if (const ofXml e = root.getChild("guideOpacity")) state.guideOpacity = std::clamp(e.getFloatValue(), 0.0f, 1.0f);
+    if (const ofXml e = root.getChild("guideOpacity")) {
+        const float opacity = e.getFloatValue();
+        if (std::isfinite(opacity)) state.guideOpacity = std::clamp(opacity, 0.0f, 1.0f);
+    }
 
     for (const ofXml& layerElement : root.getChildren("layer")) {
         const ofXml index = layerElement.getChild("index");
@@ -129,6 +142,56 @@ bool loadMappingXml(const ofXml& boxElement, MappingState& state) {
             // Older files keep a single shape's points directly under "mask".
             if (!anyPath) readShape(mask, layer);
         }
+    }
+    return true;
+}
+
+bool isUsableMappingCoordinate(float v) { return std::isfinite(v) && std::abs(v) <= kMaxMappingCoordinate; }
+
+size_t maskPointCount(const MappingLayer& layer) {
+    size_t count = 0;
+    for (const MaskShape& shape : layer.masks) count += shape.points.size();
+    return count;
+}
+
+namespace {
+
+bool samePoint(const MaskPoint& a, const MaskPoint& b) {
+    return a.anchor == b.anchor && a.in == b.in && a.out == b.out && a.smooth == b.smooth;
+}
+
+bool sameLayer(const MappingLayer& a, const MappingLayer& b) {
+    if (a.surface != b.surface || a.fit != b.fit || a.expanded != b.expanded || a.masks.size() != b.masks.size()) {
+        return false;
+    }
+    for (size_t s = 0; s < a.masks.size(); ++s) {
+        const MaskShape& sa = a.masks[s];
+        const MaskShape& sb = b.masks[s];
+        if (sa.closed != sb.closed || sa.points.size() != sb.points.size()) return false;
+        for (size_t i = 0; i < sa.points.size(); ++i) {
+            if (!samePoint(sa.points[i], sb.points[i])) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool mappingSnapshotsEqual(const MappingSnapshot& a, const MappingSnapshot& b) {
+    if (a.cornerValues.size() != b.cornerValues.size()) return false;
+    for (size_t i = 0; i < a.cornerValues.size(); ++i) {
+        const CornerValue& ca = a.cornerValues[i];
+        const CornerValue& cb = b.cornerValues[i];
+        if (ca.corner != cb.corner || ca.index != cb.index || !(ca.value == cb.value)) return false;
+    }
+    const MappingState& sa = a.state;
+    const MappingState& sb = b.state;
+    if (sa.selectedLayer != sb.selectedLayer || sa.guideVisible != sb.guideVisible ||
+        !(sa.guideOpacity == sb.guideOpacity) || sa.guideImagePath != sb.guideImagePath) {
+        return false;
+    }
+    for (size_t k = 0; k < sa.layers.size(); ++k) {
+        if (!sameLayer(sa.layers[k], sb.layers[k])) return false;
     }
     return true;
 }

@@ -76,6 +76,45 @@ struct MappingState {
     float guideOpacity = 0.55f;
 };
 
+// Bounds that keep one mapping, and so each history entry, of bounded size.
+// Readers and editors stop adding beyond them.
+inline constexpr size_t kMaxMaskShapesPerLayer = 256;
+inline constexpr size_t kMaxMaskPointsPerLayer = 4096;
+// Positions further than this from the picture (in output sizes) are refused
+// by the readers as if missing, like NaN and infinities.
+inline constexpr float kMaxMappingCoordinate = 1000.0f;
+bool isUsableMappingCoordinate(float v);
+// Points of all the layer's shapes together.
+size_t maskPointCount(const MappingLayer& layer);
+
+// The nine corner parameters of basic mapping, in this order.
+inline constexpr std::array<const char*, 9> kCornerParamNames{
+    "top_left_x",  "top_left_y",     "top_right_x",    "top_right_y", "bottom_right_x",
+    "bottom_right_y", "bottom_left_x", "bottom_left_y", "feather",
+};
+
+// One corner parameter's value as a history entry keeps it: which of the nine
+// names (0..8), the index it had in the box's list, and its value. Restoring
+// goes by name, since a reload of the shader may reorder the list.
+struct CornerValue {
+    int32_t corner = 0;
+    int32_t index = -1;
+    float value = 0.0f;
+};
+
+// One entry of a box's mapping history: the whole mapping and the corner
+// parameters the box has.
+struct MappingSnapshot {
+    MappingState state;
+    std::vector<CornerValue> cornerValues;
+};
+
+// Entries of one box's mapping history at most.
+inline constexpr size_t kMappingHistoryLimit = 100;
+
+// Every field equal, floats exactly (NaN never equals anything).
+bool mappingSnapshotsEqual(const MappingSnapshot& a, const MappingSnapshot& b);
+
 // Corners at the unit square, handles at one and two thirds of each edge.
 MappingSurface defaultMappingSurface();
 // (min x, min y, max x, max y) over the twelve points.

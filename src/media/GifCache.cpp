@@ -80,7 +80,8 @@ GifDataRef decodeGif(const std::string& path) {
         if (!frame.pixels.isAllocated()) continue;
         data->frames.push_back(frame.pixels.getNumChannels() == 4 ? frame.pixels : frame.pixels.convertedTo(4));
         data->byteSize += data->frames.back().getTotalBytes();
-        total += double(std::max(frame.delayMs, kGifMinFrameMs)) / 1000.0;
+        const int ms = frame.delayMs < 0 ? kGifDefaultFrameMs : std::max(frame.delayMs, kGifMinFrameMs);
+        total += double(ms) / 1000.0;
         data->frameEndTimes.push_back(total);
     }
     if (data->frames.empty()) return nullptr;

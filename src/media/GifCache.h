@@ -35,6 +35,8 @@ using GifDecode = std::shared_future<GifDataRef>;
 
 // Shortest time a frame shows, milliseconds: smaller delays (0 included) count as this.
 constexpr int kGifMinFrameMs = 10;
+// How long a frame shows when the file gives it no delay at all, milliseconds.
+constexpr int kGifDefaultFrameMs = 100;
 // Bytes of decoded frames the cache may keep before it drops GIFs no box shows.
 constexpr size_t kGifCacheBudgetBytes = size_t(512) * 1024 * 1024;
 

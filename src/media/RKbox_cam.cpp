@@ -87,7 +87,20 @@ void RKbox_cam::update() {
     if (renderThisFrame) render();
 }
 
-void RKbox_cam::draw() { drawBoxWithPreview(*this); }
+std::string RKbox_cam::statusText() const {
+    if (deviceIds.empty()) return "No camera found";
+    if (!source) return "No camera open";
+    if (!source->opened) {
+        return source->status().empty() ? "Cannot open camera " + std::to_string(source->deviceId) : source->status();
+    }
+    if (!source->status().empty()) return source->status();
+    return source->hasFrame() ? "" : "Waiting for camera frames";
+}
+
+void RKbox_cam::draw() {
+    drawBoxWithPreview(*this);
+    drawPreviewStatus(*this, statusText(), ofColor(226, 174, 64));
+}
 
 void RKbox_cam::render() {
     if (!getOnoff() || !fbo.isAllocated()) return;

@@ -44,6 +44,10 @@ public:
     void syncSource(bool force);
     void refreshDeviceIds();
     void releaseSource();
+    // Why the box shows no picture: no camera at all, the device could not be
+    // opened, or it was lost and is being reopened (the capture's own words);
+    // "" while frames arrive. Shown on the box and in the inspector.
+    std::string statusText() const;
 
     int32_t scaleRatioIndex = -1;
     int32_t deviceCount = 0;

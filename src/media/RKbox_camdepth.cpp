@@ -141,6 +141,10 @@ void RKbox_camdepth::renderCamDepthMotion() {
     motionShader.setUniform1f("ganancia", u.ganancia);
     ofDrawRectangle(0.0f, 0.0f, float(w), float(h));
     motionShader.end();
+    // Left bound, the pictures would stay sampled by units later passes leave
+    // alone, and this pair's target is next frame's source.
+    source->texture().unbind(1);
+    motion[size_t(c)].getTexture().unbind(2);
     motion[size_t(1 - c)].end();
     ofEnableAlphaBlending();
     motionIndex = 1 - c;
@@ -185,6 +189,9 @@ void RKbox_camdepth::render() {
     for (const auto& [name, v] : floats) depthShader.setUniform1f(name, v);
     ofDrawRectangle(0.0f, 0.0f, W, H);
     depthShader.end();
+    source->texture().unbind(1);
+    previousDepth.getTexture().unbind(2);
+    previousDepth.getTexture().unbind(3);
     fbo.end();
     ofEnableAlphaBlending();
 
@@ -206,6 +213,7 @@ void RKbox_camdepth::render() {
         showShader.setUniform2f("resolution", W, H);
         ofDrawRectangle(0.0f, 0.0f, W, H);
         showShader.end();
+        previousDepth.getTexture().unbind(1);
         fbo.end();
         ofEnableAlphaBlending();
     }

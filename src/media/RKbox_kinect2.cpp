@@ -208,36 +208,15 @@ void RKbox_kinect2::requestReconnect() {
     source->wake.notify_all();
 }
 
-std::string RKbox_kinect2::fitLabel(const ofTrueTypeFont& font, const std::string& label, float maxWidth) {
-    std::string shown = label;
-    bool shortened = false;
-    while (shown.size() > 4 && font.stringWidth(shown) > maxWidth) {
-        shown.pop_back();
-        shortened = true;
-    }
-    return shortened ? shown + ".." : shown;
-}
-
 void RKbox_kinect2::draw() {
     RKbox::draw();
     ofSetColor(255);
     const float previewTop = y + titleHeight / 2.0f - 3.0f;
     if (fbo.isAllocated()) fbo.draw(x, previewTop, previewWidth, previewHeight);
     drawOutlet();
-    if (!p_font.isLoaded()) return;
-
     const std::string status = statusText();
-    const std::string label =
-        fitLabel(p_font, std::string(streamName(stream_)) + "  " + status, previewWidth - 6.0f);
-    ofPushStyle();
-    ofSetRectMode(OF_RECTMODE_CORNER);
-    ofFill();
-    ofSetColor(20, 25, 30, 220);
-    const float left = x - previewWidth / 2.0f;
-    ofDrawRectangle(left, previewTop + previewHeight - 17.0f, previewWidth, 17.0f);
-    ofSetColor(status == "STREAMING" ? ofColor(46, 190, 120) : ofColor(226, 174, 64));
-    p_font.drawString(label, left + 3.0f, previewTop + previewHeight - 4.0f);
-    ofPopStyle();
+    drawPreviewStatus(*this, std::string(streamName(stream_)) + "  " + status,
+                      status == "STREAMING" ? ofColor(46, 190, 120) : ofColor(226, 174, 64));
 }
 
 void RKbox_kinect2::clear() {

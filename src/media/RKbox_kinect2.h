@@ -78,11 +78,6 @@ public:
     // The source's status, or "NOT AVAILABLE" without a source.
     std::string statusText() const { return kinectSourceStatus(source); }
 
-    // The graph label: the stream name ("COLOR", "DEPTH", "IR"), two spaces and
-    // the status, shortened one character at a time while it is longer than 4
-    // characters and wider than maxWidth, then ended with ".." when shortened.
-    static std::string fitLabel(const ofTrueTypeFont& font, const std::string& label, float maxWidth);
-
     std::shared_ptr<KinectV2CaptureSource> source;
     ofTexture texture;
     // The converted depth or infrared picture, 512 x 424, one channel.

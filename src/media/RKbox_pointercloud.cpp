@@ -195,6 +195,8 @@ void RKbox_pointercloud::render() {
         if (hasColor) shader.setUniformTexture("colorTexture", port->sourceFbo->getTexture(), 1);
         mesh.draw();
         shader.end();
+        depthTexture.unbind(0);
+        if (hasColor) port->sourceFbo->getTexture().unbind(1);
         glDisable(GL_PROGRAM_POINT_SIZE);
         glDepthMask(GL_TRUE);
         ofDisableDepthTest();

@@ -47,7 +47,6 @@ void RKbox_spout::receiveSpoutFrame() {
         }
         const bool invalid = receiver.lastStatus() == ofSharedFrameReader::Status::invalidHeader;
         setStatus(invalid ? sharedFrameStatusText(receiver.lastStatus()) : kNoSenderText);
-        if (p_font.isLoaded()) p_font.drawString(kNoSenderText, 20.0f, 20.0f);
     } else {
         const uint32_t lastW = senderWidth, lastH = senderHeight;
         if (!receiver.receiveTexture(senderName, senderWidth, senderHeight, texture)) {
@@ -77,7 +76,12 @@ void RKbox_spout::update() {
     if (renderThisFrame) render();
 }
 
-void RKbox_spout::draw() { drawBoxWithPreview(*this); }
+// The status goes on the box: text written during the update would land in the
+// back buffer that the frame's drawing clears first.
+void RKbox_spout::draw() {
+    drawBoxWithPreview(*this);
+    drawPreviewStatus(*this, status, ofColor(226, 174, 64));
+}
 
 void RKbox_spout::render() { renderReceivedPicture(*this, texture, scaleRatioIndex); }
 

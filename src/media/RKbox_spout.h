@@ -39,8 +39,8 @@ public:
     // the sender to connect to, and marks the box not connected. Returns the
     // number of senders; an index with no sender changes nothing.
     int32_t selectSpoutSender(int32_t index);
-    // Not connected: tries to connect (writing kNoSenderText at (20, 20) on the
-    // current target when no sender answers). Connected: receives a frame,
+    // Not connected: tries to connect (the status says kNoSenderText when no
+    // sender answers; the box shows it). Connected: receives a frame,
     // follows a new size (texture and main window) or lets go of a sender that
     // is gone. Then maps `reciever` onto the sender count and selects anew.
     void receiveSpoutFrame();

@@ -173,7 +173,9 @@ void RKbox_video::stepPlayback(uint64_t now) {
             if (transport.playing && transport.reverse != wasReverse) {
                 applyPlaybackRate(transport.reverse ? -transport.rate : transport.rate, true);
             }
-            player.setPosition(p);
+            // A movie held on the edge is already there: seeking again each
+            // frame would restart the decoder for the same picture.
+            if (reported < 0.0f || std::fabs(reported - p) > 0.000001f) player.setPosition(p);
             if (transport.playing) player.play();
         }
         if (player.getIsMovieDone() && transport.playing) player.play();

@@ -66,6 +66,73 @@ void moveLayerCels(PaintDocument& d, int32_t from, int32_t to) {
     }
 }
 
+// The shared halves of the forward and backward edits: each checks before it
+// changes anything and answers whether it did.
+
+bool insertFrameAt(PaintDocument& d, int32_t index, const PaintFrame& frame) {
+    if (index < 0 || index > int(d.frames.size()) || !roomForFrames(d, d.frames.size() + 1)) return false;
+    auto it = d.frames.insert(d.frames.begin() + index, frame);
+    // The frame may come back by undo or redo after its picture was cached: a
+    // fresh revision keeps a cached picture of another state from showing.
+    d.freshRevision(*it);
+    d.normalizeLayerArity();
+    d.clampCurrentFrame();
+    return true;
+}
+
+bool removeFrameAt(PaintDocument& d, int32_t index) {
+    if (!d.isFrameIndex(index) || d.frames.size() < 2) return false;
+    d.frames.erase(d.frames.begin() + index);
+    d.clampCurrentFrame();
+    return true;
+}
+
+bool insertLayerAt(PaintDocument& d, int32_t index, const PaintLayer& layer, const std::vector<PaintCel>& cels) {
+    if (index < 0 || index > int(d.layers.size()) || !roomForLayers(d, d.layers.size() + 1)) return false;
+    d.layers.insert(d.layers.begin() + index, layer);
+    insertLayerCels(d, index, cels);
+    d.normalizeLayerArity();
+    d.clampCurrentLayer();
+    d.bumpAllFrames();
+    return true;
+}
+
+bool removeLayerAt(PaintDocument& d, int32_t index) {
+    if (!d.isLayerIndex(index) || d.layers.size() < 2) return false;
+    d.layers.erase(d.layers.begin() + index);
+    eraseLayerCels(d, index);
+    d.normalizeLayerArity();
+    d.clampCurrentLayer();
+    d.bumpAllFrames();
+    return true;
+}
+
+bool moveLayerAndCels(PaintDocument& d, int32_t from, int32_t to) {
+    if (!d.isLayerIndex(from) || !d.isLayerIndex(to)) return false;
+    moveElement(d.layers, size_t(from), size_t(to));
+    moveLayerCels(d, from, to);
+    d.normalizeLayerArity();
+    d.clampCurrentLayer();
+    d.bumpAllFrames();
+    return true;
+}
+
+bool setLayerFrom(PaintDocument& d, int32_t index, const PaintLayer& from) {
+    if (!d.isLayerIndex(index)) return false;
+    takeLayerProperties(d.layers[size_t(index)], from);
+    d.bumpAllFrames();
+    return true;
+}
+
+// The cel's strokes (a background layer's shared strokes) become `strokes`.
+bool setCelStrokes(PaintDocument& d, int32_t frame, int32_t layer, const PaintStrokeList& strokes) {
+    PaintStrokeList* list = d.strokesAt(frame, layer);
+    if (!list) return false;
+    *list = strokes;
+    d.touchCel(frame, layer);
+    return true;
+}
+
 }  // namespace
 
 // ---- Commands ----
@@ -94,30 +161,12 @@ bool PaintDocument::applyPaintEdit(const PaintEditCommand& c) {
             touchCel(c.frameIndex, c.layerIndex);
             return true;
         }
-        case PaintEditKind::ClearCel: {
-            PaintStrokeList* list = strokesAt(c.frameIndex, c.layerIndex);
-            if (!list) return false;
-            list->clear();
-            touchCel(c.frameIndex, c.layerIndex);
-            return true;
-        }
-        case PaintEditKind::InsertFrame: {
-            if (c.frameIndex < 0 || c.frameIndex > int(frames.size())) return false;
-            if (!roomForFrames(*this, frames.size() + 1)) return false;
-            auto it = frames.insert(frames.begin() + c.frameIndex, c.frame);
-            // The frame may come back by redo after its picture was cached: a
-            // fresh revision keeps a cached picture of another state from showing.
-            freshRevision(*it);
-            normalizeLayerArity();
-            clampCurrentFrame();
-            return true;
-        }
-        case PaintEditKind::DeleteFrame: {
-            if (!isFrameIndex(c.frameIndex) || frames.size() < 2) return false;
-            frames.erase(frames.begin() + c.frameIndex);
-            clampCurrentFrame();
-            return true;
-        }
+        case PaintEditKind::ClearCel:
+            return setCelStrokes(*this, c.frameIndex, c.layerIndex, PaintStrokeList());
+        case PaintEditKind::InsertFrame:
+            return insertFrameAt(*this, c.frameIndex, c.frame);
+        case PaintEditKind::DeleteFrame:
+            return removeFrameAt(*this, c.frameIndex);
         case PaintEditKind::MoveFrame: {
             if (!isFrameIndex(c.fromIndex) || !isFrameIndex(c.toIndex)) return false;
             moveElement(frames, size_t(c.fromIndex), size_t(c.toIndex));
@@ -129,47 +178,16 @@ bool PaintDocument::applyPaintEdit(const PaintEditCommand& c) {
             frames[size_t(c.frameIndex)].hold = boundedHold(c.newHold);
             return true;
         }
-        case PaintEditKind::InsertLayer: {
-            if (c.layerIndex < 0 || c.layerIndex > int(layers.size())) return false;
-            if (!roomForLayers(*this, layers.size() + 1)) return false;
-            layers.insert(layers.begin() + c.layerIndex, c.layerAfter);
-            insertLayerCels(*this, c.layerIndex, c.layerCels);
-            normalizeLayerArity();
-            clampCurrentLayer();
-            bumpAllFrames();
-            return true;
-        }
-        case PaintEditKind::DeleteLayer: {
-            if (!isLayerIndex(c.layerIndex) || layers.size() < 2) return false;
-            layers.erase(layers.begin() + c.layerIndex);
-            eraseLayerCels(*this, c.layerIndex);
-            normalizeLayerArity();
-            clampCurrentLayer();
-            bumpAllFrames();
-            return true;
-        }
-        case PaintEditKind::MoveLayer: {
-            if (!isLayerIndex(c.fromIndex) || !isLayerIndex(c.toIndex)) return false;
-            moveElement(layers, size_t(c.fromIndex), size_t(c.toIndex));
-            moveLayerCels(*this, c.fromIndex, c.toIndex);
-            normalizeLayerArity();
-            clampCurrentLayer();
-            bumpAllFrames();
-            return true;
-        }
-        case PaintEditKind::SetLayerProperties: {
-            if (!isLayerIndex(c.layerIndex)) return false;
-            takeLayerProperties(layers[size_t(c.layerIndex)], c.layerAfter);
-            bumpAllFrames();
-            return true;
-        }
-        case PaintEditKind::ReplaceCelStrokes: {
-            PaintStrokeList* list = strokesAt(c.frameIndex, c.layerIndex);
-            if (!list) return false;
-            *list = c.layerAfter.strokes;
-            touchCel(c.frameIndex, c.layerIndex);
-            return true;
-        }
+        case PaintEditKind::InsertLayer:
+            return insertLayerAt(*this, c.layerIndex, c.layerAfter, c.layerCels);
+        case PaintEditKind::DeleteLayer:
+            return removeLayerAt(*this, c.layerIndex);
+        case PaintEditKind::MoveLayer:
+            return moveLayerAndCels(*this, c.fromIndex, c.toIndex);
+        case PaintEditKind::SetLayerProperties:
+            return setLayerFrom(*this, c.layerIndex, c.layerAfter);
+        case PaintEditKind::ReplaceCelStrokes:
+            return setCelStrokes(*this, c.frameIndex, c.layerIndex, c.layerAfter.strokes);
         case PaintEditKind::MergeLayerDown: {
             const int32_t upper = c.layerIndex;
             const int32_t lower = upper - 1;
@@ -215,28 +233,12 @@ bool PaintDocument::revertPaintEdit(const PaintEditCommand& c) {
             touchCel(c.frameIndex, c.layerIndex);
             return true;
         }
-        case PaintEditKind::ClearCel: {
-            PaintStrokeList* list = strokesAt(c.frameIndex, c.layerIndex);
-            if (!list) return false;
-            *list = c.layerAfter.strokes;
-            touchCel(c.frameIndex, c.layerIndex);
-            return true;
-        }
-        case PaintEditKind::InsertFrame: {
-            if (!isFrameIndex(c.frameIndex) || frames.size() < 2) return false;
-            frames.erase(frames.begin() + c.frameIndex);
-            clampCurrentFrame();
-            return true;
-        }
-        case PaintEditKind::DeleteFrame: {
-            if (c.frameIndex < 0 || c.frameIndex > int(frames.size())) return false;
-            if (!roomForFrames(*this, frames.size() + 1)) return false;
-            auto it = frames.insert(frames.begin() + c.frameIndex, c.frame);
-            freshRevision(*it);
-            normalizeLayerArity();
-            clampCurrentFrame();
-            return true;
-        }
+        case PaintEditKind::ClearCel:
+            return setCelStrokes(*this, c.frameIndex, c.layerIndex, c.layerAfter.strokes);
+        case PaintEditKind::InsertFrame:
+            return removeFrameAt(*this, c.frameIndex);
+        case PaintEditKind::DeleteFrame:
+            return insertFrameAt(*this, c.frameIndex, c.frame);
         case PaintEditKind::MoveFrame: {
             if (!isFrameIndex(c.fromIndex) || !isFrameIndex(c.toIndex)) return false;
             moveElement(frames, size_t(c.toIndex), size_t(c.fromIndex));
@@ -248,47 +250,16 @@ bool PaintDocument::revertPaintEdit(const PaintEditCommand& c) {
             frames[size_t(c.frameIndex)].hold = boundedHold(c.oldHold);
             return true;
         }
-        case PaintEditKind::InsertLayer: {
-            if (!isLayerIndex(c.layerIndex) || layers.size() < 2) return false;
-            layers.erase(layers.begin() + c.layerIndex);
-            eraseLayerCels(*this, c.layerIndex);
-            normalizeLayerArity();
-            clampCurrentLayer();
-            bumpAllFrames();
-            return true;
-        }
-        case PaintEditKind::DeleteLayer: {
-            if (c.layerIndex < 0 || c.layerIndex > int(layers.size())) return false;
-            if (!roomForLayers(*this, layers.size() + 1)) return false;
-            layers.insert(layers.begin() + c.layerIndex, c.layerAfter);
-            insertLayerCels(*this, c.layerIndex, c.layerCels);
-            normalizeLayerArity();
-            clampCurrentLayer();
-            bumpAllFrames();
-            return true;
-        }
-        case PaintEditKind::MoveLayer: {
-            if (!isLayerIndex(c.fromIndex) || !isLayerIndex(c.toIndex)) return false;
-            moveElement(layers, size_t(c.toIndex), size_t(c.fromIndex));
-            moveLayerCels(*this, c.toIndex, c.fromIndex);
-            normalizeLayerArity();
-            clampCurrentLayer();
-            bumpAllFrames();
-            return true;
-        }
-        case PaintEditKind::SetLayerProperties: {
-            if (!isLayerIndex(c.layerIndex)) return false;
-            takeLayerProperties(layers[size_t(c.layerIndex)], c.layerBefore);
-            bumpAllFrames();
-            return true;
-        }
-        case PaintEditKind::ReplaceCelStrokes: {
-            PaintStrokeList* list = strokesAt(c.frameIndex, c.layerIndex);
-            if (!list) return false;
-            *list = c.layerBefore.strokes;
-            touchCel(c.frameIndex, c.layerIndex);
-            return true;
-        }
+        case PaintEditKind::InsertLayer:
+            return removeLayerAt(*this, c.layerIndex);
+        case PaintEditKind::DeleteLayer:
+            return insertLayerAt(*this, c.layerIndex, c.layerAfter, c.layerCels);
+        case PaintEditKind::MoveLayer:
+            return moveLayerAndCels(*this, c.toIndex, c.fromIndex);
+        case PaintEditKind::SetLayerProperties:
+            return setLayerFrom(*this, c.layerIndex, c.layerBefore);
+        case PaintEditKind::ReplaceCelStrokes:
+            return setCelStrokes(*this, c.frameIndex, c.layerIndex, c.layerBefore.strokes);
         case PaintEditKind::MergeLayerDown: {
             const int32_t upper = c.layerIndex;
             const int32_t lower = upper - 1;

@@ -18,6 +18,7 @@ struct AppBinding {
 std::vector<AppBinding> gApps;
 bool gStarted = false;
 bool gExitRequested = false;
+bool gEnding = false;
 int gExitStatus = 0;
 
 template <class Args, class Fn>
@@ -142,7 +143,10 @@ bool ofMainLoopStep() {
     return !gExitRequested && mainWindowOpen();
 }
 
+bool ofMainLoopEnding() { return gEnding; }
+
 void ofMainLoopShutdown() {
+    gEnding = true;
     // Other windows first, so the main window's context is the last one standing.
     auto main = ofGetMainWindow();
     const auto windows = ofWindowRegistry::openWindows();
@@ -159,6 +163,7 @@ void ofMainLoopShutdown() {
     gApps.clear();
     gStarted = false;
     gExitRequested = false;
+    gEnding = false;
 }
 
 int ofRunMainLoop() {

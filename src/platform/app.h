@@ -75,6 +75,9 @@ int ofRunMainLoop();
 bool ofMainLoopStep();
 // Sends the exit events, closes every window and forgets the apps.
 void ofMainLoopShutdown();
+// True while ofMainLoopShutdown closes the windows: an exit event then ends
+// the program rather than closing one window.
+bool ofMainLoopEnding();
 
 // Ends the main loop after the current step with this status.
 void ofExit(int status = 0);

@@ -93,6 +93,17 @@ void drawFrame(ofPixels& canvas, const ofPixels& frame, int left, int top) {
     }
 }
 
+// Grows an RGBA canvas to at least width x height, keeping its pixels at the
+// top left and filling the new area with transparent black.
+void growCanvas(ofPixels& canvas, int width, int height) {
+    if (canvas.isAllocated() && canvas.getWidth() >= width && canvas.getHeight() >= height) return;
+    ofPixels grown;
+    grown.allocate(std::max(width, canvas.getWidth()), std::max(height, canvas.getHeight()), 4);
+    std::fill(grown.getData(), grown.getData() + grown.size(), uint8_t(0));
+    if (canvas.isAllocated()) drawFrame(grown, canvas, 0, 0);
+    canvas = std::move(grown);
+}
+
 bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, int& loopCount, std::string& error) {
     if (FreeImage_GetFileType(fullPath.c_str(), 0) != FIF_GIF) {
         error = "not a GIF file";
@@ -100,13 +111,11 @@ bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, in
     }
     // The sizes the file declares decide before anything is decoded: the
     // decoder allocates each frame at its declared size, and every frame
-    // becomes a full canvas here.
+    // becomes a full canvas here, the logical screen grown to every frame.
     ofImageHeader header;
     if (!ofReadImageHeader(fullPath, header, error)) return false;
     error = ofImageSizeError(header.largestFrameWidth, header.largestFrameHeight);
-    if (error.empty() && header.width > 0 && header.height > 0) {
-        error = ofGifSizeError(header.width, header.height, header.frames);
-    }
+    if (error.empty()) error = ofGifSizeError(header.canvasWidth, header.canvasHeight, header.frames);
     if (!error.empty()) return false;
 
     MultiPtr multi(FreeImage_OpenMultiBitmap(FIF_GIF, fullPath.c_str(), FALSE, TRUE, TRUE, GIF_DEFAULT));
@@ -117,61 +126,48 @@ bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, in
     }
 
     ofPixels canvas, previous;
-    int lastLeft = 0, lastTop = 0, lastWidth = 0, lastHeight = 0;
-    int lastDisposal = 0;
+    bool loopRead = false;
     for (int page = 0; page < pages; ++page) {
         FIBITMAP* raw = FreeImage_LockPage(multi.get(), page);
-        if (raw == nullptr) {
-            error = "could not read frame " + std::to_string(page);
-            return false;
-        }
+        DibPtr rgba(raw != nullptr ? FreeImage_ConvertTo32Bits(raw) : nullptr);
         long left = 0, top = 0, disposal = 0, delay = 0;
-        readTag(raw, "FrameLeft", left);
-        readTag(raw, "FrameTop", top);
-        readTag(raw, "DisposalMethod", disposal);
-        readTag(raw, "FrameTime", delay);
-        if (page == 0) {
-            long width = 0, height = 0, loop = 0;
-            readTag(raw, "LogicalWidth", width);
-            readTag(raw, "LogicalHeight", height);
-            if (readTag(raw, "Loop", loop)) loopCount = int(std::max(loop, 0L));
-            if (width <= 0 || height <= 0) {
-                width = long(FreeImage_GetWidth(raw)) + left;
-                height = long(FreeImage_GetHeight(raw)) + top;
-            }
-            error = ofGifSizeError(width, height, pages);
-            if (!error.empty()) {
-                FreeImage_UnlockPage(multi.get(), raw, FALSE);
-                return false;
-            }
-            canvas.allocate(int(width), int(height), 4);
+        if (raw != nullptr) {
+            readTag(raw, "FrameLeft", left);
+            readTag(raw, "FrameTop", top);
+            readTag(raw, "DisposalMethod", disposal);
+            readTag(raw, "FrameTime", delay);
+            long loop = 0;
+            if (!loopRead && readTag(raw, "Loop", loop)) loopCount = int(std::max(loop, 0L));
+            loopRead = true;
+            FreeImage_UnlockPage(multi.get(), raw, FALSE);
         }
-        DibPtr rgba(FreeImage_ConvertTo32Bits(raw));
-        FreeImage_UnlockPage(multi.get(), raw, FALSE);
         ofPixels frame;
-        if (!rgba || !morvane::platform::dibToPixels(rgba.get(), frame) || frame.getNumChannels() != 4 ||
-            !canvas.isAllocated()) {
-            error = "could not decode frame " + std::to_string(page);
-            return false;
+        const bool decoded = rgba && morvane::platform::dibToPixels(rgba.get(), frame) && frame.getNumChannels() == 4;
+        // A frame must stay on the canvas the header was checked for.
+        const int64_t right = int64_t(left) + frame.getWidth(), bottom = int64_t(top) + frame.getHeight();
+        if (!decoded || left < 0 || top < 0 || right > header.canvasWidth || bottom > header.canvasHeight) {
+            ofLogWarning(kModule) << "skipping frame " << page << " of " << fullPath << ": could not decode it";
+            continue;
         }
 
-        if (page > 0) {
-            if (lastDisposal == kDisposeToBackground) {
-                // The background shows through as transparent, as players on the web do.
-                clearRect(canvas, lastLeft, lastTop, lastWidth, lastHeight);
-            } else if (lastDisposal == kDisposeToPrevious && previous.isAllocated()) {
-                canvas = previous;
-            }
-        }
+        growCanvas(canvas, int(std::max<int64_t>(right, header.width)), int(std::max<int64_t>(bottom, header.height)));
         if (disposal == kDisposeToPrevious) previous = canvas;
         drawFrame(canvas, frame, int(left), int(top));
-        frames.push_back({canvas, int(std::max(delay, 0L))});
+        // FreeImage reports 0 for a frame without a graphic control block; the
+        // header scan tells the two apart.
+        const bool hasDelay = size_t(page) >= header.frameHasDelay.size() || header.frameHasDelay[size_t(page)];
+        frames.push_back({canvas, hasDelay ? int(std::max(delay, 0L)) : -1});
 
-        lastLeft = int(left);
-        lastTop = int(top);
-        lastWidth = frame.getWidth();
-        lastHeight = frame.getHeight();
-        lastDisposal = int(disposal);
+        if (disposal == kDisposeToBackground) {
+            // The background shows through as transparent, as players on the web do.
+            clearRect(canvas, int(left), int(top), frame.getWidth(), frame.getHeight());
+        } else if (disposal == kDisposeToPrevious && previous.isAllocated()) {
+            canvas = previous;
+        }
+    }
+    if (frames.empty()) {
+        error = "none of its " + std::to_string(pages) + " frames could be decoded";
+        return false;
     }
     return true;
 }

@@ -13,11 +13,14 @@
 #include "platform/pixels.h"
 
 struct ofGifFrame {
-    // RGBA, canvas size, rows top to bottom.
+    // RGBA, rows top to bottom, the size of the canvas when the frame was drawn:
+    // a frame reaching past the logical screen grows the canvas for it and the
+    // frames after it. Frames that cannot be decoded are left out.
     ofPixels pixels;
     // How long the frame shows, in milliseconds. The file stores hundredths of a
-    // second, so a saved delay is rounded down to a multiple of 10. 0 when the file
-    // gives none; players pick their own minimum.
+    // second, so a saved delay is rounded down to a multiple of 10. -1 when the
+    // file gives none (no graphic control block); players pick their own default
+    // and minimum.
     int delayMs = 0;
 };
 
@@ -37,7 +40,8 @@ public:
     // Pixels with alpha below 128 become transparent, the rest opaque.
     bool save(const std::string& path) const;
 
-    // Appends a frame; grey and RGB pixels are converted to RGBA. Empty pixels are ignored.
+    // Appends a frame; grey and RGB pixels are converted to RGBA. Empty pixels are
+    // ignored. A negative delay is written as 0.
     void addFrame(const ofPixels& pixels, int delayMs);
     void clear();
 

@@ -32,6 +32,9 @@ bool readGifHeader(const std::string& path, ofImageHeader& header, std::string& 
     header.width = gif->SWidth;
     header.height = gif->SHeight;
     header.frames = 0;
+    header.canvasWidth = gif->SWidth;
+    header.canvasHeight = gif->SHeight;
+    bool pendingDelay = false;
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     do {
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) break;
@@ -40,6 +43,10 @@ bool readGifHeader(const std::string& path, ofImageHeader& header, std::string& 
             ++header.frames;
             header.largestFrameWidth = std::max(header.largestFrameWidth, gif->Image.Width);
             header.largestFrameHeight = std::max(header.largestFrameHeight, gif->Image.Height);
+            header.canvasWidth = std::max(header.canvasWidth, int64_t(gif->Image.Left) + gif->Image.Width);
+            header.canvasHeight = std::max(header.canvasHeight, int64_t(gif->Image.Top) + gif->Image.Height);
+            header.frameHasDelay.push_back(pendingDelay);
+            pendingDelay = false;
             int codeSize = 0;
             GifByteType* block = nullptr;
             if (DGifGetCode(gif.get(), &codeSize, &block) == GIF_ERROR) break;
@@ -51,6 +58,7 @@ bool readGifHeader(const std::string& path, ofImageHeader& header, std::string& 
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) break;
+            if (code == GRAPHICS_EXT_FUNC_CODE) pendingDelay = true;
             while (block != nullptr) {
                 if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) break;
             }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The largest width or height of a picture: the texture size limit that GL 3.2
 // hardware and Mesa's software renderer both offer, so every picture that
@@ -40,5 +41,12 @@ struct ofImageHeader {
     int frames = 1;
     int largestFrameWidth = 0;
     int largestFrameHeight = 0;
+    // GIF only: the canvas every frame fits on, the logical screen grown to
+    // each frame's right and bottom edge.
+    int64_t canvasWidth = 0;
+    int64_t canvasHeight = 0;
+    // GIF only, one entry a frame in file order: whether a graphic control
+    // block gives the frame its delay.
+    std::vector<bool> frameHasDelay;
 };
 bool ofReadImageHeader(const std::string& path, ofImageHeader& header, std::string& error);

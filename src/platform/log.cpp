@@ -1,5 +1,7 @@
 #include "platform/log.h"
 
+#include "platform/console_lines.h"
+
 #include <atomic>
 #include <cstdio>
 #include <locale>
@@ -89,4 +91,17 @@ void ofConsole(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+void ofConsoleLines(const std::vector<std::reference_wrapper<const std::string>>& lines) {
+    std::lock_guard<std::mutex> lock(gConsoleMutex);
+    for (const std::string& line : lines) {
+        if (gConsoleSink) {
+            gConsoleSink(line);
+        } else {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+        }
+    }
+    if (!gConsoleSink) std::fflush(stdout);
 }

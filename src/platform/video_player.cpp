@@ -643,6 +643,7 @@ float ofVideoPlayer::getPosition() const {
 
 void ofVideoPlayer::setPosition(float fraction) {
     if (!decoder_ || !std::isfinite(fraction)) return;
+    ++seekCount_;
     clock_ = double(std::clamp(fraction, 0.0f, 1.0f)) * std::max(decoder_->duration, 0.0);
     done_ = false;
     atEndShown_ = false;

@@ -79,6 +79,8 @@ public:
     float getPosition() const;
     // Moves the playhead; the frame under it is shown once decoded, also while paused.
     void setPosition(float fraction);
+    // setPosition calls since construction: every one restarts decoding.
+    uint64_t getSeekCount() const { return seekCount_; }
     // 1 is normal speed; negative plays backwards.
     void setSpeed(float speed);
     float getSpeed() const { return speed_; }
@@ -138,6 +140,7 @@ private:
     bool done_ = false;
     // OF_LOOP_NORMAL: the end was reported by the last update; the next one wraps.
     bool atEndShown_ = false;
+    uint64_t seekCount_ = 0;
     // The last update found every frame of the stream decoded and taken.
     bool streamEnded_ = false;
     float speed_ = 1.0f;

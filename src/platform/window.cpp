@@ -163,7 +163,23 @@ bool ofAppGLFWWindow::create(const ofGLFWWindowSettings& s) {
     GLFWmonitor* monitor = nullptr;
     int w = s.isSizeSet() ? s.getWidth() : 1024;
     int h = s.isSizeSet() ? s.getHeight() : 768;
-    if (s.windowMode != OF_WINDOW) {
+    // A monitor of an installed monitor source exists only in that list: full
+    // screen there is a frameless window over its rectangle.
+    bool fakeFullscreen = false;
+    int fakeX = 0, fakeY = 0;
+    if (s.windowMode != OF_WINDOW && gMonitorSource) {
+        const std::vector<ofMonitorDesc> listed = gMonitorSource();
+        if (s.monitor >= 0 && size_t(s.monitor) < listed.size() && listed[size_t(s.monitor)].hasVideoMode) {
+            const ofMonitorDesc& d = listed[size_t(s.monitor)];
+            fakeFullscreen = true;
+            fakeX = d.x;
+            fakeY = d.y;
+            w = d.width;
+            h = d.height;
+            glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
+        }
+    }
+    if (s.windowMode != OF_WINDOW && !fakeFullscreen) {
         int count = 0;
         GLFWmonitor** monitors = glfwGetMonitors(&count);
         if (count > 0) {
@@ -190,7 +206,7 @@ bool ofAppGLFWWindow::create(const ofGLFWWindowSettings& s) {
         return false;
     }
     ++gLiveWindows;
-    windowMode_ = monitor ? OF_FULLSCREEN : OF_WINDOW;
+    windowMode_ = (monitor || fakeFullscreen) ? OF_FULLSCREEN : OF_WINDOW;
     glfwSetWindowUserPointer(window_, this);
 
     glfwMakeContextCurrent(window_);
@@ -215,7 +231,11 @@ bool ofAppGLFWWindow::create(const ofGLFWWindowSettings& s) {
     // The first window paces with the display; further windows would only wait twice.
     glfwSwapInterval(gLiveWindows == 1 ? 1 : 0);
 
-    if (s.isPositionSet() && !monitor) glfwSetWindowPos(window_, int(s.getPosition().x), int(s.getPosition().y));
+    if (fakeFullscreen) {
+        glfwSetWindowPos(window_, fakeX, fakeY);
+    } else if (s.isPositionSet() && !monitor) {
+        glfwSetWindowPos(window_, int(s.getPosition().x), int(s.getPosition().y));
+    }
     if (s.iconified) glfwIconifyWindow(window_);
     if (s.visible) glfwShowWindow(window_);
     installCallbacks();
@@ -435,6 +455,9 @@ void ofAppGLFWWindow::dispatchKey(ofKeyEventArgs& args) {
 }
 
 void ofAppGLFWWindow::injectKeyEvent(ofKeyEventArgs args) {
+    if (!window_) return;
+    // Dispatched as the window system would: with this window current.
+    CallbackScope scope(window_);
     const int savedMods = mods_;
     mods_ = args.modifiers;
     dispatchKey(args);
@@ -786,6 +809,8 @@ std::vector<ofMonitorDesc> ofGetMonitors() {
             d.width = mode->width;
             d.height = mode->height;
             d.refreshRate = mode->refreshRate;
+        } else {
+            d.hasVideoMode = false;
         }
         d.primary = monitors[i] == primary;
         out.push_back(d);

@@ -39,7 +39,7 @@ struct ofGLFWWindowSettings {
     bool transparent = false;
     bool maximized = false;
     bool iconified = false;
-    // Monitor used for full screen; 0 is the primary one.
+    // Ordinal (position in ofGetMonitors) of the monitor used for full screen.
     int monitor = 0;
     std::string title;
     // Window whose GL context this one shares; null for none.
@@ -233,9 +233,15 @@ struct ofMonitorDesc {
     int height = 0;
     int refreshRate = 0;
     bool primary = false;
+    // False for a monitor the window system lists without a current video mode.
+    bool hasVideoMode = true;
 };
+// In the window system's order; the position in this list is the monitor's
+// ordinal (the `monitor` of ofGLFWWindowSettings).
 std::vector<ofMonitorDesc> ofGetMonitors();
 // Replaces the window system's monitor list; an empty function restores it.
+// While a source is installed, a full-screen window for one of its monitors
+// opens as an undecorated window covering that monitor's rectangle.
 void ofSetMonitorSource(std::function<std::vector<ofMonitorDesc>()> source);
 
 // GL information of the current context.

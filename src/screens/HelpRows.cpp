@@ -396,12 +396,10 @@ std::vector<HelpRow> buildRows() {
         {K, NONE, "MAP", "Projection mapping editor. Needs a mapping shader selected first",
          "Editor de mapeo de proyección. Primero hay que seleccionar un shader de mapeo"},
         {P, NONE, "",
-         "The mapping editor's panel is not built yet in this version: MAP marks the editor open but draws no panel, "
-         "and the mapping keys below do nothing yet. Once it is there, the corners are dragged to fit the surface and "
-         "buttons show borders, points and the curved grid.",
-         "El panel del editor de mapeo aún no está hecho en esta versión: MAP marca el editor como abierto pero no "
-         "dibuja ningún panel, y las teclas de mapeo de abajo todavía no hacen nada. Cuando esté, las esquinas se "
-         "arrastran para ajustarse a la superficie y los botones muestran bordes, puntos y la grilla curva."},
+         "In the mapping editor the corners are dragged to fit the surface; buttons show borders, points and the "
+         "curved grid. The outlines are drawn in the editor only, not in the output windows.",
+         "En el editor de mapeo las esquinas se arrastran para ajustarse a la superficie; los botones muestran bordes, "
+         "puntos y la grilla curva. Los contornos se dibujan solo en el editor, no en las ventanas de salida."},
         {K, NONE, "Mask pen",
          "Click to add points, click the first point to close, click a closed edge to insert a point, and right-click "
          "a point to delete it",
@@ -412,10 +410,10 @@ std::vector<HelpRow> buildRows() {
          "Tras cerrar la máscara seleccionada, empieza otra forma de máscara independiente en la misma capa de "
          "textura"},
         {K, NONE, "MOVE target icons",
-         "The highlighted Mesh or Pen icon shows whether MOVE targets the surface or masks. Click either icon while "
-         "moving to switch target",
-         "El icono Mesh o Pen resaltado indica si MOVE actúa sobre la superficie o sobre las máscaras. Haz clic en "
-         "cualquiera de los dos mientras mueves para cambiar"},
+         "The MOVE tool is not built yet in this version: its button stays dimmed. The Mesh and Pen icons switch "
+         "between the surface and mask editors",
+         "La herramienta MOVE aún no está hecha en esta versión: su botón queda atenuado. Los iconos Mesh y Pen "
+         "cambian entre los editores de superficie y de máscaras"},
         {K, NONE, "Mask selection",
          "Click a mask to select it, Shift-click to toggle it, or drag empty space for a marquee; Shift-marquee adds "
          "masks",
@@ -445,20 +443,19 @@ std::vector<HelpRow> buildRows() {
          "Pulsa 2. Contiene los puertos e IP de OSC, el tamaño de render, el BPM con AUTOTAP, los interruptores de "
          "Spout y NDI (compartidos solo con programas de esta máquina) y la compo por defecto."},
         {K, SETTINGS, "Live outputs",
-         "Add an output per screen, choose its monitor and source, and crop it. Not built yet here: the section shows "
-         "its card and the output count only",
-         "Agrega una salida por pantalla, elige su monitor y su fuente, y recórtala. Aún no está hecho aquí: la "
-         "sección solo muestra su tarjeta y la cantidad de salidas"},
+         "Add an output per screen, choose its monitor and source, and crop it",
+         "Agrega una salida por pantalla, elige su monitor y su fuente, y recórtala"},
         {K, SETTINGS, "Fullscreen",
-         "A checkbox on each live output, replacing the old global f shortcut. Not built yet here",
-         "Una casilla en cada salida en vivo, en lugar del viejo atajo global f. Aún no está hecho aquí"},
+         "WINDOW / FULLSCREEN on each live output. This replaced the old global f shortcut",
+         "WINDOW / FULLSCREEN en cada salida en vivo. Reemplaza el viejo atajo global f"},
         {K, SETTINGS, "Screen wall",
-         "Lay several outputs out as a wall, by grid or by measured positions in mm. Not built yet here",
-         "Dispone varias salidas como una pared, en grilla o por posiciones medidas en mm. Aún no está hecho aquí"},
+         "Lay several outputs out as a wall, by grid or by measured positions in mm. Not built yet here: the WALL tab "
+         "is empty",
+         "Dispone varias salidas como una pared, en grilla o por posiciones medidas en mm. Aún no está hecho aquí: la "
+         "pestaña WALL está vacía"},
         {K, SETTINGS, "Tab / Shift+Tab",
-         "Move between fields while editing a live output or wall split. Not built yet here: it does nothing",
-         "Pasa de un campo a otro al editar una salida en vivo o la división de la pared. Aún no está hecho aquí: no "
-         "hace nada"},
+         "Move between the window width and height fields while editing a live output",
+         "Pasa del ancho al alto de la ventana y viceversa al editar una salida en vivo"},
         kGap,
 
         // ---- OSC ----

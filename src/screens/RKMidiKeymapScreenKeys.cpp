@@ -1,7 +1,8 @@
 // Keys on the MIDI KEYMAP screen. While an add-shader row's field has the
 // keys they edit its text; otherwise Tab, Up and Down move a focus over the
 // rows of the four lists, Enter acts as the focused row's Learn, Backspace
-// and Delete remove its binding, and Escape drops the focus.
+// and Delete remove its binding, and Escape drops the focus. While the
+// conflict dialog is open it takes every key.
 #include <algorithm>
 #include <array>
 
@@ -26,6 +27,13 @@ int32_t ringPosition(MidiKeymapSection section) {
 
 bool RKMidiKeymap::keyPressed(int key) {
     if (!screenActive) return false;
+    // The conflict dialog is modal: a key reaching the rows behind it could arm
+    // a relearn that its Replace would then write over an unrelated binding.
+    // Escape closes the dialog before anything else.
+    if (conflictOpen) {
+        if (key == OF_KEY_ESC) cancelLearn();
+        return true;
+    }
     if (screen.editRow >= 0 && screen.editRow < int32_t(screen.shaderRowQueries.size())) return editShaderRowKey(key);
 
     const bool focused = screen.focusSection != MidiKeymapSection::NoSection;

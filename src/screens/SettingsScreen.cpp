@@ -16,7 +16,7 @@ bool SettingsScreen::mouseDragged(float x, float, int) {
 
 bool SettingsScreen::mouseReleased(float, float, int) { return app_.settingsMouseReleased(); }
 
-bool SettingsScreen::mouseScrolled(float, float, float, float scrollY) {
-    app_.settingsMouseScrolled(scrollY);
+bool SettingsScreen::mouseScrolled(float x, float y, float, float scrollY) {
+    app_.settingsMouseScrolled(x, y, scrollY);
     return true;
 }

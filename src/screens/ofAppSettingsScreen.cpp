@@ -72,24 +72,27 @@ void ofApp::refreshSettingsFields() {
         defaultCompoPath.empty() ? "savefiles/data.xml" : defaultCompoPath;
 
     settingsFieldFocus = -1;
-    outputFieldFocus = -1;
+    outputEditField = -1;
     outputFieldSelectAll = false;
-    splitFieldFocus = -1;
+    splitEditField = -1;
     splitFieldSelectAll = false;
-    outputSourceDropdown = 0;
+    outputDropdown = 0;
+    outputDropdownScroll = 0;
     wallDragActive = false;
+    lastFieldClickId = -1;
+    lastFieldClickTime = 0;
 
     // Outputs whose monitor is back may open their windows again (in the next update).
     refreshMonitors();
     bool regained = false;
     for (LiveOutput& output : liveOutputs) {
-        if (!output.enabled || output.window || !output.monitorLost) continue;
-        if (output.virtualMonitor || findMonitorIndex(output) >= 0) {
-            output.monitorLost = false;
+        if (!output.enabled || output.window || !output.monitor_lost) continue;
+        if (output.virtual_monitor || findMonitorIndex(output) >= 0) {
+            output.monitor_lost = false;
             regained = true;
         }
     }
-    if (regained) outputSyncRequested = true;
+    if (regained) syncOutputWindows();
 
     refreshOutputFields();
     clampSettingsScroll();
@@ -200,7 +203,8 @@ bool ofApp::settingsMouseReleased() {
     return ended;
 }
 
-void ofApp::settingsMouseScrolled(float scrollY) {
+void ofApp::settingsMouseScrolled(float x, float y, float scrollY) {
+    if (liveOutputsMouseScrolled(x, y, scrollY)) return;
     settingsScroll -= scrollY * 36.0f;
     clampSettingsScroll();
 }
@@ -282,5 +286,5 @@ void ofApp::drawSettingsScreen() {
         ofPopStyle();
     }
 
-    drawLiveOutputsSection(l);
+    drawLiveOutputsSection();
 }

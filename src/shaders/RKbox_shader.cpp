@@ -170,6 +170,29 @@ void RKbox_shader::loadProgram() {
                         << firstLine(statusDetail_);
 }
 
+ShaderStatusLabel layoutShaderStatusLabel(const std::string& status, float centreX, float centreY, float boxWidth,
+                                          float textHeight, const TextMeasure& measure) {
+    constexpr float kPad = 3.0f;
+    constexpr float kLineGap = 3.0f;
+    ShaderStatusLabel label;
+    label.lines = wrapTextToWidth(status, boxWidth - 8.0f - 2.0f * kPad, measure);
+    float widest = 0.0f;
+    for (const std::string& line : label.lines) widest = std::max(widest, measure(line));
+    const float n = float(label.lines.size());
+    const float height = n * textHeight + std::max(0.0f, n - 1.0f) * kLineGap + 2.0f * kPad;
+    label.band = ofRectangle(centreX - widest / 2.0f - kPad, centreY - height / 2.0f, widest + 2.0f * kPad, height);
+    for (size_t i = 0; i < label.lines.size(); ++i) {
+        label.baselines.push_back(label.band.y + kPad + float(i + 1) * textHeight + float(i) * kLineGap);
+    }
+    return label;
+}
+
+std::string RKbox_shader::compileErrorLine() const {
+    if (status_ != ShaderStatus::compileFailed) return "";
+    const std::string detail = firstLine(statusDetail_);
+    return detail.empty() ? getStatusText() : getStatusText() + ": " + detail;
+}
+
 std::string RKbox_shader::getStatusText() const {
     switch (status_) {
         case ShaderStatus::ok:
@@ -285,20 +308,22 @@ void RKbox_shader::draw() {
 
     const std::string status = getStatusText();
     if (!status.empty() && small_font.isLoaded()) {
-        // The failure is written across the bottom of the preview, with the
-        // platform's error text as its tooltip.
-        const float textW = small_font.stringWidth(status);
-        const float textH = small_font.stringHeight(status);
-        const float left = x - std::min(textW, w - 8.0f) / 2.0f;
-        const float baseline = previewY + previewHeight / 2.0f - 4.0f;
+        // The failure is written across the middle of the preview, clear of the
+        // box index at the bottom, with the platform's error text as its tooltip.
+        const ShaderStatusLabel label =
+            layoutShaderStatusLabel(status, x, previewY, w, small_font.stringHeight("Ag"),
+                                    [](const std::string& text) { return small_font.stringWidth(text); });
+        const ofRectangle& band = label.band;
         ofPushStyle();
         ofSetRectMode(OF_RECTMODE_CORNER);
         ofFill();
         ofSetColor(20, 0, 0, 200);
-        const ofRectangle band(left - 3.0f, baseline - textH - 3.0f, std::min(textW, w - 8.0f) + 6.0f, textH + 6.0f);
         ofDrawRectangle(band);
         ofSetColor(255, 90, 90, 255);
-        small_font.drawString(status, left, baseline);
+        for (size_t i = 0; i < label.lines.size(); ++i) {
+            const std::string& line = label.lines[i];
+            small_font.drawString(line, x - small_font.stringWidth(line) / 2.0f, label.baselines[i]);
+        }
         ofPopStyle();
         const bool hovered = passesMouseCaptureHook() && band.inside(getUiMouseX(), getUiMouseY());
         const std::string detail = statusDetail_.empty() ? directory : firstLine(statusDetail_);
@@ -330,11 +355,7 @@ MappingState* RKbox_shader::mappingState() {
 
 int32_t RKbox_shader::layerInputIndex(int32_t k) const {
     if (k < 0 || k >= kMappingLayerCount) return -1;
-    const std::string name = "textura" + std::to_string(k + 1);
-    for (size_t i = 0; i < inlets.size(); ++i) {
-        if (inlets[i].inputName == name) return int32_t(i);
-    }
-    return -1;
+    return findInputIndexByName("textura" + std::to_string(k + 1));
 }
 
 void RKbox_shader::markLayerDirty(int32_t k) {

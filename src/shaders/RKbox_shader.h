@@ -25,7 +25,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "graph/PanelGeometry.h"
 #include "graph/RKbox.h"
 #include "mapping/MappingState.h"
 #include "platform/files.h"
@@ -43,6 +45,18 @@ enum class ShaderStatus {
     // The program does not compile or link (the last good one may still run).
     compileFailed,
 };
+
+// Where a box writes why its shader does not run: the status broken into
+// lines that fit the box, on a band centred on the preview's centre (so that
+// the box index at the bottom stays clear of it).
+struct ShaderStatusLabel {
+    std::vector<std::string> lines;
+    // Baseline of each line.
+    std::vector<float> baselines;
+    ofRectangle band;
+};
+ShaderStatusLabel layoutShaderStatusLabel(const std::string& status, float centreX, float centreY, float boxWidth,
+                                          float textHeight, const TextMeasure& measure);
 
 class RKbox_shader : public RKbox {
 public:
@@ -82,6 +96,9 @@ public:
     std::string getStatusText() const;
     // The platform's full error text of the last failed load ("" after a success).
     const std::string& getStatusDetail() const { return statusDetail_; }
+    // For the code editor: the status and the first line of the compiler's
+    // text when the file does not compile; "" otherwise.
+    std::string compileErrorLine() const;
 
     // ---- Mapping ----
     // The file stem of `directory` is exactly "mapping_advanced".
@@ -105,6 +122,14 @@ public:
     // mapping, for an empty path or a file that cannot be loaded (the previous
     // photo is gone either way).
     bool loadGuideImage(const std::string& path);
+    // Mapping history (mapping/MappingHistory.cpp). Records the step from
+    // `before` to the current mapping unless they are equal: the redo tail
+    // goes, the entry at the cursor takes `before`, `after` is appended; at
+    // most kMappingHistoryLimit entries, the oldest dropped first.
+    void recordMappingEdit(const MappingSnapshot& before);
+    // Step the cursor and restore that entry; false when there is nothing to step.
+    bool undoMappingEdit();
+    bool redoMappingEdit();
 
     // ---- Fields ----
     // The box's frame number ("boxframeNum"); counts every update, 0 after a reload.
@@ -114,6 +139,10 @@ public:
     ofBuffer sourceText;
     MappingState mapping;
     bool mappingInitialized = false;
+    // Not saved and not copied with the box's state.
+    std::vector<MappingSnapshot> mappingHistory;
+    // The entry matching the current mapping.
+    size_t mappingHistoryCursor = 0;
     // Single-channel mask of each mapping layer, at the output size.
     std::array<ofFbo, kMappingLayerCount> layerMaskFbos;
     std::array<bool, kMappingLayerCount> layerMaskDirty{true, true, true, true};

@@ -86,6 +86,17 @@ void ShaderCodeEditor::followCurrentFont() {
 
 // ---- Saving ----
 
+std::string ShaderCodeEditor::statusBarMessage(const CodeDocument& document) const {
+    // A failed save takes the place of everything else until a save succeeds;
+    // a file that does not compile matters more than unsaved changes.
+    if (!saveError.empty()) return saveError;
+    if (compileErrorFor) {
+        std::string error = compileErrorFor(document.path);
+        if (!error.empty()) return error;
+    }
+    return document.dirty ? kModifiedMark : "";
+}
+
 bool ShaderCodeEditor::saveCodeDocument(CodeDocument& document) {
     std::string text;
     for (size_t i = 0; i < document.lines.size(); ++i) {

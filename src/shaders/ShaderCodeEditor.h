@@ -13,12 +13,16 @@
 // ShaderCodeEditorKeys.cpp, ShaderCodeEditorMouse.cpp, ShaderCodeEditorDraw.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/events.h"
 #include "platform/font.h"
 #include "shaders/CodeDocument.h"
+
+// The status bar's word for a document changed since it was opened or saved.
+inline constexpr const char* kModifiedMark = "MODIFIED";
 
 // What one input event sees of its surroundings.
 struct CodeEditorInput {
@@ -52,6 +56,9 @@ public:
     // Set when the last save of a document failed: what to tell the user;
     // cleared by the next successful save.
     std::string saveError;
+    // What the boxes using a file say of its last compile ("" when none
+    // failed); set by the application, asked while the status bar is drawn.
+    std::function<std::string(const std::string& path)> compileErrorFor;
 
     // Loads the code font at the smallest size.
     void setup();
@@ -77,6 +84,10 @@ public:
     // True once after a document was opened or focused: the frame loop then
     // shows the EDITOR screen.
     bool takeShowRequest();
+
+    // The middle of the status bar: a failed save, else the compile error of
+    // the document's box, else kModifiedMark while changed, else nothing.
+    std::string statusBarMessage(const CodeDocument& document) const;
 
     // ---- Keys (while open with a document) ----
     // Editing, caret and selection keys. Escape hides the editor; the caller

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/Tooltip.h"
+#include "graph/PanelGeometry.h"
 #include "graph/rk_constants.h"
 #include "platform/gl/graphics.h"
 #include "platform/time.h"
@@ -191,17 +192,20 @@ void ShaderCodeEditor::drawStatusBar(float w, float h) {
     const CodeDocument* d = currentDocument();
     if (d == nullptr) return;
     const float baseline = h - 36.0f;
+    const std::string left = "Ln " + std::to_string(d->cursorLine + 1) + ", Col " + std::to_string(d->cursorCol + 1);
     ofSetColor(P::statusText);
-    p_font.drawString("Ln " + std::to_string(d->cursorLine + 1) + ", Col " + std::to_string(d->cursorCol + 1), 42.0f,
-                      baseline);
-    // A failed save takes the place of the changed mark until a save succeeds.
-    const std::string middle = !saveError.empty() ? saveError : (d->dirty ? "MODIFIED" : "");
-    if (!middle.empty()) {
-        ofSetColor(!saveError.empty() ? P::saveFailed : P::modified);
-        p_font.drawString(middle, w / 2.0f - p_font.stringWidth(middle) / 2.0f, baseline);
-    }
+    p_font.drawString(left, 42.0f, baseline);
     const std::string right = "Zoom: " + std::to_string(int(d->fontPx)) + "px  |  " + std::to_string(d->lineCount()) +
                               " lines  |  " + d->title;
+    const std::string message = statusBarMessage(*d);
+    if (!message.empty()) {
+        // Centred, and cut to the room between the two sides so that nothing overlaps.
+        const float room = 2.0f * std::min(w / 2.0f - 42.0f - p_font.stringWidth(left),
+                                           w / 2.0f - 42.0f - p_font.stringWidth(right)) - 24.0f;
+        const std::string middle = fitTextWithDots(message, room);
+        ofSetColor(message == kModifiedMark ? P::modified : P::saveFailed);
+        p_font.drawString(middle, w / 2.0f - p_font.stringWidth(middle) / 2.0f, baseline);
+    }
     ofSetColor(P::statusText);
     p_font.drawString(right, w - 42.0f - p_font.stringWidth(right), baseline);
 }

@@ -43,7 +43,7 @@ for saved in "$data/savefiles/e2e.xml" "$scratch/chosen.xml"; do
   check "$saved" "placed at the mouse" 1 "<x>500</x>"
   check "$saved" "placed at the mouse" 1 "<y>400</y>"
 done
-grep -q -- "--filename=e2e.xml" "$scratch/dialog-args" || fail "the dialog was not offered the session's name"
+grep -q -- "--filename=.*/savefiles/e2e.xml" "$scratch/dialog-args" || fail "the dialog was not offered the session's name in savefiles/"
 grep -q -- "--title=Save composition" "$scratch/dialog-args" || fail "the dialog title"
 grep -q "Save modal confirmed: savefiles/e2e.xml" "$scratch/console.log" || fail "no confirmation line"
 echo "PASS"

@@ -64,7 +64,7 @@ void resetShell(ofApp& app) {
     app.dropXmlAsBox = true;
     app.wallSpatialMode = false;
     app.settingsFields = {};
-    app.outputFields = {};
+    app.outputFieldText = {};
 }
 
 class AppInput : public morvane::test::RunningAppTest {
@@ -209,41 +209,41 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
         {"Control+A selects a whole output field",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputFieldFocus = 0;
+             a.outputEditField = 0;
          },
          1, kCtrl, [](ofApp& a, const auto&) { EXPECT_TRUE(a.outputFieldSelectAll); }},
         {"a digit replaces a selected output field",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputFieldFocus = 0;
-             a.outputFields[0] = "640";
+             a.outputEditField = 0;
+             a.outputFieldText[0] = "640";
              a.outputFieldSelectAll = true;
          },
          '7', 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.outputFields[0], "7");
+             EXPECT_EQ(a.outputFieldText[0], "7");
              EXPECT_FALSE(a.outputFieldSelectAll);
          }},
         {"a minus in a position field on the measured wall",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputFieldFocus = 2;
+             a.outputEditField = 2;
              a.wallSpatialMode = true;
          },
-         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFields[2], "-"); }},
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFieldText[2], "-"); }},
         {"no minus in a position field on the free wall",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputFieldFocus = 2;
+             a.outputEditField = 2;
          },
-         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFields[2], ""); }},
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFieldText[2], ""); }},
         {"no minus in the width field on the measured wall",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputFieldFocus = 0;
+             a.outputEditField = 0;
              a.wallSpatialMode = true;
          },
-         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFields[0], ""); }},
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFieldText[0], ""); }},
         {"i adds a frame-difference box at the mouse on NODES", nullptr, 'i', 0,
          [&](ofApp& a, const auto&) {
              ASSERT_EQ(a.canvas.boxes.size(), boxesAtStart + 1);
@@ -309,6 +309,23 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
          [](ofApp&, const auto& out) { EXPECT_EQ(count(out, "Z PRESSED: groupView=0 cueIndex=0"), 1); }},
         {"Escape with nothing open changes nothing", nullptr, OF_KEY_ESC, 0,
          [](ofApp& a, const auto&) { EXPECT_EQ(a.screen, AppScreen::NODES); }},
+        {"Escape in a media time field cancels the field, not the inspector",
+         [](ofApp& a) {
+             // Last in the table: the box it adds changes no other row.
+             if (a.canvas.boxes.empty()) a.canvas.addBox("shaders/generative/solid_color.frag", 300, 300);
+             a.canvas.openNum = 0;
+             a.canvas.setControllers();
+             a.canvas.mediaEditField = 2;
+             a.canvas.mediaEditText = "1:3";
+         },
+         OF_KEY_ESC, 0,
+         [](ofApp& a, const auto&) {
+             EXPECT_EQ(a.canvas.mediaEditField, 0);
+             EXPECT_NE(a.canvas.getSelectedBox(), nullptr) << "the inspector stays open";
+             EXPECT_FALSE(a.isInputCaptured());
+             a.canvas.openNum = -1;
+             a.canvas.setControllers();
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -328,12 +345,67 @@ TEST_F(AppInput, OutputWindowsWaitForTheNextUpdate) {
     ASSERT_EQ(app->liveOutputs.size(), 1u);
     EXPECT_EQ(app->liveOutputs[0].id, "output_1");
     EXPECT_TRUE(app->liveOutputs[0].enabled);
-    EXPECT_TRUE(app->liveOutputs[0].reopenRequest);
+    EXPECT_TRUE(app->liveOutputs[0].reopen_requested);
     EXPECT_TRUE(app->outputSyncRequested) << "recorded in the key handler, not carried out there";
     ASSERT_TRUE(ofMainLoopStep());
     EXPECT_FALSE(app->outputSyncRequested);
     press(*run, 'w');
     EXPECT_EQ(app->liveOutputs.size(), 1u) << "the first output is reused";
+}
+
+// A search longer than the IMPORT field shows the part around the caret; a
+// click lands on the character under the pointer in that part.
+TEST_F(AppInput, TheImportSearchClickFindsTheShownCharacter) {
+    app->showScreen(AppScreen::IMPORT);
+    const ImportLayout layout = app->importLayout();
+    const ofRectangle area = app->importSearchTextArea(layout);
+    app->importSearch.clear();
+    while (app->importFont().stringWidth(app->importSearch) < area.width * 2.5f) app->importSearch += "shader";
+    const int32_t length = int32_t(app->importSearch.size());
+    app->importSearchCaret = length;
+    const auto [from, to] = app->importSearchShownRange(layout);
+    ASSERT_GT(from, 0) << "the start scrolled out of view";
+    EXPECT_EQ(to, length);
+    const float y = layout.searchField.getCenter().y;
+
+    // At the left edge of the shown text: its first character, not the search's.
+    app->mousePressed(int(area.x + 1.0f), int(y), 0);
+    EXPECT_TRUE(app->importSearchFocused);
+    EXPECT_EQ(app->importSearchCaret, from);
+    // Past the last shown character: the end of the search.
+    app->importSearchCaret = length;
+    app->mousePressed(int(area.getRight() - 1.0f), int(y), 0);
+    EXPECT_EQ(app->importSearchCaret, length);
+    app->importSearch.clear();
+    app->importSearchCaret = 0;
+}
+
+// In windows from narrow to wide the tab bar and the inspector never cover
+// each other: every header button of the inspector takes its own press.
+TEST_F(AppInput, TheInspectorStaysClearOfTheTabBar) {
+    app->canvas.addBox("shaders/generative/solid_color.frag", 300, 300);
+    app->canvas.openNum = int32_t(app->canvas.boxes.size()) - 1;
+    app->canvas.setControllers();
+    for (const int width : {900, 1200, 1500, 1800}) {
+        SCOPED_TRACE(width);
+        ofSetWindowShape(width, 800);
+        ASSERT_EQ(ofGetWidth(), width);
+        app->windowResized(width, 800);
+        ASSERT_TRUE(ofMainLoopStep());
+        const ofRectangle header = app->canvas.inspectorHeaderRect;
+        ASSERT_GT(header.width, 0.0f);
+        const std::vector<TabEntry> tabs = app->buildTabList();
+        for (const TabEntry& tab : tabs) EXPECT_FALSE(tab.rect.intersects(header)) << tab.label;
+        const RKBang& rdm = app->canvas.randomizeButton;
+        ASSERT_GT(rdm.w, 0.0f);
+        EXPECT_EQ(tabAt(tabs, rdm.x, rdm.y), nullptr) << "RDM is under a tab";
+        EXPECT_TRUE(app->canvas.getInspectorRect().inside(rdm.x, rdm.y));
+        if (width >= 1800) {
+            EXPECT_FLOAT_EQ(header.y, 0.0f) << "a wide window keeps the column at the top";
+        }
+    }
+    app->canvas.openNum = -1;
+    app->canvas.setControllers();
 }
 
 TEST_F(AppInput, PressesGoToTheModalTheTabsThenTheScreen) {

@@ -91,7 +91,17 @@ TEST_F(SaveFlow, ModalNamesAndTargets) {
         ofXml saved;
         ASSERT_TRUE(saved.load(c.target));
         EXPECT_EQ(saved.findFirst("/box[1]/nombre").getValue(), "solid_color");
+        EXPECT_EQ(app->noticeText, "Saved " + (data / c.target).string()) << "the window says where it went";
     }
+
+    // UPDATE and the quick save say so too.
+    app->noticeText.clear();
+    app->openSaveModal();
+    app->updateSaveModal();
+    EXPECT_EQ(app->noticeText, "Saved " + (data / app->sessionPath).string());
+    app->noticeText.clear();
+    app->keyPressed('s');
+    EXPECT_EQ(app->noticeText, "Saved " + (data / app->sessionPath).string());
 }
 
 TEST_F(SaveFlow, AFailedModalSaveKeepsTheSessionAndSaysSo) {
@@ -127,8 +137,13 @@ TEST_F(SaveFlow, ControlSRunsTheSystemDialogOnTheWorker) {
     EXPECT_EQ(app->sessionPath, (out / "show.xml").string());
     const std::vector<std::string> args = dialog.args();
     EXPECT_TRUE(contains(args, "--save"));
-    EXPECT_TRUE(contains(args, "--filename=data.xml"));
+    // The dialog starts in savefiles/, where loading looks.
+    const std::string savefiles = ofToDataPath("savefiles", true);
+    EXPECT_TRUE(contains(args, "--filename=" + savefiles + "/data.xml"));
+    EXPECT_TRUE(fs::is_directory(savefiles));
     EXPECT_TRUE(contains(args, "--title=Save composition"));
+    EXPECT_EQ(app->noticeText, "Saved " + (out / "show.xml").string()) << "the window says where it went";
+    EXPECT_FALSE(app->noticeIsError);
 
     // Another extension is kept.
     dialog.answer((out / "show.txt").string());
@@ -147,7 +162,7 @@ TEST_F(SaveFlow, ControlSRunsTheSystemDialogOnTheWorker) {
     run->console.clear();
     ctrlS(false);
     ASSERT_TRUE(stepUntil("Save cancelled"));
-    EXPECT_TRUE(contains(dialog.args(), "--filename=weird.xml"));
+    EXPECT_TRUE(contains(dialog.args(), "--filename=" + savefiles + "/weird.xml"));
 
     // A path that cannot be written is reported on screen and the session stays.
     std::ofstream(out / "file") << "";
@@ -158,6 +173,7 @@ TEST_F(SaveFlow, ControlSRunsTheSystemDialogOnTheWorker) {
     ASSERT_TRUE(stepUntil("Save as: " + (out / "file" / "x.xml").string()));
     EXPECT_EQ(app->sessionPath, "savefiles/data.xml");
     EXPECT_EQ(app->noticeText, "Could not save " + (out / "file" / "x.xml").string());
+    EXPECT_TRUE(app->noticeIsError);
 
     // Control+Shift+S opens the modal instead of the dialog.
     ctrlS(true);

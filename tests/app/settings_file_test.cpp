@@ -2,6 +2,7 @@
 // malformed and partial files fall back value by value.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "app/SettingsFile.h"
@@ -52,28 +53,28 @@ SettingsValues fullValues() {
     return v;
 }
 
-SettingsOutput quarterCropOutput() {
-    SettingsOutput o;
+LiveOutput quarterCropOutput() {
+    LiveOutput o;
     o.id = "output_3";
     o.enabled = true;
-    o.fixedBox = true;
-    o.sourceBox = "blur";
-    o.sourceUid = "u42";
-    o.monitorName = "HDMI-1";
-    o.monitorIndex = 1;
+    o.source_mode = kOutputSourceFixedBox;
+    o.source_box = "blur";
+    o.source_uid = "u42";
+    o.monitor_name = "HDMI-1";
+    o.monitor_index = 1;
     o.width = 800;
     o.height = 600;
     o.x = -100;
     o.y = 50;
-    o.hasPosition = false;
+    o.has_position = false;
     o.fullscreen = true;
-    o.cropEnabled = true;
-    o.cropX = 0.25f;
-    o.cropW = 0.5f;
-    o.bezelPx = -12;
-    o.physW = 1200;
-    o.physH = 675.5f;
-    o.testPattern = true;
+    o.crop_enabled = true;
+    o.crop_x = 0.25f;
+    o.crop_w = 0.5f;
+    o.bezel_px = -12;
+    o.phys_w = 1200;
+    o.phys_h = 675.5f;
+    o.test_pattern = true;
     return o;
 }
 
@@ -152,7 +153,7 @@ TEST(SettingsFile, WriterGoldenText) {
 }
 
 TEST(SettingsFile, RoundTripKeepsEveryValue) {
-    const SettingsOutput second;
+    const LiveOutput second;
     const std::string first = writeSettingsText(fullValues(), {quarterCropOutput(), second});
     const SettingsValues back = readOrFail(first);
     ASSERT_TRUE(back.liveOutputs);
@@ -163,7 +164,7 @@ TEST(SettingsFile, RoundTripKeepsEveryValue) {
     EXPECT_EQ(back.audioDevice, "hw:1");
     EXPECT_EQ(*back.defaultCompo, "compos/a & b.xml");
     // Written again, the text is the same apart from the id given on reading.
-    std::vector<SettingsOutput> outputs = *back.liveOutputs;
+    std::vector<LiveOutput> outputs = *back.liveOutputs;
     outputs[1].id = "";
     EXPECT_EQ(writeSettingsText(back, outputs), first);
 }
@@ -224,7 +225,7 @@ TEST(SettingsFile, TopLevelValuesFallBackOneByOne) {
     }
 }
 
-TEST(SettingsFile, AudioKeysFallBackToTheirDefaults) {
+TEST(SettingsFile, AudioKeysFallBackToTheirDefaultsAndClamp) {
     const struct {
         const char* body;
         double gain, gate;
@@ -233,7 +234,11 @@ TEST(SettingsFile, AudioKeysFallBackToTheirDefaults) {
     } cases[] = {
         {"", 1.0, 0.015, 0, 0, true, true},
         {"<audio_gain>inf</audio_gain><audio_noise_gate>nan</audio_noise_gate>", 1.0, 0.015, 0, 0, true, true},
-        {"<audio_gain>loud</audio_gain><audio_channel_mode>7</audio_channel_mode>", 1.0, 0.015, 0, 0, true, true},
+        {"<audio_gain>loud</audio_gain><audio_channel_mode>7</audio_channel_mode>", 1.0, 0.015, 2, 0, true, true},
+        {"<audio_channel_mode>-5</audio_channel_mode><audio_shader_div>9</audio_shader_div>", 1.0, 0.015, 0, 4, true,
+         true},
+        {"<audio_channel_mode>left</audio_channel_mode><audio_shader_div>2</audio_shader_div>", 1.0, 0.015, 0, 2, true,
+         true},
         {"<audio_gain>3.5</audio_gain><audio_shader_div>4</audio_shader_div><audio_enabled>no</audio_enabled>", 3.5,
          0.015, 0, 4, false, true},
         {"<audio_shader_div>-1</audio_shader_div><audio_auto_gain>0</audio_auto_gain>"
@@ -264,26 +269,26 @@ TEST(SettingsFile, OutputFieldsClampAndDefault) {
     const SettingsValues v = readOrFail(text);
     ASSERT_TRUE(v.liveOutputs);
     ASSERT_EQ(v.liveOutputs->size(), 3u);
-    const SettingsOutput& a = (*v.liveOutputs)[0];
+    const LiveOutput& a = (*v.liveOutputs)[0];
     EXPECT_EQ(a.width, 64);
     EXPECT_EQ(a.height, 16384);
-    EXPECT_FLOAT_EQ(a.cropW, 0.5f);
-    EXPECT_FLOAT_EQ(a.cropX, 0.5f);
-    EXPECT_FLOAT_EQ(a.cropH, 0.0001f);
-    EXPECT_FLOAT_EQ(a.cropY, 0.0f);
-    EXPECT_EQ(a.physW, 0.0f);
-    EXPECT_FALSE(a.fixedBox);  // the match is exact
-    EXPECT_TRUE(a.hasPosition);
-    EXPECT_FALSE(a.virtualMonitor);
-    const SettingsOutput& b = (*v.liveOutputs)[1];
+    EXPECT_FLOAT_EQ(a.crop_w, 0.5f);
+    EXPECT_FLOAT_EQ(a.crop_x, 0.5f);
+    EXPECT_FLOAT_EQ(a.crop_h, 0.0001f);
+    EXPECT_FLOAT_EQ(a.crop_y, 0.0f);
+    EXPECT_EQ(a.phys_w, 0.0f);
+    EXPECT_EQ(a.source_mode, kOutputSourceMain);  // the match is exact
+    EXPECT_TRUE(a.has_position);
+    EXPECT_FALSE(a.virtual_monitor);
+    const LiveOutput& b = (*v.liveOutputs)[1];
     EXPECT_EQ(b.id, "output_2");  // output_1 is taken
     EXPECT_EQ(b.width, 1280);
     EXPECT_EQ(b.x, 12);
-    EXPECT_EQ(b.monitorIndex, 0);
-    const SettingsOutput& c = (*v.liveOutputs)[2];
+    EXPECT_EQ(b.monitor_index, 0);
+    const LiveOutput& c = (*v.liveOutputs)[2];
     EXPECT_EQ(c.id, "output_3");
-    EXPECT_TRUE(c.fixedBox);
-    EXPECT_FALSE(c.hasPosition);
+    EXPECT_EQ(c.source_mode, kOutputSourceFixedBox);
+    EXPECT_FALSE(c.has_position);
 }
 
 TEST(SettingsFile, ValueEncodings) {
@@ -301,3 +306,24 @@ TEST(SettingsFile, ValueEncodings) {
 }
 
 }  // namespace
+
+TEST(SettingsFile, OutputIdsAreUniqueAndTheListIsBounded) {
+    std::string body = "<live_outputs>"
+                       "<output><id>output_2</id></output>"
+                       "<output><id>output_2</id><bezel_px>-99999</bezel_px></output>"
+                       "<output><id> </id><phys_w>1e300</phys_w><crop_x>nan</crop_x></output>";
+    for (int i = 0; i < 200; ++i) body += "<output/>";
+    body += "</live_outputs>";
+    const SettingsValues v = readOrFail(wrap(body));
+    ASSERT_TRUE(v.liveOutputs);
+    ASSERT_EQ(v.liveOutputs->size(), kMaxLiveOutputs);
+    const std::vector<LiveOutput>& o = *v.liveOutputs;
+    EXPECT_EQ(o[0].id, "output_2");
+    EXPECT_EQ(o[1].id, "output_1") << "a repeated id gets a fresh one";
+    EXPECT_EQ(o[1].bezel_px, -16384);
+    EXPECT_EQ(o[2].id, "output_3") << "a blank id gets a fresh one too";
+    EXPECT_DOUBLE_EQ(o[2].phys_w, 0.0) << "a value infinite in single precision counts as missing";
+    EXPECT_DOUBLE_EQ(o[2].crop_x, 0.0);
+    std::set<std::string> ids;
+    for (const LiveOutput& out : o) EXPECT_TRUE(ids.insert(out.id).second) << out.id;
+}

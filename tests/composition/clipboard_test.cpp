@@ -168,6 +168,66 @@ TEST_F(Clipboard, InAnotherGroupLinksFollowTheOldNamesAmongThePastedBoxes) {
     EXPECT_TRUE(linked(canvas.boxes.back(), box(0)));
 }
 
+// A group made since the last save has no file, and a saved one may be older
+// than the group: the clipboard carries the nested graph itself, groups inside
+// groups included, with links, parameters and the active child.
+TEST_F(Clipboard, AGroupIsPastedWithItsContentWhetherSavedOrNot) {
+    const auto presetAt = [&](size_t i) { return dynamic_cast<RKbox_preset*>(box(i)); };
+    canvas.addBox(kFill, 10, 10);
+    canvas.addBox(kInvert, 90, 10);
+    ASSERT_TRUE(box(1)->setFboPointer(box(0)->outputFbo, &box(0)->nombre, 0));
+    box(0)->parameters.setValue(0.25f, 0);
+    canvas.multiSelection = {0, 1};
+    canvas.groupSelectedBoxes();
+    ASSERT_EQ(canvas.boxes.size(), 1u);
+    canvas.addBox(kFill, 200, 10);
+    canvas.multiSelection = {0, 1};
+    canvas.groupSelectedBoxes();
+    ASSERT_EQ(canvas.boxes.size(), 1u);
+    RKbox_preset* outer = presetAt(0);
+    ASSERT_NE(outer, nullptr);
+    ASSERT_FALSE(fs::exists(ofToDataPath(outer->directory))) << "grouping writes no file";
+
+    const auto check = [&](RKbox_preset* pasted, float fillValue) {
+        ASSERT_NE(pasted, nullptr);
+        ASSERT_EQ(pasted->children.size(), 2u);
+        EXPECT_EQ(pasted->activerender, outer->activerender);
+        RKbox_preset* inner = nullptr;
+        for (RKbox* child : pasted->children) {
+            if (auto* p = dynamic_cast<RKbox_preset*>(child)) inner = p;
+        }
+        ASSERT_NE(inner, nullptr);
+        ASSERT_EQ(inner->children.size(), 2u);
+        RKbox* fill = inner->findInnerBox("solid_color");
+        RKbox* invert = inner->findInnerBox("invert");
+        ASSERT_TRUE(fill && invert);
+        EXPECT_TRUE(linked(invert, fill));
+        EXPECT_FLOAT_EQ(fill->parameters.getValue(0), fillValue);
+    };
+
+    pointerAtGraph(0, 0);
+    canvas.openNum = 0;
+    canvas.multiSelection.clear();
+    canvas.copySelectedBoxes();
+    canvas.pasteBoxes();
+    ASSERT_EQ(canvas.boxes.size(), 2u);
+    check(presetAt(1), 0.25f);
+
+    // Saved, then changed: the paste shows the group as it is, not its file.
+    ASSERT_TRUE(outer->savePreset());
+    RKbox_preset* inner = nullptr;
+    for (RKbox* child : outer->children) {
+        if (auto* p = dynamic_cast<RKbox_preset*>(child)) inner = p;
+    }
+    ASSERT_NE(inner, nullptr);
+    inner->findInnerBox("solid_color")->parameters.setValue(0.75f, 0);
+    canvas.openNum = 0;
+    canvas.copySelectedBoxes();
+    canvas.pasteBoxes();
+    ASSERT_EQ(canvas.boxes.size(), 3u);
+    check(presetAt(2), 0.75f);
+}
+
 TEST_F(Clipboard, RefusalsLeaveTheGraphAlone) {
     const struct {
         const char* name;

@@ -261,6 +261,159 @@ TEST_F(CueTest, AChangeInsideAGroupViewMarksTheRootGroup) {
     canvas.groupPath.clear();
 }
 
+// What is edited while a cue is open lands either on the drafts (undone on
+// the drafts) or on the live graph (undone there, the drafts rebuilt after a
+// structural change); closing and applying then pair drafts and live boxes by
+// uid, never by position.
+TEST_F(CueTest, EditsDuringACueStayWithWhatTheyChanged) {
+    const auto treeHas = [](const std::vector<RKbox*>& list, const RKbox* wanted) {
+        std::function<bool(const std::vector<RKbox*>&)> walk = [&](const std::vector<RKbox*>& l) {
+            for (const RKbox* b : l) {
+                if (b == wanted) return true;
+                if (const auto* p = dynamic_cast<const RKbox_preset*>(b); p && walk(p->children)) return true;
+            }
+            return false;
+        };
+        return walk(list);
+    };
+    // Every draft copies the live box at its index, and no live box is a draft.
+    const auto draftsPairUp = [&] {
+        ASSERT_EQ(canvas.cue.drafts.size(), canvas.boxes.size());
+        for (size_t i = 0; i < canvas.cue.drafts.size(); ++i) {
+            const RKbox* d = canvas.cue.drafts[i];
+            const int32_t live = canvas.cue.draftLiveIndex[i];
+            ASSERT_TRUE(live >= 0 && live < int32_t(canvas.boxes.size()));
+            EXPECT_EQ(d->uid, root(size_t(live))->uid) << i;
+            EXPECT_FALSE(treeHas(canvas.boxes, d)) << "draft " << i << " is a live box";
+        }
+    };
+    const auto liveGroup = [&] { return dynamic_cast<RKbox_preset*>(root(1)); };
+    const auto draftGroup = [&] { return dynamic_cast<RKbox_preset*>(draft(1)); };
+
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        std::function<void()> afterUndo;
+        std::function<void()> afterApply;
+    };
+    size_t invParameterCount = 0;
+    const std::vector<Case> cases = {
+        {"a box deleted inside the cued group goes from the live group, undo leaves the drafts alone",
+         [&] {
+             canvas.groupPath = {1};
+             canvas.gIdx = 0;
+             canvas.deleteSelectedBoxes();
+             EXPECT_TRUE(canvas.cueGraphChanged);
+         },
+         [&] {
+             EXPECT_EQ(names(liveGroup()->children), (std::vector<std::string>{"inv", "h"}));
+             EXPECT_EQ(names(draftGroup()->children), (std::vector<std::string>{"inv", "h"}));
+         },
+         [&] { EXPECT_EQ(names(liveGroup()->children), (std::vector<std::string>{"inv", "h"})); }},
+        {"an inner value set on the draft survives a deletion beside it and reaches its own box",
+         [&] {
+             invParameterCount = draftGroup()->children[1]->parameters.size();
+             draftGroup()->children[1]->parameters.setValue(0.25f, 0);
+             canvas.markCueChange(1, CueChange::Params);
+             canvas.groupPath = {1};
+             canvas.gIdx = 0;
+             canvas.deleteSelectedBoxes();
+         },
+         nullptr,
+         [&] {
+             ASSERT_EQ(names(liveGroup()->children), (std::vector<std::string>{"inv", "h"}));
+             EXPECT_FLOAT_EQ(value(liveGroup()->children[0], "amount"), 0.25f);
+             EXPECT_EQ(liveGroup()->children[0]->parameters.size(), invParameterCount)
+                 << "the fill box's list was not copied onto it";
+         }},
+        {"a moved box goes back on undo",
+         [&] {
+             canvas.beginMoveGesture();
+             root(0)->setPosition(640.0f, 480.0f);
+             canvas.commitMoveGesture();
+         },
+         [&] {
+             EXPECT_FLOAT_EQ(root(0)->x, 0.0f);
+             EXPECT_FLOAT_EQ(root(0)->y, 50.0f);
+         },
+         nullptr},
+        {"an inner box switched off in group view is the draft's, and undo switches it back",
+         [&] {
+             canvas.groupPath = {1};
+             canvas.beginStateGesture();
+             draftGroup()->children[0]->setOnoff(false);
+             canvas.commitStateGesture();
+             EXPECT_TRUE(liveGroup()->children[0]->getOnoff());
+         },
+         [&] {
+             EXPECT_TRUE(draftGroup()->children[0]->getOnoff());
+             EXPECT_TRUE(liveGroup()->children[0]->getOnoff());
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const char* then : {"undo and close", "apply"}) {
+            SCOPED_TRACE(std::string(c.name) + ", then " + then);
+            canvas.clear();
+            addRoot(kFill, "fill0");
+            addNestedGroup();
+            activeIndex = 0;
+            ASSERT_TRUE(canvas.setCueByIndex(0));
+            c.edit();
+            if (std::string(then) == "apply") {
+                // Applied at once, before the update rebuilds the drafts.
+                ASSERT_TRUE(canvas.applyCue());
+                canvas.update();
+                if (c.afterApply) c.afterApply();
+                draftsPairUp();
+            } else {
+                canvas.update();
+                draftsPairUp();
+                canvas.stepGraphHistory(false);
+                canvas.update();
+                draftsPairUp();
+                if (c.afterUndo) c.afterUndo();
+                canvas.clearCue();
+                canvas.update();
+                ASSERT_EQ(canvas.boxes.size(), 2u);
+                EXPECT_TRUE(canvas.cue.drafts.empty());
+            }
+            canvas.groupPath.clear();
+            canvas.gIdx = -1;
+        }
+    }
+    // After the cue, the deletion made inside it is the live graph's to undo.
+    canvas.clear();
+    addRoot(kFill, "fill0");
+    addNestedGroup();
+    ASSERT_TRUE(canvas.setCueByIndex(0));
+    canvas.groupPath = {1};
+    canvas.gIdx = 0;
+    canvas.deleteSelectedBoxes();
+    canvas.update();
+    canvas.clearCue();
+    canvas.stepGraphHistory(false);
+    EXPECT_EQ(names(liveGroup()->children), (std::vector<std::string>{"sa", "inv", "h"}));
+    canvas.groupPath.clear();
+}
+
+// Ungrouping a group that stands before the active box keeps that box on show.
+TEST_F(CueTest, UngroupingKeepsTheActiveRenderByUid) {
+    addNestedGroup();
+    addRoot(kFill, "fill1");
+    addRoot(kInvert, "inv2");
+    activeIndex = 2;
+    canvas.openNum = 0;
+    ASSERT_TRUE(canvas.ungroupSelectedBox());
+    EXPECT_EQ(names(canvas.boxes), (std::vector<std::string>{"sa", "inv", "h", "fill1", "inv2"}));
+    EXPECT_EQ(activeIndex, 4) << "still inv2";
+    // Ungrouping the active group itself shows its active box.
+    activeIndex = 2;
+    canvas.openNum = 2;
+    ASSERT_TRUE(canvas.ungroupSelectedBox());
+    EXPECT_EQ(root(size_t(activeIndex))->nombre, "sb");
+}
+
 TEST_F(CueTest, RevertingOneDraftPutsItBackAndClearsItsMarks) {
     addFiveBoxes();
     ASSERT_TRUE(canvas.setCueByIndex(0));
@@ -373,7 +526,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DeletionCase{"SeveralHighestFirst", 4, 4, 4, {0, 2}, {"inv1", "fill3", "inv4"}, 2, 2},
                       // The source index still names a box (another one now): the cue reopens there.
                       DeletionCase{"TheSourceIndexIsKept", 0, 1, 3, {1}, {"fill0", "mix2", "fill3", "inv4"}, 2, 1},
-                      DeletionCase{"EveryBox", 0, 0, 0, {0, 1, 2, 3, 4}, {}, 0, -1}),
+                      DeletionCase{"EveryBox", 0, 0, 0, {0, 1, 2, 3, 4}, {}, 0, -1},
+                      // The target goes: the box on show before the apply stays
+                      // on show, though the deletions moved it from 2 to 0.
+                      DeletionCase{"TheTargetGoesAndTheActiveBoxMoves", 2, 0, 0, {0, 1}, {"mix2", "fill3", "inv4"}, 0, 0}),
     [](const ::testing::TestParamInfo<DeletionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CueTest, CopyingParametersMatchesByNameThenPositionAndNeverAcrossKinds) {

@@ -249,6 +249,159 @@ TEST_F(InspectorInput, RebuildsDuringAGestureLeaveNothingPointingAtFreedRows) {
     mouseButton(0, 0, false);
 }
 
+// A graph gesture that crosses the inspector (a box carried over it, a link
+// pulled from an outlet, a marquee, a pan) leaves every value it passes; a
+// value bar being dragged keeps the pointer while it crosses the other rows.
+TEST_F(InspectorInput, GraphGesturesAndRowDragsDoNotEditTheRowsTheyCross) {
+    struct Case {
+        const char* name;
+        int button;
+        bool fromOutlet;
+        bool onEmptyCanvas;
+    };
+    const Case cases[] = {
+        {"box drag", 0, false, false},
+        {"link drag", 0, true, false},
+        {"marquee", 0, false, true},
+        {"pan with the right button", 2, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas.clear();
+        auto* box = new RKbox();
+        box->setup("", "A");
+        box->parameters.addFloat(0.3f, "red", false);
+        box->parameters.addFloat(0.6f, "green", false);
+        box->setPosition(300.0f, 300.0f);
+        canvas.boxes = {box};
+        select(0);
+        mouseTo(1.0f, 1.0f);
+        canvas.update();
+        canvas.drawInspector();
+
+        // The rows' bars, taken before anything rebuilds the widgets.
+        const glm::vec2 red{row(0)->valueSlider.x - row(0)->valueSlider.w * 0.3f, row(0)->valueSlider.y};
+        const glm::vec2 green{row(1)->valueSlider.x + row(1)->valueSlider.w * 0.3f, row(1)->valueSlider.y};
+        ASSERT_TRUE(canvas.inspectorViewport.inside(red.x, red.y));
+        const glm::vec2 start = c.onEmptyCanvas ? glm::vec2(150.0f, 700.0f)
+                                : c.fromOutlet  ? glm::vec2(box->getOutletHitRect().getCenter())
+                                                : glm::vec2(box->x, box->y);
+        mouseTo(start.x, start.y);
+        mouseButton(start.x, start.y, true, c.button);
+        canvas.editorMousePressed(c.button);
+        canvas.update();
+        canvas.drawInspector();
+        for (const glm::vec2& to : {red, green, red}) {
+            mouseTo(to.x, to.y);
+            canvas.editorMouseDragged(c.button);
+            canvas.update();
+            canvas.drawInspector();
+        }
+        mouseButton(red.x, red.y, false, c.button);
+        canvas.editorMouseReleased(c.button);
+        canvas.update();
+        EXPECT_FLOAT_EQ(box->parameters.getValue(0), 0.3f);
+        EXPECT_FLOAT_EQ(box->parameters.getValue(1), 0.6f);
+        EXPECT_EQ(canvas.pressedControllerIndex, -1);
+    }
+
+    // A press on the red bar, dragged down across green and back: red follows,
+    // green stays.
+    select(0);
+    canvas.update();
+    canvas.drawInspector();
+    RKbox* box = canvas.boxes[0];
+    const float left = row(0)->valueSlider.x - row(0)->valueSlider.w / 2.0f;
+    const float width = row(0)->valueSlider.w;
+    const float redY = row(0)->valueSlider.y;
+    const float greenY = row(1)->valueSlider.y;
+    mouseTo(left + 0.1f * width, redY);
+    mouseButton(left + 0.1f * width, redY, true);
+    canvas.editorMousePressed(0);
+    canvas.update();
+    canvas.drawInspector();
+    EXPECT_EQ(canvas.pressedControllerIndex, 0);
+    for (const float y : {greenY, greenY, redY}) {
+        mouseTo(left + 0.9f * width, y);
+        canvas.editorMouseDragged(0);
+        canvas.update();
+        canvas.drawInspector();
+    }
+    mouseButton(left + 0.9f * width, redY, false);
+    canvas.editorMouseReleased(0);
+    EXPECT_NEAR(box->parameters.getValue(0), 0.9f, 0.02f);
+    EXPECT_FLOAT_EQ(box->parameters.getValue(1), 0.6f);
+}
+
+// The widgets go with the box they were built for: a press on empty canvas,
+// the Delete key and a cue closing under another box's draft each leave no
+// widget pointing at parameters that are then freed (the sanitizer build
+// reads every frame below).
+TEST_F(InspectorInput, WidgetsGoWithTheInspectedBoxOrItsDrafts) {
+    const auto makeBox = [](const std::string& name, float x) {
+        auto* box = new RKbox();
+        box->setup("", name);
+        box->parameters.addFloat(0.3f, "gain", false);
+        box->parameters.addBool(true, "flip");
+        box->setPosition(x, 300.0f);
+        return box;
+    };
+    const auto frame = [&] {
+        canvas.update();
+        canvas.drawInspector();
+    };
+    const auto boundTo = [&](const RKbox* box) {
+        for (RKcontroller* c : canvas.controllers) {
+            if (!c->param) continue;
+            bool found = false;
+            for (int32_t i = 0; i < box->parameters.size(); ++i) {
+                found = found || c->param == &box->parameters.getParameter(i);
+            }
+            if (!found) return false;
+        }
+        return !canvas.controllers.empty();
+    };
+
+    // A press on empty canvas, then the box is freed.
+    canvas.boxes = {makeBox("A", 200.0f), makeBox("B", 450.0f)};
+    select(0);
+    ASSERT_TRUE(boundTo(canvas.boxes[0]));
+    clickAt(150.0f, 750.0f);
+    EXPECT_EQ(canvas.openNum, -1);
+    EXPECT_TRUE(canvas.controllers.empty());
+    ASSERT_TRUE(canvas.deleteLiveBoxAt(0, nullptr));
+    frame();
+
+    // The Delete key on another box than the inspected one; the inspected box
+    // then goes without a history entry.
+    canvas.boxes.push_back(makeBox("C", 700.0f));
+    select(1);
+    ASSERT_TRUE(boundTo(canvas.boxes[1]));
+    mouseTo(canvas.boxes[0]->x, canvas.boxes[0]->y);
+    canvas.deleteSelectedBoxes();
+    ASSERT_EQ(canvas.boxes.size(), 1u);
+    EXPECT_TRUE(canvas.controllers.empty());
+    ASSERT_TRUE(canvas.deleteLiveBoxAt(0, nullptr));
+    frame();
+
+    // A cue opened on box 0 while box 1 is inspected shows box 1's draft;
+    // closing it frees the draft and the rows come back to the live box.
+    canvas.boxes = {makeBox("D", 200.0f), makeBox("E", 450.0f)};
+    // Drafts of such boxes are plain boxes that copy the live picture.
+    for (RKbox* box : canvas.boxes) box->setTipo(int32_t(BoxKind::ndi));
+    activeIndex = 0;
+    select(1);
+    ASSERT_TRUE(canvas.beginCue(0));
+    frame();
+    ASSERT_NE(canvas.getSelectedBox(), canvas.boxes[1]) << "the inspector shows the draft";
+    ASSERT_TRUE(boundTo(canvas.getSelectedBox()));
+    canvas.clearCue();
+    EXPECT_TRUE(boundTo(canvas.boxes[1]));
+    frame();
+    mouseTo(1.0f, 1.0f);
+    frame();
+}
+
 TEST_F(InspectorInput, ExposeButtonsChangeThePresetAtOnceAndRebuildAfterRelease) {
     RKbox* inner = floatBox("inner", {"gain", "mix"});
     RKbox_preset* group = presetBox("G", {inner});

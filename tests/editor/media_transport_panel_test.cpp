@@ -80,6 +80,16 @@ public:
         return canvas.mediaTransportPressed();
     }
     bool pressOn(const ofRectangle& r) { return pressAt(r.x + r.width / 2, r.y + r.height / 2); }
+    // The left button held and moved to x, as the editor's drag handling gets it.
+    void dragTo(float x) {
+        setMouseOverride({x, canvas.transportPanelRect.y + 5});
+        canvas.editorMouseDragged(0);
+    }
+    void release() {
+        canvas.editorMouseReleased(0);
+        EXPECT_FALSE(canvas.mediaDragActive);
+        EXPECT_EQ(canvas.mediaDragTarget, 0);
+    }
     void keys(const std::string& typed) {
         for (char c : typed) canvas.mediaFieldKey(c);
     }
@@ -101,7 +111,8 @@ TEST_F(TransportPanel, PressesChangeTheTransport) {
          [&](TransportPanel& f) { return f.pressAt(c.transportFitRect.getRight() - 2, c.transportFitRect.y + 5); },
          [&](TransportPanel& f) {
              EXPECT_EQ(f.t().fitmode, 4);
-             EXPECT_EQ(c.mediaDragTarget, 5);
+             f.dragTo(c.transportFitRect.x + c.transportFitRect.width * 0.5f);
+             EXPECT_EQ(f.t().fitmode, 2) << "the drag follows along the strip";
          }},
         {"first fifth of the fit strip is CUSTOM", [](TransportPanel&) {},
          [&](TransportPanel& f) { return f.pressAt(c.transportFitRect.x + 2, c.transportFitRect.y + 5); },
@@ -130,7 +141,10 @@ TEST_F(TransportPanel, PressesChangeTheTransport) {
          [&](TransportPanel& f) { return f.pressAt(c.transportRateRect.x + 0.5f, c.transportRateRect.y + 5); },
          [&](TransportPanel& f) {
              EXPECT_NEAR(f.t().rate, 0.25f, 0.05f);
-             EXPECT_EQ(c.mediaDragTarget, 3);
+             f.dragTo(c.transportRateRect.x + c.transportRateRect.width * 0.5f);
+             EXPECT_NEAR(f.t().rate, 2.125f, 0.01f);
+             f.dragTo(c.transportRateRect.getRight() + 40.0f);
+             EXPECT_FLOAT_EQ(f.t().rate, 4.0f) << "clamped past the end";
          }},
         {"IN at a playhead beyond OUT moves OUT too",
          [](TransportPanel& f) {
@@ -186,8 +200,10 @@ TEST_F(TransportPanel, PressesChangeTheTransport) {
          },
          [&](TransportPanel& f) {
              EXPECT_FLOAT_EQ(f.t().position, 0.5f);
-             EXPECT_TRUE(c.mediaDragActive);
-             EXPECT_EQ(c.mediaDragTarget, 0);
+             f.dragTo(c.transportTimelineRect.x + c.transportTimelineRect.width * 0.25f);
+             EXPECT_FLOAT_EQ(f.t().position, 0.25f) << "scrubbing moves the playhead";
+             f.dragTo(c.transportTimelineRect.getRight() - 1.0f);
+             EXPECT_FLOAT_EQ(f.t().position, 0.5f) << "kept inside IN..OUT";
          }},
         {"a press on the bare panel is taken and changes nothing", [](TransportPanel&) {},
          [&](TransportPanel& f) { return f.pressAt(c.transportPanelRect.getRight() - 3, c.transportPanelRect.y + 3); },
@@ -202,6 +218,11 @@ TEST_F(TransportPanel, PressesChangeTheTransport) {
         k.arrange(*this);
         EXPECT_TRUE(k.press(*this));
         k.check(*this);
+        release();
+        const MediaTransport after = t();
+        dragTo(c.transportTimelineRect.x + 3.0f);
+        EXPECT_FLOAT_EQ(t().position, after.position) << "a drag after the release moves nothing";
+        EXPECT_FLOAT_EQ(t().rate, after.rate);
     }
     EXPECT_FALSE(pressAt(canvas.transportPanelRect.x - 5, canvas.transportPanelRect.y + 5)) << "outside the panel";
 }
@@ -220,9 +241,27 @@ TEST_F(TransportPanel, CloseRangeHandlesPickBySide) {
     };
     for (const Case& c : {Case{1.0f, 2}, Case{-1.0f, 1}, Case{0.0f, 2}, Case{5.0f, 2}, Case{-6.0f, 1}}) {
         SCOPED_TRACE(c.dx);
-        canvas.mediaDragTarget = -1;
+        t().rangein = 0.5f;
+        t().rangeout = 0.51f;
         ASSERT_TRUE(pressAt(inX + c.dx, line.y + 5));
-        EXPECT_EQ(canvas.mediaDragTarget, c.target);
+        // The picked edge follows the drag and pushes the other one.
+        dragTo(line.x + 0.8f * line.width);
+        if (c.target == 2) {
+            EXPECT_FLOAT_EQ(t().rangein, 0.5f);
+            EXPECT_FLOAT_EQ(t().rangeout, 0.8f);
+        } else {
+            EXPECT_FLOAT_EQ(t().rangein, 0.8f);
+            EXPECT_FLOAT_EQ(t().rangeout, 0.8f);
+        }
+        dragTo(line.x + 0.2f * line.width);
+        if (c.target == 2) {
+            EXPECT_FLOAT_EQ(t().rangein, 0.2f) << "OUT below IN lowers IN";
+            EXPECT_FLOAT_EQ(t().rangeout, 0.2f);
+        } else {
+            EXPECT_FLOAT_EQ(t().rangein, 0.2f);
+            EXPECT_FLOAT_EQ(t().rangeout, 0.8f);
+        }
+        release();
     }
 }
 

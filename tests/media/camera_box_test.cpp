@@ -13,6 +13,7 @@
 #include "media/RKCameraCaptureSource.h"
 #include "media/RKbox_cam.h"
 #include "platform/time.h"
+#include "preview_status.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
@@ -212,6 +213,38 @@ TEST_F(CameraBox, NoDevicesHoldsNothingAndRendersBlack) {
     EXPECT_FALSE(box->source);
     EXPECT_EQ(box->deviceCount, 0);
     morvane::test::expectColourNear(at(*box, 4, 4), kBlack, 0);
+}
+
+// A camera that is missing, cannot be opened or is lost says so on its box
+// (a strip over the bottom of the preview) and in the inspector; a streaming
+// one shows only its picture.
+TEST_F(CameraBox, AMissingOrUnopenedCameraSaysSoOnTheBox) {
+    struct Case {
+        const char* name;
+        bool anyCamera, refuses;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"no camera at all", false, false, "No camera found"},
+        {"held by another program", true, true, "synthetic device refuses to open"},
+        {"streaming", true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SyntheticCameras::Device> devices;
+        if (c.anyCamera) devices.push_back(camera(3, "desk"));
+        SyntheticCameras& cams = useCameras(devices);
+        if (c.refuses) cams.device(3).refusesToOpen = true;
+        if (c.anyCamera) cams.publish(3, kBlue);
+        auto box = makeBox();
+        frame({box.get()});
+        frame({box.get()});
+        EXPECT_EQ(box->statusText(), c.status);
+        const ofColor picture = std::string(c.status).empty() ? kBlue : kBlack;
+        morvane::test::expectColourNear(at(*box, 4, 4), picture, 0);
+        const ofColor shown = std::string(c.status).empty() ? picture : morvane::test::statusStripOver(picture);
+        morvane::test::expectColourNear(morvane::test::previewStripPixel(*box), shown, 3);
+    }
 }
 
 TEST_F(CameraBox, ThePictureIsStretchedOrPlacedAndFreezesWhenOff) {

@@ -124,6 +124,8 @@ TEST_F(CamDepthBox, RendersAGreyDepthFeedsItBackAndAlternatesTheMotionPair) {
     for (int x = 0; x < 8; ++x) coloured = coloured || !grey(morvane::test::fboPixel(box->fbo, x, 4));
     EXPECT_TRUE(coloured);
     EXPECT_TRUE(grey(morvane::test::fboPixel(box->previousDepth, 3, 4)));
+    // Every pass (motion, depth, heat ramp) unbinds the pictures it bound.
+    EXPECT_EQ(morvane::test::boundTextureUnits(8), 0);
 }
 
 TEST_F(CamDepthBox, FollowsTheRenderSizeAndRendersNothingUnscheduledOrOff) {

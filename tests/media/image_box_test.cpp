@@ -19,6 +19,7 @@
 #include "platform/image_gif.h"
 #include "platform/xml.h"
 #include "support/fbo_pixels.h"
+#include "support/gif_bytes.h"
 #include "support/gl_context.h"
 #include "support/render_size.h"
 #include "support/test_paths.h"
@@ -192,7 +193,7 @@ TEST_F(ImageBox, GifDecodesIntoTimedFramesAndSteps) {
     EXPECT_NEAR(box.transport.position, 0.5f, 1e-6);
 }
 
-TEST_F(ImageBox, ShortDelaysPlayForTenMilliseconds) {
+TEST_F(ImageBox, ShortDelaysPlayForTenMillisecondsMissingOnesForAHundred) {
     writeGif(dir_ / "fast.gif", {kRed, kGreen, kBlue}, {0, 30, 200});
     const GifDataRef data = decodeGif(gifCanonicalPath((dir_ / "fast.gif").string()));
     ASSERT_TRUE(data);
@@ -202,6 +203,18 @@ TEST_F(ImageBox, ShortDelaysPlayForTenMilliseconds) {
     EXPECT_NEAR(data->frameEndTimes[2], 0.24, 1e-9);
     EXPECT_NEAR(data->totalDuration, 0.24, 1e-9);
     EXPECT_EQ(data->byteSize, 3u * 2 * 2 * 4);
+
+    // A frame the file gives no delay at all shows for 100 ms.
+    const fs::path bare = dir_ / "bare.gif";
+    const std::vector<uint8_t> bytes =
+        morvane::test::gifBytes(2, 2, {{0, 0, 2, 2, -1, 0}, {0, 0, 2, 2, 0, 1}, {0, 0, 2, 2, -1, 2}});
+    std::ofstream(bare, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const GifDataRef bareData = decodeGif(gifCanonicalPath(bare.string()));
+    ASSERT_TRUE(bareData);
+    ASSERT_EQ(bareData->frameEndTimes.size(), 3u);
+    EXPECT_NEAR(bareData->frameEndTimes[0], 0.1, 1e-9);
+    EXPECT_NEAR(bareData->frameEndTimes[1], 0.11, 1e-9);
+    EXPECT_NEAR(bareData->frameEndTimes[2], 0.21, 1e-9);
 }
 
 TEST_F(ImageBox, GifPlaybackAtTheRangeEdges) {

@@ -103,6 +103,7 @@ TEST_F(PointCloudBox, ShowsWhyItCannotDrawUntilDepthAndIntrinsicsArrive) {
     EXPECT_EQ(box->statusText(), "STREAMING");
     ASSERT_TRUE(box->readyToDraw());
     EXPECT_GT(litPixels(*box), 50) << "points drawn";
+    EXPECT_EQ(morvane::test::boundTextureUnits(8), 0) << "the depth texture is unbound after the pass";
     EXPECT_EQ(log.count(OF_LOG_NOTICE, "RKbox_pointercloud"), 1) << "intrinsics logged when they become valid";
 
     // A depth frame of another size is ignored; the last one stays.

@@ -28,6 +28,7 @@
 #include "media/ReceiverRender.h"
 #include "platform/shared_frame.h"
 #include "platform/window.h"
+#include "preview_status.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 #include "support/render_size.h"
@@ -388,6 +389,8 @@ TEST_F(ReceiverBox, SpoutConnectsTakesTheSendersNameAndFollowsIt) {
     EXPECT_FALSE(box.connected);
     EXPECT_EQ(box.receiverStatus(), RKbox_spout::kNoSenderText);
     morvane::test::expectColourNear(at(box, 4, 4), kRed, 2);
+    // The box itself says so, over the last picture.
+    morvane::test::expectColourNear(morvane::test::previewStripPixel(box), morvane::test::statusStripOver(kRed), 3);
 
     // Back under the same name: connected again without touching `reciever`.
     s.start(4, 2, kGreen);
@@ -396,6 +399,7 @@ TEST_F(ReceiverBox, SpoutConnectsTakesTheSendersNameAndFollowsIt) {
     EXPECT_EQ(box.nombre, name);
     EXPECT_EQ(box.receiverStatus(), "");
     morvane::test::expectColourNear(at(box, 4, 4), kGreen, 2);
+    morvane::test::expectColourNear(morvane::test::previewStripPixel(box), kGreen, 3);
 }
 
 TEST_F(ReceiverBox, SpoutFollowsANewSizeAndResizesTheMainWindow) {

@@ -152,6 +152,11 @@ TEST_F(VideoBox, PlaysInsideTheRangeByTheLoopMode) {
     ASSERT_TRUE(pumpUntil(box, [&] { return !box.transport.playing; }));
     EXPECT_FLOAT_EQ(box.transport.position, 0.4f);
     EXPECT_FALSE(box.parameters.getBool(kPlay));
+    // Held on OUT it does not seek again frame after frame.
+    const uint64_t seeks = box.player.getSeekCount();
+    pumpUntil(box, [] { return false; }, 150);
+    EXPECT_EQ(box.player.getSeekCount(), seeks);
+    EXPECT_FLOAT_EQ(box.transport.position, 0.4f);
 
     // Ping-pong turns at OUT and plays backwards.
     box.transport.loopmode = int32_t(MediaLoopMode::PingPong);

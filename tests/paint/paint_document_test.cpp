@@ -17,6 +17,9 @@
 #include "paint/PaintEdit.h"
 #include "paint/PaintPointRun.h"
 #include "paint/PaintStrokeOps.h"
+#include "paint/RKbox_paint.h"
+#include "platform/gl/mesh.h"
+#include "platform/gl/path.h"
 
 namespace {
 
@@ -767,3 +770,64 @@ TEST(PaintStrokes, ColourBytesAndFloodScan) {
 }
 
 }  // namespace
+
+// ---- Stroke geometry (triangles only, no drawing) ----
+
+namespace {
+
+RKPaintStroke with(std::initializer_list<RKPaintPoint> pts, float size, int32_t tool = 0) {
+    RKPaintStroke s;
+    s.points = pts;
+    s.size = size;
+    s.tool = tool;
+    return s;
+}
+
+size_t triangleVertices(const RKPaintStroke& s, float w, float h) {
+    ofMesh mesh(OF_PRIMITIVE_TRIANGLES);
+    appendStrokeGeometry(mesh, s, w, h, nullptr);
+    return mesh.getNumVertices();
+}
+
+}  // namespace
+
+TEST(PaintStrokeGeometry, DiscsQuadsAndFilledShapes) {
+    // On a 1000-pixel-wide target a size of 0.01 is a radius of 10 pixels,
+    // whose circles take 15 segments; tiny radii take the 12-segment minimum
+    // and large ones at most 64.
+    const struct {
+        const char* name;
+        RKPaintStroke stroke;
+        size_t vertices;
+    } rows[] = {
+        {"one point is a disc", with({{0.5f, 0.5f, 1}}, 0.01f), 15 * 3},
+        {"a segment is a quad and two discs", with({{0.1f, 0.5f, 1}, {0.9f, 0.5f, 1}}, 0.01f), 6 + 2 * 15 * 3},
+        {"coincident points draw only discs", with({{0.5f, 0.5f, 1}, {0.5f, 0.5f, 1}}, 0.01f), 2 * 15 * 3},
+        {"a radius below half a pixel is half a pixel", with({{0.5f, 0.5f, 1}}, 0.0f), 12 * 3},
+        {"circles stop at 64 segments", with({{0.5f, 0.5f, 1}}, 0.5f), 64 * 3},
+        {"selection outlines draw nothing", with({{0.1f, 0.1f, 1}, {0.9f, 0.9f, 1}}, 0.01f, 9), 0},
+        {"an empty stroke draws nothing", with({}, 0.01f), 0},
+        {"a pen square is two triangles",
+         with({{0.1f, 0.1f, 1}, {0.9f, 0.1f, 1}, {0.9f, 0.9f, 1}, {0.1f, 0.9f, 1}}, 0.01f, 7), 6},
+    };
+    for (const auto& r : rows) EXPECT_EQ(triangleVertices(r.stroke, 1000.0f, 500.0f), r.vertices) << r.name;
+
+    // A bucket region's inner contour is a hole (odd winding); a pen shape
+    // crossing itself fills by the non-zero rule.
+    RKPaintStroke region = with({{0.1f, 0.1f, 1}, {0.9f, 0.1f, 1}, {0.9f, 0.9f, 1}, {0.1f, 0.9f, 1}}, 0.01f, 10);
+    region.contours.push_back({{0.4f, 0.4f, 1}, {0.6f, 0.4f, 1}, {0.6f, 0.6f, 1}, {0.4f, 0.6f, 1}});
+    const ofPath holed = buildFillPath(region, 100.0f, 100.0f);
+    EXPECT_EQ(holed.getWindingMode(), OF_POLY_WINDING_ODD);
+    EXPECT_EQ(holed.getOutline().size(), 2u);
+    double area = 0.0;
+    const auto& v = holed.getTessellation().getVertices();
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        area +=
+            std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) /
+            2.0;
+    }
+    EXPECT_NEAR(area, 80.0 * 80.0 - 20.0 * 20.0, 1.0);
+    EXPECT_EQ(
+        buildFillPath(with({{0.1f, 0.1f, 1}, {0.9f, 0.1f, 1}, {0.5f, 0.9f, 1}}, 0.01f, 7), 10, 10).getWindingMode(),
+        OF_POLY_WINDING_NONZERO);
+}

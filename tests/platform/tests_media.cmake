@@ -14,3 +14,6 @@ morvane_add_test(platform_media_gl_tests
 morvane_add_test(platform_video_sound_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/media/video_sound_jack_test.cpp
 )
+# It starts a JACK server of its own on the machine's shared sound server
+# registry: it runs, and is retried once, with the whole-application tests.
+set_tests_properties(platform_video_sound_tests PROPERTIES LABELS whole_app)

@@ -189,6 +189,48 @@ TEST_F(KeymapScreenTest, TypingIntoAnAddShaderRow) {
     EXPECT_EQ(keymap.screen.editRow, 0);
 }
 
+// With the conflict dialog open, Enter on the focused custom bind must not arm
+// its relearn (Replace would then overwrite that bind), nor Delete remove it;
+// Escape closes the dialog and leaves the focus for the rows.
+TEST_F(KeymapScreenTest, TheConflictDialogTakesEveryKeyAndEscapeClosesIt) {
+    addBox("A");
+    addBox("B");
+    keymap.bindings = {binding("cc", 7, MidiAction::Bypass, "B"), binding("note", 36, MidiAction::Pause, "B")};
+    keymap.screen.customRowsValid = false;
+    keymap.screen.focusSection = S::CustomRows;
+    keymap.screen.focusRow = 0;
+    keymap.learnTarget.action = MidiAction::Bypass;
+    keymap.learnTarget.boxName = "A";
+    keymap.learning = true;
+    note(36);
+    frame();
+    ASSERT_TRUE(keymap.conflictOpen);
+    for (int k : std::initializer_list<int>{OF_KEY_RETURN, OF_KEY_DEL, OF_KEY_BACKSPACE, OF_KEY_DOWN, OF_KEY_TAB, int('x')}) {
+        EXPECT_TRUE(key(k)) << k;
+    }
+    EXPECT_TRUE(keymap.conflictOpen);
+    EXPECT_FALSE(keymap.learning);
+    EXPECT_EQ(keymap.learnTarget.replaceIndex, -1);
+    EXPECT_EQ(keymap.bindings.size(), 2u);
+    EXPECT_EQ(keymap.screen.focusRow, 0);
+
+    // Replace puts the new bind in place of the one on note 36 only.
+    keymap.resolveConflict(MidiConflictChoice::Replace);
+    ASSERT_EQ(keymap.bindings.size(), 2u);
+    EXPECT_EQ(keymap.bindings[0].number, 7);
+    EXPECT_EQ(keymap.bindings[0].box, "B");
+    EXPECT_EQ(keymap.bindings[1].box, "A");
+
+    keymap.learning = true;
+    note(36);
+    frame();
+    ASSERT_TRUE(keymap.conflictOpen);
+    EXPECT_TRUE(key(OF_KEY_ESC));
+    EXPECT_FALSE(keymap.conflictOpen);
+    EXPECT_FALSE(keymap.learning);
+    EXPECT_EQ(keymap.screen.focusSection, S::CustomRows) << "the first Escape only closed the dialog";
+}
+
 TEST_F(KeymapScreenTest, KeysOnlyWhileTheScreenIsShown) {
     keymap.screenActive = false;
     EXPECT_FALSE(key(OF_KEY_DOWN));

@@ -310,6 +310,41 @@ TEST_F(CodeEditor, AFailedSaveKeepsTheDocumentChangedAndSaysSo) {
     EXPECT_FALSE(editor.saveCurrentDocument());
 }
 
+// The middle of the status bar: a failed save first, then the compile error
+// the boxes report for the file, then the changed mark.
+TEST_F(CodeEditor, TheStatusBarTellsOfAFailedSaveACompileErrorOrChanges) {
+    const std::string path = (dir / "status.frag").string();
+    std::ofstream(path) << "void main() {}";
+    editor.openCodeDocument(path, "status");
+    CodeDocument& doc = *editor.currentDocument();
+    std::string asked;
+    const struct {
+        const char* name;
+        std::string saveError, compileError;
+        bool dirty;
+        std::string shown;
+    } cases[] = {
+        {"clean", "", "", false, ""},
+        {"changed", "", "", true, kModifiedMark},
+        {"does not compile", "", "SHADER ERROR: 0:1(12): error: syntax error", true,
+         "SHADER ERROR: 0:1(12): error: syntax error"},
+        {"failed save first", "Could not save status.frag", "SHADER ERROR: x", true, "Could not save status.frag"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.saveError = c.saveError;
+        doc.dirty = c.dirty;
+        editor.compileErrorFor = [&](const std::string& p) {
+            asked = p;
+            return c.compileError;
+        };
+        EXPECT_EQ(editor.statusBarMessage(doc), c.shown);
+        EXPECT_EQ(asked, c.saveError.empty() ? path : "");
+        asked.clear();
+    }
+    editor.saveError.clear();
+}
+
 TEST_F(CodeEditor, WheelZoomsScrollsAndStopsAtItsLimits) {
     std::string text;
     for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\n";

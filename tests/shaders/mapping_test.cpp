@@ -208,6 +208,43 @@ TEST(Mapping, XmlReadingClampsAndKeepsWhatIsMissing) {
     EXPECT_FALSE(state.layers[3].masks[0].closed);
 }
 
+TEST(Mapping, XmlNumbersThatAreNotFiniteOrAbsurdCountAsMissing) {
+    const char* text = R"(<box><advancedMapping>
+  <guideOpacity>nan</guideOpacity>
+  <layer><index>0</index>
+    <surface><corner0><x>nan</x><y>0.1</y></corner0><corner1><x>0.9</x><y>inf</y></corner1>
+      <corner2><x>1e30</x><y>1</y></corner2><corner3><x>0.1</x><y>0.9</y></corner3></surface>
+    <mask><path><closed>1</closed>
+      <point><anchor><x>0.2</x><y>0.2</y></anchor><in><x>-inf</x><y>0</y></in></point>
+      <point><anchor><x>nan</x><y>nan</y></anchor></point>
+    </path></mask>
+  </layer>
+</advancedMapping></box>)";
+    ofXml doc;
+    ASSERT_TRUE(doc.parse(text));
+    MappingState state;
+    for (MappingLayer& layer : state.layers) layer.surface = defaultMappingSurface();
+    ASSERT_TRUE(loadMappingXml(doc.getChild("box"), state));
+    EXPECT_FLOAT_EQ(state.guideOpacity, 0.55f);
+    expectPoint(state.layers[0].surface[0], {0.0f, 0.0f}, "nan keeps c0");
+    expectPoint(state.layers[0].surface[1], {1.0f, 0.0f}, "inf keeps c1");
+    expectPoint(state.layers[0].surface[2], {1.0f, 1.0f}, "1e30 keeps c2");
+    expectPoint(state.layers[0].surface[3], {0.1f, 0.9f}, "a usable point is read");
+    ASSERT_EQ(state.layers[0].masks.size(), 1u);
+    expectPoint(state.layers[0].masks[0].points[0].in, {0.2f, 0.2f}, "a bad handle falls back to the anchor");
+    expectPoint(state.layers[0].masks[0].points[1].anchor, {0.0f, 0.0f}, "a bad anchor is a missing one");
+
+    // A state that somehow holds NaN is written without it.
+    state.layers[2].surface[5] = {NAN, INFINITY};
+    state.guideOpacity = NAN;
+    ofXml out;
+    ofXml box = out.appendChild("box");
+    saveMappingXml(box, state);
+    const std::string written = out.toString();
+    EXPECT_EQ(written.find("nan"), std::string::npos);
+    EXPECT_EQ(written.find("inf"), std::string::npos);
+}
+
 class MappingGl : public ::testing::Test {
 protected:
     void SetUp() override {

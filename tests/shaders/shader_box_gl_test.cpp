@@ -320,6 +320,8 @@ void main() { outputColor = vec4(level, 0.0, 0.0, 1.0); }
     EXPECT_EQ(box.getStatus(), ShaderStatus::compileFailed);
     EXPECT_EQ(box.getStatusText(), "SHADER ERROR");
     EXPECT_FALSE(box.getStatusDetail().empty());
+    // The code editor's status bar gets the status and the compiler's first line.
+    EXPECT_EQ(box.compileErrorLine().rfind("SHADER ERROR: ", 0), 0u) << box.compileErrorLine();
     EXPECT_TRUE(consoleHas("FALLOO HEAVY "));
     EXPECT_TRUE(logMentions("fails.frag"));
     // Parameters and ports from the file stay usable; nothing is drawn.
@@ -334,6 +336,7 @@ void main() { outputColor = vec4(level, 0.0, 0.0, 1.0); }
     box.reload();
     EXPECT_EQ(box.getStatus(), ShaderStatus::ok);
     EXPECT_EQ(box.getStatusText(), "");
+    EXPECT_EQ(box.compileErrorLine(), "");
     box.update();
     expectColour(pixel(box.fbo, 1, 1), ofColor(128, 0, 0, 255));
 
@@ -348,6 +351,37 @@ void main() { outputColor = vec4(level, 0.0, 0.0, 1.0); }
     box.parameters.setValue(1.0f, 0);
     box.update();
     expectColour(pixel(box.fbo, 1, 1), ofColor(255, 0, 0, 255));
+}
+
+// Every status fits the box width and stays clear of the box index written
+// near the bottom of the box (cy + h / 2 - 8, about 10 px tall).
+TEST(ShaderStatusLabel, FitsTheBoxAndLeavesTheIndexClear) {
+    const auto measure = [](const std::string& text) { return 6.0f * float(text.size()); };
+    const float cx = 200.0f, cy = 100.0f, w = 95.0f, h = 115.0f;
+    const float previewCentre = cy + 30.0f / 2.0f - 3.0f;
+    const float indexTop = cy + h / 2.0f - 8.0f - 10.0f;
+    const struct {
+        const char* status;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"FILE NOT FOUND", {"FILE NOT", "FOUND"}},
+        {"SHADER ERROR", {"SHADER ERROR"}},
+        {"SHADER ERROR (OLD RUNS)", {"SHADER ERROR", "(OLD RUNS)"}},
+        {"UNBREAKABLESTATUSWORD", {"UNBREAKABLE.."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        const ShaderStatusLabel label = layoutShaderStatusLabel(c.status, cx, previewCentre, w, 10.0f, measure);
+        EXPECT_EQ(label.lines, c.lines);
+        ASSERT_EQ(label.baselines.size(), label.lines.size());
+        EXPECT_GE(label.band.getLeft(), cx - w / 2.0f);
+        EXPECT_LE(label.band.getRight(), cx + w / 2.0f);
+        EXPECT_LT(label.band.getBottom(), indexTop);
+        for (float baseline : label.baselines) {
+            EXPECT_GT(baseline, label.band.getTop());
+            EXPECT_LE(baseline, label.band.getBottom());
+        }
+    }
 }
 
 TEST_F(ShaderBoxGl, EmptyAndMissingFilesAreAStatusNotAFault) {

@@ -29,4 +29,18 @@ inline void expectColourNear(const ofColor& got, const ofColor& want, int tolera
     EXPECT_NEAR(got.a, want.a, tolerance);
 }
 
+// How many of the first `units` texture units have a 2D texture bound: a pass
+// that unbinds what it bound leaves 0.
+inline int boundTextureUnits(int units) {
+    int bound = 0;
+    for (int unit = 0; unit < units; ++unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        GLint name = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+        bound += name != 0 ? 1 : 0;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    return bound;
+}
+
 }  // namespace morvane::test

@@ -55,7 +55,7 @@ void main() {
     float vertical = pisoAbajo > 0.5 ? uv.y : 1.0 - uv.y;
     float saturation = max(max(centre.r, centre.g), centre.b) - min(min(centre.r, centre.g), centre.b);
     float haze = clamp(1.0 - saturation * 2.0 - detail, 0.0, 1.0);
-    float parallax = texture(movimiento, uv).r;
+    float parallax = texture(movimiento, uv).g;
 
     float weights = pesoFoco + pesoBrillo + pesoVertical + pesoParalaje + pesoAire;
     float depth = pesoFoco * detail + pesoBrillo * mean + pesoVertical * vertical + pesoParalaje * parallax +

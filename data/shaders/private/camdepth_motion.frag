@@ -1,7 +1,7 @@
 #version 150
-// Motion energy of the camera picture at a quarter of the box size. Red keeps
-// a decaying trace of how much each place moved (parallax: near things move
-// more across the picture); green holds this frame's brightness, which the
+// Motion energy of the camera picture at a quarter of the box size. Green
+// keeps a decaying trace of how much each place moved (parallax: near things
+// move more across the picture); red holds this frame's brightness, which the
 // next frame compares against.
 
 uniform sampler2D camara;
@@ -27,7 +27,7 @@ void main() {
     }
     luma /= 9.0;
     vec4 previous = texture(anterior, texCoordVarying);
-    float moved = clamp(abs(luma - previous.g) * ganancia, 0.0, 1.0);
-    float energy = max(moved, previous.r * retencion);
-    outputColor = vec4(energy, luma, 0.0, 1.0);
+    float moved = clamp(abs(luma - previous.r) * ganancia, 0.0, 1.0);
+    float energy = max(moved, previous.g * retencion);
+    outputColor = vec4(luma, energy, 0.0, 1.0);
 }

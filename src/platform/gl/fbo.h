@@ -81,6 +81,8 @@ public:
     float getHeight() const { return float(settings_.height); }
     // Samples actually used (0 when not multisampled).
     int getNumSamples() const { return isAllocated() ? settings_.numSamples : 0; }
+    // What the last allocate asked for (samples as granted).
+    const ofFboSettings& getSettings() const { return settings_; }
     // The framebuffer drawing goes to (the multisampled one when multisampled); 0 when not allocated.
     GLuint getId() const { return msaaFbo_ != 0 ? msaaFbo_ : fbo_; }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/gif_bytes.h"
 #include "support/log_capture.h"
 #include "platform/image_gif.h"
 #include "support/test_paths.h"
@@ -230,6 +231,70 @@ TEST(GifFrames, ComposesOffsetsAndDisposalMethods) {
         }
         EXPECT_EQ(seen, expected[f]);
     }
+}
+
+// What encoders seldom write: a frame without any delay, a frame past the
+// logical screen, a frame the decoder cannot read (zero size). Each frame's
+// colour, size and delay as read, '-' for a frame left out.
+TEST(GifFrames, MissingDelaysGrowingCanvasAndUndecodableFrames) {
+    using morvane::test::GifFrameBytes;
+    const fs::path dir = morvane::test::makeScratchDir("gif_odd_frames");
+    struct Expected {
+        int width, height, delayMs;
+        ofColor topLeft, bottomRight;
+    };
+    const ofColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0), clear(0, 0, 0, 0);
+    struct Case {
+        const char* name;
+        uint16_t width, height;
+        std::vector<GifFrameBytes> frames;
+        std::vector<Expected> expected;
+    };
+    const Case cases[] = {
+        {"no control block means no delay, 0 stays 0",
+         4, 4,
+         {{0, 0, 4, 4, -1, 0}, {0, 0, 4, 4, 0, 1}, {0, 0, 4, 4, 7, 2}},
+         {{4, 4, -1, red, red}, {4, 4, 0, blue, blue}, {4, 4, 70, green, green}}},
+        {"a frame past the logical screen grows the canvas for it and the frames after",
+         4, 4,
+         {{0, 0, 4, 4, 10, 0}, {3, 3, 3, 2, 10, 1}, {0, 0, 1, 1, 10, 2}},
+         {{4, 4, 100, red, red}, {6, 5, 100, red, blue}, {6, 5, 100, green, blue}}},
+        {"an undecodable frame is skipped and the others play",
+         4, 4,
+         {{0, 0, 4, 4, 10, 0}, {0, 0, 0, 0, 10, 1}, {2, 2, 2, 2, 20, 2}},
+         {{4, 4, 100, red, red}, {4, 4, 200, red, green}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / (std::to_string(&c - cases) + ".gif");
+        writeFile(file, morvane::test::gifBytes(c.width, c.height, c.frames));
+        LogCapture log;
+        ofGifFrames gif;
+        ASSERT_TRUE(gif.load(file.string())) << gif.getError();
+        EXPECT_EQ(log.errors("ofGifFrames"), 0);
+        ASSERT_EQ(gif.getNumFrames(), int(c.expected.size()));
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Expected& e = c.expected[i];
+            const ofPixels& p = gif.getFrame(int(i)).pixels;
+            EXPECT_EQ(p.getWidth(), e.width);
+            EXPECT_EQ(p.getHeight(), e.height);
+            EXPECT_EQ(gif.getFrame(int(i)).delayMs, e.delayMs);
+            EXPECT_EQ(p.getColor(0, 0), e.topLeft);
+            EXPECT_EQ(p.getColor(e.width - 1, e.height - 1), e.bottomRight);
+        }
+        // The area a grown canvas adds is transparent where no frame drew.
+        if (gif.getFrame(gif.getNumFrames() - 1).pixels.getWidth() > c.width) {
+            EXPECT_EQ(gif.getFrame(1).pixels.getColor(5, 0), clear);
+        }
+    }
+
+    // Only undecodable frames: nothing to show, one error.
+    writeFile(dir / "none.gif", morvane::test::gifBytes(4, 4, {{0, 0, 0, 0, 10, 1}, {0, 0, 0, 0, 10, 2}}));
+    LogCapture log;
+    ofGifFrames none;
+    EXPECT_FALSE(none.load((dir / "none.gif").string()));
+    EXPECT_EQ(log.errors("ofGifFrames"), 1);
 }
 
 TEST(GifFrames, FailuresLogAndLeaveNothing) {

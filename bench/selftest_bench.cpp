@@ -1,0 +1,81 @@
+// The persistence self-test's wall time against the program's time from start
+// to its first frame, on the repository's data folder (a timed run).
+//
+// Each sample is one child process, measured from fork to exit: either the
+// application started with MORVANE_PERSISTENCE_TEST set (setup runs every case
+// and ends the process), or started plainly and ended right after its first
+// main-loop step (setup, default composition, first update and draw). Three
+// rounds of each, taken in turn so that a busy machine slows both alike;
+// medians are compared.
+//
+// Run: xvfb-run -a build/bench/selftest_bench
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "app/ofApp.h"
+#include "bench_support.h"
+#include "platform/app.h"
+#include "platform/window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 3;
+
+[[noreturn]] void runChild(bool selfTest) {
+    if (selfTest) {
+        setenv("MORVANE_PERSISTENCE_TEST", "1", 1);
+    } else {
+        unsetenv("MORVANE_PERSISTENCE_TEST");
+    }
+    ofGLFWWindowSettings settings;
+    settings.setGLVersion(3, 2);
+    settings.setSize(640, 480);
+    auto window = ofCreateWindow(settings);
+    if (!window->isValid()) _exit(2);
+    ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
+    ofSetConsoleSink([](const std::string&) {});
+    ofSetLogLevel(OF_LOG_WARNING);
+    auto app = std::make_shared<ofApp>();
+    app->mainWindow = window;
+    ofRunApp(window, app);
+    ofMainLoopStep();
+    // No shutdown: the settings and keymap are left as they were.
+    _exit(0);
+}
+
+// Seconds from fork to the child's exit; its exit status in `status`.
+double timeChild(bool selfTest, int& status) {
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) runChild(selfTest);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+    std::vector<double> selfTest;
+    std::vector<double> firstFrame;
+    for (int round = 0; round < kRounds; ++round) {
+        int status = 0;
+        selfTest.push_back(timeChild(true, status));
+        std::printf("round %d: self-test %.2f s (exit %d)", round + 1, selfTest.back(), status);
+        firstFrame.push_back(timeChild(false, status));
+        std::printf(", first frame %.2f s (exit %d)\n", firstFrame.back(), status);
+    }
+    const double a = morvane::bench::median(selfTest);
+    const double b = morvane::bench::median(firstFrame);
+    std::printf("median: self-test %.2f s, start to first frame %.2f s, ratio %.1f\n", a, b, b > 0.0 ? a / b : 0.0);
+    return 0;
+}

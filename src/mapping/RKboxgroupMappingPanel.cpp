@@ -1,0 +1,468 @@
+// The floating mapping panel of the node editor: opening and closing, its
+// display toggles, keeping it inside the window, the routing of the mouse to
+// the corner panel or to the advanced editor, the corner panel itself, the
+// mapping history's gestures and undo, and the borders drawn into live output
+// windows.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "editor/Tooltip.h"
+#include "graph/RKbox.h"
+#include "graph/RKboxgroup.h"
+#include "graph/rk_constants.h"
+#include "mapping/MappingGeometry.h"
+#include "mapping/MappingHistory.h"
+#include "mapping/MappingUiStyle.h"
+#include "platform/gl/graphics.h"
+#include "platform/window.h"
+#include "shaders/RKbox_shader.h"
+
+namespace {
+using mapping_ui::kTeal;
+using mapping_ui::kAmber;
+using mapping_ui::kRed;
+using mapping_ui::kDark;
+using mapping_ui::pointer;
+using mapping_ui::strictlyInside;
+
+// The panel stays below the canvas's top bar (40 px) and the breadcrumb (40 px).
+constexpr float kMappingPanelTop = 80.0f;
+constexpr float kTitleHeight = 30.0f;
+
+void drawPanelButtonHover(const ofRectangle& r, bool on) {
+    if (!strictlyInside(r, pointer())) return;
+    ofFill();
+    ofSetColor(on ? ofColor(0, 175, 190, 75) : ofColor(40, 48, 56, 230));
+    ofDrawRectRounded(r, 3.0f);
+}
+
+glm::vec2 inRect(glm::vec2 p, float x, float y, float w, float h) { return {x + p.x * w, y + p.y * h}; }
+
+}  // namespace
+
+// ---- Opening, closing, toggles ----
+
+bool RKboxgroup::toggleMappingEditor() {
+    if (mappingEditorOpen) {
+        closeMappingEditor();
+        return true;
+    }
+    if (!canMapBox(getSelectedBox())) return false;
+    mappingRootIndex = getSelectedIndex();
+    mappingGroupPath = groupPath;
+    mappingViewCenter = {0.5f, 0.5f};
+    mappingViewZoom = 1.0f;
+    selectedMaskShape = selectedMaskPoint = -1;
+    mappingSelectedCorner = -1;
+    mappingShowBorders = true;
+    mappingShowGrid = false;
+    mappingShowOutputBorders = false;
+    mappingPanning = mappingPanPending = false;
+    selectedMaskShapes.clear();
+    mappingEditorOpen = true;
+    if (const MappingState* state = getEditedMapping()) {
+        selectedMaskShape = state->layers[size_t(mappingLayerIndex())].masks.empty() ? -1 : 0;
+    }
+    clampMappingPanel();
+    return true;
+}
+
+void RKboxgroup::closeMappingEditor() {
+    mappingEditorOpen = false;
+    mappingRootIndex = -1;
+    mappingGroupPath.clear();
+    mappingShowBorders = true;
+    mappingShowGrid = false;
+    mappingShowOutputBorders = false;
+    selectedMaskPoint = -1;
+    selectedMaskShapes.clear();
+    mappingSelectedCorner = -1;
+    mappingDragKind = MappingDragKind::None;
+    mappingDragItem = dragMaskShape = -1;
+    pendingDeleteShape = pendingDeletePoint = -1;
+    mappingPanning = mappingPanPending = false;
+    mappingPressActive = mappingPanelMoving = mappingPanelResizing = false;
+    mappingGesturePending = false;
+    mappingGestureBox = nullptr;
+}
+
+bool RKboxgroup::toggleMappingGrid() {
+    if (!getMappingBox()) return false;
+    mappingShowGrid = !mappingShowGrid;
+    return true;
+}
+
+bool RKboxgroup::toggleMappingBorders() {
+    if (!getMappingBox()) return false;
+    mappingShowBorders = !mappingShowBorders;
+    return true;
+}
+
+bool RKboxgroup::toggleOutputMappingBorders() {
+    if (!getMappingBox()) return false;
+    mappingShowOutputBorders = !mappingShowOutputBorders;
+    return true;
+}
+
+void RKboxgroup::clampMappingPanel() {
+    const float windowW = float(ofGetWidth());
+    const float windowH = float(ofGetHeight());
+    const bool advanced = isAdvancedMappingBox(getMappingBox());
+    const float minWidth = advanced ? 420.0f : 320.0f;
+    ofRectangle& r = mappingPanelRect;
+    if (!std::isfinite(r.x)) r.x = 24.0f;
+    if (!std::isfinite(r.y)) r.y = kMappingPanelTop;
+    if (!std::isfinite(r.width)) r.width = 560.0f;
+    if (!std::isfinite(r.height)) r.height = 350.0f;
+    r.width = std::clamp(r.width, minWidth, std::max(minWidth, windowW - 16.0f));
+    r.height = std::clamp(r.height, 220.0f, std::max(220.0f, windowH - kMappingPanelTop - 8.0f));
+    r.x = std::clamp(r.x, 8.0f, std::max(8.0f, windowW - r.width - 8.0f));
+    r.y = std::clamp(r.y, kMappingPanelTop, std::max(kMappingPanelTop, windowH - r.height - 8.0f));
+    if (advanced) clampMappingView();
+}
+
+// ---- Hit tests ----
+
+bool RKboxgroup::isOverMappingPanel() const {
+    if (!mappingEditorOpen) return false;
+    const ofRectangle& r = mappingPanelRect;
+    const float px = float(ofGetMouseX()), py = float(ofGetMouseY());
+    return px >= r.x && px <= r.x + r.width && py >= r.y && py <= r.y + r.height;
+}
+
+bool RKboxgroup::isOverMappingCloseButton() const {
+    return mappingEditorOpen && strictlyInside(getMappingTitleButtonRect(3), pointer());
+}
+
+bool RKboxgroup::isOverMappingTitleBar() const {
+    return isOverMappingPanel() && float(ofGetMouseY()) <= mappingPanelRect.y + kTitleHeight;
+}
+
+bool RKboxgroup::isOverMappingResizeCorner() const {
+    if (!mappingEditorOpen) return false;
+    const ofRectangle& r = mappingPanelRect;
+    const float px = float(ofGetMouseX()), py = float(ofGetMouseY());
+    return px >= r.x + r.width - 24.0f && px <= r.x + r.width && py >= r.y + r.height - 24.0f &&
+           py <= r.y + r.height;
+}
+
+// ---- Mouse ----
+
+bool RKboxgroup::mappingPanelMousePressed(int button) {
+    if (!mappingEditorOpen || !isOverMappingPanel()) return false;
+    beginMappingGesture();
+    if (isAdvancedMappingBox(getMappingBox())) return mappingMousePressed(button);
+    if (button != 0) return true;
+    mappingPressActive = true;
+    mappingSelectedCorner = -1;
+    const glm::vec2 p = pointer();
+    const ofRectangle& r = mappingPanelRect;
+    RKbox_shader* box = getMappingBox();
+    if (strictlyInside(getMappingTitleButtonRect(3), p)) {
+        closeMappingEditor();
+    } else if (strictlyInside(getMappingTitleButtonRect(0), p)) {
+        if (box) mappingShowBorders = !mappingShowBorders;
+    } else if (strictlyInside(getMappingTitleButtonRect(1), p)) {
+        if (box) mappingShowGrid = !mappingShowGrid;
+    } else if (strictlyInside(getMappingTitleButtonRect(2), p)) {
+        if (box) mappingShowOutputBorders = !mappingShowOutputBorders;
+    } else if (isOverMappingResizeCorner()) {
+        mappingPanelResizing = true;
+        mappingPanelMoving = false;
+        mappingPressPoint = p;
+        mappingPanelStartSize = {r.width, r.height};
+    } else if (p.y <= r.y + kTitleHeight) {
+        mappingPanelMoving = true;
+        mappingPanelResizing = false;
+        mappingPressPoint = p;
+        mappingPanelStartPos = {r.x, r.y};
+    } else if (box && mappingShowBorders && strictlyInside(getMappingPreviewRect(), p)) {
+        const ofRectangle preview = getMappingPreviewRect();
+        const std::array<glm::vec2, 4> corners = getCornerValues(box);
+        float best = 18.0f;
+        for (int32_t k = 0; k < 4; ++k) {
+            const float d = glm::distance(inRect(corners[size_t(k)], preview.x, preview.y, preview.width,
+                                                 preview.height),
+                                          p);
+            // The later corner wins at equal distance.
+            if (d <= best) {
+                best = d;
+                mappingSelectedCorner = k;
+            }
+        }
+    }
+    return true;
+}
+
+bool RKboxgroup::mappingPanelMouseDragged(int button) {
+    if (isAdvancedMappingBox(getMappingBox())) return mappingMouseDragged(button);
+    if (button != 0 || !mappingPressActive) return false;
+    const glm::vec2 d = pointer() - mappingPressPoint;
+    if (mappingPanelMoving) {
+        mappingPanelRect.x = mappingPanelStartPos.x + d.x;
+        mappingPanelRect.y = mappingPanelStartPos.y + d.y;
+        clampMappingPanel();
+    } else if (mappingPanelResizing) {
+        mappingPanelRect.width = mappingPanelStartSize.x + d.x;
+        mappingPanelRect.height = mappingPanelStartSize.y + d.y;
+        clampMappingPanel();
+    } else if (mappingSelectedCorner >= 0) {
+        const ofRectangle preview = getMappingPreviewRect();
+        const glm::vec2 p = pointer();
+        setCornerFromPanel(mappingSelectedCorner, p.x - preview.x, p.y - preview.y, preview.width, preview.height);
+    }
+    return true;
+}
+
+bool RKboxgroup::mappingPanelMouseReleased(int button) {
+    if (isAdvancedMappingBox(getMappingBox())) {
+        const bool taken = mappingMouseReleased(button);
+        commitMappingGesture();
+        return taken;
+    }
+    if (button != 0 || !mappingPressActive) return false;
+    commitMappingGesture();
+    mappingSelectedCorner = -1;
+    mappingPanelMoving = mappingPanelResizing = mappingPressActive = false;
+    clampMappingPanel();
+    return true;
+}
+
+// ---- History ----
+
+void RKboxgroup::beginMappingGesture() {
+    mappingGesturePending = false;
+    mappingGestureBox = nullptr;
+    mappingGestureUid.clear();
+    RKbox_shader* box = getMappingBox();
+    if (!box) return;
+    mappingGestureBox = box;
+    mappingGestureUid = box->uid;
+    mappingGestureBefore = captureMappingSnapshot(*box);
+    mappingGesturePending = true;
+}
+
+void RKboxgroup::commitMappingGesture() {
+    if (!mappingGesturePending) return;
+    RKbox_shader* box = mappingGestureBox;
+    mappingGesturePending = false;
+    mappingGestureBox = nullptr;
+    // The same box still edited: the pointer alone could name a new box made
+    // where a deleted one was.
+    RKbox_shader* edited = getMappingBox();
+    if (box && edited == box && edited->uid == mappingGestureUid) box->recordMappingEdit(mappingGestureBefore);
+    mappingGestureBefore = MappingSnapshot();
+}
+
+bool RKboxgroup::stepMappingHistory(bool redo) {
+    if (!mappingEditorOpen) return false;
+    RKbox_shader* box = getMappingBox();
+    if (!box) return false;
+    const bool stepped = redo ? box->redoMappingEdit() : box->undoMappingEdit();
+    if (stepped) {
+        markSelectedParamsChanged();
+        if (isCueDraftMode()) syncCueDrafts();
+        selectedMaskPoint = -1;
+        const MappingState* state = getEditedMapping();
+        if (state && selectedMaskShape >= int32_t(state->layers[size_t(mappingLayerIndex())].masks.size())) {
+            selectedMaskShape = -1;
+        }
+    }
+    return true;
+}
+
+// ---- Drawing: corner panel ----
+
+namespace {
+
+void drawCornerQuad(const std::array<glm::vec2, 4>& corners, const ofRectangle& r, int32_t selected) {
+    ofPushStyle();
+    const ofColor edge = isConvexQuad(corners) ? kTeal : kRed;
+    ofNoFill();
+    ofSetLineWidth(2.0f);
+    ofSetColor(edge);
+    for (size_t k = 0; k < 4; ++k) {
+        ofDrawLine(inRect(corners[k], r.x, r.y, r.width, r.height),
+                   inRect(corners[(k + 1) % 4], r.x, r.y, r.width, r.height));
+    }
+    ofFill();
+    for (int32_t k = 0; k < 4; ++k) {
+        const glm::vec2 c = inRect(corners[size_t(k)], r.x, r.y, r.width, r.height);
+        const bool isSelected = k == selected;
+        ofSetColor(isSelected ? kAmber : edge);
+        ofDrawCircle(c, isSelected ? 12.0f : 9.0f);
+        ofSetColor(kDark);
+        ofDrawCircle(c, isSelected ? 5.0f : 3.5f);
+    }
+    ofPopStyle();
+}
+
+glm::vec2 bilinear(const std::array<glm::vec2, 4>& c, float u, float v) {
+    const glm::vec2 top = c[0] + (c[1] - c[0]) * u;
+    const glm::vec2 bottom = c[3] + (c[2] - c[3]) * u;
+    return top + (bottom - top) * v;
+}
+
+void drawCornerGrid(const std::array<glm::vec2, 4>& corners, const ofRectangle& r) {
+    if (!isConvexQuad(corners)) return;
+    ofPushStyle();
+    ofFill();
+    ofSetColor(kDark, 75);
+    std::array<glm::vec2, 4> q;
+    for (size_t k = 0; k < 4; ++k) q[k] = inRect(corners[k], r.x, r.y, r.width, r.height);
+    ofDrawTriangle(q[0], q[1], q[2]);
+    ofDrawTriangle(q[0], q[2], q[3]);
+    ofNoFill();
+    ofSetLineWidth(1.0f);
+    for (int32_t i = 1; i <= 9; ++i) {
+        const float t = float(i) / 10.0f;
+        ofSetColor(i == 5 ? ofColor(0, 175, 190, 220) : ofColor(255, 255, 255, 95));
+        const std::array<std::array<glm::vec2, 2>, 2> lines{
+            {{bilinear(corners, 0.0f, t), bilinear(corners, 1.0f, t)},
+             {bilinear(corners, t, 0.0f), bilinear(corners, t, 1.0f)}}};
+        for (const auto& line : lines) {
+            glm::vec2 a, b;
+            if (clipSegmentToQuad(corners, line[0], line[1], &a, &b)) {
+                ofDrawLine(inRect(a, r.x, r.y, r.width, r.height), inRect(b, r.x, r.y, r.width, r.height));
+            }
+        }
+    }
+    ofPopStyle();
+}
+
+}  // namespace
+
+void RKboxgroup::drawMappingPanel() {
+    RKbox_shader* box = getMappingBox();
+    if (!mappingEditorOpen || !box) return;
+    if (isAdvancedMappingBox(box)) {
+        drawMappingEditor();
+        return;
+    }
+    clampMappingPanel();
+    ofPushStyle();
+    ofSetRectMode(OF_RECTMODE_CORNER);
+    const ofRectangle& r = mappingPanelRect;
+    const float x = r.x, y = r.y, w = r.width, h = r.height;
+    ofFill();
+    ofSetColor(0, 0, 0, 105);
+    ofDrawRectRounded(x + 3.0f, y + 4.0f, w, h, 6.0f);
+    ofSetColor(18, 18, 22, 245);
+    ofDrawRectRounded(x, y, w, h, 6.0f);
+    ofSetColor(15, 20, 25, 245);
+    ofDrawRectRounded(x, y, w, kTitleHeight, 6.0f);
+    ofNoFill();
+    ofSetLineWidth(2.0f);
+    ofSetColor(kTeal, 225);
+    ofDrawRectRounded(x, y, w, h, 6.0f);
+
+    std::string title = "MAP - " + box->nombre;
+    const float room = std::max(20.0f, w - 117.0f);
+    while (!title.empty() && p_font.isLoaded() && p_font.stringWidth(title) > room) title.pop_back();
+    ofSetColor(kTeal);
+    if (p_font.isLoaded()) p_font.drawString(title, x + 10.0f, y + 21.0f);
+
+    const ofRectangle borders = getMappingTitleButtonRect(0);
+    const ofRectangle grid = getMappingTitleButtonRect(1);
+    const ofRectangle output = getMappingTitleButtonRect(2);
+    const ofRectangle close = getMappingTitleButtonRect(3);
+    drawPanelButtonHover(borders, mappingShowBorders);
+    drawPanelButtonHover(grid, mappingShowGrid);
+    drawPanelButtonHover(output, mappingShowOutputBorders);
+    ofNoFill();
+    ofSetLineWidth(1.4f);
+    const auto iconColour = [](bool on) { ofSetColor(on ? kTeal : ofColor(200)); };
+    {
+        const float cx = borders.getCenter().x, cy = borders.getCenter().y;
+        iconColour(mappingShowBorders);
+        const float l = cx - 6.0f, t = cy - 5.0f, rr = cx + 6.0f, b = cy + 5.0f, s = 3.5f;
+        ofDrawLine(l, t, l + s, t);
+        ofDrawLine(l, t, l, t + s);
+        ofDrawLine(rr, t, rr - s, t);
+        ofDrawLine(rr, t, rr, t + s);
+        ofDrawLine(l, b, l + s, b);
+        ofDrawLine(l, b, l, b - s);
+        ofDrawLine(rr, b, rr - s, b);
+        ofDrawLine(rr, b, rr, b - s);
+    }
+    {
+        const float cx = grid.getCenter().x, cy = grid.getCenter().y;
+        iconColour(mappingShowGrid);
+        ofDrawRectRounded(cx - 6.0f, cy - 6.0f, 12.0f, 12.0f, 1.5f);
+        ofDrawLine(cx, cy - 6.0f, cx, cy + 6.0f);
+        ofDrawLine(cx - 6.0f, cy, cx + 6.0f, cy);
+    }
+    {
+        const float cx = output.getCenter().x, cy = output.getCenter().y;
+        iconColour(mappingShowOutputBorders);
+        ofDrawRectRounded(cx - 6.0f, cy - 4.5f, 12.0f, 9.0f, 1.5f);
+        ofDrawLine(cx - 2.5f, cy + 6.0f, cx + 2.5f, cy + 6.0f);
+        ofDrawLine(cx, cy + 4.5f, cx, cy + 6.0f);
+    }
+    const bool closeHover = strictlyInside(close, pointer());
+    if (closeHover) {
+        ofFill();
+        ofSetColor(kRed, 145);
+        ofDrawRectRounded(close, 3.0f);
+    }
+    ofNoFill();
+    ofSetLineWidth(1.5f);
+    ofSetColor(closeHover ? kRed : ofColor(200));
+    ofDrawLine(close.x + 5.0f, close.y + 5.0f, close.x + 13.0f, close.y + 13.0f);
+    ofDrawLine(close.x + 13.0f, close.y + 5.0f, close.x + 5.0f, close.y + 13.0f);
+
+    const ofRectangle preview = getMappingPreviewRect();
+    ofFill();
+    ofSetColor(kDark);
+    ofDrawRectangle(preview);
+    ofSetColor(255);
+    if (box->fbo.isAllocated()) box->fbo.draw(preview.x, preview.y, preview.width, preview.height);
+    const std::array<glm::vec2, 4> corners = getCornerValues(box);
+    if (mappingShowGrid) drawCornerGrid(corners, preview);
+    if (mappingShowBorders) drawCornerQuad(corners, preview, mappingSelectedCorner);
+
+    ofNoFill();
+    ofSetLineWidth(1.2f);
+    ofSetColor(kTeal, 210);
+    ofDrawLine(x + w - 18.0f, y + h - 4.0f, x + w - 4.0f, y + h - 18.0f);
+    ofDrawLine(x + w - 11.7f, y + h - 4.0f, x + w - 4.0f, y + h - 11.7f);
+
+    tooltipAtRect("Toggle mapping borders and corners", borders);
+    tooltipAtRect("Toggle mapping calibration grid", grid);
+    tooltipAtRect(mappingShowOutputBorders ? "Hide mapping borders in render window"
+                                           : "Show mapping borders in render window",
+                  output);
+    tooltipAtRect("Close mapping editor", close);
+    tooltipAt("Resize mapping editor", x + w - 18.0f, y + h - 18.0f, 18.0f, 18.0f);
+    ofPopStyle();
+}
+
+// ---- Live output windows ----
+
+void RKboxgroup::drawMappingBordersInOutput(bool mainRender, const std::string& uid, float x, float y, float w,
+                                            float h) {
+    if (!mappingEditorOpen || mappingRootIndex < 0) return;
+    int32_t root = mappingRootIndex;
+    if (!mappingGroupPath.empty()) {
+        root = mappingGroupPath.front();
+        if (root < 0) return;
+    }
+    if (root >= int32_t(boxes.size())) return;
+    bool shown = false;
+    if (mainRender) {
+        shown = activeRenderIndexRef && *activeRenderIndexRef == root;
+    } else {
+        shown = findBoxByUid(uid) == boxes[size_t(root)];
+    }
+    if (!shown || !mappingShowOutputBorders) return;
+    RKbox_shader* box = getMappingBox();
+    if (!box) return;
+    if (isAdvancedMappingBox(box)) {
+        drawMappingOverlay(x, y, w, h, true, false);
+    } else {
+        drawCornerQuad(getCornerValues(box), ofRectangle(x, y, w, h), mappingSelectedCorner);
+    }
+}

@@ -1,0 +1,299 @@
+// Live output windows in the real application with a monitor list handed in
+// through the platform's monitor source: opening on the chosen monitor,
+// unplugging and replugging, the keys, moves and resizes of an output window,
+// its close button, the LIVE OUTPUTS section's clicks and fields, and what
+// settings.xml keeps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ofApp.h"
+#include "running_app.h"
+
+namespace fs = std::filesystem;
+using morvane::test::RunningApp;
+using morvane::test::makeAppDataFolder;
+using morvane::test::stepFramesUntil;
+
+namespace {
+
+ofMonitorDesc fakeMonitor(const std::string& name, int x, int y, int w, int h, bool primary) {
+    ofMonitorDesc d;
+    d.name = name;
+    d.x = x;
+    d.y = y;
+    d.width = w;
+    d.height = h;
+    d.primary = primary;
+    return d;
+}
+
+std::string settingsWith(const std::string& outputs) {
+    return "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight>"
+           "<ndion>false</ndion><live_outputs>" +
+           outputs + "</live_outputs></settings>\n";
+}
+
+class LiveOutputTest : public ::testing::Test {
+protected:
+    void start(const std::string& outputs) {
+        monitorList = {fakeMonitor("Desk", 0, 0, 1280, 1024, true), fakeMonitor("Proj", 1280, 0, 640, 480, false)};
+        ofSetMonitorSource([this] { return monitorList; });
+        data = makeAppDataFolder(std::string("live-output-") +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                 settingsWith(outputs), morvane::test::kOneFillBoxComposition);
+        run = std::make_unique<RunningApp>(data);
+        ASSERT_TRUE(run->window->isValid()) << "tests need a display: run them under xvfb-run";
+        ASSERT_TRUE(ofMainLoopStep());
+        app = run->app.get();
+    }
+    void TearDown() override {
+        run.reset();
+        ofSetMonitorSource(nullptr);
+    }
+    // Steps until every enabled output without a lost monitor has its window.
+    bool waitForWindows() {
+        return stepFramesUntil(5.0, [this] {
+            for (const LiveOutput& o : app->liveOutputs) {
+                if (o.enabled && !o.monitor_lost && !o.window) return false;
+            }
+            return true;
+        });
+    }
+    std::string settingsText() const {
+        std::ifstream in(data / "settings.xml");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void keyIn(ofAppBaseWindow& window, int key) {
+        ofKeyEventArgs args;
+        args.type = ofKeyEventArgs::Pressed;
+        args.key = key;
+        args.keycode = key;
+        window.injectKeyEvent(args);
+        args.type = ofKeyEventArgs::Released;
+        window.injectKeyEvent(args);
+    }
+    void click(float x, float y) {
+        ofMouseEventArgs args;
+        args.x = x;
+        args.y = y;
+        args.button = OF_MOUSE_BUTTON_LEFT;
+        args.type = ofMouseEventArgs::Pressed;
+        run->window->injectMouseEvent(args);
+        args.type = ofMouseEventArgs::Released;
+        run->window->injectMouseEvent(args);
+    }
+
+    std::vector<ofMonitorDesc> monitorList;
+    fs::path data;
+    std::unique_ptr<RunningApp> run;
+    ofApp* app = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LiveOutputTest, WindowsOpenOnTheirMonitorsAndFollowUnplugging) {
+    start("<output><id>output_1</id><enabled>true</enabled><monitor_name>Proj</monitor_name>"
+          "<monitor_index>1</monitor_index><fullscreen>true</fullscreen></output>"
+          "<output><id>output_2</id><enabled>true</enabled><virtual_monitor>true</virtual_monitor>"
+          "<fullscreen>true</fullscreen><width>320</width><height>200</height><has_position>false</has_position>"
+          "</output>"
+          "<output><id>output_3</id><enabled>true</enabled><monitor_name>Gone</monitor_name></output>");
+    ASSERT_TRUE(waitForWindows());
+    LiveOutput& proj = app->liveOutputs[0];
+    LiveOutput& virt = app->liveOutputs[1];
+    ASSERT_TRUE(proj.window);
+    EXPECT_EQ(proj.window->getWindowTitle(), "Morvane - Output 1");
+    EXPECT_EQ(proj.window->getWindowMode(), OF_FULLSCREEN);
+    EXPECT_EQ(proj.window->getWindowSize(), glm::vec2(640.0f, 480.0f)) << "covers the monitor";
+    EXPECT_EQ(app->outputWindowSize(proj), glm::vec2(640.0f, 480.0f));
+    ASSERT_TRUE(virt.window);
+    EXPECT_EQ(virt.window->getWindowTitle(), "Morvane - Output 2 (virtual)");
+    EXPECT_EQ(virt.window->getWindowMode(), OF_WINDOW) << "a virtual output always opens windowed";
+    EXPECT_EQ(virt.x, 480);
+    EXPECT_EQ(virt.y, 412) << "centred on the primary monitor";
+    EXPECT_TRUE(virt.has_position);
+    EXPECT_FALSE(app->liveOutputs[2].window);
+    EXPECT_TRUE(app->liveOutputs[2].monitor_lost) << "no monitor of that name";
+
+    // Unplugging the projector closes its window at the next monitor check.
+    monitorList.pop_back();
+    app->lastMonitorRefresh = -1.0f;
+    ASSERT_TRUE(ofMainLoopStep());
+    EXPECT_FALSE(proj.window);
+    EXPECT_TRUE(proj.enabled);
+    EXPECT_TRUE(proj.monitor_lost);
+    EXPECT_TRUE(virt.window) << "a virtual output never loses its monitor";
+    ASSERT_EQ(app->pendingWindowCloses.size(), 1u);
+    const std::weak_ptr<ofAppBaseWindow> released = app->pendingWindowCloses[0].window;
+    morvane::test::stepFrames(2);
+    EXPECT_FALSE(released.expired()) << "kept until the third update after the hand-over";
+    morvane::test::stepFrames(1);
+    EXPECT_TRUE(released.expired());
+
+    // Back again: nothing opens until the SETTINGS screen is entered.
+    monitorList.push_back(fakeMonitor("Proj", 1280, 0, 640, 480, false));
+    app->lastMonitorRefresh = -1.0f;
+    morvane::test::stepFrames(3);
+    EXPECT_FALSE(proj.window);
+    app->refreshSettingsFields();
+    ASSERT_TRUE(waitForWindows());
+    EXPECT_TRUE(proj.window);
+    EXPECT_FALSE(app->liveOutputs[2].window);
+}
+
+TEST_F(LiveOutputTest, OutputWindowKeysMovesResizesAndCloseButton) {
+    start("<output><id>output_4</id><enabled>true</enabled><monitor_name>Desk</monitor_name><width>20</width>"
+          "<height>300</height><x>100</x><y>120</y></output>");
+    ASSERT_TRUE(waitForWindows());
+    LiveOutput& out = app->liveOutputs[0];
+    ASSERT_TRUE(out.window);
+    EXPECT_EQ(out.width, 64) << "raised to 64 when the window opens";
+    EXPECT_EQ(out.window->getWindowTitle(), "Morvane - Output 4");
+
+    // Resizing by hand below the minimum stores 64 x 64; moving stores the place.
+    out.window->setWindowShape(30, 30);
+    out.window->setWindowPosition(150, 160);
+    ASSERT_TRUE(stepFramesUntil(5.0, [&] { return out.height == 64 && out.x == 150; }));
+    EXPECT_EQ(out.width, 64);
+    EXPECT_EQ(out.y, 160);
+
+    // f turns it fullscreen on its monitor and back; each time settings.xml follows.
+    std::shared_ptr<ofAppBaseWindow> first = out.window;
+    keyIn(*first, 'f');
+    EXPECT_TRUE(out.fullscreen);
+    EXPECT_NE(settingsText().find("<fullscreen>true</fullscreen>"), std::string::npos);
+    ASSERT_TRUE(stepFramesUntil(5.0, [&] { return out.window && out.window != first; }));
+    EXPECT_EQ(out.window->getWindowMode(), OF_FULLSCREEN);
+    EXPECT_EQ(out.window->getWindowSize(), glm::vec2(1280.0f, 1024.0f));
+    // A fullscreen window's moves are not stored.
+    out.window->setWindowPosition(5, 5);
+    morvane::test::stepFrames(3);
+    EXPECT_EQ(out.x, 150);
+    keyIn(*out.window, 'F');
+    EXPECT_FALSE(out.fullscreen);
+    ASSERT_TRUE(stepFramesUntil(5.0, [&] { return out.window && out.window->getWindowMode() == OF_WINDOW; }));
+    EXPECT_EQ(out.window->getWindowPosition(), glm::vec2(150.0f, 160.0f)) << "back where it was";
+    // Other keys in an output window do nothing.
+    keyIn(*out.window, 'w');
+    keyIn(*out.window, OF_KEY_ESC);
+    EXPECT_EQ(app->screen, AppScreen::NODES);
+
+    // The close button disables the output and leaves the application running.
+    out.window->setWindowShouldClose();
+    ASSERT_TRUE(ofMainLoopStep());
+    EXPECT_FALSE(out.enabled);
+    EXPECT_FALSE(out.window);
+    EXPECT_NE(settingsText().find("<enabled>false</enabled>"), std::string::npos);
+    EXPECT_TRUE(ofMainLoopStep());
+}
+
+TEST_F(LiveOutputTest, SectionAddsEditsAndRemovesOutputs) {
+    start("");
+    ASSERT_TRUE(app->liveOutputs.empty());
+    run->window->setWindowShape(1700, 1000);
+    ASSERT_TRUE(ofMainLoopStep());
+    ofKeyEventArgs two;
+    two.type = ofKeyEventArgs::Pressed;
+    two.key = '2';
+    run->window->injectKeyEvent(two);
+    ASSERT_EQ(app->screen, AppScreen::SETTINGS);
+
+    LiveOutputsLayout l = app->layoutLiveOutputsSection();
+    click(l.addRect.getCenter().x, l.addRect.getCenter().y);
+    click(l.addRect.getCenter().x, l.addRect.getCenter().y);
+    ASSERT_EQ(app->liveOutputs.size(), 2u);
+    EXPECT_EQ(app->liveOutputs[0].id, "output_1");
+    EXPECT_EQ(app->liveOutputs[1].id, "output_2");
+    EXPECT_EQ(app->selectedOutput, 1);
+    const LiveOutput& added = app->liveOutputs[1];
+    EXPECT_FALSE(added.enabled);
+    EXPECT_EQ(added.monitor_name, "Desk") << "the primary monitor";
+    EXPECT_EQ(added.width, 1280);
+    EXPECT_NE(settingsText().find("<id>output_2</id>"), std::string::npos);
+
+    // Switching it on opens its window at the next update, centred on its monitor.
+    l = app->layoutLiveOutputsSection();
+    click(l.enabledRect.getCenter().x, l.enabledRect.getCenter().y);
+    ASSERT_TRUE(waitForWindows());
+    ASSERT_TRUE(app->liveOutputs[1].window);
+    EXPECT_EQ(app->liveOutputs[1].x, 0);
+    EXPECT_EQ(app->liveOutputs[1].y, 152);
+
+    // A typed width resizes the open window and is saved; a double click selects the text.
+    click(l.widthRect.getCenter().x, l.widthRect.getCenter().y);
+    click(l.widthRect.getCenter().x, l.widthRect.getCenter().y);
+    EXPECT_EQ(app->outputEditField, 0);
+    EXPECT_TRUE(app->outputFieldSelectAll);
+    for (int k : {int('7'), int('0'), int('0'), int('x'), int(OF_KEY_RETURN)}) {
+        ofKeyEventArgs args;
+        args.type = ofKeyEventArgs::Pressed;
+        args.key = k;
+        run->window->injectKeyEvent(args);
+    }
+    EXPECT_EQ(app->outputEditField, -1);
+    EXPECT_EQ(app->liveOutputs[1].width, 700);
+    EXPECT_EQ(app->outputFieldText[0], "700");
+    EXPECT_EQ(app->liveOutputs[1].window->getWidth(), 700);
+    EXPECT_NE(settingsText().find("<width>700</width>"), std::string::npos);
+
+    // The monitor dropdown: "(virtual screen)" reopens the output windowed on the primary monitor.
+    click(l.monitorRect.getCenter().x, l.monitorRect.getCenter().y);
+    EXPECT_EQ(app->outputDropdown, 2);
+    l = app->layoutLiveOutputsSection();
+    ASSERT_EQ(l.dropdownRowRects.size(), 3u);
+    const std::shared_ptr<ofAppBaseWindow> before = app->liveOutputs[1].window;
+    click(l.dropdownRowRects[0].getCenter().x, l.dropdownRowRects[0].getCenter().y);
+    EXPECT_EQ(app->outputDropdown, 0);
+    EXPECT_TRUE(app->liveOutputs[1].virtual_monitor);
+    ASSERT_TRUE(stepFramesUntil(5.0, [&] { return app->liveOutputs[1].window && app->liveOutputs[1].window != before; }));
+    EXPECT_EQ(app->liveOutputs[1].window->getWindowTitle(), "Morvane - Output 2 (virtual)");
+
+    // A right click is not the section's; WINDOW on a windowed output saves nothing.
+    fs::remove(data / "settings.xml");
+    l = app->layoutLiveOutputsSection();
+    EXPECT_FALSE(app->liveOutputsMousePressed(l.removeRect.getCenter().x, l.removeRect.getCenter().y, 2));
+    click(l.windowRect.getCenter().x, l.windowRect.getCenter().y);
+    EXPECT_FALSE(fs::exists(data / "settings.xml"));
+
+    // Removing the selected last output selects the one before and closes its window.
+    click(l.removeRect.getCenter().x, l.removeRect.getCenter().y);
+    ASSERT_EQ(app->liveOutputs.size(), 1u);
+    EXPECT_EQ(app->selectedOutput, 0);
+    EXPECT_FALSE(app->pendingWindowCloses.empty());
+    click(l.removeRect.getCenter().x, l.removeRect.getCenter().y);
+    EXPECT_TRUE(app->liveOutputs.empty());
+    EXPECT_EQ(app->selectedOutput, -1);
+    EXPECT_NE(settingsText().find("<live_outputs />"), std::string::npos);
+}
+
+TEST_F(LiveOutputTest, FixedSourceFallsBackAndShutdownLeavesOutputsEnabled) {
+    start("<output><id>output_1</id><enabled>true</enabled><source_mode>fixed_box</source_mode>"
+          "<source_box>fill</source_box><width>200</width><height>100</height><x>10</x><y>20</y></output>");
+    ASSERT_TRUE(waitForWindows());
+    LiveOutput& out = app->liveOutputs[0];
+    EXPECT_EQ(out.source_mode, kOutputSourceFixedBox);
+    EXPECT_EQ(out.source_uid, "b1_1") << "found by name, its uid adopted";
+    EXPECT_EQ(app->canvas.outputSourceNames, std::vector<std::string>{"fill"});
+    EXPECT_EQ(app->outputSourceSize(out), glm::vec2(64.0f, 48.0f));
+
+    out.source_uid = "nobody";
+    out.source_box = "nobody";
+    ASSERT_TRUE(ofMainLoopStep());
+    EXPECT_EQ(out.source_mode, kOutputSourceMain) << "a vanished box reverts to the active render";
+    EXPECT_TRUE(out.source_uid.empty());
+
+    // The end of the program keeps the output enabled where it was.
+    run.reset();
+    std::ifstream in(data / "settings.xml");
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_NE(s.str().find("<enabled>true</enabled>"), std::string::npos);
+    EXPECT_NE(s.str().find("<x>10</x>"), std::string::npos);
+}

@@ -1,0 +1,158 @@
+// The advanced mapping editor driven like a person drives it: the real
+// application in a visible window, real pointer and key events from xdotool.
+// The MAP tab opens the editor on a mapping box that is the active render; a
+// dragged surface corner changes the published frame and Ctrl+Z brings it
+// back; a triangle clicked in the Masks tool cuts away everything outside it;
+// the SVG export goes through a scripted system dialog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/TabBar.h"
+#include "app/ofApp.h"
+#include "mapping/MappingGeometry.h"
+#include "running_app.h"
+#include "scripted_dialog.h"
+#include "shaders/RKbox_shader.h"
+#include "xdotool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using morvane::test::RunningApp;
+using morvane::test::xdotool;
+
+const char* kMappingComposition =
+    "<?xml version=\"1.0\"?>\n"
+    "<activerender>0</activerender>\n"
+    "<box>\n\t<nombre>map</nombre>\n\t<x>300</x>\n\t<y>400</y>\n"
+    "\t<directory>shaders/mapping_advanced.frag</directory>\n"
+    "\t<uid>b1_1</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n"
+    "\t<fboslinks>\n\t\t<textura1>fill</textura1>\n\t</fboslinks>\n</box>\n"
+    "<box>\n\t<nombre>fill</nombre>\n\t<x>300</x>\n\t<y>700</y>\n"
+    "\t<directory>shaders/generative/solid_color.frag</directory>\n"
+    "\t<uid>b1_2</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n</box>\n";
+
+class MappingEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = morvane::test::makeAppDataFolder("mapping-e2e", morvane::test::kSmallRenderSettings, kMappingComposition);
+        run = std::make_unique<RunningApp>(data, true);
+        ASSERT_TRUE(run->window->isValid()) << "tests need a display: run them under xvfb-run";
+        morvane::test::stepFrames(6);
+        origin = run->window->getWindowPosition();
+    }
+
+    void moveTo(glm::vec2 p) {
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(int(origin.x + p.x)), std::to_string(int(origin.y + p.y))}));
+        morvane::test::stepFrames(3);
+    }
+    void click(glm::vec2 p) {
+        moveTo(p);
+        ASSERT_TRUE(xdotool({"click", "1"}));
+        settle();
+    }
+    // Frames until the X server handed over the last button event.
+    void settle() {
+        morvane::test::stepFrames(3);
+        for (int i = 0; i < 120 && ofGetMousePressed(-1); ++i) morvane::test::stepFrames(1);
+        morvane::test::stepFrames(3);
+    }
+    ofColor frameAt(float u, float v) {
+        ofPixels frame;
+        EXPECT_TRUE(morvane::test::readSentFrame(*run, frame));
+        if (!frame.isAllocated()) return ofColor(0, 0, 0, 0);
+        return frame.getColor(std::min(int(u * float(frame.getWidth())), int(frame.getWidth()) - 1),
+                              std::min(int(v * float(frame.getHeight())), int(frame.getHeight()) - 1));
+    }
+    glm::vec2 screenOf(glm::vec2 normalised) {
+        const PreviewMapping view{run->app->canvas.getMappingPreviewRect(), 1.0f, {0.5f, 0.5f}};
+        return view.toScreen(normalised);
+    }
+
+    fs::path data;
+    std::unique_ptr<RunningApp> run;
+    glm::vec2 origin{0.0f, 0.0f};
+};
+
+TEST_F(MappingEndToEnd, DragACornerUndoItCutAMaskAndExportIt) {
+    RKboxgroup& canvas = run->app->canvas;
+    ASSERT_EQ(canvas.boxes.size(), 2u);
+    auto* box = dynamic_cast<RKbox_shader*>(canvas.boxes[0]);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->hasAdvancedMapping());
+
+    // Select the mapping box, then the MAP tab opens the editor on it.
+    click(canvas.graphToScreen({280.0f, 430.0f}));
+    ASSERT_EQ(canvas.openNum, 0);
+    const std::vector<TabEntry> tabs = run->app->buildTabList();
+    const auto map = std::find_if(tabs.begin(), tabs.end(), [](const TabEntry& t) { return t.id == kMapTabId; });
+    ASSERT_NE(map, tabs.end());
+    click(map->rect.getCenter());
+    ASSERT_TRUE(canvas.isMappingEditorOpen());
+    ASSERT_EQ(canvas.getMappingShaderBox(), box);
+
+    const ofColor fill = frameAt(0.9f, 0.9f);
+    EXPECT_GT(fill.a, 200) << "the picture covers the whole output";
+
+    // Drag the bottom-right corner to the middle: that part of the output empties.
+    const glm::vec2 from = screenOf({1.0f, 1.0f});
+    const glm::vec2 to = screenOf({0.5f, 0.5f});
+    moveTo(from);
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    morvane::test::stepFrames(3);
+    for (float t : {0.25f, 0.5f, 0.75f, 1.0f}) moveTo(from + (to - from) * t);
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    settle();
+    EXPECT_NEAR(box->mapping.layers[0].surface[2].x, 0.5f, 0.02f);
+    EXPECT_EQ(box->mappingHistory.size(), 2u) << "the drag is one step";
+    EXPECT_NE(frameAt(0.9f, 0.9f), fill) << "the published frame changed";
+
+    ASSERT_TRUE(xdotool({"key", "ctrl+z"}));
+    for (int i = 0; i < 120 && box->mappingHistoryCursor != 0; ++i) morvane::test::stepFrames(1);
+    morvane::test::stepFrames(3);
+    EXPECT_EQ(box->mapping.layers[0].surface[2], glm::vec2(1.0f, 1.0f));
+    EXPECT_EQ(frameAt(0.9f, 0.9f), fill) << "undo restored the picture";
+
+    // Masks tool: three clicks and a click on the first point close a triangle.
+    click(canvas.getAdvancedMappingToolRect(5).getCenter());
+    ASSERT_EQ(canvas.mappingTool, MappingTool::Masks);
+    for (glm::vec2 p : {glm::vec2(0.1f, 0.1f), glm::vec2(0.9f, 0.1f), glm::vec2(0.5f, 0.9f), glm::vec2(0.1f, 0.1f)}) {
+        click(screenOf(p));
+    }
+    ASSERT_EQ(box->mapping.layers[0].masks.size(), 1u);
+    EXPECT_TRUE(box->mapping.layers[0].masks[0].closed);
+    EXPECT_EQ(box->mapping.layers[0].masks[0].points.size(), 3u);
+    morvane::test::stepFrames(3);
+    EXPECT_EQ(frameAt(0.5f, 0.3f), fill) << "inside the triangle";
+    EXPECT_LT(frameAt(0.05f, 0.9f).a, 10) << "outside is transparent";
+    EXPECT_LT(frameAt(0.95f, 0.9f).a, 10) << "outside is transparent";
+
+    // Export through the system dialog, answered by the script.
+    morvane::test::ScriptedDialog dialog;
+    const fs::path target = data / "exported.svg";
+    dialog.answer(target.string());
+    click(canvas.getAdvancedMappingToolRect(12).getCenter());
+    ASSERT_TRUE(morvane::test::stepFramesUntil(10.0, [&] { return fs::exists(target); }));
+    const std::vector<std::string> args = dialog.args();
+    EXPECT_NE(std::find(args.begin(), args.end(), "--filename=map_texture1.svg"), args.end());
+    std::ifstream in(target);
+    std::stringstream text;
+    text << in.rdbuf();
+    // The triangle: a move, three straight lines (the last back to the first point) and a close.
+    const std::string svg = text.str();
+    const size_t mask = svg.find("id=\"mask\" fill=\"#ffffff\" stroke=\"#ffbd4a\" d=\"M ");
+    ASSERT_NE(mask, std::string::npos) << svg;
+    const std::string maskData = svg.substr(mask, svg.find('\n', mask) - mask);
+    size_t lines = 0;
+    for (size_t at = maskData.find(" L "); at != std::string::npos; at = maskData.find(" L ", at + 1)) ++lines;
+    EXPECT_EQ(lines, 3u) << maskData;
+    EXPECT_NE(maskData.find(" Z\""), std::string::npos) << maskData;
+    EXPECT_NE(text.str().find("viewBox=\"0 0 1000 1000\""), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The mapping panel on a canvas in the hidden test window, with real mouse
+// events: opening, the corner panel, the advanced editor's tools, the gestures
+// that feed the mapping history and the undo shortcut's order.
+#include <gtest/gtest.h>
+
+#include "editor/editor_fixture.h"
+#include "mapping/MappingGeometry.h"
+#include "shaders/RKbox_shader.h"
+
+namespace {
+
+using morvane::test::EditorFixture;
+
+// A 1000 x 700 window, so the panels keep the size the tests give them.
+class MappingPanel : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        ofSetWindowShape(1000, 700);
+    }
+    RKbox_shader* addShader(const std::string& file, const std::string& name) {
+        auto* box = new RKbox_shader();
+        box->setup(file, name);
+        box->setPosition(200.0f, 300.0f + 150.0f * float(canvas.boxes.size()));
+        canvas.boxes.push_back(box);
+        return box;
+    }
+    RKbox_shader* openAdvanced() {
+        RKbox_shader* box = addShader("shaders/mapping_advanced.frag", "map");
+        EXPECT_TRUE(canvas.selectBoxByIndex(int32_t(canvas.boxes.size()) - 1));
+        canvas.setMappingPanelRect(20.0f, 100.0f, 600.0f, 420.0f);
+        EXPECT_TRUE(canvas.toggleMappingEditor());
+        return box;
+    }
+    glm::vec2 at(glm::vec2 normalised) const {
+        return PreviewMapping{canvas.getMappingPreviewRect(), canvas.mappingViewZoom, canvas.mappingViewCenter}.toScreen(
+            normalised);
+    }
+    // Events routed as the application routes them on the NODES screen.
+    bool panelPress(glm::vec2 p, int button = 0) {
+        mouse(ofMouseEventArgs::Pressed, p.x, p.y, button);
+        return canvas.mappingPanelMousePressed(button);
+    }
+    bool panelDrag(glm::vec2 p, int button = 0) {
+        mouse(ofMouseEventArgs::Dragged, p.x, p.y, button);
+        return canvas.mappingPanelMouseDragged(button);
+    }
+    bool panelRelease(glm::vec2 p, int button = 0) {
+        mouse(ofMouseEventArgs::Released, p.x, p.y, button);
+        return canvas.mappingPanelMouseReleased(button);
+    }
+    void panelClick(glm::vec2 p, int button = 0) {
+        panelPress(p, button);
+        panelRelease(p, button);
+    }
+};
+
+TEST_F(MappingPanel, OnlyMappableBoxesOpenItAndOpeningResetsTheToggles) {
+    RKbox_shader* plain = addShader("shaders/generative/solid_color.frag", "plain");
+    ASSERT_TRUE(canvas.selectBoxByIndex(0));
+    EXPECT_FALSE(canvas.toggleMappingEditor());
+    EXPECT_FALSE(canvas.isMappingEditorOpen());
+    for (const char* name : kCornerParamNames) {
+        if (std::string(name) != "feather") plain->parameters.addFloat(0.5f, name, false);
+    }
+    EXPECT_FALSE(canvas.toggleMappingEditor()) << "eight of nine corner parameters";
+    plain->parameters.addFloat(0.0f, "feather", false);
+    ASSERT_TRUE(canvas.toggleMappingEditor());
+    canvas.mappingShowGrid = canvas.mappingShowOutputBorders = true;
+    canvas.mappingShowBorders = false;
+    ASSERT_TRUE(canvas.toggleMappingEditor());
+    ASSERT_TRUE(canvas.toggleMappingEditor());
+    EXPECT_TRUE(canvas.mappingShowBorders);
+    EXPECT_FALSE(canvas.mappingShowGrid);
+    EXPECT_FALSE(canvas.mappingShowOutputBorders);
+
+    canvas.setMappingPanelRect(-100.0f, 0.0f, 100.0f, 50.0f);
+    EXPECT_EQ(canvas.getMappingPanelRect(), ofRectangle(8.0f, 80.0f, 320.0f, 220.0f));
+}
+
+TEST_F(MappingPanel, CornerPanelDragsACornerAsOneUndoStep) {
+    RKbox_shader* box = addShader("shaders/generative/solid_color.frag", "quad");
+    const float start[9] = {0.1f, 0.1f, 0.9f, 0.1f, 0.9f, 0.9f, 0.1f, 0.9f, 0.0f};
+    for (size_t i = 0; i < 9; ++i) box->parameters.addFloat(start[i], kCornerParamNames[i], false);
+    ASSERT_TRUE(canvas.selectBoxByIndex(0));
+    canvas.setMappingPanelRect(20.0f, 100.0f, 500.0f, 400.0f);
+    ASSERT_TRUE(canvas.toggleMappingEditor());
+    const int32_t x = box->parameters.indexOf("bottom_right_x");
+
+    EXPECT_TRUE(panelPress(at({0.9f, 0.9f}) + glm::vec2(10.0f, 0.0f)));
+    EXPECT_EQ(canvas.mappingSelectedCorner, 2);
+    EXPECT_TRUE(panelDrag(at({0.6f, 0.7f})));
+    EXPECT_TRUE(panelDrag(at({1.5f, 0.7f})));
+    EXPECT_TRUE(panelRelease(at({1.5f, 0.7f})));
+    EXPECT_FLOAT_EQ(box->parameters.getValue(x), 1.0f) << "beyond the preview clamps to 1";
+    EXPECT_EQ(box->mappingHistory.size(), 2u);
+
+    EXPECT_TRUE(canvas.stepMappingHistory(false));
+    EXPECT_FLOAT_EQ(box->parameters.getValue(x), 0.9f);
+    EXPECT_TRUE(canvas.stepMappingHistory(false)) << "consumed even with nothing to step";
+
+    // A right press is taken and changes nothing; its release is not the panel's.
+    EXPECT_TRUE(panelPress(at({0.9f, 0.9f}), 2));
+    EXPECT_FALSE(panelRelease(at({0.9f, 0.9f}), 2));
+    // A press away from every corner picks none.
+    EXPECT_TRUE(panelPress(at({0.5f, 0.5f})));
+    EXPECT_EQ(canvas.mappingSelectedCorner, -1);
+    panelRelease(at({0.5f, 0.5f}));
+
+    canvas.closeMappingEditor();
+    EXPECT_FALSE(canvas.stepMappingHistory(false)) << "a closed editor leaves the shortcut to the graph";
+}
+
+TEST_F(MappingPanel, SurfaceCornerDragIsOneGestureAndUndoRestoresIt) {
+    RKbox_shader* box = openAdvanced();
+    ASSERT_TRUE(canvas.isMappingEditorOpen());
+    EXPECT_EQ(canvas.getMappingPanelRect().width, 600.0f);
+    ASSERT_EQ(canvas.mappingTool, MappingTool::Surface);
+    EXPECT_TRUE(panelPress(at({1.0f, 1.0f})));
+    EXPECT_EQ(canvas.mappingDragKind, MappingDragKind::SurfaceCorner);
+    for (float t : {0.9f, 0.8f, 0.7f}) EXPECT_TRUE(panelDrag(at({t, t})));
+    EXPECT_TRUE(panelRelease(at({0.7f, 0.7f})));
+    EXPECT_NEAR(box->mapping.layers[0].surface[2].x, 0.7f, 1e-3f);
+    EXPECT_FALSE(surfaceHasCurvedEdges(box->mapping.layers[0].surface)) << "hidden handles stay on the edges";
+    ASSERT_EQ(box->mappingHistory.size(), 2u);
+
+    // Toggling the grid in the title bar records nothing.
+    panelClick(canvas.getMappingTitleButtonRect(1).getCenter());
+    EXPECT_TRUE(canvas.mappingShowGrid);
+    EXPECT_EQ(box->mappingHistory.size(), 2u);
+    // The fit cycle is one step of its own.
+    panelClick(canvas.getAdvancedMappingToolRect(9).getCenter());
+    EXPECT_EQ(box->mapping.layers[0].fit, 1);
+    EXPECT_EQ(box->mappingHistory.size(), 3u);
+
+    EXPECT_TRUE(canvas.stepMappingHistory(false));
+    EXPECT_EQ(box->mapping.layers[0].fit, 0);
+    EXPECT_TRUE(canvas.stepMappingHistory(false));
+    EXPECT_EQ(box->mapping.layers[0].surface[2], glm::vec2(1.0f, 1.0f));
+    EXPECT_TRUE(canvas.stepMappingHistory(true));
+    EXPECT_NEAR(box->mapping.layers[0].surface[2].x, 0.7f, 1e-3f);
+}
+
+TEST_F(MappingPanel, MasksAreDrawnClosedEditedAndThinned) {
+    RKbox_shader* box = openAdvanced();
+    panelClick(canvas.getAdvancedMappingToolRect(5).getCenter());
+    ASSERT_EQ(canvas.mappingTool, MappingTool::Masks);
+    const MappingLayer& layer = box->mapping.layers[0];
+    for (glm::vec2 p : {glm::vec2(0.2f, 0.2f), glm::vec2(0.8f, 0.2f), glm::vec2(0.5f, 0.8f)}) panelClick(at(p));
+    ASSERT_EQ(layer.masks.size(), 1u);
+    EXPECT_FALSE(layer.masks[0].closed);
+    panelClick(at({0.2f, 0.2f}) + glm::vec2(3.0f, 3.0f));
+    EXPECT_TRUE(layer.masks[0].closed) << "a click on the first point closes the shape";
+    ASSERT_EQ(layer.masks[0].points.size(), 3u);
+    EXPECT_EQ(box->mappingHistory.size(), 5u) << "one step per click";
+
+    // With the selected shape closed, empty space takes no point; an edge does.
+    panelClick(at({0.9f, 0.9f}));
+    EXPECT_EQ(layer.masks[0].points.size(), 3u);
+    panelClick(at({0.5f, 0.2f}) + glm::vec2(0.0f, 5.0f));
+    ASSERT_EQ(layer.masks[0].points.size(), 4u);
+    EXPECT_EQ(canvas.selectedMaskPoint, 1);
+
+    // A right press that moves 5 px pans and deletes nothing; released in place it deletes.
+    const glm::vec2 inserted = at(layer.masks[0].points[1].anchor);
+    const glm::vec2 centre = canvas.mappingViewCenter;
+    panelPress(inserted, 2);
+    panelDrag(inserted + glm::vec2(5.0f, 0.0f), 2);
+    panelRelease(inserted + glm::vec2(5.0f, 0.0f), 2);
+    EXPECT_EQ(layer.masks[0].points.size(), 4u);
+    EXPECT_NE(canvas.mappingViewCenter, centre);
+    canvas.mappingViewCenter = centre;
+    panelPress(inserted, 2);
+    panelDrag(inserted + glm::vec2(3.0f, 0.0f), 2);
+    panelRelease(inserted + glm::vec2(3.0f, 0.0f), 2);
+    EXPECT_EQ(layer.masks[0].points.size(), 3u);
+
+    // Dragging an anchor beyond the preview clamps it to the picture.
+    const glm::vec2 first = at(layer.masks[0].points[0].anchor);
+    panelPress(first);
+    EXPECT_EQ(canvas.mappingDragKind, MappingDragKind::MaskAnchor);
+    panelDrag(first - glm::vec2(500.0f, 500.0f));
+    panelRelease(first - glm::vec2(500.0f, 500.0f));
+    EXPECT_EQ(layer.masks[0].points[0].anchor, glm::vec2(0.0f, 0.0f));
+
+    // New shape starts another open shape after a closed one.
+    panelClick(canvas.getAdvancedMappingTitleButtonRect(1).getCenter());
+    EXPECT_EQ(layer.masks.size(), 2u);
+    panelClick(at({0.9f, 0.9f}));
+    EXPECT_EQ(layer.masks[1].points.size(), 1u);
+}
+
+TEST_F(MappingPanel, WheelZoomsAboutThePointerWithinLimits) {
+    openAdvanced();
+    const ofRectangle preview = canvas.getMappingPreviewRect();
+    const glm::vec2 p = at({0.25f, 0.25f});
+    const PreviewMapping before{preview, canvas.mappingViewZoom, canvas.mappingViewCenter};
+    const glm::vec2 under = before.toNormalised(p);
+    EXPECT_TRUE(canvas.zoomMappingView(p.x, p.y, 1.0f));
+    EXPECT_NEAR(canvas.mappingViewZoom, 1.15f, 1e-5f);
+    const PreviewMapping after{preview, canvas.mappingViewZoom, canvas.mappingViewCenter};
+    EXPECT_NEAR(after.toNormalised(p).x, under.x, 1e-4f) << "the point under the pointer stays";
+    for (int i = 0; i < 40; ++i) canvas.zoomMappingView(p.x, p.y, 3.0f);
+    EXPECT_FLOAT_EQ(canvas.mappingViewZoom, 16.0f);
+    for (int i = 0; i < 40; ++i) canvas.zoomMappingView(p.x, p.y, -1.0f);
+    EXPECT_FLOAT_EQ(canvas.mappingViewZoom, 1.0f);
+    EXPECT_FALSE(canvas.zoomMappingView(preview.x - 5.0f, p.y, 1.0f)) << "outside the preview";
+    EXPECT_FALSE(canvas.zoomMappingView(p.x, p.y, 0.0f));
+    // At zoom 1 the centre stays within the margin of min(45 %, 32 px).
+    canvas.mappingViewCenter = {-5.0f, 5.0f};
+    canvas.clampMappingView();
+    const float m = std::min(0.45f * preview.width, 32.0f) / preview.width;
+    EXPECT_NEAR(canvas.mappingViewCenter.x, m - 0.5f, 1e-5f);
+}
+
+TEST_F(MappingPanel, TheEditorDrawsItsPreviewAndOverlay) {
+    RKbox_shader* box = openAdvanced();
+    box->mapping.layers[0].masks.push_back(
+        MaskShape{{MaskPoint::at({0.1f, 0.1f}), MaskPoint::at({0.9f, 0.1f}), MaskPoint::at({0.5f, 0.9f})}, true});
+    const int w = ofGetWidth(), h = ofGetHeight();
+    ofFbo target;
+    target.allocate(w, h, GL_RGBA);
+    target.begin();
+    ofClear(0, 0, 0, 255);
+    canvas.drawMappingPanel();
+    target.end();
+    ofPixels pixels;
+    target.readToPixels(pixels);
+    // A surface corner is a teal dot; the panel body is dark; outside the panel stays black.
+    const glm::vec2 corner = at({0.0f, 1.0f}) + glm::vec2(4.0f, -4.0f);
+    const ofColor dot = pixels.getColor(int(corner.x), int(corner.y));
+    EXPECT_GT(int(dot.b), 150) << "teal";
+    EXPECT_GT(int(dot.g), 120) << "teal";
+    const ofColor outside = pixels.getColor(w - 2, h - 2);
+    EXPECT_EQ(outside, ofColor(0, 0, 0, 255));
+}
+
+}  // namespace
