@@ -65,6 +65,7 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     pressedControllerIndex = -1;
 
     transition.setupPlaceholder();
+    loadPaintPalette();
 
     galleryLastStepMs = float(ofGetElapsedTimeMillis());
     galleryOn = false;

@@ -56,6 +56,7 @@
 #include "graph/TransitionRenderer.h"
 #include "mapping/MappingEditorTypes.h"
 #include "mapping/MappingState.h"
+#include "platform/color.h"
 #include "platform/gl/fbo.h"
 #include "platform/rectangle.h"
 
@@ -469,6 +470,24 @@ public:
     // whose file it could not read, is given a fresh group path (warning). False, with an error logged, when
     // any file could not be written.
     bool saveComposition(const std::string& path);
+
+    // ---- Paint palette (src/paint/RKboxgroupPaintPalette.cpp) ----
+    // The saved colours of the paint editor, shared by every paint box and kept
+    // in their own file, not in compositions: straight colours 0..1, at most
+    // kPaintPaletteMax, in swatch order.
+    std::vector<ofFloatColor> paintPalette;
+    // The palette file; empty means "paint_palette.xml" in the data folder.
+    std::string paintPalettePath;
+    // The file the palette is read from and written to.
+    std::string paintPaletteFile() const;
+    // Replaces the palette by the file's colours (empty for a missing or
+    // unreadable file; rows with fewer than four numbers skipped).
+    void loadPaintPalette();
+    // Writes the whole palette over the file (temporary file and rename); a
+    // failed write is logged and the palette stays as it is.
+    void savePaintPalette();
+    // Removes entry `index` and saves; an index out of range changes nothing.
+    void removePaletteColor(int index);
 
     // ---- Panels ----
     // The inspector column (empty when its height is not above 0).

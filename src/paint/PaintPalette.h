@@ -1,0 +1,21 @@
+#pragma once
+// The paint palette file: one top-level `color` element per saved colour, no
+// enclosing root, each holding "r g b a" as straight values 0..1. No GL; any
+// thread.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/color.h"
+
+inline constexpr size_t kPaintPaletteMax = 16;
+
+// The colours of the file at `path`, in file order: rows with fewer than four
+// numbers are skipped, values are clamped to 0..1 and reading stops at
+// kPaintPaletteMax colours. Empty for a missing or unparsable file.
+std::vector<ofFloatColor> readPaintPaletteFile(const std::string& path);
+
+// Writes the colours (five decimals each) over the file through a temporary
+// file; false, with the file untouched, when that fails.
+bool writePaintPaletteFile(const std::string& path, const std::vector<ofFloatColor>& colours);
