@@ -397,9 +397,9 @@ std::vector<HelpRow> buildRows() {
          "Editor de mapeo de proyección. Primero hay que seleccionar un shader de mapeo"},
         {P, NONE, "",
          "In the mapping editor the corners are dragged to fit the surface; buttons show borders, points and the "
-         "curved grid. The outlines are drawn in the editor only, not in the output windows.",
+         "curved grid.",
          "En el editor de mapeo las esquinas se arrastran para ajustarse a la superficie; los botones muestran bordes, "
-         "puntos y la grilla curva. Los contornos se dibujan solo en el editor, no en las ventanas de salida."},
+         "puntos y la grilla curva."},
         {K, NONE, "Mask pen",
          "Click to add points, click the first point to close, click a closed edge to insert a point, and right-click "
          "a point to delete it",
