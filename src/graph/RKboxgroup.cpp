@@ -41,6 +41,7 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     uiFont = font;
     activeRenderIndexRef = activeRenderIndex;
     initGraphHistories();
+    loadPaintPalette();
 
     inspectorWidth = kInspectorWidth;
     inspectorRowHeight = kInspectorHeaderHeight;

@@ -1,0 +1,213 @@
+// The paint editor's keyboard: plain keys from the canvas's key handler, the
+// two text entries (hex colour, layer name), and the Ctrl commands on layers
+// and history that the application's key listener calls.
+#include <algorithm>
+
+#include "graph/RKboxgroup.h"
+#include "paint/RKbox_paint.h"
+#include "paint/editor/PaintEditor.h"
+#include "platform/keys.h"
+#include "platform/window.h"
+
+namespace {
+
+// One-line text editing shared by both entries; true for every key.
+void editEntryText(int key, std::string& text, int32_t& caret, bool& allSelected) {
+    const int32_t length = int32_t(text.size());
+    caret = std::clamp(caret, 0, length);
+    switch (key) {
+        case OF_KEY_RIGHT: caret = allSelected ? length : std::min(caret + 1, length); break;
+        case OF_KEY_LEFT: caret = allSelected ? 0 : std::max(caret - 1, 0); break;
+        case OF_KEY_HOME: caret = 0; break;
+        case OF_KEY_END: caret = length; break;
+        case OF_KEY_BACKSPACE:
+            if (allSelected) {
+                text.clear();
+                caret = 0;
+            } else if (caret > 0) {
+                text.erase(size_t(caret - 1), 1);
+                --caret;
+            }
+            break;
+        case OF_KEY_DEL:
+            if (allSelected) {
+                text.clear();
+                caret = 0;
+            } else if (caret < length) {
+                text.erase(size_t(caret), 1);
+            }
+            break;
+        default:
+            if (key < 32 || key > 126) return;
+            if (allSelected) {
+                text.clear();
+                caret = 0;
+            }
+            text.insert(size_t(caret), 1, char(key));
+            ++caret;
+            break;
+    }
+    allSelected = false;
+}
+
+}  // namespace
+
+bool RKboxgroup::isPaintTextEntryActive() const {
+    return paintEditor.open && (paintEditor.hexEntryActive || paintEditor.renameLayer >= 0);
+}
+
+bool RKboxgroup::paintTextEntryKey(int key) {
+    PaintEditor& e = paintEditor;
+    if (e.hexEntryActive) {
+        if (key == OF_KEY_RETURN) {
+            commitHexEntry();
+        } else if (key == OF_KEY_ESC) {
+            cancelHexEntry();
+        } else {
+            editEntryText(key, e.hexText, e.hexCaret, e.hexAllSelected);
+        }
+        return true;
+    }
+    if (e.renameLayer >= 0) {
+        if (key == OF_KEY_RETURN) {
+            commitLayerRename();
+        } else if (key == OF_KEY_ESC) {
+            cancelLayerRename();
+        } else {
+            editEntryText(key, e.renameText, e.renameCaret, e.renameAllSelected);
+        }
+        return true;
+    }
+    return false;
+}
+
+void RKboxgroup::paintEditorKeyPressed(int key) {
+    RKbox_paint* box = editedPaintBox();
+    PaintEditor& e = paintEditor;
+    if (!box || e.helpOpen) return;
+    if (paintTextEntryKey(key)) return;
+    followPaintCel();
+    PaintSelection& selection = e.selection;
+    if (key == OF_KEY_RETURN && selection.active) {
+        clearPaintSelection();
+        return;
+    }
+    PaintDocument& doc = box->document;
+    const bool shift = ofGetKeyPressed(OF_KEY_SHIFT);
+    const int currentFrame = doc.clampCurrentFrame();
+    const int currentLayer = box->currentLayerIndex();
+    const float step = shift ? 10.0f : 1.0f;
+    const float width = float(box->canvasPixelWidth());
+    const float height = float(box->canvasPixelHeight());
+    switch (key) {
+        case 'B': case 'b': e.tool = 0; break;
+        case 'E': case 'e': e.tool = 1; break;
+        case 'L': case 'l': e.tool = 2; break;
+        case 'R': case 'r': e.tool = 3; break;
+        case 'o': e.tool = 4; break;
+        case 'p': e.tool = 7; break;
+        case 'G': case 'g': e.tool = 5; break;
+        case 'M': case 'm': e.tool = 8; break;
+        case 'S': case 's': e.tool = 9; break;
+        case 'O': doc.onionBefore = doc.onionAfter = (std::clamp(doc.onionBefore, 0, 3) + 1) % 4; break;
+        case 'Y': case 'y': doc.symmetry = (std::clamp(doc.symmetry, 0, 3) + 1) % 4; break;
+        case '[': e.brushSize = brushSizeFromSlider(brushSliderFromSize(e.brushSize) - 0.05f); break;
+        case ']': e.brushSize = brushSizeFromSlider(brushSliderFromSize(e.brushSize) + 0.05f); break;
+        case ' ': box->mediaState().playing = !box->mediaState().playing; break;
+        case 'N': case 'n':
+            box->addCel(false);
+            clampPaintTimelineScroll();
+            break;
+        case 'D': case 'd':
+            if (!e.celRange.cels.empty()) {
+                int32_t f = box->displayedFrameIndex();
+                int32_t l = currentLayer;
+                for (const glm::ivec2& cel : e.celRange.cels) {
+                    f = std::max(f, cel.x);
+                    l = std::min(l, cel.y);
+                }
+                copyCelRange(*box, false);
+                box->setCurrentFrame(f + 1);
+                box->setCurrentLayer(l);
+                pasteCelRange(*box);
+            } else if (selection.active) {
+                duplicateSelection(*box);
+            } else {
+                box->addCel(true);
+                clampPaintTimelineScroll();
+            }
+            break;
+        case ',': box->setCurrentFrame(box->displayedFrameIndex() - 1); break;
+        case '.': box->setCurrentFrame(box->displayedFrameIndex() + 1); break;
+        case OF_KEY_LEFT:
+        case OF_KEY_RIGHT:
+            if (selection.active) {
+                nudgeSelection(*box, {(key == OF_KEY_LEFT ? -step : step) / width, 0.0f});
+            } else {
+                box->setCurrentFrame(box->displayedFrameIndex() + (key == OF_KEY_LEFT ? -1 : 1));
+            }
+            break;
+        case OF_KEY_UP:
+        case OF_KEY_DOWN:
+            if (!selection.active) return;
+            nudgeSelection(*box, {0.0f, (key == OF_KEY_UP ? -step : step) / height});
+            break;
+        case '<': box->setCurrentLayer(currentLayer - 1); break;
+        case '>': box->setCurrentLayer(currentLayer + 1); break;
+        case '+': case '=':
+            box->setFrameHold(currentFrame, std::max(1, doc.frames[size_t(currentFrame)].hold) + 1);
+            break;
+        case '-': box->setFrameHold(currentFrame, std::max(1, doc.frames[size_t(currentFrame)].hold) - 1); break;
+        case 'H': case 'h':
+            if (!selection.active) return;
+            flipSelection(*box, key == 'h');
+            break;
+        case OF_KEY_BACKSPACE:
+        case OF_KEY_DEL:
+            if (!e.celRange.cels.empty()) {
+                for (const glm::ivec2& cel : std::vector<glm::ivec2>(e.celRange.cels)) box->clearCel(cel.x, cel.y);
+                e.celRange.cels.clear();
+                e.celRange.anchorFrame = e.celRange.anchorLayer = -1;
+            } else if (selection.active) {
+                deleteSelectedStrokes(*box);
+            } else if (shift) {
+                box->deleteFrame(currentFrame);
+                clampPaintTimelineScroll();
+            } else {
+                box->clearCurrentCel();
+            }
+            break;
+        default: return;
+    }
+    followPaintCel();
+    paintEditorChanged();
+}
+
+bool RKboxgroup::paintLayerCommand(char command) {
+    RKbox_paint* box = editedPaintBox();
+    if (!box) return false;
+    if (isPaintTextEntryActive() || paintEditor.helpOpen) return true;
+    clearPaintSelection();
+    if (command == 'j') {
+        box->duplicateLayer(box->currentLayerIndex());
+        paintEditorChanged();
+    } else if (command == 'e' && box->mergeLayerDown(box->currentLayerIndex())) {
+        paintEditorChanged();
+    }
+    clampPaintTimelineScroll();
+    followPaintCel();
+    return true;
+}
+
+bool RKboxgroup::paintUndoRedo(bool redo) {
+    RKbox_paint* box = editedPaintBox();
+    if (!box) return false;
+    if (isPaintTextEntryActive()) return true;
+    if (redo ? box->redo() : box->undo()) {
+        clearPaintSelection();
+        clampPaintTimelineScroll();
+        paintEditorChanged();
+    }
+    followPaintCel();
+    return true;
+}
