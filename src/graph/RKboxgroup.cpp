@@ -41,7 +41,6 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     uiFont = font;
     activeRenderIndexRef = activeRenderIndex;
     initGraphHistories();
-    loadPaintPalette();
 
     inspectorWidth = kInspectorWidth;
     inspectorRowHeight = kInspectorHeaderHeight;
@@ -66,6 +65,7 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     pressedControllerIndex = -1;
 
     transition.setupPlaceholder();
+    loadPaintPalette();
 
     galleryLastStepMs = float(ofGetElapsedTimeMillis());
     galleryOn = false;

@@ -57,6 +57,7 @@
 #include "mapping/MappingEditorTypes.h"
 #include "mapping/MappingState.h"
 #include "paint/editor/PaintEditor.h"
+#include "platform/color.h"
 #include "platform/gl/fbo.h"
 #include "platform/rectangle.h"
 
@@ -471,6 +472,24 @@ public:
     // whose file it could not read, is given a fresh group path (warning). False, with an error logged, when
     // any file could not be written.
     bool saveComposition(const std::string& path);
+
+    // ---- Paint palette (src/paint/RKboxgroupPaintPalette.cpp) ----
+    // The saved colours of the paint editor, shared by every paint box and kept
+    // in their own file, not in compositions: straight colours 0..1, at most
+    // kPaintPaletteMax, in swatch order.
+    std::vector<ofFloatColor> paintPalette;
+    // The palette file; empty means "paint_palette.xml" in the data folder.
+    std::string paintPalettePath;
+    // The file the palette is read from and written to.
+    std::string paintPaletteFile() const;
+    // Replaces the palette by the file's colours (empty for a missing or
+    // unreadable file; rows with fewer than four numbers skipped).
+    void loadPaintPalette();
+    // Writes the whole palette over the file (temporary file and rename); a
+    // failed write is logged and the palette stays as it is.
+    void savePaintPalette();
+    // Removes entry `index` and saves; an index out of range changes nothing.
+    void removePaletteColor(int index);
 
     // ---- Panels ----
     // The inspector column (empty when its height is not above 0).
@@ -1027,9 +1046,6 @@ public:
     void splitCelBySelection(RKbox_paint& box, const std::vector<glm::vec2>& polygon, std::vector<int32_t>& indices,
                              ofRectangle& bounds, int32_t mode);
     // Palette, picker and export options (PaintPalette.cpp).
-    void loadPaintPalette();
-    void savePaintPalette();
-    void removePaletteColor(int index);
     bool paintPaletteClicked(glm::vec2 pointer);
     void dragColourPicker(glm::vec2 pointer);
     void applyPickerColour();
@@ -1208,8 +1224,6 @@ public:
     // Pen position (window pixels), whether it touches, and its pressure 0.05..1.
     // The paint editor's state; not saved with compositions.
     PaintEditor paintEditor;
-    // Saved colours, at most 16, kept in paint_palette.xml.
-    std::vector<ofFloatColor> paintPalette;
     // The palette file could be neither read nor moved aside: it is not written over.
     bool paintPaletteBlocked = false;
     // Whether the interface language is Spanish; set by the application.

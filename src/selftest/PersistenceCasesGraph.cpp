@@ -276,13 +276,6 @@ void runLinkAndDepthCases(PersistenceRun& run) {
     canvas.clear();
 }
 
-void runPaintBoxCase(PersistenceRun& run) {
-    // The paint box's document, history and files are not part of this build,
-    // so the case cannot earn its pass.
-    run.field(Field::paintBox) = false;
-    ofLogNotice("paint") << "the paint box is not in this build";
-}
-
 void runGraphUndoCase(PersistenceRun& run) {
     CaseReporter fail(run, Field::graphUndo, "graphundo");
     RKboxgroup& canvas = run.canvas;

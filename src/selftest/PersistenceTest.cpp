@@ -79,27 +79,28 @@ struct TransitionDurationGuard {
     TransitionDurationGuard& operator=(const TransitionDurationGuard&) = delete;
 };
 
-// The user's settings and MIDI keymap are written by ordinary operations
-// (saving a composition, relearning a binding). For the whole run they point
-// at copies in the fixture folder, so a run that dies half way leaves the
-// user's files as they were.
-void redirectUserFiles(ofApp& app, const std::string& folder) {
-    const std::string settingsCopy = folder + "settings.xml";
-    if (ofFile::doesFileExist(app.settingsFile)) {
-        ofFile::copyFromTo(app.settingsFile, settingsCopy, true, true);
-    } else {
-        ofFile::removeFile(settingsCopy, true);
+// Copies a user file into the fixture folder (or removes a stale copy when
+// there is nothing to copy) and answers the copy's path. Both absolute.
+std::string fixtureCopyOf(const std::string& real, const std::string& copy) {
+    if (ofFile::doesFileExist(real, false)) {
+        ofFile::copyFromTo(real, copy, false, true);
+    } else if (ofFile::doesFileExist(copy, false)) {
+        ofFile::removeFile(copy, false);
     }
-    app.settingsFile = settingsCopy;
-    const std::string keymapCopy = folder + "midi_keymap.xml";
+    return copy;
+}
+
+// The user's settings, MIDI keymap and paint palette are written by ordinary
+// operations (saving a composition, relearning a binding, saving a colour).
+// For the whole run they point at copies in the fixture folder, so a run that
+// dies half way leaves the user's files as they were.
+void redirectUserFiles(ofApp& app, const std::string& folder) {
+    app.settingsFile = fixtureCopyOf(ofToDataPath(app.settingsFile, true), folder + "settings.xml");
     const std::string keymapReal =
         app.keymap.keymapPath.empty() ? ofToDataPath("midi_keymap.xml", true) : app.keymap.keymapPath;
-    if (ofFile::doesFileExist(keymapReal, false)) {
-        ofFile::copyFromTo(keymapReal, keymapCopy, false, true);
-    } else {
-        ofFile::removeFile(keymapCopy, false);
-    }
-    app.keymap.keymapPath = keymapCopy;
+    app.keymap.keymapPath = fixtureCopyOf(keymapReal, folder + "midi_keymap.xml");
+    // The paint case rewrites the palette file, malformed rows included.
+    app.canvas.paintPalettePath = fixtureCopyOf(app.canvas.paintPaletteFile(), folder + "paint_palette.xml");
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 
 #include "editor/editor_fixture.h"
 #include "paint/RKbox_paint.h"
+#include "paint/PaintPalette.h"
 #include "paint/editor/PaintColour.h"
 #include "paint/editor/PaintEditor.h"
 #include "paint/editor/PaintHelpRows.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "support/log_capture.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -639,32 +641,9 @@ TEST(PaintColourText, HexFormsAndParses) {
     }
 }
 
-TEST(PaintColourText, PaletteFileReadsAndWrites) {
-    std::vector<ofFloatColor> palette;
-    std::string many;
-    for (int i = 0; i < 20; ++i) many += "<color>0.1 0.2 0.3 1</color>";
-    ASSERT_EQ(parsePaletteText(many, palette), PaletteReadStatus::Ok);
-    EXPECT_EQ(palette.size(), 16u);
-
-    ASSERT_EQ(parsePaletteText("<color>0.5 0.5</color><color>1 0 0 1 0.3</color><color>2 -1 0.5 1</color>"
-                               "<color>x 1 1 1</color><group><color>1 1 1 1</color></group>",
-                               palette),
-              PaletteReadStatus::Ok);
-    ASSERT_EQ(palette.size(), 3u);
-    EXPECT_EQ(palette[0], ofFloatColor(1, 0, 0, 1));
-    EXPECT_EQ(palette[1], ofFloatColor(1, 0, 0.5f, 1));
-    EXPECT_EQ(palette[2], ofFloatColor(0, 1, 1, 1)) << "a part that is not a number reads as 0";
-
-    const std::string text = paletteText({ofFloatColor(1, 1, 1, 1), ofFloatColor(1, 0, 0, 0.5f)});
-    EXPECT_NE(text.find("<color>1.00000 1.00000 1.00000 1.00000</color>"), std::string::npos) << text;
-    EXPECT_NE(text.find("<color>1.00000 0.00000 0.00000 0.50000</color>"), std::string::npos) << text;
-    ASSERT_EQ(parsePaletteText(text, palette), PaletteReadStatus::Ok);
-    EXPECT_EQ(palette.size(), 2u);
-
-    EXPECT_EQ(parsePaletteText("<color>1 1", palette), PaletteReadStatus::NotXml);
-    EXPECT_TRUE(palette.empty());
-    EXPECT_EQ(parsePaletteText(std::string(kPaintPaletteMaxBytes + 1, ' '), palette), PaletteReadStatus::TooLarge);
+TEST(PaintColourText, NearlyEqualColoursCountAsOne) {
     EXPECT_TRUE(samePaletteColour(ofFloatColor(0.5f, 0.5f, 0.5f, 1), ofFloatColor(0.503f, 0.5f, 0.5f, 1)));
+    EXPECT_FALSE(samePaletteColour(ofFloatColor(0.5f, 0.5f, 0.5f, 1), ofFloatColor(0.5f, 0.5f, 0.5f, 0.99f)));
 }
 
 TEST(PaintColourText, WordWrapIsGreedy) {
@@ -715,6 +694,7 @@ TEST_F(PaintEditorTest, PaletteButtonsWriteTheFile) {
 TEST_F(PaintEditorTest, UnreadablePaletteFileIsKeptAside) {
     const std::filesystem::path file = dataDir / "paint_palette.xml";
     const std::string broken = "<color>1 0 0 1</color><color>unclosed";
+    morvane::test::LogCapture quiet;
     std::ofstream(file) << broken;
     canvas.loadPaintPalette();
     EXPECT_TRUE(canvas.paintPalette.empty());

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
-
-#include "platform/xml.h"
+#include <vector>
 
 namespace {
 
@@ -18,15 +16,6 @@ int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
-}
-
-// As a string stream reads a number: 0 when the text does not begin with one.
-float streamNumber(const std::string& part) {
-    std::istringstream in(part);
-    float v = 0.0f;
-    in >> v;
-    if (!std::isfinite(v)) v = v > 0.0f ? 1.0f : 0.0f;
-    return std::clamp(v, 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -66,34 +55,6 @@ bool parseHexColour(const std::string& text, float& r, float& g, float& b, float
     b = pair(4);
     a = digits.size() == 8 ? pair(6) : 1.0f;
     return true;
-}
-
-PaletteReadStatus parsePaletteText(const std::string& text, std::vector<ofFloatColor>& palette) {
-    palette.clear();
-    if (text.size() > kPaintPaletteMaxBytes) return PaletteReadStatus::TooLarge;
-    ofXml xml;
-    if (!xml.parse(text)) return PaletteReadStatus::NotXml;
-    for (const ofXml& element : xml.getChildren("color")) {
-        std::vector<std::string> parts;
-        std::istringstream in(element.getValue());
-        std::string part;
-        while (in >> part) parts.push_back(part);
-        if (parts.size() < 4) continue;
-        palette.emplace_back(streamNumber(parts[0]), streamNumber(parts[1]), streamNumber(parts[2]),
-                             streamNumber(parts[3]));
-        if (palette.size() >= kPaintPaletteMax) break;
-    }
-    return PaletteReadStatus::Ok;
-}
-
-std::string paletteText(const std::vector<ofFloatColor>& palette) {
-    ofXml xml;
-    for (const ofFloatColor& c : palette) {
-        char value[64];
-        std::snprintf(value, sizeof value, "%.5f %.5f %.5f %.5f", double(c.r), double(c.g), double(c.b), double(c.a));
-        xml.appendChild("color").set(std::string(value));
-    }
-    return xml.toString();
 }
 
 bool samePaletteColour(const ofFloatColor& a, const ofFloatColor& b) {

@@ -10,6 +10,7 @@
 #include "editor/UiHelpers.h"
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
+#include "paint/PaintPalette.h"
 #include "paint/editor/PaintColour.h"
 #include "paint/editor/PaintEditor.h"
 #include "paint/editor/PaintEditorStyle.h"

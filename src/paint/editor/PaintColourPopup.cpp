@@ -1,4 +1,4 @@
-// The saved palette and its file, the colour popup's clicks and picker drag,
+// The colour popup's clicks and picker drag,
 // the hex field's commit, and the export options popup's clicks.
 #include <algorithm>
 
@@ -6,58 +6,7 @@
 #include "paint/RKbox_paint.h"
 #include "paint/editor/PaintColour.h"
 #include "paint/editor/PaintEditor.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/utils.h"
-
-namespace {
-
-constexpr const char* kPaletteFile = "paint_palette.xml";
-
-}  // namespace
-
-// ---- Palette file ----
-
-void RKboxgroup::loadPaintPalette() {
-    paintPalette.clear();
-    paintPaletteBlocked = false;
-    const std::string path = ofToDataPath(kPaletteFile);
-    ofFile file(path);
-    if (!file.exists()) return;
-    PaletteReadStatus status = PaletteReadStatus::TooLarge;
-    if (file.getSize() <= kPaintPaletteMaxBytes) {
-        status = parsePaletteText(ofBufferFromFile(path).getText(), paintPalette);
-    }
-    if (status == PaletteReadStatus::Ok) return;
-    // An unreadable palette is kept aside under another name, so that saving
-    // a new colour never writes over what the person may want back.
-    paintPalette.clear();
-    const std::string aside = ofToDataPath(std::string("paint_palette.unreadable-") + ofGetTimestampString("%Y%m%d-%H%M%S") +
-                                           ".xml");
-    file.close();
-    if (ofFile::moveFromTo(path, aside, false, false)) {
-        ofLogWarning("RKboxgroup") << "paint palette: " << kPaletteFile
-                                   << (status == PaletteReadStatus::TooLarge ? " is larger than 64 KB" : " is not readable XML")
-                                   << "; kept as " << ofFilePath::getFileName(aside) << ", starting with an empty palette";
-    } else {
-        paintPaletteBlocked = true;
-        ofLogWarning("RKboxgroup") << "paint palette: " << kPaletteFile
-                                   << " cannot be read or moved aside; the palette is not saved this session";
-    }
-}
-
-void RKboxgroup::savePaintPalette() {
-    if (paintPaletteBlocked) return;
-    if (!ofWriteFileAtomic(ofToDataPath(kPaletteFile), paletteText(paintPalette))) {
-        ofLogWarning("RKboxgroup") << "paint palette: cannot write " << kPaletteFile;
-    }
-}
-
-void RKboxgroup::removePaletteColor(int index) {
-    if (index < 0 || index >= int(paintPalette.size())) return;
-    paintPalette.erase(paintPalette.begin() + index);
-    savePaintPalette();
-}
+#include "paint/PaintPalette.h"
 
 // ---- Colour popup ----
 
