@@ -51,7 +51,15 @@ void RKboxgroup::drawPaintCanvas(RKbox_paint& box) {
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofFill();
     ofSetColor(12, 16, 20);
-    ofDrawRectangle(area);
+    // The area's fill shows only where the page does not cover it.
+    const float pageLeft = std::clamp(page.x, area.x, area.getRight());
+    const float pageRight = std::clamp(page.getRight(), area.x, area.getRight());
+    const float pageTop = std::clamp(page.y, area.y, area.getBottom());
+    const float pageBottom = std::clamp(page.getBottom(), area.y, area.getBottom());
+    ofDrawRectangle(area.x, area.y, pageLeft - area.x, area.height);
+    ofDrawRectangle(pageRight, area.y, area.getRight() - pageRight, area.height);
+    ofDrawRectangle(pageLeft, area.y, pageRight - pageLeft, pageTop - area.y);
+    ofDrawRectangle(pageLeft, pageBottom, pageRight - pageLeft, area.getBottom() - pageBottom);
     {
         ScopedScissor scissor(area);
         drawCheckerboard(page);

@@ -14,6 +14,7 @@
 #include "paint/editor/PaintEditor.h"
 #include "paint/editor/PaintEditorStyle.h"
 #include "platform/gl/graphics.h"
+#include "platform/gl/mesh.h"
 #include "platform/gl/polyline.h"
 #include "platform/window.h"
 
@@ -130,16 +131,24 @@ void drawCheckerboard(const ofRectangle& r) {
     ofFill();
     ofSetColor(58, 58, 62);
     ofDrawRectangle(r);
-    ofSetColor(48, 48, 52);
+    // The dark cells go out as one mesh: a page holds thousands of them.
+    ofMesh cells;
+    cells.setMode(OF_PRIMITIVE_TRIANGLES);
     int row = 0;
     for (float y = r.y; y < r.getBottom(); y += 10.0f, ++row) {
         int column = 0;
         for (float x = r.x; x < r.getRight(); x += 10.0f, ++column) {
-            if ((row + column) % 2 == 1) {
-                ofDrawRectangle(x, y, std::min(10.0f, r.getRight() - x), std::min(10.0f, r.getBottom() - y));
+            if ((row + column) % 2 == 0) continue;
+            const float x1 = std::min(x + 10.0f, r.getRight());
+            const float y1 = std::min(y + 10.0f, r.getBottom());
+            for (const glm::vec2& p : {glm::vec2(x, y), glm::vec2(x1, y), glm::vec2(x1, y1), glm::vec2(x, y),
+                                       glm::vec2(x1, y1), glm::vec2(x, y1)}) {
+                cells.addVertex(glm::vec3(p, 0.0f));
             }
         }
     }
+    ofSetColor(48, 48, 52);
+    cells.draw();
     ofPopStyle();
 }
 
@@ -178,7 +187,16 @@ void RKboxgroup::drawPaintEditor() {
 
     ofFill();
     ofSetColor(0, 0, 0, 70);
-    ofDrawRectRounded(p.x + 4.0f, p.y + 4.0f, p.width, p.height, 6.0f);
+    // The shadow shows only beside the body's right and bottom edges; the
+    // part under the body is not filled (the body is all but opaque).
+    {
+        ScopedScissor right(ofRectangle(p.getRight() - 6.0f, p.y, 10.0f, p.height + 4.0f));
+        ofDrawRectRounded(p.x + 4.0f, p.y + 4.0f, p.width, p.height, 6.0f);
+    }
+    {
+        ScopedScissor bottom(ofRectangle(p.x, p.getBottom() - 6.0f, p.width - 6.0f, 10.0f));
+        ofDrawRectRounded(p.x + 4.0f, p.y + 4.0f, p.width, p.height, 6.0f);
+    }
     ofSetColor(15, 20, 25, 250);
     ofDrawRectRounded(p, 6.0f);
     ofSetColor(18, 18, 22);
