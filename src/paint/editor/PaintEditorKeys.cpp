@@ -3,54 +3,13 @@
 // and history that the application's key listener calls.
 #include <algorithm>
 
+#include "app/TextField.h"
 #include "graph/RKboxgroup.h"
 #include "paint/RKbox_paint.h"
 #include "paint/editor/PaintEditor.h"
 #include "platform/keys.h"
 #include "platform/window.h"
 
-namespace {
-
-// One-line text editing shared by both entries; true for every key.
-void editEntryText(int key, std::string& text, int32_t& caret, bool& allSelected) {
-    const int32_t length = int32_t(text.size());
-    caret = std::clamp(caret, 0, length);
-    switch (key) {
-        case OF_KEY_RIGHT: caret = allSelected ? length : std::min(caret + 1, length); break;
-        case OF_KEY_LEFT: caret = allSelected ? 0 : std::max(caret - 1, 0); break;
-        case OF_KEY_HOME: caret = 0; break;
-        case OF_KEY_END: caret = length; break;
-        case OF_KEY_BACKSPACE:
-            if (allSelected) {
-                text.clear();
-                caret = 0;
-            } else if (caret > 0) {
-                text.erase(size_t(caret - 1), 1);
-                --caret;
-            }
-            break;
-        case OF_KEY_DEL:
-            if (allSelected) {
-                text.clear();
-                caret = 0;
-            } else if (caret < length) {
-                text.erase(size_t(caret), 1);
-            }
-            break;
-        default:
-            if (key < 32 || key > 126) return;
-            if (allSelected) {
-                text.clear();
-                caret = 0;
-            }
-            text.insert(size_t(caret), 1, char(key));
-            ++caret;
-            break;
-    }
-    allSelected = false;
-}
-
-}  // namespace
 
 bool RKboxgroup::isPaintTextEntryActive() const {
     return paintEditor.open && (paintEditor.hexEntryActive || paintEditor.renameLayer >= 0);
@@ -64,8 +23,9 @@ bool RKboxgroup::paintTextEntryKey(int key) {
         } else if (key == OF_KEY_ESC) {
             cancelHexEntry();
         } else {
-            editEntryText(key, e.hexText, e.hexCaret, e.hexAllSelected);
+            editTextField(e.hexText, e.hexCaret, key, false, false, &e.hexAllSelected);
         }
+        // An active entry swallows every key, also those it refuses.
         return true;
     }
     if (e.renameLayer >= 0) {
@@ -74,7 +34,7 @@ bool RKboxgroup::paintTextEntryKey(int key) {
         } else if (key == OF_KEY_ESC) {
             cancelLayerRename();
         } else {
-            editEntryText(key, e.renameText, e.renameCaret, e.renameAllSelected);
+            editTextField(e.renameText, e.renameCaret, key, false, false, &e.renameAllSelected);
         }
         return true;
     }
