@@ -24,7 +24,7 @@ void ofApp::setup() {
     profileEnabled = std::getenv("MORVANE_PROFILE") != nullptr;
     printGlInfo();
 
-    uiFont.load("font/Montserrat-Regular.ttf", 11, true, false, false, 0.0f, 0);
+    uiFont.load(kUiFontFile, kUiFontSize, true, false, false, 0.0f, 0);
     editorFont.load("font/Montserrat-Medium.ttf", 14, true, false, false, 0.0f, 0);
 
     codeEditor.setup();

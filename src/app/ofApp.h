@@ -238,6 +238,8 @@ public:
     bool debugPanelVisible = false;
     bool shutdownDone = false;
     ofTrueTypeFont uiFont;
+    static constexpr const char* kUiFontFile = "font/Montserrat-Regular.ttf";
+    static constexpr int kUiFontSize = 11;
     RKboxgroup canvas;
     int32_t activeRenderIndex = 0;
     bool profileEnabled = false;

@@ -169,9 +169,16 @@ void ofApp::drawOutputWindow(ofEventArgs&) {
                                                  : ofRectangle(0.0f, 0.0f, 1.0f, 1.0f);
     const float bezel = output.crop_enabled ? float(clampBezel(output.bezel_px)) : 0.0f;
     ofRectangle shown(0.0f, 0.0f, 1.0f, 1.0f);
-    const bool drawn = canvas.drawOutputSource(output.source_mode == kOutputSourceMain, output.source_uid, W, H, crop,
-                                               bezel, &shown);
-    if (drawn) return;
+    const bool useActive = output.source_mode == kOutputSourceMain;
+    if (canvas.drawOutputSource(useActive, output.source_uid, W, H, crop, bezel, &shown)) {
+        // The outlines follow the whole source picture, which a crop makes larger than the window.
+        const ofRectangle whole = shown.width > 0.0f && shown.height > 0.0f
+                                      ? ofRectangle(-shown.x / shown.width * W, -shown.y / shown.height * H,
+                                                    W / shown.width, H / shown.height)
+                                      : ofRectangle(0.0f, 0.0f, W, H);
+        canvas.drawMappingBordersInOutput(useActive, output.source_uid, whole.x, whole.y, whole.width, whole.height);
+        return;
+    }
     const std::string text = output.source_mode == kOutputSourceFixedBox ? "Missing source" : "No active source";
     ofPushStyle();
     ofSetColor(100, 110, 120);

@@ -1015,13 +1015,15 @@ public:
     void beginPaintStroke(RKbox_paint& box, glm::vec2 canvasPoint);
     void extendPaintStroke(RKbox_paint& box, glm::vec2 canvasPoint);
     void commitBrushStroke(RKbox_paint& box);
-    void commitSelectionShape(RKbox_paint& box);
     bool paintSelectionDragged();
     void paintSelectionReleased(RKbox_paint& box);
     // The pivot of the selection on screen and the rotate handle's base and tip.
     glm::vec2 paintSelectionPivotOnScreen() const;
     // A canvas point through the pending move, rotation and scale of the selection.
     glm::vec2 paintSelectionPreviewPoint(glm::vec2 c) const;
+    // The page's width over its height on screen (1 when flat): what a
+    // rotation about the selection keeps rigid.
+    float paintCanvasAspectOnScreen() const;
     // The fill tool's press on the canvas; true when a region was committed.
     bool paintFillPressed(RKbox_paint& box, glm::vec2 canvasPoint);
     void paintRotateHandle(glm::vec2& base, glm::vec2& tip) const;
@@ -1031,7 +1033,7 @@ public:
     bool isPaintTextEntryActive() const;
     bool paintLayerCommand(char command);
     bool paintUndoRedo(bool redo);
-    // Selections, clipboards and exports act on the edited box (PaintSelectionStandIns.cpp).
+    // Selections, clipboards, fill and exports on the edited box (PaintEditorSelection.cpp).
     bool paintClipboardCommand(char command);
     void copyCelRange(RKbox_paint& box, bool cut);
     void pasteCelRange(RKbox_paint& box);
@@ -1043,8 +1045,6 @@ public:
     void nudgeSelection(RKbox_paint& box, glm::vec2 offset);
     void rotateSelection(RKbox_paint& box, float degrees);
     void scaleSelection(RKbox_paint& box, float sx, float sy);
-    void splitCelBySelection(RKbox_paint& box, const std::vector<glm::vec2>& polygon, std::vector<int32_t>& indices,
-                             ofRectangle& bounds, int32_t mode);
     // Palette, picker and export options (PaintPalette.cpp).
     bool paintPaletteClicked(glm::vec2 pointer);
     void dragColourPicker(glm::vec2 pointer);

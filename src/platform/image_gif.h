@@ -7,6 +7,7 @@
 // No GL is involved: an object may be loaded or saved on a worker thread and then
 // handed to the main thread. One object is not shared between threads at once.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,3 +65,16 @@ private:
     int loopCount_ = 0;
     std::string error_;
 };
+
+// What the frame source of ofSaveGifStream answers for each call.
+enum class ofGifStreamStep { Frame, End, Abort };
+
+// Writes an animated GIF one frame at a time, so only one frame is held: calls
+// `next` until it answers End (the file is complete) or Abort (nothing is
+// written); each Frame answer fills the frame given (RGBA, the size of the
+// first frame; pixels with alpha below 128 become transparent). The file is
+// made under a temporary name and renamed over `path` only when every frame
+// went in, so an existing file survives a failed or aborted write. Logs an
+// error under "ofGifFrames" on failure. Any thread.
+bool ofSaveGifStream(const std::string& path, const std::function<ofGifStreamStep(ofGifFrame& frame)>& next,
+                     int loopCount = 0);

@@ -15,6 +15,7 @@ inline constexpr float kLiveOutputsRowPitch = 31.0f;
 inline constexpr float kLiveOutputsListHeight = 775.0f;
 inline constexpr float kOutputDropdownRowPitch = 27.0f;
 inline constexpr int32_t kOutputDropdownVisibleRows = 8;
+inline constexpr std::array<const char*, 2> kLiveOutputsTabLabels = {"OUTPUTS", "WALL"};
 
 // What the layout depends on besides the window.
 struct LiveOutputsLayoutState {

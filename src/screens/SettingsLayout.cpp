@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/font.h"
+
 namespace {
 
 // Label inset 15, gap 14, field 200, gap 10, button 100, margin 15.
@@ -26,6 +28,12 @@ const std::array<const char*, 16> kLabels = {
 }  // namespace
 
 const std::array<const char*, 16>& settingsLabels() { return kLabels; }
+
+float widestSettingsLabel(const ofTrueTypeFont& font) {
+    float widest = 0.0f;
+    for (const char* label : kLabels) widest = std::max(widest, font.stringWidth(label));
+    return widest;
+}
 
 const char* settingsFieldLabel(int32_t field) {
     static constexpr std::array<const char*, kSettingsFieldCount> kFieldLabels = {

@@ -14,6 +14,8 @@
 
 #include "platform/rectangle.h"
 
+class ofTrueTypeFont;
+
 // The seven text fields of the panel, in their order.
 enum class SettingsField : int32_t {
     OscPortIn = 0,
@@ -31,6 +33,8 @@ inline constexpr int32_t kSettingsNumericFields = 5;
 // The sixteen labels of the panel, in their order; the widest of them sets the
 // column width (including those the AUDIO IN section draws).
 const std::array<const char*, 16>& settingsLabels();
+// The widest of those labels in a font (measuring text needs no GL).
+float widestSettingsLabel(const ofTrueTypeFont& font);
 // The labels of the seven text fields, indexed by SettingsField.
 const char* settingsFieldLabel(int32_t field);
 

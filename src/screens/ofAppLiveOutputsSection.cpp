@@ -15,7 +15,6 @@ const ofColor kGreen(46, 190, 120);
 const ofColor kBrightGreen(74, 214, 140);
 const ofColor kAmber(226, 174, 64);
 const ofColor kRed(255, 80, 80);
-constexpr const char* kTabLabels[2] = {"OUTPUTS", "WALL"};
 
 bool mouseInside(const ofRectangle& r) { return r.inside(float(ofGetMouseX()), float(ofGetMouseY())); }
 
@@ -33,7 +32,7 @@ LiveOutputsLayout ofApp::layoutLiveOutputsSection() const {
     st.labelColumnWidth = settingsLabelColumnWidth();
     st.scroll = settingsScroll;
     st.tab = liveOutputsTab;
-    st.tabLabelWidths = {uiFont.stringWidth(kTabLabels[0]), uiFont.stringWidth(kTabLabels[1])};
+    st.tabLabelWidths = {uiFont.stringWidth(kLiveOutputsTabLabels[0]), uiFont.stringWidth(kLiveOutputsTabLabels[1])};
     st.outputCount = int32_t(liveOutputs.size());
     st.listScroll = outputListScroll;
     st.dropdown = outputDropdown;
@@ -128,7 +127,7 @@ void ofApp::drawLiveOutputsSection() {
         ofDrawRectRounded(tab, 3.0f);
         ofFill();
         ofSetColor(current ? ofColor(255) : ofColor(200));
-        uiFont.drawString(kTabLabels[i], tab.getCenter().x - uiFont.stringWidth(kTabLabels[i]) / 2.0f,
+        uiFont.drawString(kLiveOutputsTabLabels[i], tab.getCenter().x - uiFont.stringWidth(kLiveOutputsTabLabels[i]) / 2.0f,
                           tab.getBottom() - 7.0f);
         if (current) {
             ofSetColor(kBrightGreen);

@@ -34,16 +34,6 @@ const std::array<const char*, kSettingsFieldCount> kFieldTooltips = {
 
 // ---- Geometry ----
 
-namespace {
-
-float widestSettingsLabel(const ofTrueTypeFont& font) {
-    float widest = 0.0f;
-    for (const char* label : settingsLabels()) widest = std::max(widest, font.stringWidth(label));
-    return widest;
-}
-
-}  // namespace
-
 float ofApp::settingsLabelColumnWidth() const { return settingsColumnWidth(widestSettingsLabel(uiFont)); }
 
 float ofApp::settingsContentHeight() const {

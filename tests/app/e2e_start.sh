@@ -94,6 +94,17 @@ stop_app() {
 
 start_app
 
+settings="$data/settings.xml"
+# Waits up to 10 s for settings.xml to hold a text.
+wait_for_setting() {
+  for _ in $(seq 100); do
+    grep -q -- "$1" "$settings" 2> /dev/null && return 0
+    kill -0 "$pid" 2> /dev/null || fail "the program ended early: $(tail -5 "$scratch/console.log")"
+    sleep 0.1
+  done
+  fail "settings.xml never held $1: $(cat "$settings" 2> /dev/null)"
+}
+
 click() {  # window-relative x, y
   xdotool mousemove --window "$window" "$1" "$2" click 1
   sleep 0.2

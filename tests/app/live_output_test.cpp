@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ofApp.h"
+#include "platform/window_registry.h"
 #include "running_app.h"
 
 namespace fs = std::filesystem;
@@ -296,4 +297,89 @@ TEST_F(LiveOutputTest, FixedSourceFallsBackAndShutdownLeavesOutputsEnabled) {
     s << in.rdbuf();
     EXPECT_NE(s.str().find("<enabled>true</enabled>"), std::string::npos);
     EXPECT_NE(s.str().find("<x>10</x>"), std::string::npos);
+}
+
+namespace {
+
+const char* kMappedComposition =
+    "<?xml version=\"1.0\"?>\n"
+    "<activerender>0</activerender>\n"
+    "<box><nombre>map</nombre><x>300</x><y>400</y><directory>shaders/mapping_advanced.frag</directory>"
+    "<uid>b1_1</uid><onoff>1</onoff><fboslinks><textura1>fill</textura1></fboslinks></box>\n"
+    "<box><nombre>fill</nombre><x>300</x><y>700</y><directory>shaders/generative/solid_color.frag</directory>"
+    "<uid>b1_2</uid><onoff>1</onoff></box>\n";
+
+// Draws one frame of an output window as its draw listener does and reads it back.
+ofPixels drawOutputFrame(ofApp& app, const std::shared_ptr<ofAppBaseWindow>& window) {
+    window->makeCurrent();
+    ofWindowRegistry::setCurrentWindow(window);
+    const int w = window->getWidth(), h = window->getHeight();
+    ofRendererStartFrame(w, h);
+    ofEventArgs args;
+    app.drawOutputWindow(args);
+    ofImage image;
+    image.grabScreen(0, 0, w, h);
+    ofRendererEndFrame();
+    const std::shared_ptr<ofAppBaseWindow> main = ofGetMainWindow();
+    main->makeCurrent();
+    ofWindowRegistry::setCurrentWindow(main);
+    return image.getPixels();
+}
+
+bool isTeal(const ofColor& c) { return c.r < 60 && c.g > 130 && c.b > 140; }
+std::string rgb(const ofColor& c) {
+    return std::to_string(int(c.r)) + " " + std::to_string(int(c.g)) + " " + std::to_string(int(c.b));
+}
+
+}  // namespace
+
+TEST_F(LiveOutputTest, OutputWindowsDrawTheMappingOutlinesOfTheSourceTheyShow) {
+    monitorList = {fakeMonitor("Desk", 0, 0, 1280, 1024, true)};
+    ofSetMonitorSource([this] { return monitorList; });
+    // The left half of the picture, cropped: the whole source spans twice the window's width.
+    data = makeAppDataFolder("live-output-borders",
+                             settingsWith("<output><id>output_1</id><enabled>true</enabled><width>200</width>"
+                                          "<height>100</height><x>10</x><y>20</y><crop_enabled>true</crop_enabled>"
+                                          "<crop_w>0.5</crop_w></output>"
+                                          "<output><id>output_2</id><enabled>true</enabled><width>200</width>"
+                                          "<height>100</height><x>300</x><y>20</y><source_mode>fixed_box</source_mode>"
+                                          "<source_box>fill</source_box></output>"),
+                             kMappedComposition);
+    run = std::make_unique<RunningApp>(data);
+    ASSERT_TRUE(run->window->isValid()) << "tests need a display: run them under xvfb-run";
+    ASSERT_TRUE(ofMainLoopStep());
+    app = run->app.get();
+    ASSERT_TRUE(waitForWindows());
+    morvane::test::stepFrames(3);
+    const auto active = app->liveOutputs[0].window;
+    const auto fixed = app->liveOutputs[1].window;
+    ASSERT_TRUE(active && fixed);
+
+    const ofColor fill(230, 77, 128);
+    const auto expectFill = [&](const ofPixels& frame, int x, int y, const char* what) {
+        const ofColor c = frame.getColor(x, y);
+        EXPECT_NEAR(c.r, fill.r, 12) << what;
+        EXPECT_NEAR(c.g, fill.g, 12) << what;
+        EXPECT_NEAR(c.b, fill.b, 12) << what;
+    };
+    ofPixels frame = drawOutputFrame(*app, active);
+    ASSERT_TRUE(frame.isAllocated());
+    expectFill(frame, 2, 2, "no outline while the editor is closed");
+
+    // The editor open on the active render: outlines only once "show borders in output" is on.
+    app->canvas.openNum = 0;
+    ASSERT_TRUE(app->canvas.toggleMappingEditor());
+    frame = drawOutputFrame(*app, active);
+    expectFill(frame, 2, 2, "the output borders toggle starts off");
+    app->canvas.mappingShowOutputBorders = true;
+    frame = drawOutputFrame(*app, active);
+    EXPECT_TRUE(isTeal(frame.getColor(2, 2))) << "the top left corner of the surface: " << rgb(frame.getColor(2, 2));
+    EXPECT_TRUE(isTeal(frame.getColor(2, 97))) << "the bottom left corner: " << rgb(frame.getColor(2, 97));
+    expectFill(frame, 197, 2, "the right corners lie outside the cropped window");
+    expectFill(frame, 100, 50, "the picture inside the outline");
+
+    // The fixed box is not the mapped one: its output shows no outline.
+    frame = drawOutputFrame(*app, fixed);
+    expectFill(frame, 2, 2, "another box's output");
+    expectFill(frame, 197, 97, "another box's output");
 }

@@ -9,17 +9,6 @@
 #   settings_e2e.sh <morvane executable> <repository data folder> <scratch folder>
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_start.sh"
 
-settings="$data/settings.xml"
-# Waits up to 10 s for settings.xml to hold a text.
-wait_for_setting() {
-  for _ in $(seq 100); do
-    grep -q -- "$1" "$settings" 2> /dev/null && return 0
-    kill -0 "$pid" 2> /dev/null || fail "the program ended early: $(tail -5 "$scratch/console.log")"
-    sleep 0.1
-  done
-  fail "settings.xml never held $1: $(cat "$settings" 2> /dev/null)"
-}
-
 # Window-relative places on the panel (its top at 44 px): the value column
 # starts about 180 px in, so these points lie inside the 200 px fields and
 # the 100 px switches whatever the exact width of the labels.

@@ -174,8 +174,8 @@ TEST_F(PaintEditorTest, ClampsKeepPanelViewAndScrollInBounds) {
     EXPECT_NEAR(back.x, 0.3f, 1e-5);
     EXPECT_NEAR(back.y, 0.7f, 1e-5);
 
-    EXPECT_FALSE(pointInSelectionPolygon({{0, 0}, {1, 1}}, {0.5f, 0.5f}));
-    EXPECT_TRUE(pointInSelectionPolygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, {0.5f, 0.5f}));
+    EXPECT_FALSE(pointInSelectionPolygon({{0, 0}, {1, 1}}, 0.5f, 0.5f));
+    EXPECT_TRUE(pointInSelectionPolygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, 0.5f, 0.5f));
     EXPECT_FLOAT_EQ(brushSizeFromSlider(0.0f), 0.0008f);
     EXPECT_NEAR(brushSizeFromSlider(1.0f), 0.16f, 1e-6);
     EXPECT_NEAR(brushSliderFromSize(brushSizeFromSlider(0.37f)), 0.37f, 1e-5);
@@ -606,6 +606,37 @@ TEST_F(PaintEditorTest, SelectionIsDroppedWhenTheCelChanges) {
         EXPECT_FALSE(e.selection.active) << change.name;
         EXPECT_TRUE(e.selection.indices.empty()) << change.name;
     }
+}
+
+TEST_F(PaintEditorTest, SelectionGesturesAndClipboardReachTheBox) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    stroke({0.2f, 0.2f}, {0.3f, 0.3f});
+    stroke({0.7f, 0.7f}, {0.8f, 0.8f});
+    key('m');
+    stroke({0.1f, 0.1f}, {0.4f, 0.4f});
+    ASSERT_TRUE(e.selection.active);
+    ASSERT_EQ(e.selection.indices.size(), 1u);
+
+    // Dragging inside the selection moves it on release, as one step.
+    const size_t steps = box->history.cursor;
+    pPress(onCanvas(0.25f, 0.25f));
+    pDrag(onCanvas(0.35f, 0.25f));
+    EXPECT_TRUE(e.selection.drag.moving);
+    EXPECT_NEAR(cel()[0].points.front().x, 0.2f, 0.01f) << "the document waits for the release";
+    pRelease(onCanvas(0.35f, 0.25f));
+    EXPECT_NEAR(cel()[0].points.front().x, 0.3f, 0.01f);
+    EXPECT_EQ(box->history.cursor, steps + 1);
+
+    EXPECT_TRUE(canvas.paintClipboardCommand('x'));
+    EXPECT_EQ(cel().size(), 1u) << "cut removes the selected stroke";
+    EXPECT_TRUE(canvas.paintClipboardCommand('v'));
+    ASSERT_EQ(cel().size(), 2u);
+    EXPECT_NEAR(cel()[1].points.front().x, 0.32f, 0.01f) << "a paste lands 0.02 away";
+    EXPECT_EQ(e.tool, 9);
+    EXPECT_TRUE(e.selection.active);
+    key(OF_KEY_DEL);
+    EXPECT_EQ(cel().size(), 1u) << "Delete removes the selected strokes";
 }
 
 // ---- Palette, picker and colour texts ----

@@ -8,6 +8,7 @@
 
 #include "editor/UiHelpers.h"
 #include "graph/RKboxgroup.h"
+#include "paint/PaintSelectionGeometry.h"
 #include "paint/PaintStrokeOps.h"
 #include "paint/RKbox_paint.h"
 #include "paint/editor/PaintEditor.h"
@@ -87,25 +88,18 @@ void RKboxgroup::drawPaintCanvas(RKbox_paint& box) {
         const PaintSelection& s = e.selection;
         const int layer = box.currentLayerIndex();
         const PaintStrokeList* cel = doc.strokesAt(doc.clampCurrentFrame(), layer);
-        if (s.active && (s.moving || s.rotating || s.scaling) && cel) {
+        if (s.active && (s.drag.moving || s.drag.rotating || s.drag.scaling) && cel) {
             PaintStrokeList moved = *cel;
-            const float scale = std::sqrt(s.scaleX * s.scaleY);
+            const float scale = std::sqrt(s.drag.scaleX * s.drag.scaleY);
+            const glm::vec2 pivot = s.bounds.getCenter();
+            const float k = paintCanvasAspectOnScreen();
             for (int32_t index : s.indices) {
                 if (index < 0 || index >= int32_t(moved.size())) continue;
                 RKPaintStroke& stroke = moved[size_t(index)];
-                if (s.scaling && stroke.tool != 5 && stroke.tool != 7 && stroke.tool != 10) {
+                if (s.drag.scaling && stroke.tool != 5 && stroke.tool != 7 && stroke.tool != 10) {
                     stroke.size = std::clamp(stroke.size * scale, 0.0001f, 1.0f);
                 }
-                auto move = [&](PaintPointRun& run) {
-                    for (RKPaintPoint& p : run) {
-                        const glm::vec2 q = paintSelectionPreviewPoint({p.x, p.y});
-                        p.x = q.x;
-                        p.y = q.y;
-                    }
-                };
-                move(stroke.points);
-                for (PaintPointRun& contour : stroke.contours) move(contour);
-                for (PaintStrokeClip& clip : stroke.clips) move(clip.points);
+                transformStrokePoints(stroke, s.drag, pivot, k);
             }
             box.drawFrameWithCelOverride(f, layer, moved, page.x, page.y, page.width, page.height, ofColor(255));
         } else {
@@ -177,7 +171,7 @@ void RKboxgroup::drawPaintCanvas(RKbox_paint& box) {
             drawPaintDashedLine(base, tip, 3.0f);
             const glm::vec2 pointer = paintPointer();
             ofFill();
-            if (glm::length(pointer - tip) < 8.0f || s.rotating) {
+            if (glm::length(pointer - tip) < 8.0f || s.drag.rotating) {
                 ofSetColor(kAccent);
             } else {
                 ofSetColor(255);

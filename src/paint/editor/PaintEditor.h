@@ -6,6 +6,7 @@
 //   PaintEditorMouse.cpp    presses, drags, releases and the wheel on the panel
 //   PaintEditorTools.cpp    canvas presses, strokes, selection gestures, pen input
 //   PaintEditorKeys.cpp     plain keys, text entries, layer and history commands
+//   PaintEditorSelection.cpp  selection edits, clipboards, fill and exports on the edited box
 //   PaintEditorDraw.cpp     the panel frame and the tool row, shared drawing helpers
 //   PaintCanvasDraw.cpp     the canvas view
 //   PaintTimelineDraw.cpp   the timeline and the transport row
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "paint/PaintClipboard.h"
 #include "paint/PaintDocument.h"
 #include "platform/color.h"
 #include <glm/vec2.hpp>
@@ -40,62 +42,6 @@ enum class PaintDragKind : int32_t {
 
 // The property the tool row's selector shows.
 enum class PaintBrushProperty : int32_t { Size = 0, Opacity = 1, Hardness = 2, Stabiliser = 3 };
-
-// How a selection shape being drawn combines with the selection.
-enum class PaintSelectionMode : int32_t { Replace = 0, Add = 1, Subtract = 2 };
-
-// The stroke selection of the current cel, with the drag state of its handles.
-struct PaintSelection {
-    bool active = false;
-    // Canvas units, closed (the last point repeats the first).
-    std::vector<glm::vec2> polygon;
-    // Canvas-unit box; its centre is the pivot of rotations, scales and mirrors.
-    ofRectangle bounds;
-    // Selected stroke indices in the current cel, in the order they were added.
-    std::vector<int32_t> indices;
-    bool moving = false;
-    glm::vec2 grabPoint{0.0f, 0.0f};
-    // Canvas units.
-    glm::vec2 moveOffset{0.0f, 0.0f};
-    bool rotating = false;
-    // Degrees.
-    float angle = 0.0f;
-    float angleOffset = 0.0f;
-    bool scaling = false;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    // Screen pixels, at least 1.
-    float scaleRefX = 1.0f;
-    float scaleRefY = 1.0f;
-    // 0..3 corners (top-left, top-right, bottom-left, bottom-right), 4..7 the
-    // middles of the top, bottom, left and right sides; -1 none.
-    int32_t handle = -1;
-    // A PaintSelectionMode value.
-    int32_t mode = 0;
-};
-
-// Strokes copied from a selection.
-struct PaintStrokeClipboard {
-    PaintStrokeList strokes;
-    std::vector<glm::vec2> polygon;
-    ofRectangle bounds;
-    // Pastes made since the copy.
-    int32_t pasteCount = 0;
-};
-
-// Cels selected in the timeline, as (frame, layer) pairs in the order added.
-struct PaintCelRange {
-    std::vector<glm::ivec2> cels;
-    int32_t anchorFrame = -1;
-    int32_t anchorLayer = -1;
-};
-
-// Cels copied from a range; both lists have the same length.
-struct PaintCelClipboard {
-    std::vector<PaintStrokeList> cels;
-    // Frame and layer offsets from the range's smallest frame and layer.
-    std::vector<glm::ivec2> offsets;
-};
 
 struct PaintEditor {
     bool open = false;
@@ -216,8 +162,6 @@ struct PaintCanvasView {
 // The logarithmic size slider: 0.0008 * 200^clamp(t, 0, 1), and its inverse.
 float brushSizeFromSlider(float t);
 float brushSliderFromSize(float size);
-// Even-odd inside test; false below 3 points.
-bool pointInSelectionPolygon(const std::vector<glm::vec2>& polygon, glm::vec2 point);
 // Strictly inside (edges excluded).
 bool paintPointInside(const ofRectangle& r, glm::vec2 p);
 

@@ -82,9 +82,9 @@ void RKboxgroup::paintEditorKeyPressed(int key) {
             if (!e.celRange.cels.empty()) {
                 int32_t f = box->displayedFrameIndex();
                 int32_t l = currentLayer;
-                for (const glm::ivec2& cel : e.celRange.cels) {
-                    f = std::max(f, cel.x);
-                    l = std::min(l, cel.y);
+                for (const auto& cel : e.celRange.cels) {
+                    f = std::max(f, cel.first);
+                    l = std::min(l, cel.second);
                 }
                 copyCelRange(*box, false);
                 box->setCurrentFrame(f + 1);
@@ -125,7 +125,7 @@ void RKboxgroup::paintEditorKeyPressed(int key) {
         case OF_KEY_BACKSPACE:
         case OF_KEY_DEL:
             if (!e.celRange.cels.empty()) {
-                for (const glm::ivec2& cel : std::vector<glm::ivec2>(e.celRange.cels)) box->clearCel(cel.x, cel.y);
+                for (const auto& cel : std::vector<std::pair<int32_t, int32_t>>(e.celRange.cels)) box->clearCel(cel.first, cel.second);
                 e.celRange.cels.clear();
                 e.celRange.anchorFrame = e.celRange.anchorLayer = -1;
             } else if (selection.active) {

@@ -38,17 +38,6 @@ float brushSliderFromSize(float size) {
     return std::log(std::clamp(size, 0.0008f, 0.16f) / 0.0008f) / std::log(200.0f);
 }
 
-bool pointInSelectionPolygon(const std::vector<glm::vec2>& polygon, glm::vec2 p) {
-    if (polygon.size() < 3) return false;
-    bool inside = false;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const glm::vec2 a = polygon[i];
-        const glm::vec2 b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
-    }
-    return inside;
-}
-
 bool paintPointInside(const ofRectangle& r, glm::vec2 p) {
     return p.x > r.x && p.x < r.x + r.width && p.y > r.y && p.y < r.y + r.height;
 }
@@ -188,18 +177,7 @@ void RKboxgroup::cancelLayerRename() {
     paintEditor.renameAllSelected = false;
 }
 
-void RKboxgroup::clearPaintSelection() {
-    PaintSelection& s = paintEditor.selection;
-    s.active = false;
-    s.polygon.clear();
-    s.indices.clear();
-    s.bounds = ofRectangle(0.0f, 0.0f, 0.0f, 0.0f);
-    s.moving = s.rotating = s.scaling = false;
-    s.moveOffset = {0.0f, 0.0f};
-    s.angle = 0.0f;
-    s.scaleX = s.scaleY = 1.0f;
-    s.handle = -1;
-}
+void RKboxgroup::clearPaintSelection() { paintEditor.selection.clear(); }
 
 // ---- Clamps ----
 

@@ -353,7 +353,7 @@ void RKboxgroup::pressCel(RKbox_paint& box, int32_t frame, int32_t row) {
     PaintEditor& e = paintEditor;
     PaintCelRange& range = e.celRange;
     const int32_t layer = int32_t(box.document.layers.size()) - 1 - row;
-    const glm::ivec2 cel(frame, layer);
+    const std::pair<int32_t, int32_t> cel(frame, layer);
     auto held = std::find(range.cels.begin(), range.cels.end(), cel);
     bool grab = false;
     if (modifierHeld(OF_KEY_SHIFT) && range.anchorFrame >= 0 && range.anchorLayer >= 0) {
@@ -493,7 +493,7 @@ bool RKboxgroup::paintEditorMouseReleased(int button) {
             e.celRangeDragging = false;
             moveCelRangeTo(*box, e.celRangeDragFrame, e.celRangeDragLayer);
         } else if ((e.tool == 8 || e.tool == 9) &&
-                   (s.scaling || s.rotating || s.moving || e.dragKind == int32_t(PaintDragKind::Stroke))) {
+                   (s.drag.scaling || s.drag.rotating || s.drag.moving || e.dragKind == int32_t(PaintDragKind::Stroke))) {
             paintSelectionReleased(*box);
         } else {
             switch (PaintDragKind(e.dragKind)) {
@@ -538,18 +538,18 @@ void RKboxgroup::moveCelRangeTo(RKbox_paint& box, int32_t f, int32_t l) {
     const PaintCelClipboard& clip = e.celClipboard;
     if (clip.cels.empty()) return;
     const PaintDocument& doc = box.document;
-    for (const glm::ivec2& offset : clip.offsets) {
-        const int32_t frame = f + offset.x;
-        const int32_t layer = l + offset.y;
+    for (const auto& offset : clip.offsets) {
+        const int32_t frame = f + offset.first;
+        const int32_t layer = l + offset.second;
         if (!doc.isFrameIndex(frame) || !doc.isLayerIndex(layer) || doc.layers[size_t(layer)].locked) return;
         const PaintStrokeList* target = doc.strokesAt(frame, layer);
         if (!target) return;
-        const bool inRange = std::find(range.cels.begin(), range.cels.end(), glm::ivec2(frame, layer)) != range.cels.end();
+        const bool inRange = std::find(range.cels.begin(), range.cels.end(), std::pair<int32_t, int32_t>(frame, layer)) != range.cels.end();
         if (!target->empty() && !inRange) return;
     }
     // The whole move is one step of the history.
     box.beginEditGroup();
-    for (const glm::ivec2& cel : std::vector<glm::ivec2>(range.cels)) box.clearCel(cel.x, cel.y);
+    for (const auto& cel : std::vector<std::pair<int32_t, int32_t>>(range.cels)) box.clearCel(cel.first, cel.second);
     box.setCurrentFrame(f);
     box.setCurrentLayer(l);
     pasteCelRange(box);

@@ -60,14 +60,14 @@ void RKboxgroup::paintCanvasPressed(RKbox_paint& box, glm::vec2 c) {
     PaintSelection& s = e.selection;
     const bool shift = ofGetKeyPressed(OF_KEY_SHIFT);
     const bool alt = ofGetKeyPressed(OF_KEY_ALT);
-    s.mode = s.active && shift ? 1 : s.active && alt ? 2 : 0;
+    s.mode = s.active && shift ? PaintSelectionMode::Add : s.active && alt ? PaintSelectionMode::Subtract : PaintSelectionMode::Replace;
     if (!s.active) {
         clearPaintSelection();
         e.dragKind = int32_t(PaintDragKind::Stroke);
         beginPaintStroke(box, c);
         return;
     }
-    if (s.mode != 0) {
+    if (s.mode != PaintSelectionMode::Replace) {
         e.dragKind = int32_t(PaintDragKind::Stroke);
         beginPaintStroke(box, c);
         return;
@@ -90,25 +90,25 @@ void RKboxgroup::paintCanvasPressed(RKbox_paint& box, glm::vec2 c) {
                                   (corners[1] + corners[3]) * 0.5f};
     for (int32_t i = 0; i < 8; ++i) {
         if (glm::length(pointer - handles[i]) < 8.0f) {
-            s.scaling = true;
+            s.drag.scaling = true;
             s.handle = i;
             s.scaleRefX = std::max(1.0f, std::fabs(pointer.x - q.x));
             s.scaleRefY = std::max(1.0f, std::fabs(pointer.y - q.y));
-            s.scaleX = s.scaleY = 1.0f;
+            s.drag.scaleX = s.drag.scaleY = 1.0f;
             return;
         }
     }
     glm::vec2 base, tip;
     paintRotateHandle(base, tip);
     if (glm::length(pointer - tip) < 12.0f) {
-        s.rotating = true;
-        s.angleOffset = degrees(std::atan2(pointer.y - q.y, pointer.x - q.x)) - s.angle;
+        s.drag.rotating = true;
+        s.angleOffset = degrees(std::atan2(pointer.y - q.y, pointer.x - q.x)) - s.drag.angle;
         return;
     }
-    if (pointInSelectionPolygon(s.polygon, c)) {
-        s.moving = true;
+    if (pointInSelectionPolygon(s.polygon, c.x, c.y)) {
+        s.drag.moving = true;
         s.grabPoint = c;
-        s.moveOffset = {0.0f, 0.0f};
+        s.drag.moveOffset = {0.0f, 0.0f};
         return;
     }
     clearPaintSelection();
@@ -118,21 +118,12 @@ void RKboxgroup::paintCanvasPressed(RKbox_paint& box, glm::vec2 c) {
 
 glm::vec2 RKboxgroup::paintSelectionPreviewPoint(glm::vec2 p) const {
     const PaintSelection& s = paintEditor.selection;
-    const glm::vec2 pivot = s.bounds.getCenter();
+    return transformSelectionPoint(p, s.drag, s.bounds.getCenter(), paintCanvasAspectOnScreen());
+}
+
+float RKboxgroup::paintCanvasAspectOnScreen() const {
     const ofRectangle page = paintCanvasView().canvasScreenRect();
-    const float k = page.height > 0.0f ? page.width / page.height : 1.0f;
-    glm::vec2 d = p - pivot;
-    if (s.scaling) d *= glm::vec2(s.scaleX, s.scaleY);
-    if (s.rotating && s.angle != 0.0f) {
-        // Rotate as the screen shows it: x scaled by the page aspect first.
-        const float a = s.angle * 3.14159265358979f / 180.0f;
-        const float x = d.x * k;
-        const float y = d.y;
-        d = {(x * std::cos(a) - y * std::sin(a)) / k, x * std::sin(a) + y * std::cos(a)};
-    }
-    glm::vec2 out = pivot + d;
-    if (s.moving) out += s.moveOffset;
-    return out;
+    return page.height > 0.0f ? page.width / page.height : 1.0f;
 }
 
 glm::vec2 RKboxgroup::paintSelectionPivotOnScreen() const {
@@ -144,7 +135,7 @@ void RKboxgroup::paintRotateHandle(glm::vec2& base, glm::vec2& tip) const {
     const PaintCanvasView view = paintCanvasView();
     const glm::vec2 c = s.bounds.getCenter();
     base = view.canvasToScreen(paintSelectionPreviewPoint({c.x, s.bounds.y}));
-    const glm::vec2 offset = s.moving ? s.moveOffset : glm::vec2(0.0f);
+    const glm::vec2 offset = s.drag.moving ? s.drag.moveOffset : glm::vec2(0.0f);
     const glm::vec2 p = view.canvasToScreen(c + offset);
     const glm::vec2 d = base - p;
     const float len = glm::length(d);
@@ -231,51 +222,30 @@ void RKboxgroup::commitBrushStroke(RKbox_paint& box) {
     paintEditorChanged();
 }
 
-void RKboxgroup::commitSelectionShape(RKbox_paint& box) {
-    if (!box.liveStrokeActive) return;
-    box.liveStrokeActive = false;
-    RKPaintStroke stroke = std::move(box.liveStroke);
-    box.liveStroke = RKPaintStroke();
-    if (stroke.points.size() < 3) return;
-    PaintSelection& s = paintEditor.selection;
-    s.polygon.clear();
-    for (const RKPaintPoint& p : stroke.points) s.polygon.emplace_back(p.x, p.y);
-    s.polygon.push_back(s.polygon.front());
-    float x0 = s.polygon[0].x, y0 = s.polygon[0].y, x1 = x0, y1 = y0;
-    for (const glm::vec2& p : s.polygon) {
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    }
-    s.bounds = ofRectangle(x0, y0, x1 - x0, y1 - y0);
-    s.active = true;
-}
-
 // ---- Selection drag and release ----
 
 bool RKboxgroup::paintSelectionDragged() {
     PaintSelection& s = paintEditor.selection;
-    if (!s.scaling && !s.rotating && !s.moving) return false;
+    if (!s.drag.scaling && !s.drag.rotating && !s.drag.moving) return false;
     const glm::vec2 pointer = paintPointer();
     const glm::vec2 q = paintSelectionPivotOnScreen();
     const bool shift = ofGetKeyPressed(OF_KEY_SHIFT);
-    if (s.scaling) {
-        s.scaleX = std::max(0.05f, std::fabs(pointer.x - q.x) / std::max(s.scaleRefX, 1.0f));
-        s.scaleY = std::max(0.05f, std::fabs(pointer.y - q.y) / std::max(s.scaleRefY, 1.0f));
-        if (s.handle == 4 || s.handle == 5) s.scaleX = 1.0f;
-        if (s.handle == 6 || s.handle == 7) s.scaleY = 1.0f;
-        if (shift) s.scaleX = s.scaleY = std::max(s.scaleX, s.scaleY);
-    } else if (s.rotating) {
-        s.angle = degrees(std::atan2(pointer.y - q.y, pointer.x - q.x)) - s.angleOffset;
-        if (shift) s.angle = std::round(s.angle / 15.0f) * 15.0f;
+    if (s.drag.scaling) {
+        s.drag.scaleX = std::max(0.05f, std::fabs(pointer.x - q.x) / std::max(s.scaleRefX, 1.0f));
+        s.drag.scaleY = std::max(0.05f, std::fabs(pointer.y - q.y) / std::max(s.scaleRefY, 1.0f));
+        if (s.handle == 4 || s.handle == 5) s.drag.scaleX = 1.0f;
+        if (s.handle == 6 || s.handle == 7) s.drag.scaleY = 1.0f;
+        if (shift) s.drag.scaleX = s.drag.scaleY = std::max(s.drag.scaleX, s.drag.scaleY);
+    } else if (s.drag.rotating) {
+        s.drag.angle = degrees(std::atan2(pointer.y - q.y, pointer.x - q.x)) - s.angleOffset;
+        if (shift) s.drag.angle = std::round(s.drag.angle / 15.0f) * 15.0f;
     } else {
-        s.moveOffset = paintCanvasView().screenToCanvas(pointer) - s.grabPoint;
+        s.drag.moveOffset = paintCanvasView().screenToCanvas(pointer) - s.grabPoint;
         if (shift) {
-            if (std::fabs(s.moveOffset.x) > std::fabs(s.moveOffset.y)) {
-                s.moveOffset.y = 0.0f;
+            if (std::fabs(s.drag.moveOffset.x) > std::fabs(s.drag.moveOffset.y)) {
+                s.drag.moveOffset.y = 0.0f;
             } else {
-                s.moveOffset.x = 0.0f;
+                s.drag.moveOffset.x = 0.0f;
             }
         }
     }
@@ -285,56 +255,35 @@ bool RKboxgroup::paintSelectionDragged() {
 
 void RKboxgroup::paintSelectionReleased(RKbox_paint& box) {
     PaintSelection& s = paintEditor.selection;
-    if (s.scaling) {
-        const float sx = s.scaleX, sy = s.scaleY;
-        s.scaling = false;
-        s.scaleX = s.scaleY = 1.0f;
+    if (s.drag.scaling) {
+        const float sx = s.drag.scaleX, sy = s.drag.scaleY;
+        s.drag.scaling = false;
+        s.drag.scaleX = s.drag.scaleY = 1.0f;
         s.handle = -1;
         if (std::fabs(sx - 1.0f) > 0.01f || std::fabs(sy - 1.0f) > 0.01f) scaleSelection(box, sx, sy);
-    } else if (s.rotating) {
-        const float angle = s.angle;
-        s.rotating = false;
-        s.angle = 0.0f;
+    } else if (s.drag.rotating) {
+        const float angle = s.drag.angle;
+        s.drag.rotating = false;
+        s.drag.angle = 0.0f;
         if (std::fabs(angle) > 0.01f) rotateSelection(box, angle);
-    } else if (s.moving) {
-        const glm::vec2 offset = s.moveOffset;
-        s.moving = false;
-        s.moveOffset = {0.0f, 0.0f};
+    } else if (s.drag.moving) {
+        const glm::vec2 offset = s.drag.moveOffset;
+        s.drag.moving = false;
+        s.drag.moveOffset = {0.0f, 0.0f};
         if (offset != glm::vec2(0.0f)) nudgeSelection(box, offset);
-    } else {
-        const std::vector<int32_t> previousIndices = s.indices;
-        const std::vector<glm::vec2> previousPolygon = s.polygon;
-        const ofRectangle previousBounds = s.bounds;
-        commitSelectionShape(box);
-        if (!s.polygon.empty()) {
-            s.indices = previousIndices;
-            const std::vector<glm::vec2> polygon = s.polygon;
-            const ofRectangle newBounds = s.bounds;
-            splitCelBySelection(box, polygon, s.indices, s.bounds, s.mode);
-            if (s.indices.empty()) {
-                clearPaintSelection();
-            } else {
-                s.active = true;
-                if (s.mode == 1) {
-                    const float x0 = std::min(previousBounds.x, newBounds.x);
-                    const float y0 = std::min(previousBounds.y, newBounds.y);
-                    const float x1 = std::max(previousBounds.getRight(), newBounds.getRight());
-                    const float y1 = std::max(previousBounds.getBottom(), newBounds.getBottom());
-                    s.bounds = ofRectangle(x0, y0, x1 - x0, y1 - y0);
-                    s.polygon = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-                } else if (s.mode == 2) {
-                    s.polygon = previousPolygon;
-                    s.bounds = previousBounds;
-                } else {
-                    s.polygon = polygon;
-                }
-            }
+    } else if (box.liveStrokeActive) {
+        // A selection shape was drawn: the cel is cut along it and the
+        // selection combined by the mode.
+        box.liveStrokeActive = false;
+        PaintPolygon drawn;
+        for (const RKPaintPoint& p : box.liveStroke.points) drawn.emplace_back(p.x, p.y);
+        box.liveStroke = RKPaintStroke();
+        if (drawn.size() >= 3) {
+            finishPaintSelection(box, s, drawn);
+        } else {
+            s.drag = PaintSelectionDrag();
+            s.mode = PaintSelectionMode::Replace;
         }
-        s.moving = s.rotating = s.scaling = false;
-        s.angle = 0.0f;
-        s.scaleX = s.scaleY = 1.0f;
-        s.moveOffset = {0.0f, 0.0f};
-        s.mode = 0;
     }
     paintEditorChanged();
 }

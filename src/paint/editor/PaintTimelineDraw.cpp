@@ -281,9 +281,9 @@ void RKboxgroup::drawPaintTimeline(RKbox_paint& box) {
 
         // Block-move preview origin: the range's smallest frame and layer.
         int32_t minFrame = INT32_MAX, minLayer = INT32_MAX;
-        for (const glm::ivec2& cel : e.celRange.cels) {
-            minFrame = std::min(minFrame, cel.x);
-            minLayer = std::min(minLayer, cel.y);
+        for (const auto& cel : e.celRange.cels) {
+            minFrame = std::min(minFrame, cel.first);
+            minLayer = std::min(minLayer, cel.second);
         }
         for (int32_t r = 0; r < layers; ++r) {
             bool stop = false;
@@ -323,7 +323,7 @@ void RKboxgroup::drawPaintTimeline(RKbox_paint& box) {
                 const ofRectangle cell = paintCelRect(j, r);
                 if (cell.x > framesArea.getRight()) break;
                 if (cell.getRight() < framesArea.x) continue;
-                const glm::ivec2 pair(j, l);
+                const std::pair<int32_t, int32_t> pair(j, l);
                 const bool selected =
                     std::find(e.celRange.cels.begin(), e.celRange.cels.end(), pair) != e.celRange.cels.end();
                 if (selected) {
@@ -332,8 +332,8 @@ void RKboxgroup::drawPaintTimeline(RKbox_paint& box) {
                 }
                 if (e.celRangeDragging && !e.celRange.cels.empty()) {
                     bool target = false;
-                    for (const glm::ivec2& cel : e.celRange.cels) {
-                        if (j == e.celRangeDragFrame + cel.x - minFrame && l == e.celRangeDragLayer + cel.y - minLayer) {
+                    for (const auto& cel : e.celRange.cels) {
+                        if (j == e.celRangeDragFrame + cel.first - minFrame && l == e.celRangeDragLayer + cel.second - minLayer) {
                             target = true;
                             break;
                         }
