@@ -104,7 +104,8 @@ void growCanvas(ofPixels& canvas, int width, int height) {
     canvas = std::move(grown);
 }
 
-bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, int& loopCount, std::string& error) {
+bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, ofGifMemoryReservation& reservation,
+                int& loopCount, std::string& error) {
     if (FreeImage_GetFileType(fullPath.c_str(), 0) != FIF_GIF) {
         error = "not a GIF file";
         return false;
@@ -124,6 +125,14 @@ bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, in
         error = "could not read its frames";
         return false;
     }
+    // Every page may become a full canvas: that much of the budget shared by
+    // all decoded GIFs is taken before the first one is decoded.
+    if (pages > header.frames) error = ofGifSizeError(header.canvasWidth, header.canvasHeight, pages);
+    if (error.empty()) {
+        reservation.reserve(uint64_t(header.canvasWidth) * uint64_t(header.canvasHeight) * 4 * uint64_t(pages), error);
+    }
+    if (!error.empty()) return false;
+    frames.reserve(size_t(pages));
 
     ofPixels canvas, previous;
     bool loopRead = false;
@@ -225,6 +234,7 @@ bool ofGifFrames::load(const std::string& path) {
     morvane::platform::ensureFreeImage();
     const std::string fullPath = ofToDataPath(path, false);
     std::vector<ofGifFrame> frames;
+    ofGifMemoryReservation reservation;
     int loopCount = 1;
     bool ok = false;
     try {
@@ -232,7 +242,7 @@ bool ofGifFrames::load(const std::string& path) {
         if (!std::filesystem::is_regular_file(fullPath, ec)) {
             error_ = "no such file";
         } else {
-            ok = loadFrames(fullPath, frames, loopCount, error_);
+            ok = loadFrames(fullPath, frames, reservation, loopCount, error_);
         }
     } catch (const std::exception& e) {
         error_ = e.what();
@@ -243,8 +253,16 @@ bool ofGifFrames::load(const std::string& path) {
         return false;
     }
     frames_ = std::move(frames);
+    reservation_ = std::move(reservation);
     loopCount_ = loopCount;
     return true;
+}
+
+std::vector<ofGifFrame> ofGifFrames::takeFrames(ofGifMemoryReservation& reservation) {
+    reservation = std::move(reservation_);
+    std::vector<ofGifFrame> frames = std::move(frames_);
+    clear();
+    return frames;
 }
 
 bool ofGifFrames::save(const std::string& path) const {
@@ -273,6 +291,7 @@ void ofGifFrames::addFrame(const ofPixels& pixels, int delayMs) {
 
 void ofGifFrames::clear() {
     frames_.clear();
+    reservation_.release();
     loopCount_ = 0;
     error_.clear();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image_limits.h"
 #include "platform/pixels.h"
 
 struct ofGifFrame {
@@ -28,8 +29,9 @@ struct ofGifFrame {
 class ofGifFrames {
 public:
     // Replaces the frames with those of a GIF file (path through ofToDataPath).
-    // Files whose declared sizes pass the bounds of platform/image_limits.h are
-    // refused before decoding. On failure logs one error line under
+    // Files whose declared sizes pass the bounds of platform/image_limits.h,
+    // or whose decoded frames do not fit the process-wide GIF memory budget
+    // next to the GIFs already held, are refused before decoding. On failure logs one error line under
     // "ofGifFrames", leaves the object empty and keeps the reason in getError().
     bool load(const std::string& path);
     // Why the last load failed; empty after a load that succeeded.
@@ -40,6 +42,11 @@ public:
     // frames the size of the first; otherwise logs an error and writes nothing.
     // Pixels with alpha below 128 become transparent, the rest opaque.
     bool save(const std::string& path) const;
+
+    // Moves the frames out (the object is left empty) with the share of the
+    // process-wide GIF memory budget they hold, so that a cache can keep them
+    // without a second copy.
+    std::vector<ofGifFrame> takeFrames(ofGifMemoryReservation& reservation);
 
     // Appends a frame; grey and RGB pixels are converted to RGBA. Empty pixels are
     // ignored. A negative delay is written as 0.
@@ -62,6 +69,8 @@ public:
 
 private:
     std::vector<ofGifFrame> frames_;
+    // The budget share of decoded frames (none for frames added by addFrame).
+    ofGifMemoryReservation reservation_;
     int loopCount_ = 0;
     std::string error_;
 };
