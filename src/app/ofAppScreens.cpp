@@ -53,11 +53,11 @@ void ofApp::registerOverlayLayers() {
         kMappingLayer, false, [c] { return c->isMappingEditorOpen(); }, [c] { c->closeMappingEditor(); },
         [c] { return c->getMappingPanelRect(); }));
     overlayLayers.push_back(makeLayer(
-        kPaintLayer, false, [c] { return c->isPaintEditorOpen(); }, [c] { c->closeInnermostPaintPart(); },
+        kPaintLayer, false, [c] { return c->isPaintEditorOpen(); }, [c] { c->paintEditorEscape(); },
         [c] { return c->paintEditorBounds(); }));
     overlayLayers.push_back(makeLayer(
-        kPaintHelpLayer, true, [c] { return c->isPaintEditorOpen() && c->isPaintHelpShown(); },
-        [c] { c->hidePaintHelp(); }, [c] { return c->paintHelpRect(); }));
+        kPaintHelpLayer, true, [c] { return c->isPaintEditorOpen() && c->paintEditor.helpOpen; },
+        [c] { c->closePaintHelp(); }, [c] { return c->paintHelpRect(); }));
     overlayLayers.push_back(makeLayer(
         kCodeEditorLayer, false, [this] { return screen == AppScreen::EDITOR && codeEditor.isOpen(); },
         [this] { closeEditor(); }));

@@ -373,7 +373,7 @@ bool RKboxgroup::graphMouseScrolled(int x, int y, float scrollX, float scrollY) 
     // A wheel or touchpad that reports nonsense must not poison the view.
     if (!std::isfinite(scrollY)) return false;
     if (mappingEditorOpen && zoomMappingView(float(x), float(y), scrollY)) return true;
-    if (paintEditorScrolled(float(x), float(y), scrollY)) return true;
+    if (paintEditorMouseScrolled(x, y, scrollY)) return true;
     if (scrollY == 0.0f) return false;
 
     if (getSelectedBox() && isOverInspector(float(x), float(y))) {

@@ -89,7 +89,7 @@ void RKboxgroup::mediaFieldKeyPressed(int key) {
         return;
     }
     if (!nameEditActive) {
-        if (isEditingPaintBox()) paintEditorKey(key);
+        if (isEditingPaintBox()) paintEditorKeyPressed(key);
         return;
     }
     if (key == OF_KEY_ESC) {

@@ -57,6 +57,7 @@
 #include "graph/TransitionRenderer.h"
 #include "mapping/MappingEditorTypes.h"
 #include "mapping/MappingState.h"
+#include "paint/editor/PaintEditor.h"
 #include "platform/color.h"
 #include "platform/gl/fbo.h"
 #include "platform/rectangle.h"
@@ -64,6 +65,7 @@
 class RKbox;
 class RKbox_preset;
 class RKbox_shader;
+class RKbox_paint;
 class RKMediaInspectable;
 class RKcontroller;
 class MappingDialogWorker;
@@ -913,28 +915,161 @@ public:
     void pollMappingDialog();
     // A dialog of the mapping editor is open.
     bool isMappingDialogOpen() const;
-    // Paint editor.
-    bool isPaintEditorOpen() const;
-    // Opens the paint editor on the selected paint box, or closes it.
-    void togglePaintEditor();
-    bool isPaintHelpShown() const;
-    // Closes the innermost open part: a text field, a popup, the stroke selection, else the editor.
-    void closeInnermostPaintPart();
-    void hidePaintHelp();
+    // ---- Paint editor (src/paint/editor/) ----
+    // Life and identity (PaintEditorLayout.cpp).
+    bool isPaintEditorOpen() const { return paintEditor.open; }
+    // Closes an open editor (true); else opens it on the selected paint box
+    // (true) or does nothing (false).
+    bool togglePaintEditor();
+    // Drops a stroke being drawn, clears the popups, entries and drag state.
+    void closePaintEditor();
+    // The box the editor works on [null unless open on the view's selected paint box].
+    RKbox_paint* editedPaintBox() const;
+    bool isEditingPaintBox() const;
+    static bool isPaintBox(const RKbox* box);
+    // After every change the editor makes to the edited box: cue change mark and drafts.
+    void paintEditorChanged();
+    // Overlay layers: the panel's bounds (with the colour and property popups)
+    // and its Escape step; the help popup's rectangle and close.
     ofRectangle paintEditorBounds() const;
+    void paintEditorEscape();
+    void closePaintHelp();
+    void cancelHexEntry();
+    void cancelLayerRename();
+    void clearPaintSelection();
+    // Clamps: the panel (then the view and the timeline), the view, the timeline scroll.
+    void clampPaintPanel();
+    void clampPaintView();
+    void clampPaintTimelineScroll();
+    PaintCanvasView paintCanvasView() const;
+    // Control rectangles, window pixels; the empty rectangle for a bad index.
+    ofRectangle paintPanelRect() const;
+    ofRectangle paintHeaderButtonRect(int32_t k) const;  // 0 export, 1 help, 2 close
+    bool paintTitleBarContains(glm::vec2 p) const;
+    ofRectangle paintResizeGripRect() const;
+    ofRectangle paintToolButtonRect(int32_t i) const;
+    ofRectangle paintBrushPropertyRect() const;
+    ofRectangle paintPropertySelectorRect() const;
+    ofRectangle paintBrushSliderRect() const;
+    ofRectangle paintColourSwatchRect() const;
+    ofRectangle paintSavedSwatchRect(int32_t j) const;
+    ofRectangle paintHistoryButtonRect(int32_t k) const;
+    ofRectangle paintCanvasAreaRect() const;
+    ofRectangle paintTransportButtonRect(int32_t k) const;
+    ofRectangle paintTimelineRect() const;
+    ofRectangle paintLayerColumnRect() const;
+    ofRectangle paintFramesAreaRect() const;
+    ofRectangle paintAddLayerRect() const;
+    ofRectangle paintFrameRulerRect(int32_t i) const;
+    ofRectangle paintAddFrameRect() const;
+    ofRectangle paintFrameStripRect(int32_t i) const;
+    ofRectangle paintCelRect(int32_t i, int32_t r) const;
+    ofRectangle paintLayerRowRect(int32_t r) const;
+    ofRectangle paintLayerEyeRect(int32_t r) const;
+    ofRectangle paintLayerLabelRect(int32_t r) const;
+    ofRectangle paintLayerNameRect(int32_t r) const;
+    ofRectangle paintLayerBlendRect(int32_t r) const;
+    ofRectangle paintLayerLockRect(int32_t r) const;
+    ofRectangle paintLayerBackgroundRect(int32_t r) const;
+    ofRectangle paintLayerDeleteRect(int32_t r) const;
+    ofRectangle paintLayerOpacityRect(int32_t r) const;
+    ofRectangle paintColourPopupRect() const;
+    ofRectangle paintPickerSquareRect() const;
+    ofRectangle paintHueBarRect() const;
+    ofRectangle paintAlphaBarRect() const;
+    ofRectangle paintPaletteSwatchRect(int32_t i) const;
+    ofRectangle paintSaveColourRect() const;
+    ofRectangle paintHexFieldRect() const;
+    ofRectangle paintPropertyPopupRect() const;
+    ofRectangle paintPropertyRowRect(int32_t i) const;
+    ofRectangle paintPropertyRowSliderRect(int32_t i) const;
+    ofRectangle paintExportPopupRect() const;
+    ofRectangle paintExportScaleRect(int32_t i) const;
+    ofRectangle paintExportRangeRect() const;
+    ofRectangle paintSpriteSheetRect() const;
     ofRectangle paintHelpRect() const;
-    bool isPaintTextEntryActive() const;
-    bool paintUndoRedo(bool redo);
-    bool paintClipboardCommand(char command);
-    bool paintLayerCommand(char command);
-    bool selectAllPaintStrokes();
-    bool exportPaint(int kind);
+    ofRectangle paintHelpCloseRect() const;
+    bool paintResizeGripHovered() const;
+    // Timeline lookups: -1 / false when none.
+    int32_t paintFrameColumnAt(glm::vec2 p) const;
+    bool paintCelAt(glm::vec2 p, int32_t& frame, int32_t& row) const;
+    int32_t layerForTimelineRow(int32_t row) const;
+    int32_t timelineRowAt(glm::vec2 p) const;
+    int32_t visibleSavedSwatchCount() const;
+    // The pointer: the pen point while a pen touches, else the window mouse.
+    glm::vec2 paintPointer() const;
+    // Mouse (PaintEditorMouse.cpp): true when the editor takes the event.
     bool paintEditorMousePressed(int button);
     bool paintEditorMouseDragged(int button);
     bool paintEditorMouseReleased(int button);
-    // Pen from touch: window pixels; pressure clamped to 0.05..1, 1 when not reported (0 or less).
+    bool paintEditorMouseScrolled(int x, int y, float scrollY);
+    void commitLayerRename();
+    // A press the editor took, by its order of tests.
+    void pressPaintEditor(RKbox_paint& box, int button, glm::vec2 pointer);
+    void pressLayerRow(RKbox_paint& box, int32_t row, int32_t layer, glm::vec2 pointer);
+    void pressCel(RKbox_paint& box, int32_t frame, int32_t row);
+    // Moves the cel range so that its anchor lands on (frame, layer), as one
+    // history step; nothing when any target is missing, locked or taken.
+    void moveCelRangeTo(RKbox_paint& box, int32_t frame, int32_t layer);
+    // Drops the stroke selection once the current cel (box, frame, layer) is
+    // another than at the last call, so selection edits never act on strokes
+    // the person cannot see. Called around every editor event and each frame.
+    void followPaintCel();
+    // Canvas tools and pen (PaintEditorTools.cpp).
     void setPenPoint(float x, float y, bool active);
     void setPenPressure(float pressure);
+    void paintCanvasPressed(RKbox_paint& box, glm::vec2 canvasPoint);
+    void beginPaintStroke(RKbox_paint& box, glm::vec2 canvasPoint);
+    void extendPaintStroke(RKbox_paint& box, glm::vec2 canvasPoint);
+    void commitBrushStroke(RKbox_paint& box);
+    bool paintSelectionDragged();
+    void paintSelectionReleased(RKbox_paint& box);
+    // The pivot of the selection on screen and the rotate handle's base and tip.
+    glm::vec2 paintSelectionPivotOnScreen() const;
+    // A canvas point through the pending move, rotation and scale of the selection.
+    glm::vec2 paintSelectionPreviewPoint(glm::vec2 c) const;
+    // The page's width over its height on screen (1 when flat): what a
+    // rotation about the selection keeps rigid.
+    float paintCanvasAspectOnScreen() const;
+    // The fill tool's press on the canvas; true when a region was committed.
+    bool paintFillPressed(RKbox_paint& box, glm::vec2 canvasPoint);
+    void paintRotateHandle(glm::vec2& base, glm::vec2& tip) const;
+    // Keys (PaintEditorKeys.cpp).
+    void paintEditorKeyPressed(int key);
+    bool paintTextEntryKey(int key);
+    bool isPaintTextEntryActive() const;
+    bool paintLayerCommand(char command);
+    bool paintUndoRedo(bool redo);
+    // Selections, clipboards, fill and exports on the edited box (PaintEditorSelection.cpp).
+    bool paintClipboardCommand(char command);
+    void copyCelRange(RKbox_paint& box, bool cut);
+    void pasteCelRange(RKbox_paint& box);
+    bool selectAllPaintStrokes();
+    bool exportPaint(int kind);
+    void deleteSelectedStrokes(RKbox_paint& box);
+    void duplicateSelection(RKbox_paint& box);
+    void flipSelection(RKbox_paint& box, bool horizontal);
+    void nudgeSelection(RKbox_paint& box, glm::vec2 offset);
+    void rotateSelection(RKbox_paint& box, float degrees);
+    void scaleSelection(RKbox_paint& box, float sx, float sy);
+    // Palette, picker and export options (PaintPalette.cpp).
+    bool paintPaletteClicked(glm::vec2 pointer);
+    void dragColourPicker(glm::vec2 pointer);
+    void applyPickerColour();
+    void syncPickerFromBrush();
+    void pickPaletteColour(const ofFloatColor& colour);
+    void commitHexEntry();
+    bool paintExportPopupClicked(glm::vec2 pointer);
+    // Drawing (PaintEditorDraw.cpp and beside it).
+    void drawPaintEditor();
+    void drawPaintToolPanel(RKbox_paint& box);
+    void drawPaintPropertyPopup(RKbox_paint& box);
+    void drawPaintCanvas(RKbox_paint& box);
+    void drawPaintTimeline(RKbox_paint& box);
+    void drawPaintTransport(RKbox_paint& box);
+    void drawPaintPalette();
+    void drawPaintExportPopup();
+    void drawPaintShortcutHelp();
     void setLanguageCallback(std::function<bool()> callback) { languageCallback = std::move(callback); }
     // Clipboard (composition/RKboxgroupClipboard.cpp): the selection of the
     // current view as clipboard text, and its boxes pasted at the mouse.
@@ -1094,9 +1229,10 @@ public:
 
     ShaderCodeEditor* codeEditor = nullptr;
     // Pen position (window pixels), whether it touches, and its pressure 0.05..1.
-    glm::vec2 penPoint{0.0f, 0.0f};
-    bool penActive = false;
-    float penPressure = 1.0f;
+    // The paint editor's state; not saved with compositions.
+    PaintEditor paintEditor;
+    // The palette file could be neither read nor moved aside: it is not written over.
+    bool paintPaletteBlocked = false;
     // Whether the interface language is Spanish; set by the application.
     std::function<bool()> languageCallback;
 
@@ -1333,11 +1469,7 @@ private:
     bool inspectorRowsDragged();
     void inspectorControllersFollow(int button);
     void inspectorRowsReleased();
-    bool paintEditorScrolled(float x, float y, float step);
-    void paintEditorKey(int key);
     void drawInspectorPanel();
-    void drawPaintEditor();
-    bool isEditingPaintBox() const;
 
     TransitionSourceRef transitionFromRef;
     TransitionSourceRef transitionToRef;

@@ -41,6 +41,8 @@ void RKboxgroup::update() {
 
     if (mappingEditorOpen && getMappingBox() == nullptr) closeMappingEditor();
     pollMappingDialog();
+    if (paintEditor.open && editedPaintBox() == nullptr) closePaintEditor();
+    followPaintCel();
 
     const bool buttonHeld = ofGetMousePressed(-1);
     const glm::vec2 pointer = screenToGraph(float(ofGetMouseX()), float(ofGetMouseY()));

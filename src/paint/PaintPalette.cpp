@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/utils.h"
 #include "platform/xml.h"
 
@@ -19,6 +20,10 @@ float unit(float v) {
 std::vector<ofFloatColor> readPaintPaletteFile(const std::string& path) {
     std::vector<ofFloatColor> colours;
     if (!ofFile::doesFileExist(path, false)) return colours;
+    if (ofFile(path, ofFile::Reference).getSize() > kPaintPaletteMaxBytes) {
+        ofLogWarning("paint") << "the palette file " << path << " is larger than 64 KB; not read";
+        return colours;
+    }
     ofXml xml;
     if (!xml.load(path)) return colours;
     for (const ofXml& row : xml.getChildren("color")) {
@@ -32,6 +37,13 @@ std::vector<ofFloatColor> readPaintPaletteFile(const std::string& path) {
         if (colours.size() >= kPaintPaletteMax) break;
     }
     return colours;
+}
+
+bool isUnreadablePaintPaletteFile(const std::string& path) {
+    if (!ofFile::doesFileExist(path, false)) return false;
+    if (ofFile(path, ofFile::Reference).getSize() > kPaintPaletteMaxBytes) return true;
+    ofXml xml;
+    return !xml.load(path);
 }
 
 bool writePaintPaletteFile(const std::string& path, const std::vector<ofFloatColor>& colours) {

@@ -3,16 +3,36 @@
 #include "paint/PaintPalette.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/utils.h"
 
 std::string RKboxgroup::paintPaletteFile() const {
     return paintPalettePath.empty() ? ofToDataPath("paint_palette.xml", true) : paintPalettePath;
 }
 
 void RKboxgroup::loadPaintPalette() {
-    paintPalette = readPaintPaletteFile(paintPaletteFile());
+    paintPalette.clear();
+    paintPaletteBlocked = false;
+    const std::string path = paintPaletteFile();
+    if (isUnreadablePaintPaletteFile(path)) {
+        // An unreadable palette is kept aside under another name, so that
+        // saving a colour never writes over what the person may want back.
+        const std::string aside = ofFilePath::getEnclosingDirectory(path, false) + "paint_palette.unreadable-" +
+                                  ofGetTimestampString("%Y%m%d-%H%M%S") + ".xml";
+        if (ofFile::moveFromTo(path, aside, false, false)) {
+            ofLogWarning("paint") << "the palette file " << path << " cannot be read; kept as "
+                                  << ofFilePath::getFileName(aside) << ", starting with an empty palette";
+        } else {
+            paintPaletteBlocked = true;
+            ofLogWarning("paint") << "the palette file " << path
+                                  << " cannot be read or moved aside; the palette is not saved this session";
+        }
+        return;
+    }
+    paintPalette = readPaintPaletteFile(path);
 }
 
 void RKboxgroup::savePaintPalette() {
+    if (paintPaletteBlocked) return;
     if (!writePaintPaletteFile(paintPaletteFile(), paintPalette)) {
         ofLogWarning("paint") << "could not write the palette to " << paintPaletteFile();
     }

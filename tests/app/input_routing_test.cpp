@@ -494,11 +494,11 @@ TEST_F(AppInput, PressesGoToTheModalTheTabsThenTheScreen) {
     touch.pressure = 0.01f;
     app->touchDown(touch);
     EXPECT_EQ(app->screen, AppScreen::SETTINGS);
-    EXPECT_TRUE(app->canvas.penActive);
-    EXPECT_FLOAT_EQ(app->canvas.penPressure, 0.05f) << "pressure is clamped";
+    EXPECT_TRUE(app->canvas.paintEditor.penActive);
+    EXPECT_FLOAT_EQ(app->canvas.paintEditor.penPressure, 0.05f) << "pressure is clamped";
     app->touchUp(touch);
-    EXPECT_FLOAT_EQ(app->canvas.penPressure, 1.0f);
-    EXPECT_FALSE(app->canvas.penActive);
+    EXPECT_FLOAT_EQ(app->canvas.paintEditor.penPressure, 1.0f);
+    EXPECT_FALSE(app->canvas.paintEditor.penActive);
 }
 
 TEST_F(AppInput, DroppedFilesBecomeBoxesInAGridOrLoadTheSession) {

@@ -1,0 +1,153 @@
+// The paint editor driven like a person drives it: the real application in a
+// visible window, real pointer and key events from xdotool. The inspector's
+// PAINT button opens the editor on a paint box that is the active render; a
+// dragged stroke shows in the published picture, Ctrl+Z takes it away and
+// Ctrl+Shift+Z brings it back; a colour typed as hex is saved to the palette;
+// a new frame shows an empty page; the saved composition holds both frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/ofApp.h"
+#include "paint/PaintPalette.h"
+#include "paint/RKbox_paint.h"
+#include "running_app.h"
+#include "scripted_dialog.h"
+#include "xdotool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using morvane::test::RunningApp;
+using morvane::test::xdotool;
+
+const char* kPaintComposition =
+    "<?xml version=\"1.0\"?>\n<activerender>0</activerender>\n<box>\n"
+    "\t<nombre>PAINT</nombre>\n\t<x>200</x>\n\t<y>300</y>\n\t<directory>paint</directory>\n"
+    "\t<uid>b1_1</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n"
+    "\t<paint><canvasSize>64 48</canvasSize><layers><layer><id>0</id><name>Layer 1</name></layer></layers>"
+    "<frame><hold>1</hold><id>0</id><layer/></frame></paint>\n"
+    "\t<media><transformversion>2</transformversion><loopmode>1</loopmode><playing>0</playing></media>\n"
+    "</box>\n";
+
+class PaintEditorEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = morvane::test::makeAppDataFolder("paint-editor-e2e", morvane::test::kSmallRenderSettings,
+                                                kPaintComposition);
+        run = std::make_unique<RunningApp>(data, true);
+        ASSERT_TRUE(run->window->isValid()) << "tests need a display: run them under xvfb-run";
+        morvane::test::stepFrames(6);
+        origin = run->window->getWindowPosition();
+    }
+    void moveTo(glm::vec2 p) {
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(int(origin.x + p.x)), std::to_string(int(origin.y + p.y))}));
+        morvane::test::stepFrames(3);
+    }
+    void click(glm::vec2 p) {
+        moveTo(p);
+        ASSERT_TRUE(xdotool({"click", "1"}));
+        settle();
+    }
+    void keys(const std::vector<std::string>& names) {
+        std::vector<std::string> args = {"key", "--delay", "30"};
+        args.insert(args.end(), names.begin(), names.end());
+        ASSERT_TRUE(xdotool(args));
+        morvane::test::stepFrames(8);
+    }
+    void settle() {
+        morvane::test::stepFrames(3);
+        for (int i = 0; i < 120 && ofGetMousePressed(-1); ++i) morvane::test::stepFrames(1);
+        morvane::test::stepFrames(3);
+    }
+    // Frames until the condition holds (the X server hands events over in its own time).
+    bool until(const std::function<bool()>& done) { return morvane::test::stepFramesUntil(5.0, done); }
+    ofColor centre() {
+        ofPixels frame;
+        morvane::test::stepFrames(3);
+        EXPECT_TRUE(morvane::test::readSentFrame(*run, frame));
+        if (!frame.isAllocated()) return ofColor(0, 0, 0, 0);
+        return frame.getColor(frame.getWidth() / 2, frame.getHeight() / 2);
+    }
+
+    fs::path data;
+    std::unique_ptr<RunningApp> run;
+    glm::vec2 origin{0.0f, 0.0f};
+};
+
+TEST_F(PaintEditorEndToEnd, DrawUndoRedoPickAColourAddAFrameAndSave) {
+    RKboxgroup& canvas = run->app->canvas;
+    ASSERT_EQ(canvas.boxes.size(), 1u);
+    auto* box = dynamic_cast<RKbox_paint*>(canvas.boxes[0]);
+    ASSERT_NE(box, nullptr);
+    ASSERT_GE(ofGetWidth(), 700) << "the editor panel needs a window of at least 700 x 600";
+    ASSERT_GE(ofGetHeight(), 600);
+
+    click(canvas.graphToScreen({200.0f, 300.0f}));
+    ASSERT_EQ(canvas.getSelectedBox(), box);
+    morvane::test::stepFrames(3);
+    click(canvas.paintButton.getHitRect().getCenter());
+    ASSERT_TRUE(canvas.isEditingPaintBox());
+    EXPECT_LT(centre().a, 10) << "an empty page";
+
+    // A wide brush stroke across the middle of the page.
+    keys({"bracketright", "bracketright", "bracketright", "bracketright", "bracketright", "bracketright"});
+    ASSERT_GT(canvas.paintEditor.brushSize, 0.05f);
+    const PaintCanvasView view = canvas.paintCanvasView();
+    moveTo(view.canvasToScreen({0.1f, 0.5f}));
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    morvane::test::stepFrames(3);
+    for (float x : {0.3f, 0.5f, 0.7f, 0.9f}) moveTo(view.canvasToScreen({x, 0.5f}));
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    settle();
+    ASSERT_EQ(box->document.frames[0].cels[0].size(), 1u);
+    EXPECT_EQ(box->history.cursor, 1u) << "the stroke is one step";
+    EXPECT_GT(centre().r, 200) << "the white stroke is in the published picture";
+    EXPECT_GT(centre().a, 200);
+
+    keys({"ctrl+z"});
+    ASSERT_TRUE(until([&] { return box->document.frames[0].cels[0].empty(); }));
+    EXPECT_LT(centre().a, 10) << "undo took the stroke away";
+    keys({"ctrl+shift+z"});
+    ASSERT_TRUE(until([&] { return box->document.frames[0].cels[0].size() == 1u; }));
+    EXPECT_GT(centre().a, 200) << "redo brought it back";
+
+    // A colour typed as hex, then saved to the palette.
+    click(canvas.paintColourSwatchRect().getCenter());
+    ASSERT_TRUE(canvas.paintEditor.colourPopupOpen);
+    click(canvas.paintHexFieldRect().getCenter());
+    ASSERT_TRUE(canvas.paintEditor.hexEntryActive);
+    keys({"numbersign", "f", "f", "0", "0", "0", "0", "Return"});
+    ASSERT_FALSE(canvas.paintEditor.hexEntryActive);
+    EXPECT_EQ(canvas.paintEditor.brushColour, ofFloatColor(1, 0, 0, 1));
+    EXPECT_EQ(canvas.paintEditor.tool, 0) << "the typed letters went to the field, not to the tools";
+    click(canvas.paintSaveColourRect().getCenter());
+    const std::vector<ofFloatColor> saved = readPaintPaletteFile((data / "paint_palette.xml").string());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], ofFloatColor(1, 0, 0, 1));
+
+    // A new frame shows an empty page.
+    click(canvas.paintAddFrameRect().getCenter());
+    ASSERT_EQ(box->document.frames.size(), 2u);
+    EXPECT_EQ(box->document.currentFrame, 1);
+    EXPECT_LT(centre().a, 10) << "the new frame is empty";
+
+    // Save through the system dialog, answered by the script.
+    morvane::test::ScriptedDialog dialog;
+    const fs::path target = data / "savefiles" / "painted.xml";
+    dialog.answer(target.string());
+    keys({"ctrl+s"});
+    ASSERT_TRUE(morvane::test::stepFramesUntil(10.0, [&] { return fs::exists(target); }));
+    morvane::test::stepFrames(5);
+    std::ifstream in(target);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t frames = 0;
+    for (size_t at = text.find("<frame>"); at != std::string::npos; at = text.find("<frame>", at + 1)) ++frames;
+    EXPECT_EQ(frames, 2u) << text;
+    EXPECT_NE(text.find("<stroke>"), std::string::npos) << "the stroke is saved";
+}
+
+}  // namespace

@@ -1,0 +1,835 @@
+// The paint editor on a canvas in the hidden test window, driven by real
+// mouse events through the editor's handlers: layout tables, opening and the
+// Escape chain, drawing gestures with their history, the timeline and
+// transport, the colour popup and palette file, keys, and random streams of
+// events that must keep the document whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "editor/editor_fixture.h"
+#include "paint/RKbox_paint.h"
+#include "paint/PaintPalette.h"
+#include "paint/editor/PaintColour.h"
+#include "paint/editor/PaintEditor.h"
+#include "paint/editor/PaintHelpRows.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "support/log_capture.h"
+#include "support/test_paths.h"
+
+namespace {
+
+using morvane::test::EditorFixture;
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PaintEditorTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        ofSetWindowShape(1000, 700);
+        // The palette file goes to a folder of the test's own.
+        dataDir = morvane::test::makeScratchDir("paint_editor");
+        ofSetDataPathRoot(dataDir.string());
+        box = new RKbox_paint();
+        box->setup("paint", "PAINT");
+        box->setPosition(200.0f, 300.0f);
+        box->setOnoff(true);
+        canvas.boxes.push_back(box);
+        ASSERT_TRUE(canvas.selectBoxByIndex(int32_t(canvas.boxes.size()) - 1));
+    }
+    void open() {
+        canvas.paintEditor.panelX = 24.0f;
+        canvas.paintEditor.panelY = 96.0f;
+        canvas.paintEditor.panelWidth = 640.0f;
+        canvas.paintEditor.panelHeight = 520.0f;
+        ASSERT_TRUE(canvas.togglePaintEditor());
+        ASSERT_EQ(canvas.editedPaintBox(), box);
+    }
+    bool pPress(glm::vec2 p, int button = 0, int modifiers = 0) {
+        mouse(ofMouseEventArgs::Pressed, p.x, p.y, button, modifiers);
+        return canvas.paintEditorMousePressed(button);
+    }
+    bool pDrag(glm::vec2 p, int button = 0, int modifiers = 0) {
+        mouse(ofMouseEventArgs::Dragged, p.x, p.y, button, modifiers);
+        return canvas.paintEditorMouseDragged(button);
+    }
+    bool pRelease(glm::vec2 p, int button = 0, int modifiers = 0) {
+        mouse(ofMouseEventArgs::Released, p.x, p.y, button, modifiers);
+        return canvas.paintEditorMouseReleased(button);
+    }
+    void click(glm::vec2 p, int button = 0, int modifiers = 0) {
+        pPress(p, button, modifiers);
+        pRelease(p, button, modifiers);
+    }
+    void click(const ofRectangle& r, int button = 0, int modifiers = 0) { click(r.getCenter(), button, modifiers); }
+    // A key with the modifiers held (set through a pointer move, as the window does).
+    void key(int k, int modifiers = 0) {
+        mouse(ofMouseEventArgs::Moved, 0.0f, 0.0f, 0, modifiers);
+        canvas.paintEditorKeyPressed(k);
+        mouse(ofMouseEventArgs::Moved, 0.0f, 0.0f, 0, 0);
+    }
+    glm::vec2 onCanvas(float cx, float cy) const { return canvas.paintCanvasView().canvasToScreen({cx, cy}); }
+    void stroke(glm::vec2 from, glm::vec2 to, int steps = 6) {
+        pPress(onCanvas(from.x, from.y));
+        for (int i = 1; i <= steps; ++i) {
+            const glm::vec2 c = from + (to - from) * (float(i) / float(steps));
+            pDrag(onCanvas(c.x, c.y));
+        }
+        pRelease(onCanvas(to.x, to.y));
+    }
+    const PaintStrokeList& cel(int frame = -1, int layer = -1) {
+        const int f = frame < 0 ? box->document.currentFrame : frame;
+        const int l = layer < 0 ? box->currentLayerIndex() : layer;
+        return *box->document.strokesAt(f, l);
+    }
+
+    std::filesystem::path dataDir;
+    RKbox_paint* box = nullptr;
+};
+
+// ---- Layout ----
+
+TEST_F(PaintEditorTest, ControlRectanglesFollowThePanel) {
+    open();
+    struct Row {
+        const char* name;
+        ofRectangle actual;
+        ofRectangle expected;
+    } rows[] = {
+        {"tool 0", canvas.paintToolButtonRect(0), {32, 130, 26, 26}},
+        {"tool 8", canvas.paintToolButtonRect(8), {264, 130, 26, 26}},
+        {"property area", canvas.paintBrushPropertyRect(), {300, 133, 96, 20}},
+        {"brush slider", canvas.paintBrushSliderRect(), {327, 133, 69, 20}},
+        {"colour swatch", canvas.paintColourSwatchRect(), {406, 130, 34, 26}},
+        {"undo", canvas.paintHistoryButtonRect(0), {585, 130, 34, 26}},
+        {"redo", canvas.paintHistoryButtonRect(1), {622, 130, 34, 26}},
+        {"export", canvas.paintHeaderButtonRect(0), {588, 102, 18, 18}},
+        {"close", canvas.paintHeaderButtonRect(2), {636, 102, 18, 18}},
+        // One layer: min(max(234, 120), 90) = 90 high.
+        {"timeline", canvas.paintTimelineRect(), {32, 518, 624, 90}},
+        {"layer column", canvas.paintLayerColumnRect(), {32, 518, 184, 90}},
+        {"frames area", canvas.paintFramesAreaRect(), {217, 518, 439, 90}},
+        {"canvas area", canvas.paintCanvasAreaRect(), {32, 168, 624, 312}},
+        {"transport 4", canvas.paintTransportButtonRect(4), {153, 491, 52, 22}},
+        {"transport 8", canvas.paintTransportButtonRect(8), {391, 491, 42, 22}},
+        {"transport 9", canvas.paintTransportButtonRect(9), {0, 0, 0, 0}},
+        {"palette 16", canvas.paintPaletteSwatchRect(16), {0, 0, 0, 0}},
+        {"layer row 0", canvas.paintLayerRowRect(0), {32, 572, 184, 32}},
+        {"cel 1,0", canvas.paintCelRect(1, 0), {251, 572, 34, 32}},
+        {"help (closed)", canvas.paintHelpRect(), {0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_NEAR(row.actual.x, row.expected.x, 0.01) << row.name;
+        EXPECT_NEAR(row.actual.y, row.expected.y, 0.01) << row.name;
+        EXPECT_NEAR(row.actual.width, row.expected.width, 0.01) << row.name;
+        EXPECT_NEAR(row.actual.height, row.expected.height, 0.01) << row.name;
+    }
+    for (int i = 0; i < 2; ++i) box->addLayer();
+    EXPECT_FLOAT_EQ(canvas.paintTimelineRect().height, 154.0f) << "3 layers";
+    for (int i = 0; i < 17; ++i) box->addLayer();
+    EXPECT_FLOAT_EQ(canvas.paintTimelineRect().height, 234.0f) << "20 layers";
+}
+
+TEST_F(PaintEditorTest, ClampsKeepPanelViewAndScrollInBounds) {
+    open();
+    ofSetWindowShape(500, 400);
+    canvas.paintEditor.panelWidth = 100.0f;
+    canvas.clampPaintPanel();
+    EXPECT_FLOAT_EQ(canvas.paintEditor.panelWidth, 620.0f);
+    EXPECT_FLOAT_EQ(canvas.paintEditor.panelHeight, 460.0f);
+    EXPECT_FLOAT_EQ(canvas.paintEditor.panelX, 8.0f);
+    EXPECT_FLOAT_EQ(canvas.paintEditor.panelY, 80.0f);
+    ofSetWindowShape(1000, 700);
+
+    canvas.paintEditor.zoom = 4.0f;
+    canvas.paintEditor.panX = 0.0f;
+    canvas.paintEditor.panY = 1.0f;
+    canvas.clampPaintView();
+    EXPECT_FLOAT_EQ(canvas.paintEditor.panX, 0.125f);
+    EXPECT_FLOAT_EQ(canvas.paintEditor.panY, 0.875f);
+    canvas.paintEditor.zoom = 0.5f;
+    canvas.clampPaintView();
+    EXPECT_FLOAT_EQ(canvas.paintEditor.zoom, 1.0f);
+    EXPECT_FLOAT_EQ(canvas.paintEditor.panX, 0.5f);
+
+    for (int i = 0; i < 19; ++i) box->addCel(false);
+    canvas.paintEditor.timelineScrollX = 1e6f;
+    canvas.clampPaintTimelineScroll();
+    EXPECT_FLOAT_EQ(canvas.paintEditor.timelineScrollX, 34.0f * 21.0f - canvas.paintFramesAreaRect().width);
+
+    // A 1920 x 1080 canvas fits the area by its height here.
+    const PaintCanvasView view = canvas.paintCanvasView();
+    const ofRectangle area = canvas.paintCanvasAreaRect();
+    EXPECT_NEAR(view.rect.height, area.height, 0.01);
+    EXPECT_NEAR(view.rect.width, area.height * 16.0f / 9.0f, 0.01);
+    EXPECT_NEAR(view.rect.getCenter().x, area.getCenter().x, 0.01);
+    const glm::vec2 back = view.screenToCanvas(view.canvasToScreen({0.3f, 0.7f}));
+    EXPECT_NEAR(back.x, 0.3f, 1e-5);
+    EXPECT_NEAR(back.y, 0.7f, 1e-5);
+
+    EXPECT_FALSE(pointInSelectionPolygon({{0, 0}, {1, 1}}, 0.5f, 0.5f));
+    EXPECT_TRUE(pointInSelectionPolygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, 0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(brushSizeFromSlider(0.0f), 0.0008f);
+    EXPECT_NEAR(brushSizeFromSlider(1.0f), 0.16f, 1e-6);
+    EXPECT_NEAR(brushSliderFromSize(brushSizeFromSlider(0.37f)), 0.37f, 1e-5);
+}
+
+// ---- Life ----
+
+TEST_F(PaintEditorTest, OpensOnlyOnPaintBoxesAndClosesWhenTheBoxGoes) {
+    addBox("plain", 600.0f, 300.0f);
+    ASSERT_TRUE(canvas.selectBoxByIndex(1));
+    EXPECT_FALSE(canvas.togglePaintEditor());
+    EXPECT_FALSE(canvas.isPaintEditorOpen());
+    ASSERT_TRUE(canvas.selectBoxByIndex(0));
+    EXPECT_TRUE(canvas.togglePaintEditor());
+    EXPECT_TRUE(canvas.isEditingPaintBox());
+    EXPECT_TRUE(canvas.togglePaintEditor());
+    EXPECT_FALSE(canvas.isPaintEditorOpen());
+
+    open();
+    box->liveStrokeActive = true;
+    box->liveStroke.points.push_back({0.5f, 0.5f, 1.0f});
+    ASSERT_TRUE(canvas.selectBoxByIndex(1));
+    EXPECT_EQ(canvas.editedPaintBox(), nullptr);
+    canvas.update();
+    EXPECT_FALSE(canvas.isPaintEditorOpen());
+    EXPECT_TRUE(box->liveStroke.points.empty()) << "a stroke being drawn is dropped, not committed";
+    EXPECT_TRUE(box->document.frames[0].cels[0].empty());
+}
+
+TEST_F(PaintEditorTest, EscapeClosesTheInnermostPartFirst) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    e.colourPopupOpen = true;
+    e.hexEntryActive = true;
+    e.selection.active = true;
+    e.selection.polygon = {{0, 0}, {1, 0}, {1, 1}, {0, 0}};
+    canvas.paintEditorEscape();
+    EXPECT_FALSE(e.hexEntryActive);
+    EXPECT_TRUE(e.colourPopupOpen);
+    canvas.paintEditorEscape();
+    EXPECT_FALSE(e.colourPopupOpen);
+    EXPECT_TRUE(e.selection.active);
+    canvas.paintEditorEscape();
+    EXPECT_FALSE(e.selection.active);
+    EXPECT_TRUE(e.open);
+    canvas.paintEditorEscape();
+    EXPECT_FALSE(e.open);
+}
+
+// ---- Drawing gestures ----
+
+TEST_F(PaintEditorTest, EachStrokeIsOneHistoryStepThroughTheButtons) {
+    open();
+    stroke({0.2f, 0.3f}, {0.7f, 0.6f});
+    ASSERT_EQ(cel().size(), 1u);
+    EXPECT_GE(cel()[0].points.size(), 2u);
+    EXPECT_FALSE(box->liveStrokeActive);
+    EXPECT_EQ(box->history.cursor, 1u);
+
+    canvas.paintEditor.tool = 1;
+    stroke({0.1f, 0.1f}, {0.2f, 0.2f});
+    ASSERT_EQ(cel().size(), 2u);
+    EXPECT_TRUE(cel()[1].erase);
+
+    click(canvas.paintHistoryButtonRect(0));
+    EXPECT_EQ(cel().size(), 1u);
+    click(canvas.paintHistoryButtonRect(0));
+    EXPECT_TRUE(cel().empty());
+    click(canvas.paintHistoryButtonRect(1));
+    EXPECT_EQ(cel().size(), 1u);
+    EXPECT_TRUE(canvas.paintUndoRedo(false));
+    EXPECT_TRUE(cel().empty());
+    EXPECT_TRUE(canvas.paintUndoRedo(true));
+    EXPECT_EQ(cel().size(), 1u);
+}
+
+TEST_F(PaintEditorTest, ShapeToolsBuildTheirRuns) {
+    open();
+    struct Case {
+        int tool;
+        size_t points;
+    } cases[] = {{2, 2}, {3, 5}, {4, 65}};
+    for (const Case& c : cases) {
+        canvas.paintEditor.tool = c.tool;
+        stroke({0.2f, 0.2f}, {0.6f, 0.4f}, 4);
+        ASSERT_FALSE(cel().empty());
+        const RKPaintStroke& s = cel().back();
+        EXPECT_EQ(s.tool, c.tool);
+        EXPECT_EQ(s.points.size(), c.points) << "tool " << c.tool;
+    }
+    const RKPaintStroke& ellipse = cel().back();
+    // Pointer positions are whole pixels, so canvas points land within a pixel.
+    EXPECT_NEAR(ellipse.points.front().x, 0.6f, 0.005);
+    EXPECT_NEAR(ellipse.points.front().y, 0.3f, 0.005);
+
+    // The pen closes from three points on; two stay open.
+    canvas.paintEditor.tool = 7;
+    pPress(onCanvas(0.1f, 0.1f));
+    pDrag(onCanvas(0.3f, 0.1f));
+    pRelease(onCanvas(0.3f, 0.1f));
+    EXPECT_EQ(cel().back().points.size(), 2u);
+    pPress(onCanvas(0.1f, 0.5f));
+    pDrag(onCanvas(0.3f, 0.5f));
+    pDrag(onCanvas(0.3f, 0.8f));
+    pRelease(onCanvas(0.3f, 0.8f));
+    const PaintPointRun& pen = cel().back().points;
+    ASSERT_GE(pen.size(), 4u);
+    EXPECT_FLOAT_EQ(pen.front().x, pen.back().x);
+    EXPECT_FLOAT_EQ(pen.front().y, pen.back().y);
+}
+
+TEST_F(PaintEditorTest, StabiliserTrailsAndRepeatedPointsAreDropped) {
+    open();
+    canvas.paintEditor.stabiliser = 1.0f;
+    pPress(onCanvas(0.2f, 0.5f));
+    pDrag(onCanvas(0.6f, 0.5f));
+    pDrag(onCanvas(0.6f, 0.5f));
+    const PaintPointRun& run = box->liveStroke.points;
+    ASSERT_EQ(run.size(), 3u);
+    EXPECT_NEAR(run[1].x, run[0].x + (0.6f - run[0].x) * 0.15f, 0.003);
+    canvas.paintEditor.stabiliser = 0.0f;
+    pDrag(onCanvas(0.7f, 0.5f));
+    pDrag(onCanvas(0.7f, 0.5f));
+    EXPECT_EQ(run.size(), 4u) << "two drags at one point add it once";
+    pRelease(onCanvas(0.7f, 0.5f));
+}
+
+TEST_F(PaintEditorTest, LockedLayerAndPlaybackPresses) {
+    open();
+    PaintLayer locked = box->document.layers[0];
+    locked.locked = true;
+    box->setLayerProperties(0, locked);
+    stroke({0.2f, 0.2f}, {0.4f, 0.4f});
+    EXPECT_TRUE(cel().empty());
+    EXPECT_FALSE(box->liveStrokeActive);
+    locked.locked = false;
+    box->setLayerProperties(0, locked);
+
+    box->addCel(false);
+    box->setCurrentFrame(0);
+    box->mediaState().playing = true;
+    box->setMediaPosition(0.75f);
+    const int shown = box->displayedFrameIndex();
+    stroke({0.2f, 0.2f}, {0.4f, 0.4f});
+    EXPECT_FALSE(box->mediaState().playing);
+    EXPECT_EQ(box->document.currentFrame, shown);
+    EXPECT_EQ(cel(shown, 0).size(), 1u);
+}
+
+TEST_F(PaintEditorTest, PanZoomSlidersAndFpsDrag) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    const ofRectangle area = canvas.paintCanvasAreaRect();
+    const glm::vec2 at = area.getCenter() + glm::vec2(100.0f, 40.0f);
+    const glm::vec2 before = canvas.paintCanvasView().screenToCanvas(at);
+    EXPECT_TRUE(canvas.paintEditorMouseScrolled(int(at.x), int(at.y), 1.0f));
+    EXPECT_FLOAT_EQ(e.zoom, 1.15f);
+    const glm::vec2 after = canvas.paintCanvasView().screenToCanvas(at);
+    EXPECT_NEAR(after.x, before.x, 1e-4);
+    EXPECT_NEAR(after.y, before.y, 1e-4);
+    for (int i = 0; i < 40; ++i) canvas.paintEditorMouseScrolled(int(at.x), int(at.y), 3.0f);
+    EXPECT_FLOAT_EQ(e.zoom, 24.0f);
+
+    // A middle drag pans; the canvas follows the pointer.
+    const float panX = e.panX;
+    pPress(area.getCenter(), 1);
+    pDrag(area.getCenter() + glm::vec2(-50.0f, 0.0f), 1);
+    EXPECT_GT(e.panX, panX);
+    pRelease(area.getCenter(), 1);
+    EXPECT_FALSE(e.panning);
+
+    // The size slider is logarithmic between its ends.
+    const ofRectangle slider = canvas.paintBrushSliderRect();
+    pPress({slider.x + 1.0f, slider.getCenter().y});
+    pDrag({slider.x - 40.0f, slider.getCenter().y});
+    EXPECT_FLOAT_EQ(e.brushSize, 0.0008f);
+    pDrag({slider.getRight() + 40.0f, slider.getCenter().y});
+    EXPECT_NEAR(e.brushSize, 0.16f, 1e-6);
+    pRelease({slider.getRight(), slider.getCenter().y});
+
+    // With the fill tool the slider is the tolerance and the selector goes back to size.
+    e.tool = 5;
+    e.brushProperty = 2;
+    click({slider.x + slider.width * 0.5f, slider.getCenter().y});
+    EXPECT_NEAR(e.fillTolerance, 0.5f, 0.02f);
+    EXPECT_EQ(e.brushProperty, 0);
+
+    // 100 px to the right from 12 fps: 27 fps; the ends are 1 and 60.
+    const ofRectangle fps = canvas.paintTransportButtonRect(4);
+    pPress(fps.getCenter());
+    pDrag(fps.getCenter() + glm::vec2(100.0f, 0.0f));
+    EXPECT_FLOAT_EQ(box->document.fps, 27.0f);
+    pDrag(fps.getCenter() + glm::vec2(2000.0f, 0.0f));
+    EXPECT_FLOAT_EQ(box->document.fps, 60.0f);
+    pRelease(fps.getCenter());
+}
+
+TEST_F(PaintEditorTest, PopupsToggleFromTheirButtons) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    click(canvas.paintPropertySelectorRect());
+    EXPECT_TRUE(e.propertyPopupOpen);
+    click(canvas.paintPropertySelectorRect());
+    EXPECT_FALSE(e.propertyPopupOpen) << "the selector closes its popup and does not reopen it";
+    click(canvas.paintPropertySelectorRect());
+    const ofRectangle opacityRow = canvas.paintPropertyRowSliderRect(1);
+    click({opacityRow.x + opacityRow.width * 0.25f, opacityRow.getCenter().y});
+    EXPECT_EQ(e.brushProperty, 1);
+    EXPECT_NEAR(e.brushOpacity, 0.25f, 0.02f);
+
+    click(canvas.paintHeaderButtonRect(0));
+    EXPECT_TRUE(e.exportPopupOpen);
+    EXPECT_FALSE(e.propertyPopupOpen);
+    click(canvas.paintExportScaleRect(2));
+    EXPECT_FLOAT_EQ(e.exportScale, 2.0f);
+    click(canvas.paintExportRangeRect());
+    EXPECT_TRUE(e.exportRangeOnly);
+    click(canvas.paintHeaderButtonRect(0));
+    EXPECT_FALSE(e.exportPopupOpen);
+
+    click(canvas.paintHeaderButtonRect(1));
+    EXPECT_TRUE(e.helpOpen);
+    canvas.paintEditorMouseScrolled(300, 300, -100.0f);
+    EXPECT_GT(e.helpScroll, 0.0f);
+    click({canvas.paintPanelRect().x + 2.0f, canvas.paintPanelRect().getBottom() - 2.0f});
+    EXPECT_FALSE(e.helpOpen) << "a press outside the help closes it";
+    EXPECT_FLOAT_EQ(e.helpScroll, 0.0f);
+}
+
+// ---- Timeline and transport ----
+
+TEST_F(PaintEditorTest, TimelineAndTransportClicks) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    click(canvas.paintAddFrameRect());
+    EXPECT_EQ(box->document.frames.size(), 2u);
+    EXPECT_EQ(box->document.currentFrame, 1);
+    click(canvas.paintTransportButtonRect(0));
+    EXPECT_EQ(box->document.currentFrame, 0);
+    click(canvas.paintTransportButtonRect(2));
+    EXPECT_EQ(box->document.currentFrame, 1);
+    click(canvas.paintTransportButtonRect(1));
+    EXPECT_TRUE(box->mediaState().playing);
+    click(canvas.paintTransportButtonRect(1));
+    EXPECT_FALSE(box->mediaState().playing);
+    click(canvas.paintTransportButtonRect(6));
+    EXPECT_EQ(box->document.onionBefore, 2);
+    EXPECT_EQ(box->document.onionAfter, 2);
+    click(canvas.paintTransportButtonRect(6), 0, OF_KEY_SHIFT);
+    EXPECT_EQ(box->document.onionBefore, 3);
+    EXPECT_EQ(box->document.onionAfter, 2);
+    click(canvas.paintTransportButtonRect(7));
+    EXPECT_EQ(box->document.symmetry, 1);
+    click(canvas.paintTransportButtonRect(8));
+    EXPECT_FALSE(e.referenceShown);
+
+    click(canvas.paintAddLayerRect());
+    ASSERT_EQ(box->document.layers.size(), 2u);
+    // Row 0 is the top layer; its eye hides it as one undoable edit.
+    click(canvas.paintLayerEyeRect(0));
+    EXPECT_FALSE(box->document.layers[1].visible);
+    EXPECT_TRUE(canvas.paintUndoRedo(false));
+    EXPECT_TRUE(box->document.layers[1].visible);
+    click(canvas.paintLayerBlendRect(1));
+    EXPECT_EQ(box->document.layers[0].blendMode, 1);
+    click(canvas.paintLayerDeleteRect(0));
+    EXPECT_EQ(box->document.layers.size(), 1u);
+
+    // A double click on the name renames; a click elsewhere applies it.
+    at(20000);
+    click(canvas.paintLayerNameRect(0));
+    at(20100);
+    click(canvas.paintLayerNameRect(0));
+    ASSERT_EQ(e.renameLayer, 0);
+    EXPECT_TRUE(e.renameAllSelected);
+    key('b');
+    key('g');
+    EXPECT_EQ(e.tool, 0) << "the rename field takes the letters";
+    EXPECT_EQ(e.renameText, "bg");
+    click(canvas.paintCanvasAreaRect().getCenter() + glm::vec2(0.0f, -1000.0f));
+    click(canvas.paintTransportButtonRect(7));
+    EXPECT_EQ(box->document.layers[0].name, "bg");
+    EXPECT_EQ(e.renameLayer, -1);
+
+    // Dragging frame 1 onto frame 2 moves it.
+    click(canvas.paintAddFrameRect());
+    const int32_t movedId = box->document.frames[0].id;
+    pPress(canvas.paintFrameStripRect(0).getCenter());
+    pDrag(canvas.paintFrameStripRect(2).getCenter());
+    pRelease(canvas.paintFrameStripRect(2).getCenter());
+    EXPECT_EQ(box->document.frames[2].id, movedId);
+}
+
+TEST_F(PaintEditorTest, CelRangeSelectsAndMovesAsOneStep) {
+    open();
+    for (int i = 0; i < 4; ++i) box->addCel(false);
+    box->setCurrentFrame(0);
+    stroke({0.2f, 0.2f}, {0.3f, 0.3f});
+    PaintEditor& e = canvas.paintEditor;
+    click(canvas.paintCelRect(0, 0));
+    click(canvas.paintCelRect(1, 0), 0, OF_KEY_SHIFT);
+    ASSERT_EQ(e.celRange.cels.size(), 2u);
+    click(canvas.paintCelRect(1, 0), 0, OF_KEY_CONTROL);
+    EXPECT_EQ(e.celRange.cels.size(), 1u) << "Ctrl toggles a cel out";
+    const size_t before = box->history.cursor;
+    pPress(canvas.paintCelRect(0, 0).getCenter());
+    pDrag(canvas.paintCelRect(3, 0).getCenter());
+    pRelease(canvas.paintCelRect(3, 0).getCenter());
+    EXPECT_TRUE(cel(0, 0).empty());
+    EXPECT_EQ(cel(3, 0).size(), 1u);
+    EXPECT_EQ(box->history.cursor, before + 1) << "the block move is one history step";
+    ASSERT_TRUE(canvas.paintUndoRedo(false));
+    EXPECT_EQ(cel(0, 0).size(), 1u);
+    EXPECT_TRUE(cel(3, 0).empty());
+}
+
+// ---- Keys ----
+
+TEST_F(PaintEditorTest, PlainKeysChooseToolsAndEditFrames) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    const std::pair<int, int> tools[] = {{'e', 1}, {'L', 2}, {'r', 3}, {'o', 4}, {'p', 7},
+                                         {'G', 5}, {'m', 8}, {'S', 9}, {'b', 0}};
+    for (auto [k, tool] : tools) {
+        key(k);
+        EXPECT_EQ(e.tool, tool) << char(k);
+    }
+    key('P');
+    EXPECT_EQ(e.tool, 0) << "Shift+P does nothing";
+    key('O');
+    EXPECT_EQ(box->document.onionBefore, 2);
+    EXPECT_EQ(box->document.onionAfter, 2);
+    key('y');
+    EXPECT_EQ(box->document.symmetry, 1);
+    const float size = e.brushSize;
+    key(']');
+    EXPECT_GT(e.brushSize, size);
+
+    key('-');
+    EXPECT_EQ(box->document.frames[0].hold, 1);
+    key('+');
+    EXPECT_EQ(box->document.frames[0].hold, 2);
+    key('n');
+    EXPECT_EQ(box->document.frames.size(), 2u);
+    key(',');
+    EXPECT_EQ(box->document.currentFrame, 0);
+    key(OF_KEY_RIGHT);
+    EXPECT_EQ(box->document.currentFrame, 1);
+    stroke({0.2f, 0.2f}, {0.3f, 0.3f});
+    key(OF_KEY_DEL);
+    EXPECT_TRUE(cel().empty()) << "Delete empties the current cel";
+    key(OF_KEY_DEL, OF_KEY_SHIFT);
+    EXPECT_EQ(box->document.frames.size(), 1u);
+    key(OF_KEY_DEL, OF_KEY_SHIFT);
+    EXPECT_EQ(box->document.frames.size(), 1u) << "the only frame stays";
+    key(' ');
+    EXPECT_TRUE(box->mediaState().playing);
+
+    // Ctrl+J duplicates the current layer.
+    EXPECT_TRUE(canvas.paintLayerCommand('j'));
+    EXPECT_EQ(box->document.layers.size(), 2u);
+}
+
+TEST_F(PaintEditorTest, TextEntriesSwallowKeysUntilEnterOrEscape) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    click(canvas.paintColourSwatchRect());
+    ASSERT_TRUE(e.colourPopupOpen);
+    click(canvas.paintHexFieldRect());
+    ASSERT_TRUE(e.hexEntryActive);
+    EXPECT_EQ(e.hexText, "#FFFFFF");
+    EXPECT_TRUE(canvas.isPaintTextEntryActive());
+    EXPECT_TRUE(canvas.paintUndoRedo(false)) << "undo is held off while typing";
+    for (char c : std::string("f80")) key(c);
+    EXPECT_EQ(e.hexText, "f80");
+    key(OF_KEY_LEFT);
+    key(OF_KEY_BACKSPACE);
+    EXPECT_EQ(e.hexText, "f0");
+    key(OF_KEY_END);
+    key('8');
+    key(OF_KEY_HOME);
+    key(OF_KEY_DEL);
+    EXPECT_EQ(e.hexText, "08");
+    key(OF_KEY_ESC);
+    EXPECT_FALSE(e.hexEntryActive);
+    EXPECT_FLOAT_EQ(e.brushColour.r, 1.0f);
+
+    click(canvas.paintHexFieldRect());
+    for (char c : std::string("#ff8800")) key(c);
+    key(OF_KEY_RETURN);
+    EXPECT_FALSE(e.hexEntryActive);
+    EXPECT_NEAR(e.brushColour.g, 0.533f, 0.001f);
+    EXPECT_NEAR(e.pickerBrightness, 1.0f, 1e-5);
+    EXPECT_GT(e.pickerSaturation, 0.99f);
+}
+
+TEST_F(PaintEditorTest, SelectionIsDroppedWhenTheCelChanges) {
+    open();
+    box->addCel(false);
+    box->addLayer();
+    box->setCurrentFrame(0);
+    stroke({0.2f, 0.2f}, {0.3f, 0.3f});
+    PaintEditor& e = canvas.paintEditor;
+    auto select = [&] {
+        e.tool = 8;
+        stroke({0.1f, 0.1f}, {0.5f, 0.5f});
+    };
+    select();
+    ASSERT_TRUE(e.selection.active);
+    ASSERT_EQ(e.selection.indices.size(), 1u);
+    struct Change {
+        const char* name;
+        std::function<void()> act;
+    } changes[] = {
+        {"next frame key", [&] { key('.'); }},
+        {"layer key", [&] { key('<'); }},
+        {"transport step", [&] { click(canvas.paintTransportButtonRect(2)); }},
+        {"timeline cel", [&] { click(canvas.paintCelRect(1, 1)); }},
+        {"frame header", [&] { click(canvas.paintFrameStripRect(1)); }},
+    };
+    for (const Change& change : changes) {
+        box->setCurrentFrame(0);
+        box->setCurrentLayer(1);
+        canvas.followPaintCel();
+        select();
+        ASSERT_TRUE(e.selection.active) << change.name;
+        change.act();
+        EXPECT_FALSE(e.selection.active) << change.name;
+        EXPECT_TRUE(e.selection.indices.empty()) << change.name;
+    }
+}
+
+TEST_F(PaintEditorTest, SelectionGesturesAndClipboardReachTheBox) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    stroke({0.2f, 0.2f}, {0.3f, 0.3f});
+    stroke({0.7f, 0.7f}, {0.8f, 0.8f});
+    key('m');
+    stroke({0.1f, 0.1f}, {0.4f, 0.4f});
+    ASSERT_TRUE(e.selection.active);
+    ASSERT_EQ(e.selection.indices.size(), 1u);
+
+    // Dragging inside the selection moves it on release, as one step.
+    const size_t steps = box->history.cursor;
+    pPress(onCanvas(0.25f, 0.25f));
+    pDrag(onCanvas(0.35f, 0.25f));
+    EXPECT_TRUE(e.selection.drag.moving);
+    EXPECT_NEAR(cel()[0].points.front().x, 0.2f, 0.01f) << "the document waits for the release";
+    pRelease(onCanvas(0.35f, 0.25f));
+    EXPECT_NEAR(cel()[0].points.front().x, 0.3f, 0.01f);
+    EXPECT_EQ(box->history.cursor, steps + 1);
+
+    EXPECT_TRUE(canvas.paintClipboardCommand('x'));
+    EXPECT_EQ(cel().size(), 1u) << "cut removes the selected stroke";
+    EXPECT_TRUE(canvas.paintClipboardCommand('v'));
+    ASSERT_EQ(cel().size(), 2u);
+    EXPECT_NEAR(cel()[1].points.front().x, 0.32f, 0.01f) << "a paste lands 0.02 away";
+    EXPECT_EQ(e.tool, 9);
+    EXPECT_TRUE(e.selection.active);
+    key(OF_KEY_DEL);
+    EXPECT_EQ(cel().size(), 1u) << "Delete removes the selected strokes";
+}
+
+// ---- Palette, picker and colour texts ----
+
+TEST(PaintColourText, HexFormsAndParses) {
+    EXPECT_EQ(formatHexColour(1.0f, 0.5f, 0.0f, 1.0f), "#FF8000");
+    EXPECT_EQ(formatHexColour(1.0f, 0.5f, 0.0f, 0.5f), "#FF800080");
+    EXPECT_EQ(formatHexColour(1.0f, 0.5f, 0.0f, 0.999f), "#FF8000");
+    EXPECT_EQ(formatHexColour(2.0f, -1.0f, 0.0f, 1.0f), "#FF0000");
+    struct Case {
+        const char* text;
+        bool ok;
+        float r, g, b, a;
+    } cases[] = {
+        {"#f80", true, 1.0f, 0.533f, 0.0f, 1.0f},      {"  F80 ", true, 1.0f, 0.533f, 0.0f, 1.0f},
+        {"#FF8800", true, 1.0f, 0.533f, 0.0f, 1.0f},   {"ff8800ff", true, 1.0f, 0.533f, 0.0f, 1.0f},
+        {"#ABC", true, 0.667f, 0.733f, 0.8f, 1.0f},     {"#ff000080", true, 1.0f, 0.0f, 0.0f, 0.502f},
+        {"#ff880", false, 0, 0, 0, 0},                  {"#12345g", false, 0, 0, 0, 0},
+        {"", false, 0, 0, 0, 0},                        {" # ", false, 0, 0, 0, 0},
+        {"#fffffffff", false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        float r = -1, g = -1, b = -1, a = -1;
+        EXPECT_EQ(parseHexColour(c.text, r, g, b, a), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_EQ(r, -1.0f) << "outputs untouched on failure";
+            continue;
+        }
+        EXPECT_NEAR(r, c.r, 0.001f) << c.text;
+        EXPECT_NEAR(g, c.g, 0.001f) << c.text;
+        EXPECT_NEAR(b, c.b, 0.001f) << c.text;
+        EXPECT_NEAR(a, c.a, 0.001f) << c.text;
+    }
+}
+
+TEST(PaintColourText, NearlyEqualColoursCountAsOne) {
+    EXPECT_TRUE(samePaletteColour(ofFloatColor(0.5f, 0.5f, 0.5f, 1), ofFloatColor(0.503f, 0.5f, 0.5f, 1)));
+    EXPECT_FALSE(samePaletteColour(ofFloatColor(0.5f, 0.5f, 0.5f, 1), ofFloatColor(0.5f, 0.5f, 0.5f, 0.99f)));
+}
+
+TEST(PaintColourText, WordWrapIsGreedy) {
+    const auto measure = [](const std::string& s) { return float(s.size()); };
+    EXPECT_EQ(wrapWords("a bb ccc", 4.0f, measure), (std::vector<std::string>{"a bb", "ccc"}));
+    EXPECT_EQ(wrapWords("   ", 4.0f, measure), std::vector<std::string>{});
+    EXPECT_EQ(wrapWords("enormous a", 3.0f, measure), (std::vector<std::string>{"enormous", "a"}));
+    EXPECT_EQ(wrapWords("a   b", 10.0f, measure), (std::vector<std::string>{"a b"}));
+}
+
+TEST_F(PaintEditorTest, PaletteButtonsWriteTheFile) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    click(canvas.paintColourSwatchRect());
+    ASSERT_TRUE(e.colourPopupOpen);
+    click(canvas.paintSaveColourRect());
+    e.brushColour.r = 0.997f;
+    click(canvas.paintSaveColourRect());
+    ASSERT_EQ(canvas.paintPalette.size(), 1u) << "a nearly equal colour is saved once";
+    // The alpha bar's top makes the brush transparent; the hue bar sets the hue.
+    const ofRectangle alpha = canvas.paintAlphaBarRect();
+    click({alpha.getCenter().x, alpha.y + 1.5f});
+    EXPECT_NEAR(e.brushColour.a, 0.0f, 0.01f);
+    const ofRectangle square = canvas.paintPickerSquareRect();
+    click({square.getRight() - 1.0f, square.y + 1.0f});
+    const ofRectangle hue = canvas.paintHueBarRect();
+    click({hue.getCenter().x, hue.y + hue.height / 3.0f});
+    EXPECT_NEAR(e.brushColour.g, 1.0f, 0.05f) << "a third of the way down the hue bar is green";
+    click(canvas.paintSaveColourRect());
+    click(canvas.paintSaveColourRect());
+    ASSERT_EQ(canvas.paintPalette.size(), 2u);
+
+    const std::filesystem::path file = dataDir / "paint_palette.xml";
+    RKboxgroup other;
+    other.loadPaintPalette();
+    ASSERT_EQ(other.paintPalette.size(), 2u);
+    EXPECT_NEAR(other.paintPalette[1].g, e.brushColour.g, 1e-4);
+
+    click(canvas.paintPaletteSwatchRect(0));
+    EXPECT_FLOAT_EQ(e.brushColour.a, 1.0f);
+    click(canvas.paintPaletteSwatchRect(1), 2);
+    EXPECT_EQ(canvas.paintPalette.size(), 1u);
+    other.loadPaintPalette();
+    EXPECT_EQ(other.paintPalette.size(), 1u) << "a right press removes the swatch and rewrites the file";
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(PaintEditorTest, UnreadablePaletteFileIsKeptAside) {
+    const std::filesystem::path file = dataDir / "paint_palette.xml";
+    const std::string broken = "<color>1 0 0 1</color><color>unclosed";
+    morvane::test::LogCapture quiet;
+    std::ofstream(file) << broken;
+    canvas.loadPaintPalette();
+    EXPECT_TRUE(canvas.paintPalette.empty());
+    std::filesystem::path aside;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
+        if (entry.path().filename().string().rfind("paint_palette.unreadable-", 0) == 0) aside = entry.path();
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(readFile(aside), broken);
+    canvas.paintPalette.push_back(ofFloatColor(0, 1, 0, 1));
+    canvas.savePaintPalette();
+    EXPECT_EQ(readFile(aside), broken) << "saving never writes over the kept file";
+    canvas.loadPaintPalette();
+    EXPECT_EQ(canvas.paintPalette.size(), 1u);
+}
+
+// ---- Random gestures keep the document whole ----
+
+TEST_F(PaintEditorTest, RandomEventsKeepEveryInvariant) {
+    open();
+    std::mt19937 random(1234);
+    const ofRectangle panel = canvas.paintPanelRect();
+    auto any = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    const int keys[] = {'b', 'e', 'l', 'r', 'o', 'p', 'g', 'm', 's', 'O', 'y', '[', ']', ' ', 'n', 'd', ',', '.', '<',
+                        '>', '+', '-', 'h', 'H', OF_KEY_LEFT, OF_KEY_RIGHT, OF_KEY_UP, OF_KEY_DOWN, OF_KEY_DEL,
+                        OF_KEY_BACKSPACE, OF_KEY_RETURN, OF_KEY_ESC, 'x', '#', '1'};
+    const int modifiers[] = {0, 0, 0, OF_KEY_SHIFT, OF_KEY_CONTROL, OF_KEY_ALT, OF_KEY_SHIFT | OF_KEY_ALT};
+    for (int step = 0; step < 3000; ++step) {
+        if (!canvas.isPaintEditorOpen()) {
+            canvas.selectBoxByIndex(0);
+            canvas.togglePaintEditor();
+        }
+        const glm::vec2 p(any(panel.x - 20.0f, panel.getRight() + 20.0f), any(panel.y - 20.0f, panel.getBottom() + 20.0f));
+        const int mods = modifiers[random() % std::size(modifiers)];
+        const int button = int(random() % 5 == 0 ? random() % 3 : 0);
+        switch (random() % 7) {
+            case 0: pPress(p, button, mods); break;
+            case 1:
+            case 2: pDrag(p, button, mods); break;
+            case 3: pRelease(p, button, mods); break;
+            case 4: canvas.paintEditorMouseScrolled(int(p.x), int(p.y), any(-3.0f, 3.0f)); break;
+            case 5: key(keys[random() % std::size(keys)], mods); break;
+            default:
+                if (random() % 2) {
+                    canvas.paintUndoRedo(random() % 2 == 0);
+                } else {
+                    canvas.paintEditorEscape();
+                }
+                break;
+        }
+        if (step % 50 == 0) canvas.update();
+        const PaintDocument& doc = box->document;
+        ASSERT_FALSE(doc.frames.empty()) << step;
+        ASSERT_FALSE(doc.layers.empty()) << step;
+        for (const PaintFrame& frame : doc.frames) ASSERT_EQ(frame.cels.size(), doc.layers.size()) << step;
+        ASSERT_TRUE(doc.isFrameIndex(doc.currentFrame)) << step;
+        ASSERT_LE(box->history.cursor, box->history.commands.size()) << step;
+        ASSERT_TRUE(doc.fps >= 0.1f && doc.fps <= 120.0f) << step;
+        const PaintEditor& e = canvas.paintEditor;
+        ASSERT_TRUE(e.zoom >= 1.0f && e.zoom <= 24.0f) << step;
+        const float m = 0.5f - 0.5f / e.zoom;
+        ASSERT_TRUE(std::fabs(e.panX - 0.5f) <= m + 1e-5f && std::fabs(e.panY - 0.5f) <= m + 1e-5f) << step;
+        ASSERT_GE(e.panelWidth, 620.0f) << step;
+        ASSERT_GE(e.panelHeight, 460.0f) << step;
+        ASSERT_TRUE(e.brushSize > 0.0f && std::isfinite(e.brushSize)) << step;
+        if (e.selection.active) {
+            const PaintStrokeList* current = doc.strokesAt(doc.currentFrame, box->currentLayerIndex());
+            ASSERT_NE(current, nullptr) << step;
+        }
+    }
+    pRelease(canvas.paintCanvasAreaRect().getCenter());
+}
+
+// ---- Drawing ----
+
+TEST_F(PaintEditorTest, DrawsThePanelWithTheStrokeOnThePage) {
+    open();
+    for (int i = 0; i < 3; ++i) box->addCel(false);
+    box->addLayer();
+    canvas.paintEditor.brushColour = ofFloatColor(1, 0, 0, 1);
+    canvas.paintEditor.brushSize = 0.05f;
+    stroke({0.2f, 0.5f}, {0.8f, 0.5f});
+    canvas.paintEditor.helpOpen = true;
+    canvas.paintEditor.colourPopupOpen = true;
+    canvas.paintEditor.exportPopupOpen = true;
+    canvas.paintEditor.propertyPopupOpen = true;
+    ofFbo target;
+    target.allocate(1000, 700, GL_RGBA);
+    target.begin();
+    ofClear(0, 0, 0, 255);
+    canvas.drawPaintEditor();
+    canvas.paintEditor.helpOpen = canvas.paintEditor.colourPopupOpen = false;
+    canvas.paintEditor.exportPopupOpen = canvas.paintEditor.propertyPopupOpen = false;
+    ofClear(0, 0, 0, 255);
+    canvas.drawPaintEditor();
+    target.end();
+    ofPixels pixels;
+    target.readToPixels(pixels);
+    const glm::vec2 mid = onCanvas(0.5f, 0.5f);
+    const ofColor c = pixels.getColor(size_t(mid.x), size_t(mid.y));
+    EXPECT_GT(c.r, 200) << "the red stroke shows on the page";
+    EXPECT_LT(c.g, 60);
+    const ofColor frame = pixels.getColor(30, 300);
+    EXPECT_EQ(frame, ofColor(15, 20, 25)) << "panel body";
+}
+
+}  // namespace
