@@ -68,7 +68,7 @@ void ofApp::refreshSettingsFields() {
     splitFieldSelectAll = false;
     outputDropdown = 0;
     outputDropdownScroll = 0;
-    wallDragActive = false;
+    endWallDrag();
     lastFieldClickId = -1;
     lastFieldClickTime = 0;
 
@@ -171,7 +171,8 @@ void ofApp::settingsMousePressed(float x, float y, int button) {
     }
 }
 
-void ofApp::settingsMouseDragged(float x) {
+void ofApp::settingsMouseDragged(float x, float y, int button) {
+    if (wallMouseDragged(x, y, button)) return;
     const SettingsLayout l = layoutSettingsScreen();
     if (draggingTransition) {
         setTransitionDurationFromSlider(x, l);
@@ -182,7 +183,8 @@ void ofApp::settingsMouseDragged(float x) {
     }
 }
 
-bool ofApp::settingsMouseReleased() {
+bool ofApp::settingsMouseReleased(int button) {
+    if (wallMouseReleased(button)) return true;
     bool ended = false;
     for (bool* drag : {&draggingTransition, &draggingNoiseGate, &draggingGain}) {
         if (!*drag) continue;
