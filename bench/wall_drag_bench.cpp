@@ -8,44 +8,30 @@
 //
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/wall_drag_bench
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <numeric>
 #include <string>
 #include <vector>
 
-#include "app/ofApp.h"
+#include "bench_app.h"
 #include "bench_support.h"
 #include "platform/gl/gl.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using morvane::bench::mean;
 using morvane::bench::median;
 
 constexpr int kOutputs = 16;
 constexpr int kRounds = 6;
 constexpr int kFramesEach = 40;
 
-double mean(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); }
+}  // namespace
 
-// A scratch data folder on the bundled fonts, shaders and composition, with
-// sixteen disabled outputs tiled 4 x 4.
-fs::path makeDataFolder() {
-    const fs::path dir = fs::temp_directory_path() / ("morvane-wall-bench-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path repoData = fs::path(MORVANE_SOURCE_DIR) / "data";
-    for (const char* entry : {"font", "img", "shaders", "morvane.png", "preview2.png"}) {
-        fs::create_symlink(repoData / entry, dir / entry);
-    }
-    fs::create_directories(dir / "savefiles");
-    fs::copy_file(repoData / "savefiles" / "data.xml", dir / "savefiles" / "data.xml");
+int main() {
+    // Sixteen disabled outputs tiled 4 x 4.
     std::string outputs;
     for (int i = 0; i < kOutputs; ++i) {
         outputs += "<output><id>output_" + std::to_string(i + 1) +
@@ -53,31 +39,9 @@ fs::path makeDataFolder() {
                    std::to_string(0.25 * (i % 4)) + "</crop_x><crop_y>" + std::to_string(0.25 * (i / 4)) +
                    "</crop_y><crop_w>0.25</crop_w><crop_h>0.25</crop_h></output>";
     }
-    std::ofstream(dir / "settings.xml") << "<?xml version=\"1.0\"?>\n<settings><renderwidth>1280</renderwidth>"
-                                           "<renderheight>720</renderheight><ndion>false</ndion><live_outputs>"
-                                        << outputs << "</live_outputs></settings>\n";
-    return dir;
-}
-
-}  // namespace
-
-int main() {
-    const fs::path data = makeDataFolder();
-    ofSetDataPathRoot(data.string());
-    ofSetConsoleSink([](const std::string&) {});
-    ofGLFWWindowSettings settings;
-    settings.setGLVersion(3, 2);
-    settings.setSize(1600, 1000);
-    auto window = ofCreateWindow(settings);
-    if (!window->isValid()) {
-        std::fprintf(stderr, "no GL context; run under xvfb-run\n");
-        return 1;
-    }
-    auto app = std::make_shared<ofApp>();
-    app->mainWindow = window;
-    ofRunApp(window, app);
-    for (int i = 0; i < 10; ++i) ofMainLoopStep();
-    ofSetFrameRate(0);
+    const std::filesystem::path data = morvane::bench::makeBenchAppData("wall-bench", outputs);
+    const auto app = morvane::bench::startVisibleBenchApp(data, 1600, 1000);
+    if (!app) return 1;
     app->showScreen(AppScreen::SETTINGS);
     app->liveOutputsTab = 1;
     app->selectLiveOutput(0);
@@ -128,6 +92,6 @@ int main() {
     std::printf("| 16 / 1 | %.3f | %.3f |\n", median(sixteen) / median(one), mean(sixteen) / mean(one));
     std::printf("tiles on the canvas while measured: %d (target 16 / 1 <= 1.2)\n", sixteenSeen);
     ofMainLoopShutdown();
-    fs::remove_all(data);
+    std::filesystem::remove_all(data);
     return sixteenSeen == kOutputs ? 0 : 1;
 }
