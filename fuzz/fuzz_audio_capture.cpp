@@ -1,6 +1,7 @@
 // Samples as a sound device hands them over: any channel count, mode, gain and
 // float bit patterns (NaN and infinities included) go through the capture mix
 // and the analysis; every value the analysis publishes must stay finite.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -22,6 +23,8 @@ void expectFinite(float x, const char* what) {
     std::abort();
 }
 
+constexpr size_t kMaxSamples = 2048;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&gain, data + 2, sizeof gain);
     // The gain comes from the settings, which keep it finite and in range.
     gain = std::isfinite(gain) ? std::fabs(std::fmod(gain, 16.0f)) : 1.0f;
-    std::vector<float> samples((size - 6) / sizeof(float));
+    // Bounded work per input: a few device blocks are enough to reach every
+    // path of the mix and the analysis.
+    std::vector<float> samples(std::min<size_t>((size - 6) / sizeof(float), kMaxSamples));
     if (!samples.empty()) std::memcpy(samples.data(), data + 6, samples.size() * sizeof(float));
     const size_t frames = samples.size() / size_t(channels);
 

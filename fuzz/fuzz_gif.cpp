@@ -11,6 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         ofSetLogLevel(OF_LOG_FATAL_ERROR);
+        // Bounded work per input: a GIF whose frames would decode to more
+        // than this is refused before decoding, as the process-wide budget
+        // refuses one that does not fit.
+        ofSetGifMemoryBudget(uint64_t(32) << 20);
+        ofSetImageMaxSide(2048);
         return true;
     }();
     (void)quiet;

@@ -11,6 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         ofSetLogLevel(OF_LOG_FATAL_ERROR);
+        // Bounded work per input: pictures declaring a larger side are
+        // refused from their header, as the real limit refuses larger ones.
+        ofSetImageMaxSide(2048);
         return true;
     }();
     (void)quiet;

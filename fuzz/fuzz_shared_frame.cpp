@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     close(fd);
     ofSharedFrameReader reader;
     reader.setObjectName(name);
+    // A header whose sequence says "being written" is tried once, not for
+    // milliseconds: nobody writes here.
+    reader.setMaxWaitMicros(0);
     ofPixels pixels;
     if (reader.read(pixels) && pixels.size() + ofSharedFrame::kHeaderSize > size) std::abort();
     (void)reader.read(pixels, true);

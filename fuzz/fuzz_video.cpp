@@ -45,12 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     ofVideoPlayer player;
     if (!player.load(fuzzInputFile(data, size, ".mov"))) return 0;
-    if (waitForFrame(player, std::chrono::milliseconds(100))) checkFrame(player);
+    // Short waits: the seeds are tiny and decode within a few milliseconds,
+    // so the run spends its time on new inputs rather than on waiting.
+    if (waitForFrame(player, std::chrono::milliseconds(25))) checkFrame(player);
     player.setPosition(0.5f);
-    if (waitForFrame(player, std::chrono::milliseconds(50))) checkFrame(player);
+    if (waitForFrame(player, std::chrono::milliseconds(10))) checkFrame(player);
     player.setSpeed(-2.0f);
     player.play();
-    if (waitForFrame(player, std::chrono::milliseconds(50))) checkFrame(player);
+    if (waitForFrame(player, std::chrono::milliseconds(10))) checkFrame(player);
     player.close();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "app/ofApp.h"
 #include "editor/UiHelpers.h"
 #include "editor/Tooltip.h"
+#include "graph/TextFit.h"
 #include "graph/rk_constants.h"
 #include "platform/gl/path.h"
 
@@ -21,13 +22,7 @@ const char* tr(bool spanish, const char* english, const char* spanishText) { ret
 // The text shortened from its end with "..." until it fits the width.
 std::string fitTextToWidth(const ofTrueTypeFont& font, const std::string& text, float width) {
     if (width <= 0.0f) return "";
-    if (font.stringWidth(text) <= width) return text;
-    std::string cut = text;
-    while (!cut.empty()) {
-        cut.pop_back();
-        if (font.stringWidth(cut + "...") <= width) return cut + "...";
-    }
-    return "...";
+    return ::fitTextToWidth(text, width, "...", [&font](const std::string& t) { return font.stringWidth(t); }).text;
 }
 
 void drawFavoriteStar(float x, float y, float r, bool filled) {

@@ -75,13 +75,15 @@ void ofApp::setup() {
 
     loadShaderDirectories();
 
-    startOscReceiver(oscReceiver, 5000);
     oscout_mode1 = true;
     oscout_mode2 = true;
 
     keymap.setup(&canvas, [this] { tapTempo(); });
 
     loadSettings();
+    // Only the configured port is ever bound (5000 without a settings file), so
+    // a second instance does not take the first one's port even for a moment.
+    if (!oscReceiver.isListening() && oscReceiver.getPort() == 0) startOscReceiver(oscReceiver, 5000);
 
     startAudioInput();
 

@@ -177,6 +177,9 @@ public:
     // ---- SETTINGS screen (screens/ofAppSettingsScreen.cpp) ----
     // The panel width: the widest of the sixteen labels in the UI font + 354, at least 500.
     float settingsLabelColumnWidth() const;
+    // Empty while the OSC receiver listens; otherwise what the SETTINGS screen
+    // shows in the input port field ("not open: Address already in use").
+    std::string oscPortProblem() const;
     // Height of everything the screen can show, for the scroll range.
     float settingsContentHeight() const;
     SettingsLayout layoutSettingsScreen() const;

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
 #include "composition/XmlNames.h"
 #include "graph/BoxParameterList.h"
 #include "platform/files.h"
-#include "platform/console_lines.h"
 #include "platform/log.h"
 #include "platform/utils.h"
 
@@ -259,13 +259,27 @@ void addExposedParamMarks(const ofXml& exposedParams, ExposedParamRows& rows) {
     }
 }
 
+std::string boundedStoredName(const std::string& name) {
+    if (name.size() <= kMaxStoredNameCharacters) return name;
+    size_t characters = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (++characters > kMaxStoredNameCharacters) return name.substr(0, i);
+    }
+    return name;
+}
+
 StoredBox readStoredBox(const ofXml& box) {
     StoredBox stored;
     const ofXml nombre = box.getChild("nombre");
     const ofXml directory = box.getChild("directory");
     stored.hasNombre = bool(nombre);
     stored.hasDirectory = bool(directory);
-    stored.nombre = nombre.getValue();
+    stored.nombre = boundedStoredName(nombre.getValue());
+    if (stored.nombre.size() < nombre.getValue().size()) {
+        ofLogWarning("RKboxgroup") << "a box name of " << nombre.getValue().size() << " bytes is cut to its first "
+                                   << kMaxStoredNameCharacters << " characters";
+    }
     stored.directory = directory.getValue();
     stored.x = childCoordinate(box, "x");
     stored.y = childCoordinate(box, "y");
@@ -277,7 +291,7 @@ StoredBox readStoredBox(const ofXml& box) {
 }
 
 std::optional<BoxKind> storedBoxKind(const std::string& directory) {
-    if (contains(directory, ".frag")) return BoxKind::shader;
+    if (isShaderPath(directory)) return BoxKind::shader;
     if (isImageExtension(directory)) return BoxKind::image;
     if (isVideoPath(directory)) return BoxKind::video;
     if (contains(directory, "kinect2")) return BoxKind::kinect2;
@@ -286,31 +300,25 @@ std::optional<BoxKind> storedBoxKind(const std::string& directory) {
     if (contains(directory, "cam")) return BoxKind::cam;
     if (contains(directory, "ndiReceiver")) return BoxKind::ndi;
     if (contains(directory, "spoutReceiver")) return BoxKind::spout;
-    if (contains(directory, ".xml")) return BoxKind::preset;
+    if (isXmlPath(directory)) return BoxKind::preset;
     if (contains(directory, "framedifference")) return BoxKind::framedifference;
     if (contains(directory, "paint")) return BoxKind::paint;
     return std::nullopt;
 }
 
-std::vector<std::string> linkTraceLines(const std::vector<RKbox*>& list) {
-    std::vector<std::string> lines;
-    lines.reserve(list.size());
-    for (const RKbox* box : list) lines.push_back(box ? "NOMBRE CAJA " + box->nombre : std::string());
-    return lines;
-}
-
-void linkStoredInputs(const ofXml& box, RKbox& target, const std::vector<RKbox*>& list, bool trace) {
-    if (!trace) {
-        linkStoredInputs(box, target, list, nullptr);
-        return;
+StoredBoxNames indexStoredBoxNames(const std::vector<RKbox*>& list) {
+    StoredBoxNames names;
+    names.lastTwo.reserve(list.size());
+    for (RKbox* box : list) {
+        if (box == nullptr) continue;
+        auto& [last, before] = names.lastTwo[box->nombre];
+        before = last;
+        last = box;
     }
-    const std::vector<std::string> lines = linkTraceLines(list);
-    linkStoredInputs(box, target, list, &lines);
+    return names;
 }
 
-void linkStoredInputs(const ofXml& box, RKbox& target, const std::vector<RKbox*>& list,
-                      const std::vector<std::string>* traceLines) {
-    std::vector<std::reference_wrapper<const std::string>> trace;
+void linkStoredInputs(const ofXml& box, RKbox& target, const StoredBoxNames& names, bool trace) {
     for (const ofXml& link : box.getChild("fboslinks").getChildren()) {
         const std::string inputName = link.getName();
         int32_t input = -1;
@@ -321,24 +329,16 @@ void linkStoredInputs(const ofXml& box, RKbox& target, const std::vector<RKbox*>
             }
         }
         if (input < 0) continue;
-        const std::string sourceName = link.getValue();
-        if (traceLines != nullptr && traceLines->size() == list.size()) {
-            // The lines of every box tried, printed as one block.
-            const std::string fboLine = "NOMBRE FBO " + sourceName;
-            trace.clear();
-            for (size_t l = 0; l < list.size(); ++l) {
-                if (list[l] == nullptr) continue;
-                trace.emplace_back((*traceLines)[l]);
-                trace.emplace_back(fboLine);
-            }
-            ofConsoleLines(trace);
-        }
-        for (RKbox* candidate : list) {
-            // A later match replaces an earlier one; setFboPointer refuses the
-            // box's own framebuffer, so a box never feeds itself.
-            if (candidate != nullptr && candidate != &target && candidate->nombre == sourceName) {
-                target.setFboPointer(candidate->outputFbo, &candidate->nombre, input);
-            }
+        const std::string sourceName = boundedStoredName(link.getValue());
+        const auto found = names.lastTwo.find(sourceName);
+        if (found == names.lastTwo.end()) continue;
+        // The last box of that name wins; setFboPointer refuses the box's own
+        // framebuffer, so a box never feeds itself and an earlier namesake
+        // feeds it instead.
+        for (RKbox* source : {found->second.first, found->second.second}) {
+            if (source == nullptr || !target.setFboPointer(source->outputFbo, &source->nombre, input)) continue;
+            if (trace) ofConsole("LINK FBO " + source->nombre + " -> " + target.nombre + " " + inputName);
+            break;
         }
     }
 }
@@ -379,12 +379,9 @@ CompositionContent readCompositionXml(const ofXml& document, const BoxMaker& mak
 
     ofConsole(std::string(66, '*'));
 
-    const auto takenPresetPath = [&](const std::string& path) {
-        for (RKbox* box : content.boxes) {
-            if (dynamic_cast<RKbox_preset*>(box) != nullptr && box->directory == path) return true;
-        }
-        return false;
-    };
+    // The directories of the presets read so far, looked up once per preset.
+    std::unordered_set<std::string> presetPaths;
+    const auto takenPresetPath = [&](const std::string& path) { return presetPaths.count(path) != 0; };
 
     for (const ofXml& element : document.getChildren("box")) {
         const StoredBox stored = readStoredBox(element);
@@ -411,6 +408,7 @@ CompositionContent readCompositionXml(const ofXml& document, const BoxMaker& mak
             // The preset has read its own file from the stored path; from now on
             // it is written to a path inside the data folder.
             preset->directory = confinePresetDirectory(preset->directory, "RKboxgroup", takenPresetPath);
+            presetPaths.insert(preset->directory);
             addExposedParamMarks(element.getChild("exposedParams"), preset->exposedParams);
         }
         content.boxes.push_back(box);
@@ -418,9 +416,9 @@ CompositionContent readCompositionXml(const ofXml& document, const BoxMaker& mak
     }
 
     ofConsole("COMIENZA LINKS DE LOS FBO ");
-    const std::vector<std::string> traceLines = linkTraceLines(content.boxes);
+    const StoredBoxNames names = indexStoredBoxNames(content.boxes);
     for (size_t i = 0; i < content.boxes.size(); ++i) {
-        linkStoredInputs(elements[i], *content.boxes[i], content.boxes, &traceLines);
+        linkStoredInputs(elements[i], *content.boxes[i], names, true);
     }
 
     const int32_t stored = childInt(document, "activerender").value_or(0);

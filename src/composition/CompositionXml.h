@@ -32,6 +32,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "graph/RKbox.h"
@@ -134,6 +135,15 @@ void writeExposedParams(ofXml& parent, const ExposedParamRows& rows,
 // set stay; other entries are ignored.
 void addExposedParamMarks(const ofXml& exposedParams, ExposedParamRows& rows);
 
+// The longest box name a file may give, in characters. Editing allows 64;
+// longer stored names (a file's base name as a default name) keep up to this
+// many, so that no name can make drawing or matching costly.
+inline constexpr size_t kMaxStoredNameCharacters = 256;
+// The name cut at kMaxStoredNameCharacters UTF-8 characters; the text itself
+// when it is within the limit. Box names and the link sources that name them
+// are cut alike, so links keep their boxes.
+std::string boundedStoredName(const std::string& name);
+
 // The children of a `box` element every reader starts from.
 struct StoredBox {
     std::string nombre;
@@ -154,26 +164,30 @@ struct StoredBox {
 StoredBox readStoredBox(const ofXml& box);
 
 // The box kind a composition or preset file gives a stored directory, by the
-// first test that holds, in this order: contains ".frag" (shader); an image
+// first test that holds, in this order: the extension is "frag" (shader); an image
 // extension png, jpg, jpeg or gif in any case; a video extension; contains
 // "kinect2", "pointercloud", "camdepth", "cam", "ndiReceiver",
-// "spoutReceiver", ".xml" (preset), "framedifference", "paint". Nothing when
+// "spoutReceiver", the extension "xml" (preset), "framedifference", "paint";
+// extensions are those of the path with its "." and ".." steps resolved. Nothing when
 // no test holds. The box factory of the canvas tests in another order.
 std::optional<BoxKind> storedBoxKind(const std::string& directory);
 
+// The boxes of one list by nombre, for linking: per name the last box of the
+// list that carries it and the one before that (so that a box whose own name
+// is asked for still finds an earlier namesake). Built once per list, so that
+// linking stays linear in boxes plus links. The boxes must outlive it.
+struct StoredBoxNames {
+    std::unordered_map<std::string, std::pair<RKbox*, RKbox*>> lastTwo;
+};
+StoredBoxNames indexStoredBoxNames(const std::vector<RKbox*>& list);
+
 // Links the inputs of `target` as the box element's `fboslinks` names them:
 // for each child, the first input of `target` with the child's element name is
-// linked to the box of `list` whose nombre equals the child's text; among
-// several such boxes the last in list order wins, and `target` never feeds
-// itself. Links naming no input or no box are ignored. With `trace`, prints
-// "NOMBRE CAJA <name>" and "NOMBRE FBO <text>" for every box tried.
-void linkStoredInputs(const ofXml& box, RKbox& target, const std::vector<RKbox*>& list, bool trace);
-// The same with the trace lines "NOMBRE CAJA <name>" of the list's boxes made
-// beforehand (linkTraceLines), once for a whole pass; null prints nothing.
-void linkStoredInputs(const ofXml& box, RKbox& target, const std::vector<RKbox*>& list,
-                      const std::vector<std::string>* traceLines);
-// "NOMBRE CAJA <name>" for each entry of the list ("" for an empty slot).
-std::vector<std::string> linkTraceLines(const std::vector<RKbox*>& list);
+// linked to the box of the indexed list whose nombre equals the child's text;
+// among several such boxes the last in list order wins, and `target` never
+// feeds itself. Links naming no input or no box are ignored. With `trace`,
+// prints one line "LINK FBO <source> -> <target> <input>" for every link made.
+void linkStoredInputs(const ofXml& box, RKbox& target, const StoredBoxNames& names, bool trace);
 
 // ---- Compositions ----
 

@@ -10,9 +10,6 @@
 
 namespace {
 
-// The element of a clipboard box that carries a group's nested graph.
-constexpr const char* kGroupContentElement = "groupContent";
-
 constexpr const char* kModule = "RKbox_preset";
 
 template <class T>
@@ -129,6 +126,18 @@ void appendGroupContent(ofXml& boxElement, RKbox_preset& preset) {
 bool readGroupContent(const ofXml& boxElement, RKbox_preset& preset, const BoxMaker& makeBox) {
     const ofXml content = boxElement.getChild(kGroupContentElement);
     if (!content) return false;
+    // Each level reads the next one inside it; the document alone bounds how
+    // deep it goes otherwise.
+    static thread_local int32_t depth = 0;
+    if (depth >= kMaxGroupContentNesting) {
+        ofLogWarning(kModule) << "group '" << preset.nombre << "' is nested more than " << kMaxGroupContentNesting
+                              << " levels deep in the copied graph; it keeps what its file holds";
+        return false;
+    }
+    struct Level {
+        Level() { ++depth; }
+        ~Level() { --depth; }
+    } level;
     preset.clear();
     readPresetXml(content, preset, makeBox);
     return true;
@@ -167,8 +176,9 @@ void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& 
     preset.pruneExposedInputs();
     preset.rebuildExposedInputHandlers();
 
+    const StoredBoxNames names = indexStoredBoxNames(preset.children);
     for (size_t i = 0; i < preset.children.size(); ++i) {
-        linkStoredInputs(elements[i], *preset.children[i], preset.children, false);
+        linkStoredInputs(elements[i], *preset.children[i], names, false);
     }
 
     const int32_t last = int32_t(preset.children.size()) - 1;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "composition/CompositionXml.h"
+#include "composition/RKbox_preset.h"
 #include "platform/xml.h"
 
 class RKbox_preset;
@@ -46,6 +47,11 @@ ofXml writePresetXml(RKbox_preset& preset, const std::function<void(RKbox_preset
 // among the inner boxes, the active index (clamped; -1 with no inner box) and
 // the view. Prints a row of 66 asterisks first.
 void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& makeBox);
+
+// The element of a clipboard box that carries a group's nested graph.
+inline constexpr const char* kGroupContentElement = "groupContent";
+// How many such elements may stand one inside another; a deeper one is ignored.
+inline constexpr int32_t kMaxGroupContentNesting = kMaxPresetNesting;
 
 // The clipboard carries a group's nested graph itself: a group made since the
 // last save has no file yet, and a saved one may be older than the group.

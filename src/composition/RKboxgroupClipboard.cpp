@@ -3,6 +3,7 @@
 // only; it is not the system clipboard, and only the next copy replaces it.
 #include <string>
 
+#include "composition/BoxBudget.h"
 #include "composition/CompositionXml.h"
 #include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
@@ -74,6 +75,13 @@ void RKboxgroup::pasteBoxes() {
         }
     }
     std::vector<RKbox*>& target = preset ? preset->children : boxes;
+
+    const int64_t present = countTreeBoxes(boxes);
+    const int64_t wouldCreate = countBoxesToCreate(document, kMaxGraphBoxes, true);
+    if (present + wouldCreate > kMaxGraphBoxes) {
+        ofLogError("RKboxgroup") << boxLimitRefusal("pasting", present, wouldCreate);
+        return;
+    }
 
     const glm::vec2 anchor = screenToGraph(float(ofGetMouseX()), float(ofGetMouseY()));
 

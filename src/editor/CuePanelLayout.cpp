@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "graph/TextFit.h"
+
 namespace {
 
 constexpr float kButtonSize = 18.0f;
@@ -42,11 +44,6 @@ std::string fitCuePanelTitle(const std::string& label, const std::string& name, 
                              const std::function<float(const std::string&)>& measure) {
     const std::string prefix = label + " - ";
     const float room = panelWidth - 128.0f - measure(prefix);
-    std::string fitted = name;
-    bool cut = false;
-    while (!fitted.empty() && measure(fitted) > room) {
-        fitted.pop_back();
-        cut = true;
-    }
-    return prefix + fitted + (cut ? "..." : "");
+    const FittedText fitted = fitTextToWidth(name, room, "", measure);
+    return prefix + fitted.text + (fitted.cut ? "..." : "");
 }

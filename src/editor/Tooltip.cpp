@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include "graph/GraphClock.h"
+#include "graph/TextFit.h"
 #include "graph/RKdragobject.h"
 #include "graph/rk_constants.h"
 #include "platform/gl/graphics.h"
@@ -114,9 +115,7 @@ ofRectangle placeTooltip(const ofRectangle& anchor, float textWidth, float textH
 std::string fit(const std::string& text, float maxWidth, const std::function<float(const std::string&)>& measure) {
     if (!measure || maxWidth <= 0.0f || measure(text) <= maxWidth) return text;
     if (measure("...") > maxWidth) return std::string();
-    std::string cut = text;
-    while (!cut.empty() && measure(cut + "...") > maxWidth) cut.pop_back();
-    return cut + "...";
+    return fitTextToWidth(text, maxWidth, "...", measure).text;
 }
 
 void drawTooltip() {

@@ -11,13 +11,6 @@ constexpr std::array<const char*, 9> kCornerNames{"top_left_x",     "top_left_y"
                                                   "top_right_y",    "bottom_right_x", "bottom_right_y",
                                                   "bottom_left_x",  "bottom_left_y",  "feather"};
 
-// Length in bytes of the last UTF-8 character of a non-empty text.
-size_t lastCharacterLength(const std::string& text) {
-    size_t n = 1;
-    while (n < text.size() && n < 4 && (static_cast<unsigned char>(text[text.size() - n]) & 0xC0) == 0x80) ++n;
-    return n;
-}
-
 }  // namespace
 
 int32_t transformParamRank(const std::string& name) {
@@ -78,13 +71,7 @@ float themeTextWidth(const std::string& text) { return p_font.isLoaded() ? p_fon
 
 std::string fitTextWithDots(const std::string& text, float width, const TextMeasure& measure) {
     if (!(width > 0.0f)) return std::string();
-    if (measure(text) <= width) return text;
-    std::string cut = text;
-    while (cut.size() > lastCharacterLength(cut)) {
-        cut.erase(cut.size() - lastCharacterLength(cut));
-        if (cut.size() == lastCharacterLength(cut) || measure(cut + "..") <= width) break;
-    }
-    return cut + "..";
+    return fitTextToWidth(text, width, "..", measure, /*keepOneCharacter=*/true).text;
 }
 
 std::string groupPathLabel(const std::vector<int32_t>& groupPath, const std::vector<RKbox*>& rootBoxes,

@@ -13,6 +13,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "graph/TextFit.h"
+
 class RKbox;
 class BoxParameterList;
 
@@ -44,14 +46,12 @@ bool isMediaTransportParam(const RKbox* box, const std::string& name);
 // The mapping layer 0..3 of a parameter named "layerN_..." with N in 1..4; -1 otherwise.
 int32_t layerIndexOfParameter(const std::string& name);
 
-// Width of a text in pixels.
-using TextMeasure = std::function<float(const std::string&)>;
 // Width of a text in the theme font p_font.
 float themeTextWidth(const std::string& text);
 
 // Empty for a width not above 0; the text when it fits; else the text cut
-// one character at a time from the end until it fits followed by "..", and a
-// single character followed by ".." when nothing shorter fits.
+// at a character boundary to the longest start that fits followed by "..", and
+// a single character followed by ".." when nothing shorter fits.
 std::string fitTextWithDots(const std::string& text, float width, const TextMeasure& measure = themeTextWidth);
 // The text broken at blanks into lines no wider than `width`, as many words
 // on a line as fit; a word wider than the width alone is cut with "..".

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 
 #include "editor/Tooltip.h"
 #include "graph/GraphClock.h"
+#include "graph/TextFit.h"
 #include "graph/rk_constants.h"
 #include "platform/files.h"
 #include "platform/gl/graphics.h"
@@ -42,13 +44,6 @@ void unlinkPortsReading(const RKbox& source) {
 // Strictly inside: a point on an edge is outside.
 bool strictlyInside(const ofRectangle& r, float px, float py) {
     return px > r.getLeft() && px < r.getRight() && py > r.getTop() && py < r.getBottom();
-}
-
-// Length in bytes of the last UTF-8 character of a non-empty text.
-size_t lastCharacterLength(const std::string& text) {
-    size_t n = 1;
-    while (n < text.size() && n < 4 && (static_cast<unsigned char>(text[text.size() - n]) & 0xC0) == 0x80) ++n;
-    return n;
 }
 
 }  // namespace
@@ -207,12 +202,7 @@ void RKbox::layoutInputPorts() {
 // ---- Chrome ----
 
 std::string RKbox::fitTitle(const ofTrueTypeFont& font, const std::string& name, float maxWidth) {
-    if (font.stringWidth(name) <= maxWidth) return name;
-    std::string shortened = name;
-    while (!shortened.empty() && font.stringWidth(shortened + kEllipsis) > maxWidth) {
-        shortened.erase(shortened.size() - lastCharacterLength(shortened));
-    }
-    return shortened + kEllipsis;
+    return fitTextToWidth(name, maxWidth, kEllipsis, [&font](const std::string& t) { return font.stringWidth(t); }).text;
 }
 
 void RKbox::draw() {
@@ -302,7 +292,12 @@ ofRectangle RKbox::drawTitle(bool& hovered) {
     ofRectangle titleRect(left, baseline, 0.0f, 3.0f);
     hovered = false;
     if (p_font.isLoaded()) {
-        const std::string shown = fitTitle(p_font, nombre, available);
+        // Fitted again only when the name, the room or the font changes.
+        if (titleFit.name != nombre || titleFit.width != available || titleFit.font != &p_font ||
+            titleFit.fontSize != p_font.getSize()) {
+            titleFit = {nombre, available, &p_font, p_font.getSize(), fitTitle(p_font, nombre, available)};
+        }
+        const std::string& shown = titleFit.shown;
         const float textW = p_font.stringWidth(shown);
         const float textH = p_font.stringHeight(shown);
         titleRect.set(left, baseline - textH, textW, textH + 3.0f);
@@ -415,8 +410,15 @@ void visitSourceBoxes(const std::vector<RKbox*>& boxes, BoxIndexBits& visited, i
     }
 }
 
+std::string resolvedFileExtension(const std::string& path) {
+    return ofFilePath::getFileExt(std::filesystem::path(path).lexically_normal().string());
+}
+
+bool isShaderPath(const std::string& path) { return resolvedFileExtension(path) == "frag"; }
+bool isXmlPath(const std::string& path) { return resolvedFileExtension(path) == "xml"; }
+
 std::string lowerFileExtension(const std::string& path) {
-    std::string ext = ofFilePath::getFileExt(path);
+    std::string ext = resolvedFileExtension(path);
     for (char& c : ext) {
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     }

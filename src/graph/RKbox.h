@@ -130,6 +130,7 @@ public:
     void drawHitboxes();
     // `name` when it fits in maxWidth; otherwise the longest start of it that
     // fits followed by "..." (only "..." when nothing fits).
+    // About log2(characters) measurements, whatever the length of the name.
     static std::string fitTitle(const ofTrueTypeFont& font, const std::string& name, float maxWidth);
 
     // ---- Fields ----
@@ -181,6 +182,16 @@ private:
     // Draws the title shortened to the space before the bypass square; returns
     // the title's hover rectangle and whether the UI mouse is over it.
     ofRectangle drawTitle(bool& hovered);
+
+    // The title as last fitted, for the name, room and font it was fitted to.
+    struct TitleFit {
+        std::string name;
+        float width = -1.0f;
+        const ofTrueTypeFont* font = nullptr;
+        int fontSize = 0;
+        std::string shown;
+    };
+    TitleFit titleFit;
 };
 
 // "b" + the system milliseconds of the first call in the process + "_" + a
@@ -200,8 +211,17 @@ using BoxIndexBits = std::vector<uint32_t>;
 void visitSourceBoxes(const std::vector<RKbox*>& boxes, BoxIndexBits& visited, int32_t index,
                       const std::function<void(int32_t)>& visitSource);
 
-// The extension as ofFilePath::getFileExt gives it, every byte lower-cased.
+// The extension of the file a path names once its "." and ".." steps are
+// resolved ("a/.frag/../zero" names zero, which has none), in its own letter
+// case, as ofFilePath::getFileExt gives it. Box kinds are chosen by this, never
+// by text found elsewhere in the path.
+std::string resolvedFileExtension(const std::string& path);
+// resolvedFileExtension, every byte lower-cased.
 std::string lowerFileExtension(const std::string& path);
+// The resolved extension is exactly "frag" (a shader file; capitals do not count).
+bool isShaderPath(const std::string& path);
+// The resolved extension is exactly "xml" (a preset or composition file).
+bool isXmlPath(const std::string& path);
 // The lower-cased extension is exactly "gif".
 bool isGifPath(const std::string& path);
 // The lower-cased extension is one of "mov", "mkv", "mp4", "flv", "vob", "avi".

@@ -49,6 +49,7 @@
 #include "composition/CueState.h"
 #include "composition/GraphGestureRecords.h"
 #include "composition/GraphHistory.h"
+#include "control/osc/OscBoxRate.h"
 #include "editor/RKBang.h"
 #include "editor/RKSlider.h"
 #include "graph/BoxParameter.h"
@@ -211,10 +212,12 @@ public:
     // the list shown. In group view it joins the shown preset and is selected
     // there; at the root it is appended to `boxes` (and selected only while a
     // cue is in draft mode, which then rebuilds its drafts). A directory no rule
-    // matches changes nothing. The active render is never changed.
-    void addBox(const std::string& directory, float x, float y);
+    // matches changes nothing, and so does a box that would take the graph past
+    // kMaxGraphBoxes (counting a preset file's nested boxes; a log line says
+    // so). The active render is never changed. True when a box was added.
+    bool addBox(const std::string& directory, float x, float y);
     // addBox at the mouse pointer in graph coordinates.
-    void addBoxAtMouse(const std::string& directory);
+    bool addBoxAtMouse(const std::string& directory);
     // ((sx - pan x) / viewZoom, (sy - pan y) / viewZoom); undivided when viewZoom is exactly 0.
     glm::vec2 screenToGraph(float sx, float sy) const;
 
@@ -564,7 +567,11 @@ public:
     // mirror shader, gallery duration), then "/<root box>/onoff" and
     // "/<root box>/<float parameter>", then "/openguinumber/<5 chars><index>"
     // on the selected box. An address that matches nothing changes nothing.
+    // "/addmirrorsquad" adds at most OscBoxRate's rate and never past
+    // kMaxGraphBoxes; what is refused goes to the log.
     void handleOscCommand(const std::string& address, float x);
+    // The pace of boxes added over OSC (RKboxgroupOsc.cpp).
+    OscBoxRate oscBoxRate;
 
     // ---- Panel geometry (RKboxgroupPanels.cpp) ----
     // Parameter indices in inspector row order: "scale ratio" (and its

@@ -1,4 +1,5 @@
 // Loading and saving compositions: the canvas side of the composition codec.
+#include "composition/BoxBudget.h"
 #include "composition/CompositionXml.h"
 #include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
@@ -18,6 +19,12 @@ bool RKboxgroup::loadComposition(const std::string& path) {
     if (!isCompositionDocument(document)) {
         ofLogError("RKboxgroup") << "composition '" << path
                                  << "' holds no activerender or box element; the graph is left as it was";
+        return false;
+    }
+    // Counted before anything is made: a load past the limit changes nothing.
+    const int64_t wouldCreate = countBoxesToCreate(document);
+    if (wouldCreate > kMaxGraphBoxes) {
+        ofLogError("RKboxgroup") << boxLimitRefusal("composition '" + path + "'", 0, wouldCreate);
         return false;
     }
     CompositionContent content = readCompositionXml(document, createBoxOfKind);

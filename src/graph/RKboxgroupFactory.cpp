@@ -5,6 +5,7 @@
 #include <string_view>
 #include <iostream>
 
+#include "composition/BoxBudget.h"
 #include "composition/RKbox_preset.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
@@ -18,6 +19,7 @@
 #include "media/RKbox_video.h"
 #include "paint/RKbox_paint.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/window.h"
 #include "shaders/RKbox_framedifference.h"
 #include "shaders/RKbox_shader.h"
@@ -44,11 +46,12 @@ bool nameTaken(const std::string& name, const std::vector<RKbox*>& list) {
 
 RKbox* RKboxgroup::createBoxForPath(const std::string& directory) {
     // The order matters: a shader file whose name holds a keyword is still a
-    // shader, and "camdepth" must be tried before "cam".
-    if (contains(directory, ".frag")) return new RKbox_shader();
+    // shader, and "camdepth" must be tried before "cam". Files are told by
+    // their extension, so a folder named like a file changes nothing.
+    if (isShaderPath(directory)) return new RKbox_shader();
     if (isPicturePath(directory)) return new RKbox_image();
     if (isVideoPath(directory)) return new RKbox_video();
-    if (contains(directory, ".xml")) return new RKbox_preset();
+    if (isXmlPath(directory)) return new RKbox_preset();
     if (contains(directory, "kinect2")) return new RKbox_kinect2();
     if (contains(directory, "pointercloud")) return new RKbox_pointercloud();
     if (contains(directory, "camdepth")) return new RKbox_camdepth();
@@ -83,12 +86,18 @@ glm::vec2 RKboxgroup::screenToGraph(float sx, float sy) const {
     return viewZoom == 0.0f ? offset : offset / viewZoom;
 }
 
-void RKboxgroup::addBoxAtMouse(const std::string& directory) {
+bool RKboxgroup::addBoxAtMouse(const std::string& directory) {
     const glm::vec2 at = screenToGraph(float(ofGetMouseX()), float(ofGetMouseY()));
-    addBox(directory, at.x, at.y);
+    return addBox(directory, at.x, at.y);
 }
 
-void RKboxgroup::addBox(const std::string& directory, float px, float py) {
+bool RKboxgroup::addBox(const std::string& directory, float px, float py) {
+    const int64_t present = countTreeBoxes(boxes);
+    const int64_t wouldCreate = countBoxesForDirectory(directory);
+    if (present + wouldCreate > kMaxGraphBoxes) {
+        ofLogError("RKboxgroup") << boxLimitRefusal("adding '" + directory + "'", present, wouldCreate);
+        return false;
+    }
     truncateRedo();
 
     RKbox_preset* preset = groupPath.empty() ? nullptr : getActivePreset();
@@ -96,7 +105,7 @@ void RKboxgroup::addBox(const std::string& directory, float px, float py) {
 
     const std::string name = uniqueBoxName(makeNameFromDirectory(directory), list);
     RKbox* box = createBoxForPath(directory);
-    if (!box) return;
+    if (!box) return false;
     box->setup(directory, name);
     box->setOnoff(true);
     box->setPosition(px, py);
@@ -108,7 +117,7 @@ void RKboxgroup::addBox(const std::string& directory, float px, float py) {
         gIdx = index;
         setControllers();
         std::cout << "addBox: added sub-box \"" << name << "\" to active preset (group view)" << std::endl;
-        return;
+        return true;
     }
 
     if (cue.mode == CueMode::Drafts) {
@@ -116,6 +125,7 @@ void RKboxgroup::addBox(const std::string& directory, float px, float py) {
         cue.newBoxUids.push_back(box->uid);
         cueGraphChanged = true;
     }
+    return true;
 }
 
 void RKboxgroup::addExposureRowForChild(RKbox_preset& preset, int32_t index) {

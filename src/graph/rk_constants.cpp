@@ -51,20 +51,32 @@ int32_t maxRenderSide() {
     return maxSize > 0 ? int32_t(maxSize) : 8192;
 }
 
-bool isUsableRenderSize(int32_t w, int32_t h) {
-    const int32_t limit = maxRenderSide();
-    return w > 0 && h > 0 && w <= limit && h <= limit;
+std::string renderSizeProblem(int64_t w, int64_t h) {
+    const int64_t limit = maxRenderSide();
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    if (w <= 0 || h <= 0 || w > limit || h > limit) {
+        return "render size " + size + " is not usable (1.." + std::to_string(limit) + " per side)";
+    }
+    const int64_t bytes = w * h * 4;
+    if (bytes > kMaxRenderFramebufferBytes) {
+        return "render size " + size + " needs " + std::to_string(bytes >> 20) +
+               " MiB for each box's framebuffer; at most " + std::to_string(kMaxRenderFramebufferBytes >> 20) +
+               " MiB is allowed (7680x4320 fits)";
+    }
+    return std::string();
 }
+
+bool isUsableRenderSize(int32_t w, int32_t h) { return renderSizeProblem(w, h).empty(); }
 
 void loadUiTheme(int renderW, int renderH, int windowW, int windowH) {
     // A zero, negative or oversized render size (a bad settings file, a screen
     // reported as 0 x 0) would break every box framebuffer: keep the last good one.
-    if (isUsableRenderSize(renderW, renderH)) {
+    const std::string problem = renderSizeProblem(renderW, renderH);
+    if (problem.empty()) {
         renderWidth = renderW;
         renderHeight = renderH;
     } else {
-        ofLogWarning("theme") << "render size " << renderW << "x" << renderH << " is not usable (1.." << maxRenderSide()
-                              << " per side); keeping " << renderWidth << "x" << renderHeight;
+        ofLogWarning("theme") << problem << "; keeping " << renderWidth << "x" << renderHeight;
     }
     windowWidth = windowW;
     windowHeight = windowH;
@@ -94,20 +106,24 @@ void loadDesignImages() {
     outletImage.load("img/design/componentes/outlet.png");
 }
 
-void setRenderWidth(int32_t w) {
-    if (w > 0 && w <= maxRenderSide()) {
+bool setRenderWidth(int32_t w) {
+    const std::string problem = renderSizeProblem(w, renderHeight > 0 ? renderHeight : 1);
+    if (problem.empty()) {
         renderWidth = w;
-    } else {
-        ofLogWarning("theme") << "render width " << w << " is not usable; keeping " << renderWidth;
+        return true;
     }
+    ofLogWarning("theme") << problem << "; keeping the width " << renderWidth;
+    return false;
 }
 
-void setRenderHeight(int32_t h) {
-    if (h > 0 && h <= maxRenderSide()) {
+bool setRenderHeight(int32_t h) {
+    const std::string problem = renderSizeProblem(renderWidth > 0 ? renderWidth : 1, h);
+    if (problem.empty()) {
         renderHeight = h;
-    } else {
-        ofLogWarning("theme") << "render height " << h << " is not usable; keeping " << renderHeight;
+        return true;
     }
+    ofLogWarning("theme") << problem << "; keeping the height " << renderHeight;
+    return false;
 }
 void setWindowMouseX(int32_t x) { windowMouseX = x; }
 void setMousePressPosition(const glm::vec2& position) { mousePressPosition = position; }

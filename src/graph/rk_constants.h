@@ -64,12 +64,19 @@ void loadUiTheme(int renderW, int renderH, int windowW, int windowH);
 void loadDesignImages();
 
 // Boxes take a new render size when their framebuffers are next allocated.
-// The render size takes only sides from 1 to the GL texture size limit; any
-// other value keeps the current size and logs a line.
+// The render size takes only sides from 1 to the GL texture size limit whose
+// RGBA framebuffer (every box holds at least one) stays within
+// kMaxRenderFramebufferBytes; any other value keeps the current size and logs
+// a line saying why.
+inline constexpr int64_t kMaxRenderFramebufferBytes = int64_t(128) << 20;
+// Empty when the size is usable; otherwise why not, as a sentence
+// ("render size 16384x16384 needs 1024 MiB for each box's framebuffer; ...").
+std::string renderSizeProblem(int64_t w, int64_t h);
 bool isUsableRenderSize(int32_t w, int32_t h);
 int32_t maxRenderSide();
-void setRenderWidth(int32_t w);
-void setRenderHeight(int32_t h);
+// False (with the log line) when the side is refused.
+bool setRenderWidth(int32_t w);
+bool setRenderHeight(int32_t h);
 void setWindowMouseX(int32_t x);
 void setMousePressPosition(const glm::vec2& position);
 void setFileDialogOpen(bool open);

@@ -68,17 +68,44 @@ void evictOverBudget(Cache& c) {
     }
 }
 
+// Drops every finished decode no box shows. Skipped while another thread
+// holds the cache (a clear may be waiting for the very decode that asks).
+void reclaimUnused() {
+    Cache& c = cache();
+    std::unique_lock<std::mutex> lock(c.mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    for (auto it = c.entries.begin(); it != c.entries.end();) {
+        if (isUnused(it->second)) {
+            ofLogNotice("GifCache") << "dropping unused decode of " << it->first << " to make room for another GIF";
+            it = c.entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ensureReclaimer() {
+    static std::once_flag once;
+    std::call_once(once, [] { ofSetGifMemoryReclaimer(reclaimUnused); });
+}
+
 }  // namespace
 
 GifDataRef decodeGif(const std::string& path) {
+    ensureReclaimer();
     ofGifFrames gif;
     if (!gif.load(path) || gif.empty()) return nullptr;
     auto data = std::make_shared<GifData>();
-    data->frames.reserve(size_t(gif.getNumFrames()));
+    std::vector<ofGifFrame> frames = gif.takeFrames(data->reservation);
+    data->frames.reserve(frames.size());
     double total = 0.0;
-    for (const ofGifFrame& frame : gif.getFrames()) {
+    for (ofGifFrame& frame : frames) {
         if (!frame.pixels.isAllocated()) continue;
-        data->frames.push_back(frame.pixels.getNumChannels() == 4 ? frame.pixels : frame.pixels.convertedTo(4));
+        if (frame.pixels.getNumChannels() == 4) {
+            data->frames.push_back(std::move(frame.pixels));
+        } else {
+            data->frames.push_back(frame.pixels.convertedTo(4));
+        }
         data->byteSize += data->frames.back().getTotalBytes();
         const int ms = frame.delayMs < 0 ? kGifDefaultFrameMs : std::max(frame.delayMs, kGifMinFrameMs);
         total += double(ms) / 1000.0;

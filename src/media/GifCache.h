@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image_limits.h"
 #include "platform/pixels.h"
 
 // Read-only once published; shared by reference counting.
@@ -28,6 +29,8 @@ struct GifData {
     double totalDuration = 0.0;
     // Bytes held by the frames.
     size_t byteSize = 0;
+    // Their share of the process-wide budget of decoded GIFs, given back with the data.
+    ofGifMemoryReservation reservation;
 };
 
 using GifDataRef = std::shared_ptr<const GifData>;
@@ -40,9 +43,10 @@ constexpr int kGifDefaultFrameMs = 100;
 // Bytes of decoded frames the cache may keep before it drops GIFs no box shows.
 constexpr size_t kGifCacheBudgetBytes = size_t(512) * 1024 * 1024;
 
-// Decodes one GIF file (an absolute path). An empty reference when the file
-// cannot be read, holds no frame, or is refused by the picture loader's limits
-// (the loader logs why). Any thread.
+// Decodes one GIF file (an absolute path), keeping the decoder's frames
+// rather than a copy of them. An empty reference when the file cannot be
+// read, holds no frame, or is refused by the picture loader's limits, the
+// budget of all decoded GIFs included (the loader logs why). Any thread.
 GifDataRef decodeGif(const std::string& path);
 
 // The cache entry name of a GIF: its weakly canonical absolute path, ":" and its

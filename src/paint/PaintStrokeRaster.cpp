@@ -10,6 +10,7 @@
 #include "platform/gl/graphics.h"
 #include "platform/gl/mesh.h"
 #include "platform/gl/path.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -320,11 +321,22 @@ void RKbox_paint::renderCelStrokes(ofFbo& target, const PaintStrokeList& strokes
         run.draw();
         run.clear();
     };
+    int clickFills = 0;
     for (const RKPaintStroke& s : list) {
         if (s.tool == int32_t(PaintTool::ClickFill)) {
-            // Click fills are flooded by the fill bucket, which this build does
-            // not have yet: they draw nothing.
+            // Each click fill reads the picture back and floods it, so a cel
+            // heavy in them is bounded in the work one drawing can take.
             flush();
+            target.end();
+            if (++clickFills <= kMaxClickFillsPerCel) {
+                renderClickFill(target, s);
+            } else if (!clickFillLimitWarned) {
+                clickFillLimitWarned = true;
+                ofLogWarning("RKbox_paint") << nombre << ": a cel holds more than " << kMaxClickFillsPerCel
+                                            << " click fills; the later ones are not drawn";
+            }
+            target.begin();
+            ofSetRectMode(OF_RECTMODE_CORNER);
             continue;
         }
         if (isPlainOpaque(s)) {

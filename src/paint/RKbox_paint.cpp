@@ -104,6 +104,7 @@ void RKbox_paint::clear() {
     liveOverlayFbo.clear();
     previewFbo.clear();
     exportFbo.clear();
+    fillScratchFbo.clear();
     clickFillTexture.clear();
 }
 

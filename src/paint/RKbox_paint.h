@@ -15,7 +15,8 @@
 //
 // Files: RKbox_paint.cpp (lifecycle, transport, XML, copy), RKbox_paintEdits.cpp
 // (editing operations, undo), RKbox_paintRender.cpp (compositing, caches,
-// thumbnails, sampling), PaintStrokeRaster.cpp (strokes into framebuffers).
+// thumbnails, sampling), PaintStrokeRaster.cpp (strokes into framebuffers),
+// RKbox_paintFill.cpp (fill bucket), RKbox_paintExport.cpp (exports).
 //
 // Main thread only (OpenGL).
 
@@ -192,6 +193,36 @@ public:
     // The un-premultiplied colour of the displayed frame at a canvas point
     // (the background where nothing is painted); false off the canvas.
     bool sampleColor(float x, float y, ofFloatColor& colour);
+    // ---- Fill bucket (RKbox_paintFill.cpp) ----
+    // Click fills flooded per cel drawing; later ones draw nothing (warned once).
+    static constexpr int kMaxClickFillsPerCel = 64;
+    // Floods the current cel from canvas point (x, y) (tolerance 0..1) and
+    // commits the traced area as one bucket-region stroke of that colour; false
+    // when nothing was committed (off the canvas, locked layer, no cel, nothing
+    // flooded or traced).
+    bool fillRegion(float x, float y, float tolerance, const ofFloatColor& colour);
+    // Floods the target (bound by the caller, who is drawing a cel into it)
+    // from the stroke's first point over what it holds, and draws the stroke's
+    // colour there (or cuts it out for an erasing stroke).
+    void renderClickFill(ofFbo& target, const RKPaintStroke& stroke);
+
+    // ---- Exports (RKbox_paintExport.cpp) ----
+    // The first and last frame to export: all of them, or those showing between
+    // the transport's IN and OUT.
+    void exportFrameRange(bool rangeOnly, int& first, int& last) const;
+    // Frame i rendered at `multiplier` (0.05..8) over the background, straight
+    // alpha, RGBA rows from the top. False without frames or a usable readback,
+    // or when the frame would pass kPaintMaxExportFrameBytes.
+    bool renderFrameToPixels(int frame, ofPixels& pixels, float multiplier);
+    // Each writes through a temporary file renamed over the target, so a
+    // failure leaves an existing file as it was; encoding and writing run on a
+    // worker thread while the next frame renders. False with a logged reason.
+    bool exportPngFrame(const std::string& path, float multiplier);
+    bool exportPngSequence(const std::string& folder, const std::string& baseName, float multiplier, bool rangeOnly);
+    bool exportGif(const std::string& path, float multiplier, bool rangeOnly);
+    // Columns below 1: ceil(sqrt(frames)).
+    bool exportSpriteSheet(const std::string& path, float multiplier, bool rangeOnly, int columns);
+
     // Warms the composite cache for a frame.
     void prepareFrameComposite(int frame);
     // Brings frame i's timeline thumbnail up to date.
@@ -240,6 +271,11 @@ public:
     std::vector<uint8_t> fillMask;
     ofPixels clickFillPixels;
     ofTexture clickFillTexture;
+    // The cel a bucket fill floods, drawn without multisampling: the flood
+    // wants hard edges, and a single-sample picture clears and reads back
+    // several times faster than the layer scratch.
+    ofFbo fillScratchFbo;
+    bool clickFillLimitWarned = false;
 
 private:
     // Applies a command and, when it applied, pushes it (or adds it to the

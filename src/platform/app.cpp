@@ -1,5 +1,9 @@
 #include "platform/app.h"
 
+#include <signal.h>
+
+#include <csignal>
+
 #include <algorithm>
 
 #include "platform/gl/frame.h"
@@ -16,6 +20,34 @@ struct AppBinding {
 };
 
 std::vector<AppBinding> gApps;
+// The signal that asks the loop to end (0 for none); written by the handler.
+volatile std::sig_atomic_t gEndSignal = 0;
+
+void onEndSignal(int signal) { gEndSignal = signal; }
+
+// SIGTERM and SIGINT end the loop at the next step; each handler is used once
+// (SA_RESETHAND), so a second signal during the shutdown takes its default.
+void installEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// True once a signal asked the loop to end; says so in the log once.
+bool endSignalled() {
+    static bool logged = false;
+    if (gEndSignal == 0) return false;
+    if (!logged) {
+        logged = true;
+        ofLogNotice("ofRunMainLoop") << (gEndSignal == SIGINT ? "SIGINT" : "SIGTERM")
+                                     << " received: closing as when the main window is closed";
+    }
+    return true;
+}
+
 bool gStarted = false;
 bool gExitRequested = false;
 bool gEnding = false;
@@ -108,7 +140,7 @@ bool ofMainLoopStep() {
         }
         restoreMain();
     }
-    if (gExitRequested || !mainWindowOpen()) return false;
+    if (gExitRequested || !mainWindowOpen() || endSignalled()) return false;
 
     ofWindowRegistry::pollEvents();
 
@@ -167,7 +199,8 @@ void ofMainLoopShutdown() {
 }
 
 int ofRunMainLoop() {
-    while (ofMainLoopStep()) {
+    installEndSignals();
+    while (ofMainLoopStep() && !endSignalled()) {
     }
     ofMainLoopShutdown();
     return gExitStatus;

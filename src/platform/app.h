@@ -68,6 +68,9 @@ public:
 // Registers the app on the window's events with priority OF_EVENT_ORDER_APP.
 void ofRunApp(std::shared_ptr<ofAppGLFWWindow> window, std::shared_ptr<ofBaseApp> app);
 // Runs until the main window closes or ofExit; returns the exit status.
+// SIGTERM and SIGINT end it as closing the main window does (its exit event
+// runs, with whatever the app saves there); a second such signal while that
+// runs ends the process at once.
 int ofRunMainLoop();
 
 // One step of the loop (setup on the first call); false once the loop should

@@ -122,18 +122,34 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-bool readWholeFile(const fs::path& path, std::vector<char>& out, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = "is a folder";
-        return false;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool readWholeFile(const fs::path& path, std::vector<char>& out, size_t maxBytes, std::string& error) {
+    // Non-blocking, so that a FIFO named by a file cannot hold the thread in
+    // open(); the descriptor is checked to be a regular file before any read,
+    // which also covers a link that leads to a device.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = errnoText();
         return false;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = errnoText();
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
+        ::close(fd);
+        return false;
+    }
+    if (uint64_t(st.st_size) > maxBytes) {
+        error = "it holds " + std::to_string(uint64_t(st.st_size)) + " bytes, more than the " +
+                std::to_string(maxBytes) + " this kind of file may have";
+        ::close(fd);
+        return false;
+    }
     out.clear();
+    out.reserve(size_t(st.st_size));
     char chunk[65536];
     while (true) {
         const ssize_t n = ::read(fd, chunk, sizeof(chunk));
@@ -144,6 +160,12 @@ bool readWholeFile(const fs::path& path, std::vector<char>& out, std::string& er
             return false;
         }
         if (n == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (out.size() + size_t(n) > maxBytes) {
+            error = "it grew past the " + std::to_string(maxBytes) + " bytes this kind of file may have";
+            ::close(fd);
+            return false;
+        }
         out.insert(out.end(), chunk, chunk + n);
     }
     ::close(fd);
@@ -335,15 +357,25 @@ std::vector<std::string> ofBuffer::getLines() const {
     return lines;
 }
 
-ofBuffer ofBufferFromFile(const std::string& path, bool /*binary*/) {
+// A null logModule logs nothing: the caller reports the failure itself.
+bool ofReadFile(const std::string& path, size_t maxBytes, std::string& out, std::string* error,
+                const char* logModule) {
     const fs::path full(ofToDataPath(path));
     std::vector<char> bytes;
-    std::string error;
-    if (!readWholeFile(full, bytes, error)) {
-        ofLogError("ofBufferFromFile") << "cannot read " << full.string() << ": " << error;
-        return {};
+    std::string why;
+    if (!readWholeFile(full, bytes, maxBytes, why)) {
+        if (error) *error = why;
+        if (logModule) ofLogError(logModule) << "cannot read " << full.string() << ": " << why;
+        return false;
     }
-    return ofBuffer(bytes.data(), bytes.size());
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+ofBuffer ofBufferFromFile(const std::string& path, bool /*binary*/) {
+    std::string text;
+    if (!ofReadFile(path, kMaxDocumentFileBytes, text, nullptr, "ofBufferFromFile")) return {};
+    return ofBuffer(text);
 }
 
 bool ofBufferToFile(const std::string& path, const ofBuffer& buffer, bool /*binary*/) {

@@ -103,9 +103,30 @@ private:
     std::vector<char> bytes_;
 };
 
-// Reads the whole file (relative paths through ofToDataPath). A missing or
-// unreadable file gives an empty buffer and a logged error. `binary` is
-// accepted for familiarity: reading never translates line ends on this system.
+// ---- Reading whole files ----
+//
+// Every file the program reads whole (shaders, compositions, presets, keymaps,
+// settings, palettes, SVG) goes through ofReadFile: only a regular file (a link
+// is followed to what it names) is read, opening never waits on a FIFO, and a
+// file larger than its kind's limit is refused with a log line that says so.
+
+// Fragment and vertex shader sources.
+constexpr size_t kMaxShaderFileBytes = size_t(4) << 20;
+// XML and text documents: compositions, presets, keymaps, settings, favourites,
+// palettes, SVG.
+constexpr size_t kMaxDocumentFileBytes = size_t(64) << 20;
+
+// Reads the whole file (relative paths through ofToDataPath) into `out`. False,
+// with one logged error line under `logModule` and the reason in `error` when
+// given, for a missing or unreadable file, anything but a regular file, or a
+// file over maxBytes; `out` is then untouched. Any thread.
+bool ofReadFile(const std::string& path, size_t maxBytes, std::string& out, std::string* error = nullptr,
+                const char* logModule = "ofReadFile");
+
+// Reads the whole file as ofReadFile does with kMaxDocumentFileBytes. A missing,
+// unreadable, irregular or oversized file gives an empty buffer and a logged
+// error. `binary` is accepted for familiarity: reading never translates line
+// ends on this system.
 ofBuffer ofBufferFromFile(const std::string& path, bool binary = false);
 // Writes the buffer through ofWriteFileAtomic; false when that fails.
 bool ofBufferToFile(const std::string& path, const ofBuffer& buffer, bool binary = false);

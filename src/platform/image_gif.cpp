@@ -104,7 +104,8 @@ void growCanvas(ofPixels& canvas, int width, int height) {
     canvas = std::move(grown);
 }
 
-bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, int& loopCount, std::string& error) {
+bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, ofGifMemoryReservation& reservation,
+                int& loopCount, std::string& error) {
     if (FreeImage_GetFileType(fullPath.c_str(), 0) != FIF_GIF) {
         error = "not a GIF file";
         return false;
@@ -124,6 +125,14 @@ bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, in
         error = "could not read its frames";
         return false;
     }
+    // Every page may become a full canvas: that much of the budget shared by
+    // all decoded GIFs is taken before the first one is decoded.
+    if (pages > header.frames) error = ofGifSizeError(header.canvasWidth, header.canvasHeight, pages);
+    if (error.empty()) {
+        reservation.reserve(uint64_t(header.canvasWidth) * uint64_t(header.canvasHeight) * 4 * uint64_t(pages), error);
+    }
+    if (!error.empty()) return false;
+    frames.reserve(size_t(pages));
 
     ofPixels canvas, previous;
     bool loopRead = false;
@@ -197,18 +206,23 @@ DibPtr quantiseFrame(const ofPixels& rgba) {
     return indexed;
 }
 
+bool appendGifPage(FIMULTIBITMAP* multi, const ofGifFrame& frame, bool first, int loopCount) {
+    DibPtr page = quantiseFrame(frame.pixels);
+    if (!page) return false;
+    // Every frame covers the whole canvas, so each one replaces the last.
+    bool ok = writeTag<uint32_t>(page.get(), "FrameTime", FIDT_LONG, uint32_t(std::max(frame.delayMs, 0)));
+    ok = ok && writeTag<uint8_t>(page.get(), "DisposalMethod", FIDT_BYTE, uint8_t(kDisposeToBackground));
+    if (first) ok = ok && writeTag<uint32_t>(page.get(), "Loop", FIDT_LONG, uint32_t(loopCount));
+    if (!ok) return false;
+    FreeImage_AppendPage(multi, page.get());
+    return true;
+}
+
 bool saveFrames(const std::string& target, const std::vector<ofGifFrame>& frames, int loopCount) {
     MultiPtr multi(FreeImage_OpenMultiBitmap(FIF_GIF, target.c_str(), TRUE, FALSE, TRUE, GIF_DEFAULT));
     if (!multi) return false;
     for (size_t i = 0; i < frames.size(); ++i) {
-        DibPtr page = quantiseFrame(frames[i].pixels);
-        if (!page) return false;
-        // Every frame covers the whole canvas, so each one replaces the last.
-        bool ok = writeTag<uint32_t>(page.get(), "FrameTime", FIDT_LONG, uint32_t(std::max(frames[i].delayMs, 0)));
-        ok = ok && writeTag<uint8_t>(page.get(), "DisposalMethod", FIDT_BYTE, uint8_t(kDisposeToBackground));
-        if (i == 0) ok = ok && writeTag<uint32_t>(page.get(), "Loop", FIDT_LONG, uint32_t(loopCount));
-        if (!ok) return false;
-        FreeImage_AppendPage(multi.get(), page.get());
+        if (!appendGifPage(multi.get(), frames[i], i == 0, loopCount)) return false;
     }
     return FreeImage_CloseMultiBitmap(multi.release(), 0) != FALSE;
 }
@@ -220,6 +234,7 @@ bool ofGifFrames::load(const std::string& path) {
     morvane::platform::ensureFreeImage();
     const std::string fullPath = ofToDataPath(path, false);
     std::vector<ofGifFrame> frames;
+    ofGifMemoryReservation reservation;
     int loopCount = 1;
     bool ok = false;
     try {
@@ -227,7 +242,7 @@ bool ofGifFrames::load(const std::string& path) {
         if (!std::filesystem::is_regular_file(fullPath, ec)) {
             error_ = "no such file";
         } else {
-            ok = loadFrames(fullPath, frames, loopCount, error_);
+            ok = loadFrames(fullPath, frames, reservation, loopCount, error_);
         }
     } catch (const std::exception& e) {
         error_ = e.what();
@@ -238,8 +253,16 @@ bool ofGifFrames::load(const std::string& path) {
         return false;
     }
     frames_ = std::move(frames);
+    reservation_ = std::move(reservation);
     loopCount_ = loopCount;
     return true;
+}
+
+std::vector<ofGifFrame> ofGifFrames::takeFrames(ofGifMemoryReservation& reservation) {
+    reservation = std::move(reservation_);
+    std::vector<ofGifFrame> frames = std::move(frames_);
+    clear();
+    return frames;
 }
 
 bool ofGifFrames::save(const std::string& path) const {
@@ -268,6 +291,7 @@ void ofGifFrames::addFrame(const ofPixels& pixels, int delayMs) {
 
 void ofGifFrames::clear() {
     frames_.clear();
+    reservation_.release();
     loopCount_ = 0;
     error_.clear();
 }
@@ -277,4 +301,50 @@ int ofGifFrames::getWidth() const {
 }
 int ofGifFrames::getHeight() const {
     return frames_.empty() ? 0 : frames_.front().pixels.getHeight();
+}
+
+bool ofSaveGifStream(const std::string& path, const std::function<ofGifStreamStep(ofGifFrame& frame)>& next,
+                     int loopCount) {
+    const std::string fullPath = ofToDataPath(path, false);
+    morvane::platform::ensureFreeImage();
+    std::string reason;
+    const bool ok = morvane::platform::writeThroughTemp(fullPath, [&](const std::string& temp) {
+        MultiPtr multi(FreeImage_OpenMultiBitmap(FIF_GIF, temp.c_str(), TRUE, FALSE, TRUE, GIF_DEFAULT));
+        if (!multi) {
+            reason = "cannot create the file";
+            return false;
+        }
+        int width = 0, height = 0;
+        bool first = true;
+        while (true) {
+            ofGifFrame frame;
+            const ofGifStreamStep step = next(frame);
+            if (step == ofGifStreamStep::Abort) {
+                reason = "the frames stopped coming";
+                return false;
+            }
+            if (step == ofGifStreamStep::End) break;
+            if (frame.pixels.getNumChannels() != 4) frame.pixels = frame.pixels.convertedTo(4);
+            if (first) {
+                width = frame.pixels.getWidth();
+                height = frame.pixels.getHeight();
+            }
+            if (width < 1 || height < 1 || frame.pixels.getWidth() != width || frame.pixels.getHeight() != height) {
+                reason = "a frame is empty or differs in size";
+                return false;
+            }
+            if (!appendGifPage(multi.get(), frame, first, loopCount)) {
+                reason = "a frame could not be encoded";
+                return false;
+            }
+            first = false;
+        }
+        if (first) {
+            reason = "no frames";
+            return false;
+        }
+        return FreeImage_CloseMultiBitmap(multi.release(), 0) != FALSE;
+    });
+    if (!ok) ofLogError(kModule) << "could not write " << fullPath << (reason.empty() ? "" : ": " + reason);
+    return ok;
 }

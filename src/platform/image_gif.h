@@ -7,9 +7,11 @@
 // No GL is involved: an object may be loaded or saved on a worker thread and then
 // handed to the main thread. One object is not shared between threads at once.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/image_limits.h"
 #include "platform/pixels.h"
 
 struct ofGifFrame {
@@ -27,8 +29,9 @@ struct ofGifFrame {
 class ofGifFrames {
 public:
     // Replaces the frames with those of a GIF file (path through ofToDataPath).
-    // Files whose declared sizes pass the bounds of platform/image_limits.h are
-    // refused before decoding. On failure logs one error line under
+    // Files whose declared sizes pass the bounds of platform/image_limits.h,
+    // or whose decoded frames do not fit the process-wide GIF memory budget
+    // next to the GIFs already held, are refused before decoding. On failure logs one error line under
     // "ofGifFrames", leaves the object empty and keeps the reason in getError().
     bool load(const std::string& path);
     // Why the last load failed; empty after a load that succeeded.
@@ -39,6 +42,11 @@ public:
     // frames the size of the first; otherwise logs an error and writes nothing.
     // Pixels with alpha below 128 become transparent, the rest opaque.
     bool save(const std::string& path) const;
+
+    // Moves the frames out (the object is left empty) with the share of the
+    // process-wide GIF memory budget they hold, so that a cache can keep them
+    // without a second copy.
+    std::vector<ofGifFrame> takeFrames(ofGifMemoryReservation& reservation);
 
     // Appends a frame; grey and RGB pixels are converted to RGBA. Empty pixels are
     // ignored. A negative delay is written as 0.
@@ -61,6 +69,21 @@ public:
 
 private:
     std::vector<ofGifFrame> frames_;
+    // The budget share of decoded frames (none for frames added by addFrame).
+    ofGifMemoryReservation reservation_;
     int loopCount_ = 0;
     std::string error_;
 };
+
+// What the frame source of ofSaveGifStream answers for each call.
+enum class ofGifStreamStep { Frame, End, Abort };
+
+// Writes an animated GIF one frame at a time, so only one frame is held: calls
+// `next` until it answers End (the file is complete) or Abort (nothing is
+// written); each Frame answer fills the frame given (RGBA, the size of the
+// first frame; pixels with alpha below 128 become transparent). The file is
+// made under a temporary name and renamed over `path` only when every frame
+// went in, so an existing file survives a failed or aborted write. Logs an
+// error under "ofGifFrames" on failure. Any thread.
+bool ofSaveGifStream(const std::string& path, const std::function<ofGifStreamStep(ofGifFrame& frame)>& next,
+                     int loopCount = 0);

@@ -3,7 +3,10 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/image_freeimage.h"
@@ -11,6 +14,30 @@
 namespace {
 
 std::string sizeText(int64_t width, int64_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+std::atomic<int> gImageMaxSide{kImageMaxSide};
+
+struct GifBudget {
+    std::mutex mutex;
+    uint64_t inUse = 0;
+    uint64_t limit = kGifTotalDecodedBytes;
+    std::function<void()> reclaimer;
+};
+
+GifBudget& gifBudget() {
+    static GifBudget budget;
+    return budget;
+}
+
+bool tryReserve(uint64_t bytes) {
+    GifBudget& b = gifBudget();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (bytes > b.limit || b.inUse > b.limit - bytes) return false;
+    b.inUse += bytes;
+    return true;
+}
+
+std::string mibText(uint64_t bytes) { return std::to_string((bytes + (uint64_t(1) << 20) - 1) >> 20) + " MiB"; }
 
 struct GifCloser {
     void operator()(GifFileType* gif) const {
@@ -76,11 +103,14 @@ bool readGifHeader(const std::string& path, ofImageHeader& header, std::string& 
 
 }  // namespace
 
+void ofSetImageMaxSide(int side) { gImageMaxSide = side >= 1 && side <= kImageMaxSide ? side : kImageMaxSide; }
+
 std::string ofImageSizeError(int64_t width, int64_t height) {
     if (width <= 0 || height <= 0) return "picture of " + sizeText(width, height) + " pixels is empty";
-    if (width > kImageMaxSide || height > kImageMaxSide) {
-        return "picture of " + sizeText(width, height) + " pixels is larger than the " +
-               sizeText(kImageMaxSide, kImageMaxSide) + " this program can show";
+    const int64_t side = gImageMaxSide.load();
+    if (width > side || height > side) {
+        return "picture of " + sizeText(width, height) + " pixels is larger than the " + sizeText(side, side) +
+               " this program can show";
     }
     return {};
 }
@@ -120,4 +150,68 @@ bool ofReadImageHeader(const std::string& path, ofImageHeader& header, std::stri
     header.largestFrameWidth = header.width;
     header.largestFrameHeight = header.height;
     return true;
+}
+
+// ---- The budget of every decoded GIF ----
+
+ofGifMemoryReservation::ofGifMemoryReservation(ofGifMemoryReservation&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, 0)) {}
+
+ofGifMemoryReservation& ofGifMemoryReservation::operator=(ofGifMemoryReservation&& other) noexcept {
+    if (this != &other) {
+        release();
+        bytes_ = std::exchange(other.bytes_, 0);
+    }
+    return *this;
+}
+
+bool ofGifMemoryReservation::reserve(uint64_t bytes, std::string& error) {
+    if (bytes == 0 || tryReserve(bytes)) {
+        bytes_ += bytes;
+        return true;
+    }
+    std::function<void()> reclaimer;
+    {
+        GifBudget& b = gifBudget();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        reclaimer = b.reclaimer;
+    }
+    if (reclaimer) {
+        reclaimer();
+        if (tryReserve(bytes)) {
+            bytes_ += bytes;
+            return true;
+        }
+    }
+    error = "its decoded frames (" + mibText(bytes) + ") do not fit next to the " + mibText(ofGifMemoryInUse()) +
+            " other GIFs hold; all GIFs together may take " + mibText(ofGetGifMemoryBudget());
+    return false;
+}
+
+void ofGifMemoryReservation::release() {
+    if (bytes_ == 0) return;
+    GifBudget& b = gifBudget();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.inUse -= std::min(b.inUse, bytes_);
+    bytes_ = 0;
+}
+
+uint64_t ofGifMemoryInUse() {
+    std::lock_guard<std::mutex> lock(gifBudget().mutex);
+    return gifBudget().inUse;
+}
+
+void ofSetGifMemoryBudget(uint64_t bytes) {
+    std::lock_guard<std::mutex> lock(gifBudget().mutex);
+    gifBudget().limit = bytes;
+}
+
+uint64_t ofGetGifMemoryBudget() {
+    std::lock_guard<std::mutex> lock(gifBudget().mutex);
+    return gifBudget().limit;
+}
+
+void ofSetGifMemoryReclaimer(std::function<void()> reclaimer) {
+    std::lock_guard<std::mutex> lock(gifBudget().mutex);
+    gifBudget().reclaimer = std::move(reclaimer);
 }

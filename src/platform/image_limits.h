@@ -6,6 +6,7 @@
 // can plan with the same numbers. Any thread; no GL.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,49 @@ constexpr int kImageMaxSide = 16384;
 // The most memory the decoded frames of one GIF may take: every frame is a
 // full RGBA canvas (width x height x 4 bytes).
 constexpr uint64_t kGifMaxDecodedBytes = uint64_t(512) << 20;
+
+// The most memory the decoded frames of every GIF the process holds may take
+// together: several GIFs each just under the per-file bound must not add up
+// to more than the machine has.
+constexpr uint64_t kGifTotalDecodedBytes = uint64_t(1) << 30;
+
+// A share of the process-wide budget for decoded GIF frames, taken before the
+// frames are decoded and given back when the reservation ends (destroyed,
+// released or moved over). Movable, not copyable. Any thread.
+class ofGifMemoryReservation {
+public:
+    ofGifMemoryReservation() = default;
+    ofGifMemoryReservation(ofGifMemoryReservation&& other) noexcept;
+    ofGifMemoryReservation& operator=(ofGifMemoryReservation&& other) noexcept;
+    ofGifMemoryReservation(const ofGifMemoryReservation&) = delete;
+    ofGifMemoryReservation& operator=(const ofGifMemoryReservation&) = delete;
+    ~ofGifMemoryReservation() { release(); }
+
+    // Adds `bytes` to this reservation. When the budget has no room, the
+    // reclaimer (if any) is asked to free what it can and the reservation is
+    // tried once more; false then, with the reason in `error`, and this
+    // reservation unchanged.
+    bool reserve(uint64_t bytes, std::string& error);
+    void release();
+    uint64_t bytes() const { return bytes_; }
+
+private:
+    uint64_t bytes_ = 0;
+};
+
+// Bytes reserved now by every reservation together.
+uint64_t ofGifMemoryInUse();
+// Replaces the budget (kGifTotalDecodedBytes at start); tests and fuzzing use small ones.
+void ofSetGifMemoryBudget(uint64_t bytes);
+uint64_t ofGetGifMemoryBudget();
+// Called (on the reserving thread, without any lock of the budget held) when a
+// reservation does not fit: frees what decoded GIFs nobody shows hold. It must
+// not wait for a decode. Empty to remove.
+void ofSetGifMemoryReclaimer(std::function<void()> reclaimer);
+
+// Lowers the largest side accepted (kImageMaxSide at start; values above it or
+// below 1 restore it). Fuzzing bounds the work of each input with it.
+void ofSetImageMaxSide(int side);
 
 // Empty when a picture of this size may be loaded; otherwise the reason, as a
 // sentence for the log or a box's status ("picture of 65535x65535 pixels is

@@ -147,22 +147,26 @@ ofxOscReceiver::~ofxOscReceiver() { stop(); }
 bool ofxOscReceiver::setup(const std::string& host, int port) {
     stop();
     if (port <= 0 || port > 65535) {
+        error_ = "invalid port";
         ofLogError(kModule) << "invalid OSC port " << port;
         return false;
     }
+    port_ = port;
     sockaddr_in address{};
     if (!resolveIpv4(host, port, address)) {
+        error_ = "unknown host";
         ofLogError(kModule) << "could not listen on " << host << ":" << port << ": unknown host";
         return false;
     }
     auto impl = std::make_unique<Impl>();
     impl->fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (impl->fd < 0 || bind(impl->fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ofLogError(kModule) << "could not listen on " << host << ":" << port << ": " << std::strerror(errno);
+        error_ = std::strerror(errno);
+        ofLogError(kModule) << "could not listen on " << host << ":" << port << ": " << error_;
         return false;
     }
     impl_ = std::move(impl);
-    port_ = port;
+    error_.clear();
     listening_ = true;
     thread_ = std::thread([impl = impl_.get()] { impl->run(); });
     return true;

@@ -93,7 +93,10 @@ public:
     // the listener is doing. Messages still queued are dropped.
     void stop();
     bool isListening() const { return listening_; }
+    // The port last asked for, open or not (isListening tells which); 0 before setup.
     int getPort() const { return port_; }
+    // Why the last setup failed ("Address already in use"); empty while listening.
+    const std::string& getLastError() const { return error_; }
 
     // Main thread.
     bool hasWaitingMessages() const;
@@ -113,6 +116,7 @@ private:
     std::thread thread_;
     bool listening_ = false;
     int port_ = 0;
+    std::string error_;
 };
 
 class ofxOscSender {

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/log.h"
+
 
 namespace {
 
@@ -53,32 +55,91 @@ std::string prefixFor(const std::string& kind) { return "morvane-" + kind + "-";
 // What claiming an object name found.
 enum class Claim { taken, busy, failed };
 
-// Creates the object `name` for this process and locks it. An object already
-// there is stale when no process holds its lock: it is removed first. One
-// whose lock is held belongs to a live sender and is left alone (busy).
-Claim claimObject(const std::string& name, int& fd, std::string& error) {
-    fd = -1;
-    const int existing = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
-    if (existing >= 0) {
-        const bool held = flock(existing, LOCK_EX | LOCK_NB) != 0;
-        if (!held) shm_unlink(name.c_str());
-        ::close(existing);
-        if (held) return Claim::busy;
+// Shared-memory objects are files of this folder; a claim links a new object
+// into place under its name, which shm_open cannot do.
+constexpr const char* kShmFolder = "/dev/shm";
+
+std::string shmPath(const std::string& name) { return kShmFolder + name; }
+
+// The inode now under the name; 0 when there is none.
+uint64_t inodeAt(const std::string& name) {
+    struct stat st {};
+    return ::stat(shmPath(name).c_str(), &st) == 0 ? uint64_t(st.st_ino) : 0;
+}
+
+uint64_t inodeOf(int fd) {
+    struct stat st {};
+    return fd >= 0 && ::fstat(fd, &st) == 0 ? uint64_t(st.st_ino) : 0;
+}
+
+// Whether a live process holds the object's lock (a live sender).
+bool isHeld(int fd) {
+    if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        flock(fd, LOCK_UN);
+        return false;
     }
-    fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        // Another sender created it between the two calls, or a stale object
-        // of another user could not be removed: either way, not ours.
-        if (errno == EEXIST) return Claim::busy;
-        error = "shm_open " + name + ": " + std::strerror(errno);
+    return errno == EWOULDBLOCK;
+}
+
+std::atomic<uint64_t> gClaimCounter{0};
+
+// Makes `name` name a new object of this process, locked before anyone can see
+// it, and answers its descriptor in `fd`. The object is made under a hidden
+// name of its own, locked, and then hard-linked to `name`, which fails when
+// anything is there: the name is never free-but-unlocked for another sender's
+// probe to remove. What is there already is removed only while this process
+// holds its lock: a stale object (nobody held it) or `ownedFd`'s own object
+// (a resize); one another process holds is left alone (busy).
+Claim claimObject(const std::string& name, int& fd, std::string& error, int ownedFd = -1) {
+    fd = -1;
+    const std::string hidden = "/.morvane-claim-" + std::to_string(::getpid()) + "-" +
+                               std::to_string(gClaimCounter.fetch_add(1));
+    const int fresh = shm_open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fresh < 0) {
+        error = "shm_open " + hidden + ": " + std::strerror(errno);
         return Claim::failed;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        fd = -1;
-        return Claim::busy;
+    const auto fail = [&](Claim claim) {
+        ::close(fresh);
+        shm_unlink(hidden.c_str());
+        return claim;
+    };
+    if (flock(fresh, LOCK_EX | LOCK_NB) != 0) {
+        error = std::string("flock: ") + std::strerror(errno);
+        return fail(Claim::failed);
     }
-    return Claim::taken;
+    const uint64_t owned = inodeOf(ownedFd);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (::link(shmPath(hidden).c_str(), shmPath(name).c_str()) == 0) {
+            shm_unlink(hidden.c_str());
+            fd = fresh;
+            return Claim::taken;
+        }
+        if (errno != EEXIST) {
+            error = "link " + name + ": " + std::strerror(errno);
+            return fail(Claim::failed);
+        }
+        // Something is there: ours to replace, stale, or a live sender's.
+        const int existing = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+        if (existing < 0) continue;  // gone in between: try the link again
+        const uint64_t there = inodeOf(existing);
+        const bool ours = owned != 0 && there == owned;
+        const bool locked = ours || flock(existing, LOCK_EX | LOCK_NB) == 0;
+        // Holding its lock, no other sender can replace it, so the name still
+        // names this object when it is removed.
+        if (locked && inodeAt(name) == there) shm_unlink(name.c_str());
+        ::close(existing);
+        if (!locked) return fail(Claim::busy);
+    }
+    error = "could not claim " + name + ": it keeps changing";
+    return fail(Claim::failed);
+}
+
+// Removes the object under `name` when it is still the one open in `fd` (whose
+// lock this process holds); an object another sender put there is left alone.
+void unlinkIfOwn(const std::string& name, int fd) {
+    const uint64_t own = inodeOf(fd);
+    if (own != 0 && inodeAt(name) == own) shm_unlink(name.c_str());
 }
 
 }  // namespace
@@ -113,7 +174,15 @@ std::vector<std::string> listObjects(const std::string& kind) {
 std::vector<std::string> listSenderNames(const std::string& kind) {
     std::vector<std::string> out;
     const size_t skip = 1 + prefixFor(kind).size();
-    for (const std::string& obj : listObjects(kind)) out.push_back(obj.substr(skip));
+    for (const std::string& obj : listObjects(kind)) {
+        // Objects left behind by a program that was killed are not senders:
+        // only one whose owner still holds its lock is listed.
+        const int fd = shm_open(obj.c_str(), O_RDONLY | O_CLOEXEC, 0);
+        if (fd < 0) continue;
+        const bool alive = isHeld(fd);
+        ::close(fd);
+        if (alive) out.push_back(obj.substr(skip));
+    }
     return out;
 }
 
@@ -159,18 +228,22 @@ bool ofSharedFrameWriter::validSize(int width, int height) {
 bool ofSharedFrameWriter::create(int width, int height) {
     if (!validSize(width, height)) return false;
     if (fd_ < 0 || map_) {
-        unmap();
-        shm_unlink(objectName_.c_str());
+        // A new object replaces ours under the same name; ours is kept (and
+        // locked) until the new one is in place, so the name is never free.
+        int fresh = -1;
         std::string error;
-        if (claimObject(objectName_, fd_, error) != Claim::taken) {
+        const Claim claim = claimObject(objectName_, fresh, error, fd_);
+        unmap();
+        if (claim != Claim::taken) {
             error_ = error.empty() ? "another sender took " + objectName_ : error;
             return false;
         }
+        fd_ = fresh;
     }
     mapSize_ = ofSharedFrame::kHeaderSize + size_t(width) * size_t(height) * 4;
     if (ftruncate(fd_, off_t(mapSize_)) != 0) {
         error_ = std::string("ftruncate: ") + std::strerror(errno);
-        shm_unlink(objectName_.c_str());
+        unlinkIfOwn(objectName_, fd_);
         unmap();
         return false;
     }
@@ -178,7 +251,7 @@ bool ofSharedFrameWriter::create(int width, int height) {
     if (p == MAP_FAILED) {
         error_ = std::string("mmap: ") + std::strerror(errno);
         map_ = nullptr;
-        shm_unlink(objectName_.c_str());
+        unlinkIfOwn(objectName_, fd_);
         unmap();
         return false;
     }
@@ -198,6 +271,15 @@ bool ofSharedFrameWriter::create(int width, int height) {
 
 bool ofSharedFrameWriter::publish(const uint8_t* rgba, int width, int height) {
     if (objectName_.empty() || rgba == nullptr) return false;
+    if (map_ && ++framesSinceCheck_ >= kFramesBetweenChecks) {
+        framesSinceCheck_ = 0;
+        // Something removed our object from the folder (a cleaning script, a
+        // user): readers could never find it again, so it is made anew.
+        if (inodeAt(objectName_) != inodeOf(fd_)) {
+            ofLogWarning("ofSharedFrameWriter") << objectName_ << " was removed; publishing it again";
+            unmap();
+        }
+    }
     if (!map_ || width != width_ || height != height_) {
         if (!create(width, height)) return false;
     }
@@ -224,8 +306,8 @@ void ofSharedFrameWriter::unmap() {
 
 void ofSharedFrameWriter::close() {
     // Unlinked while the lock is still held, so that no other sender can have
-    // claimed the name in between.
-    if (fd_ >= 0 && !objectName_.empty()) shm_unlink(objectName_.c_str());
+    // claimed the name in between, and only when the name is still ours.
+    if (fd_ >= 0 && !objectName_.empty()) unlinkIfOwn(objectName_, fd_);
     unmap();
     width_ = height_ = 0;
 }
@@ -277,7 +359,7 @@ bool ofSharedFrameReader::reopenIfReplaced() {
 bool ofSharedFrameReader::read(ofPixels& pixels, bool onlyNew) {
     status_ = Status::noSender;
     if (!reopenIfReplaced()) return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kMaxWaitMicros);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(maxWaitMicros_);
     // Sleeps between tries grow from a few microseconds, so that a writer in
     // the middle of a frame gets to finish it and the next try starts right
     // after, rather than spinning against it.

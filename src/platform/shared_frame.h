@@ -15,11 +15,14 @@
 //   offset 40  uint64   time of the last frame, CLOCK_MONOTONIC nanoseconds
 //   offset 48  16 bytes zero
 //
-// A sender that changes size unlinks its object and creates a new one under the
-// same name; it unlinks the object when it stops. A sender holds an exclusive
-// lock (flock) on its object while it lives: an object nobody holds is stale
-// and may be replaced, one that another process holds is never touched, and
-// the second sender takes the next free name ("Morvane 2", "Morvane 3", ...).
+// A sender that changes size puts a new object in place of its own under the
+// same name; it unlinks the object when it stops, and remakes it when it finds
+// it removed. A sender holds an exclusive lock (flock) on its object while it
+// lives, taken before the object appears under its name (it is linked into
+// place from a hidden name), so claiming a name is atomic: an object nobody
+// holds is stale and may be replaced, one that another process holds is never
+// touched (not even to remove it), and the second sender takes the next free
+// name ("Morvane 2", "Morvane 3", ...).
 // Readers copy a frame with pread, so an object that shrinks under them cannot
 // fault, and keep it only when the sequence was even before and unchanged after.
 
@@ -42,7 +45,8 @@ std::string objectName(const std::string& kind, const std::string& senderName);
 
 // Object names (with the leading "/") of the senders of this kind present now.
 std::vector<std::string> listObjects(const std::string& kind);
-// The sender names of those objects, as they appear in the object names.
+// The sender names of the objects whose sender is alive (its lock is held),
+// as they appear in the object names; objects left by a killed sender are not listed.
 std::vector<std::string> listSenderNames(const std::string& kind);
 
 }  // namespace ofSharedFrame
@@ -73,6 +77,8 @@ public:
 
     // Names tried before open() gives up: the one asked for and this many more.
     static constexpr int kMaxNameSuffix = 99;
+    // Frames between two checks that the object is still in /dev/shm.
+    static constexpr int kFramesBetweenChecks = 30;
 
 private:
     bool create(int width, int height);
@@ -89,6 +95,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     uint64_t frames_ = 0;
+    int framesSinceCheck_ = 0;
     std::string error_;
 };
 
@@ -115,6 +122,8 @@ public:
     Status lastStatus() const { return status_; }
     bool isConnected() const { return fd_ >= 0; }
     static constexpr int kMaxWaitMicros = 4000;
+    // Replaces that wait (0: a single try); fuzzing keeps each input short with it.
+    void setMaxWaitMicros(int micros) { maxWaitMicros_ = micros < 0 ? 0 : micros; }
     uint64_t getFrameCount() const { return lastFrame_; }
     uint64_t getFrameTimeNanos() const { return lastTime_; }
 
@@ -133,5 +142,6 @@ private:
     ofPixels scratch_;
     uint64_t lastFrame_ = 0;
     uint64_t lastTime_ = 0;
+    int maxWaitMicros_ = kMaxWaitMicros;
     Status status_ = Status::noSender;
 };

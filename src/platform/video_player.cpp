@@ -17,6 +17,7 @@ extern "C" {
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -520,7 +521,14 @@ bool ofVideoPlayer::load(const std::string& path) {
     std::string why;
     bool ok = false;
     try {
-        ok = decoder->open(fullPath, pixelFormat_ == OF_PIXELS_RGBA, why);
+        // Only a regular file (a link is followed): a FIFO would hold the
+        // thread in open() and a device would stream without end.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(fullPath, ec)) {
+            why = std::filesystem::exists(fullPath, ec) ? "not a regular file" : "no such file";
+        } else {
+            ok = decoder->open(fullPath, pixelFormat_ == OF_PIXELS_RGBA, why);
+        }
     } catch (const std::exception& e) {
         why = e.what();
     }

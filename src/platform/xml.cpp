@@ -70,11 +70,10 @@ bool ofXmlAttribute::set(bool value) { return set(std::string(boolText(value)));
 
 ofXml::ofXml() : doc_(newDocument()) { node_ = doc_->internal_object(); }
 
-bool ofXml::loadFrom(const std::string& what, const std::string& text, bool isFile) {
+bool ofXml::loadFrom(const std::string& what, const std::string& text) {
     try {
         auto doc = newDocument();
-        const pugi::xml_parse_result result =
-            isFile ? doc->load_file(text.c_str()) : doc->load_buffer(text.data(), text.size());
+        const pugi::xml_parse_result result = doc->load_buffer(text.data(), text.size());
         if (!result) {
             ofLogError("ofXml") << "cannot read " << what << ": " << result.description() << " at byte "
                                 << result.offset;
@@ -91,10 +90,12 @@ bool ofXml::loadFrom(const std::string& what, const std::string& text, bool isFi
 
 bool ofXml::load(const std::string& path) {
     const std::string full = ofToDataPath(path);
-    return loadFrom(full, full, true);
+    std::string text;
+    if (!ofReadFile(full, kMaxDocumentFileBytes, text, nullptr, "ofXml")) return false;
+    return loadFrom(full, text);
 }
 
-bool ofXml::parse(const std::string& text) { return loadFrom("text", text, false); }
+bool ofXml::parse(const std::string& text) { return loadFrom("text", text); }
 
 bool ofXml::save(const std::string& path) const {
     if (!doc_) return false;

@@ -168,7 +168,7 @@ private:
     ofXml(std::shared_ptr<pugi::xml_document> doc, pugi::xml_node_struct* node)
         : doc_(std::move(doc)), node_(node) {}
     ofXml wrap(pugi::xml_node_struct* node) const { return ofXml(doc_, node); }
-    bool loadFrom(const std::string& what, const std::string& text, bool isFile);
+    bool loadFrom(const std::string& what, const std::string& text);
 
     std::shared_ptr<pugi::xml_document> doc_;
     pugi::xml_node_struct* node_ = nullptr;

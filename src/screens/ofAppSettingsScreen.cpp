@@ -13,6 +13,7 @@
 #include "editor/Tooltip.h"
 #include "editor/UiHelpers.h"
 #include "graph/BeatClock.h"
+#include "graph/TextFit.h"
 #include "graph/rk_constants.h"
 
 namespace {
@@ -31,6 +32,15 @@ const std::array<const char*, kSettingsFieldCount> kFieldTooltips = {
 };
 
 }  // namespace
+
+// ---- The OSC input port ----
+
+std::string ofApp::oscPortProblem() const {
+    if (oscReceiver.isListening()) return std::string();
+    std::string text = "not open";
+    if (!oscReceiver.getLastError().empty()) text += ": " + oscReceiver.getLastError();
+    return text;
+}
 
 // ---- Geometry ----
 
@@ -99,8 +109,16 @@ void ofApp::commitSettingsFields() {
     };
     if (const auto port = number(SettingsField::OscPortIn)) startOscReceiver(oscReceiver, *port);
     if (const auto port = number(SettingsField::OscPortOut)) oscSender.setup(oscSender.getHost(), *port, false);
-    if (const auto width = number(SettingsField::RenderWidth)) setRenderWidth(*width);
-    if (const auto height = number(SettingsField::RenderHeight)) setRenderHeight(*height);
+    const auto width = number(SettingsField::RenderWidth);
+    const auto height = number(SettingsField::RenderHeight);
+    const bool sizeTaken = (!width || setRenderWidth(*width)) & (!height || setRenderHeight(*height));
+    if (!sizeTaken) {
+        // Said on the screen as well as in the log: the fields go back to the
+        // size in use.
+        settingsMessage = renderSizeProblem(width.value_or(renderWidth), height.value_or(renderHeight));
+        if (settingsMessage.empty()) settingsMessage = "render size refused; see the log";
+        settingsMessageTime = ofGetElapsedTimef();
+    }
     if (const auto tempo = number(SettingsField::Bpm)) setBpm(float(*tempo));
 
     const std::string& host = settingsFields[size_t(SettingsField::OscIpOut)];
@@ -238,7 +256,18 @@ void ofApp::drawSettingsScreen() {
         ofSetColor(255);
         uiFont.drawString(shown, field.x + 6.0f, field.y + 21.0f);
         if (focused) drawTextCaret(uiFont, shown, caret - from, field.x + 6.0f, field.getCenter().y, 20.0f);
-        tooltipAtRect(kFieldTooltips[size_t(i)], field);
+        if (i == int32_t(SettingsField::OscPortIn) && !focused && !oscReceiver.isListening()) {
+            // The port could not be opened (another program or instance holds
+            // it): said in the field, right of the number.
+            const float textX = field.x + 12.0f + uiFont.stringWidth(shown);
+            const FittedText note = fitTextToWidth(oscPortProblem(), field.getRight() - 6.0f - textX, "...",
+                                                   [this](const std::string& t) { return uiFont.stringWidth(t); });
+            ofSetColor(230, 80, 70);
+            uiFont.drawString(note.text, textX, field.y + 21.0f);
+        }
+        const bool portProblem = i == int32_t(SettingsField::OscPortIn) && !oscReceiver.isListening();
+        tooltipAtRect(portProblem ? "OSC input port " + oscPortProblem() : std::string(kFieldTooltips[size_t(i)]),
+                      field);
     }
 
     drawButton(l.autotap, "AUTOTAP", false, true, kTempo);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/files.h"
 
@@ -15,9 +14,9 @@ TextPosition clampedPosition(const CodeDocument& d, int32_t line, int32_t col) {
 }
 
 std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    ofReadFile(path, kMaxShaderFileBytes, text);
+    return text;
 }
 
 bool isReadableFile(const std::string& path) {

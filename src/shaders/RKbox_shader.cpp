@@ -428,7 +428,9 @@ void parseFragmentUniforms(BoxParameterList& params, RKbox_shader& box, const st
 
     // A missing file reads as empty without a log line of its own: the box
     // reports it once, with its status.
-    box.sourceText = ofFile::doesFileExist(path) ? ofBufferFromFile(path) : ofBuffer();
+    std::string source;
+    if (ofFile::doesFileExist(path)) ofReadFile(path, kMaxShaderFileBytes, source);
+    box.sourceText.set(source);
     FragmentUniforms found = parseFragmentUniformText(std::string_view(box.sourceText.getData(), box.sourceText.size()));
     params = std::move(found.parameters);
     params.setName(boxName);

@@ -41,7 +41,8 @@ void ShaderLibrary::scanFolder(ShaderFolder& folder) {
         // depend on where the data folder lives.
         const std::string path = folder.path + "/" + dir.getName(i);
         if (ofToLower(ofFilePath::getFileExt(path)) != "frag") continue;
-        const std::string text = ofBufferFromFile(path, true).getText();
+        std::string text;
+        ofReadFile(path, kMaxShaderFileBytes, text);
         if (!isWholeShader(text)) {
             ++hiddenCount;
             continue;

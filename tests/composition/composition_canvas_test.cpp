@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "canvas_fixture.h"
+#include "composition/BoxBudget.h"
 #include "composition/CompositionXml.h"
 #include "composition/RKbox_preset.h"
 #include "graph/RKbox.h"
@@ -324,6 +325,134 @@ TEST_F(CompositionCanvas, SavingInAGroupViewWritesTheRootListAndKeepsTheView) {
     ASSERT_TRUE(canvas.saveComposition("savefiles/group.xml"));
     ASSERT_TRUE(saved.load("savefiles/group.xml"));
     EXPECT_EQ(saved.findFirst("/box[2]/exposedParams").toString(), "<exposedParams />\n");
+}
+
+// ---- Bounds on what a file can make the program create ----
+
+// Sixteen small preset files, each holding two boxes that name the next file:
+// a load of the first would make 131,071 boxes. Counted before anything is
+// made, it is refused whole; a load of the last few levels (within the limit)
+// makes exactly the boxes counted.
+TEST_F(CompositionCanvas, PresetsThatFanOutAreCountedAndRefusedWhole) {
+    constexpr int kFiles = 16;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string next = i + 1 < kFiles ? "presets/p" + std::to_string(i + 1) + ".xml" : "kinect2";
+        write("presets/p" + std::to_string(i) + ".xml",
+              "<activerender>0</activerender><box><nombre>a</nombre><directory>" + next +
+                  "</directory></box><box><nombre>b</nombre><directory>" + next + "</directory></box>");
+    }
+    write("savefiles/fan.xml", "<activerender>0</activerender><box><nombre>p</nombre><directory>presets/p0.xml"
+                               "</directory></box>");
+    write("savefiles/small.xml", "<activerender>0</activerender><box><nombre>p</nombre><directory>presets/p12.xml"
+                                 "</directory></box>");
+    RKbox* kept = make("kinect2", "kept");
+    canvas.boxes.push_back(kept);
+
+    {
+        morvane::test::LogCapture log;
+        EXPECT_FALSE(canvas.loadComposition("savefiles/fan.xml"));
+        ASSERT_EQ(canvas.boxes.size(), 1u);
+        EXPECT_EQ(canvas.boxes[0], kept) << "the graph is left as it was";
+        ASSERT_TRUE(log.has(OF_LOG_ERROR, "RKboxgroup"));
+        EXPECT_NE(log.lines.back().message.find("more than 4096 boxes"), std::string::npos)
+            << log.lines.back().message;
+    }
+    {
+        morvane::test::LogCapture log;
+        EXPECT_FALSE(canvas.addBox("presets/p0.xml", 0.0f, 0.0f)) << "adding the preset as a box is refused too";
+        EXPECT_EQ(canvas.boxes.size(), 1u);
+        EXPECT_TRUE(log.has(OF_LOG_ERROR, "RKboxgroup"));
+    }
+
+    ofXml small;
+    ASSERT_TRUE(small.load("savefiles/small.xml"));
+    EXPECT_EQ(countBoxesToCreate(small), 1 + 2 + 4 + 8 + 16);
+    ASSERT_TRUE(canvas.loadComposition("savefiles/small.xml"));
+    EXPECT_EQ(countTreeBoxes(canvas.boxes), 1 + 2 + 4 + 8 + 16);
+}
+
+// A preset file that names itself, directly or through another, is counted
+// as the preset box reads it: the nested copy stays empty.
+TEST_F(CompositionCanvas, CyclesAndMissingPresetFilesCountAsEmptyPresets) {
+    write("presets/self.xml", "<box><nombre>s</nombre><directory>presets/self.xml</directory></box>"
+                              "<box><nombre>k</nombre><directory>kinect2</directory></box>");
+    write("savefiles/cycle.xml", "<box><nombre>p</nombre><directory>presets/self.xml</directory></box>"
+                                 "<box><nombre>m</nombre><directory>presets/missing.xml</directory></box>"
+                                 "<box><nombre>u</nombre><directory>unknown thing</directory></box>");
+    ofXml document;
+    ASSERT_TRUE(document.load("savefiles/cycle.xml"));
+    const int64_t counted = countBoxesToCreate(document);
+    ASSERT_TRUE(canvas.loadComposition("savefiles/cycle.xml"));
+    EXPECT_EQ(counted, countTreeBoxes(canvas.boxes));
+    EXPECT_EQ(counted, 1 + 2 + 1);
+}
+
+// The nested graph a group element carries (as copied groups do) counts as
+// the boxes it makes: inside a preset file, and at the top of the clipboard,
+// but not at the top of a composition, whose reader leaves it.
+TEST_F(CompositionCanvas, NestedGraphsCarriedByGroupElementsAreCounted) {
+    const std::string carried =
+        "<groupContent><box><nombre>k1</nombre><directory>kinect2</directory></box>"
+        "<box><nombre>g</nombre><directory>presets/none2.xml</directory><groupContent>"
+        "<box><nombre>k2</nombre><directory>kinect2</directory></box></groupContent></box></groupContent>";
+    write("presets/carrier.xml", "<box><nombre>g</nombre><directory>presets/none1.xml</directory>" + carried + "</box>");
+    write("savefiles/carrier.xml", "<box><nombre>p</nombre><directory>presets/carrier.xml</directory></box>"
+                                   "<box><nombre>q</nombre><directory>presets/none3.xml</directory>" + carried +
+                                       "</box>");
+    ofXml document;
+    ASSERT_TRUE(document.load("savefiles/carrier.xml"));
+    // p, its g, k1, the inner g and k2; q alone.
+    EXPECT_EQ(countBoxesToCreate(document), 5 + 1);
+    ASSERT_TRUE(canvas.loadComposition("savefiles/carrier.xml"));
+    EXPECT_EQ(countTreeBoxes(canvas.boxes), 5 + 1);
+    EXPECT_EQ(countBoxesToCreate(document, kMaxGraphBoxes, true), 5 + 1 + 3) << "read as the clipboard is";
+}
+
+// A name from a file is cut to a bounded length (the editor's names stay far
+// below it), and the links that name the box are cut alike and still find it.
+TEST_F(CompositionCanvas, LongStoredNamesAreCutAndKeepTheirLinks) {
+    const std::string longName(100000, 'n');
+    write("savefiles/long.xml",
+          "<box><nombre>" + longName + "</nombre><directory>shaders/generative/solid_color.frag</directory></box>"
+          "<box><nombre>reader</nombre><directory>shaders/imageprocessing/invert.frag</directory>"
+          "<fboslinks><textura1>" + longName + "</textura1></fboslinks></box>");
+    morvane::test::LogCapture log;
+    ASSERT_TRUE(canvas.loadComposition("savefiles/long.xml"));
+    ASSERT_EQ(canvas.boxes.size(), 2u);
+    EXPECT_EQ(canvas.boxes[0]->nombre, longName.substr(0, kMaxStoredNameCharacters));
+    EXPECT_EQ(canvas.boxes[1]->getInletFbo(0), canvas.boxes[0]->outputFbo);
+    EXPECT_TRUE(log.has(OF_LOG_WARNING, "RKboxgroup"));
+}
+
+// The link step prints one line per link made, never one per pair of boxes
+// tried, so a large composition loads in time linear in boxes plus links.
+TEST_F(CompositionCanvas, LinkingLogsOneLinePerLinkMade) {
+    constexpr int kBoxes = 60;
+    std::string text = "<activerender>0</activerender>";
+    for (int i = 0; i < kBoxes; ++i) {
+        text += "<box><nombre>b" + std::to_string(i) + "</nombre><directory>shaders/imageprocessing/invert.frag"
+                "</directory>";
+        if (i > 0) text += "<fboslinks><textura1>b" + std::to_string(i - 1) + "</textura1></fboslinks>";
+        text += "</box>";
+    }
+    write("savefiles/chain.xml", text);
+    std::vector<std::string> console;
+    ofSetConsoleSink([&](const std::string& line) { console.push_back(line); });
+    ASSERT_TRUE(canvas.loadComposition("savefiles/chain.xml"));
+    ofSetConsoleSink([](const std::string&) {});
+    EXPECT_EQ(linesWith([&] {
+                  std::string all;
+                  for (const std::string& line : console) all += line + "\n";
+                  return all;
+              }(),
+                        "LINK FBO")
+                  .size(),
+              size_t(kBoxes - 1));
+    // A line per pair tried would be kBoxes * kBoxes lines.
+    EXPECT_LT(console.size(), size_t(5 * kBoxes)) << "nothing is printed per pair of boxes";
+    for (int i = 1; i < kBoxes; ++i) {
+        EXPECT_EQ(canvas.boxes[size_t(i)]->getInletFbo(0), canvas.boxes[size_t(i - 1)]->outputFbo) << i;
+    }
 }
 
 }  // namespace

@@ -564,6 +564,14 @@ TEST(CompositionBoxes, StoredDirectoryChoosesTheKindInTheReadersOrder) {
         {"Kinect2", std::nullopt},
         {"img/photo.png.txt", std::nullopt},
         {"", std::nullopt},
+        // Files are told by the extension of the path once "." and ".." are
+        // resolved, never by text elsewhere in it.
+        {"../../../../dev/.frag/../zero", std::nullopt},
+        {"shaders/a.frag/../../../dev/zero", std::nullopt},
+        {"shaders/glow.frag.bak", std::nullopt},
+        {"shaders/GLOW.FRAG", std::nullopt},
+        {"groups/a.xml/../b", std::nullopt},
+        {"shaders/./x/../glow.frag", BoxKind::shader},
     };
     for (const Case& c : cases) EXPECT_EQ(storedBoxKind(c.directory), c.kind) << c.directory;
 }
@@ -601,17 +609,15 @@ TEST_F(CompositionXmlTest, LinksGoByNameLastMatchWinsAndNeverToItself) {
                               .getChild("box");
     std::vector<std::string> console;
     ofSetConsoleSink([&](const std::string& line) { console.push_back(line); });
-    linkStoredInputs(element, *reader, list, true);
+    linkStoredInputs(element, *reader, indexStoredBoxNames(list), true);
     ofSetConsoleSink(nullptr);
 
     EXPECT_EQ(reader->getInletFbo(0), second->outputFbo) << "the later box of that name feeds the input";
     EXPECT_FALSE(reader->isInletConnected(1)) << "a box never feeds itself";
     EXPECT_FALSE(reader->isInletConnected(2));
-    // Three inputs found (tex0, tex1, tex2), each tried against the three boxes.
-    ASSERT_EQ(console.size(), 18u);
-    EXPECT_EQ(console[0], "NOMBRE CAJA A");
-    EXPECT_EQ(console[1], "NOMBRE FBO A");
-    EXPECT_EQ(console[2], "NOMBRE CAJA R");
+    // One line per link made, none per box tried.
+    ASSERT_EQ(console.size(), 1u);
+    EXPECT_EQ(console[0], "LINK FBO A -> R tex0");
 }
 
 TEST_F(CompositionXmlTest, ExposedParamMarksAreAddedOnlyInsideTheTable) {

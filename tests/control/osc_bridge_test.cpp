@@ -161,13 +161,13 @@ TEST_F(OscBridge, ArgumentsThatAreNoUsableNumberAreIgnored) {
     EXPECT_GE(receiver.getMalformedCount(), malformedBefore + 2);
 }
 
-TEST_F(OscBridge, LoadTakesOnlyAFileOfSavefiles) {
+TEST_F(OscBridge, LoadTakesOnlyAFileInsideSavefiles) {
     const std::string show = "<activerender>0</activerender>"
                              "<box><nombre>shown</nombre><directory>shaders/generative/solid_color.frag</directory></box>";
     write("savefiles/show.xml", show);
     write("outside.xml", show);
     write("savefiles/sub/inner.xml", show);
-    for (const char* refused : {"/load../outside.xml", "/loadsub/inner.xml", "/load", "/A/loadlevel",
+    for (const char* refused : {"/load../outside.xml", "/loadsub/../../outside.xml", "/load", "/A/loadlevel",
                                 "/loadmissing.xml"}) {
         oscsend({refused, "f", "1"});
         ASSERT_EQ(dispatch(1), 1) << refused;
@@ -178,6 +178,10 @@ TEST_F(OscBridge, LoadTakesOnlyAFileOfSavefiles) {
     ASSERT_EQ(dispatch(1), 1);
     EXPECT_EQ(canvas.getBoxNames(), (std::vector<std::string>{"shown"}));
     EXPECT_EQ(sessionPath, "savefiles/show.xml");
+    // A file in a subfolder of savefiles/ loads too.
+    oscsend({"/loadsub/inner.xml"});
+    ASSERT_EQ(dispatch(1), 1);
+    EXPECT_EQ(sessionPath, "savefiles/sub/inner.xml");
 }
 
 TEST_F(OscBridge, TheBroadcastReachesAnOutsidePeer) {

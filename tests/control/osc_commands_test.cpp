@@ -2,13 +2,17 @@
 // each command does to the canvas.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "shaders/RKbox_shader.h"
 #include "composition/RKbox_preset.h"
+#include "composition/BoxBudget.h"
 #include "control/osc/OscAddress.h"
+#include "control/osc/OscBoxRate.h"
 #include "editor/RKcontroller.h"
 #include "graph/GraphClock.h"
 #include "graph/RKbox.h"
@@ -16,7 +20,9 @@
 #include "graph/rk_constants.h"
 #include "platform/files.h"
 #include "support/gl_context.h"
+#include "support/log_capture.h"
 #include "support/render_size.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -34,7 +40,7 @@ TEST(OscAddress, SplitsIntoBoxPartAndLastPart) {
     }
 }
 
-TEST(OscAddress, OnlyAPlainFileNameAfterLoadIsLoaded) {
+TEST(OscAddress, OnlyAFileInsideSavefilesIsLoaded) {
     struct Case {
         std::string address;
         std::optional<std::string> path;
@@ -43,7 +49,9 @@ TEST(OscAddress, OnlyAPlainFileNameAfterLoadIsLoaded) {
                           Case{"/load..x.xml", "savefiles/..x.xml"}, Case{"/load", std::nullopt},
                           Case{"/loa", std::nullopt}, Case{"/load..", std::nullopt}, Case{"/load.", std::nullopt},
                           Case{"/load../settings.xml", std::nullopt}, Case{"/load/etc/passwd", std::nullopt},
-                          Case{"/loadsub/show.xml", std::nullopt}, Case{"/loadC:\\show.xml", std::nullopt},
+                          Case{"/loadsub/show.xml", "savefiles/sub/show.xml"},
+                          Case{"/loadsub/../show.xml", std::nullopt}, Case{"/loadsub/./show.xml", std::nullopt},
+                          Case{"/loadC:\\show.xml", std::nullopt},
                           Case{"/loadx\\..\\y.xml", std::nullopt}, Case{"/Blur1/loadlevel", std::nullopt},
                           Case{"load/show.xml", std::nullopt}, Case{std::string("/loada\0b", 8), std::nullopt}}) {
         EXPECT_EQ(oscLoadPath(c.address), c.path) << c.address;
@@ -294,6 +302,57 @@ TEST_F(OscCommands, AddMirrorAddsAShaderBoxAtTheMouse) {
     EXPECT_EQ(mirror->getStatus(), ShaderStatus::ok);
     EXPECT_EQ(mirror->getInletCount(), 1);
     EXPECT_EQ(activeIndex, 0) << "the active render stays";
+}
+
+// Boxes added over OSC: a burst passes, then one every half second; a long
+// quiet time refills only the burst.
+TEST(OscBoxRate, PassesABurstThenOneAddEveryHalfSecond) {
+    OscBoxRate rate;
+    struct Step {
+        uint64_t ms;
+        bool allowed;
+    };
+    const Step steps[] = {{1000, true}, {1000, true}, {1000, true}, {1000, true}, {1000, false}, {1499, false},
+                          {1500, true}, {1500, false}, {2000, true}, {60000, true}, {60000, true},
+                          {60000, true}, {60000, true}, {60000, false}};
+    for (size_t i = 0; i < std::size(steps); ++i) EXPECT_EQ(rate.allow(steps[i].ms), steps[i].allowed) << i;
+    // Refusals are summed up for the log at most once a second.
+    EXPECT_EQ(rate.takeRefusalsToLog(60000), 4);
+    EXPECT_FALSE(rate.allow(60100));
+    EXPECT_EQ(rate.takeRefusalsToLog(60100), 0) << "within the second";
+    EXPECT_EQ(rate.takeRefusalsToLog(61000), 1);
+    EXPECT_EQ(rate.takeRefusalsToLog(62000), 0) << "nothing refused since";
+}
+
+TEST_F(OscCommands, AFloodOfAddsIsRateLimitedAndLogged) {
+    morvane::test::LogCapture log;
+    for (int i = 0; i < 50; ++i) canvas.handleOscCommand("/addmirrorsquad", 0.0f);
+    EXPECT_EQ(canvas.boxes.size(), size_t(OscBoxRate::kBurst));
+    EXPECT_TRUE(log.has(OF_LOG_WARNING, "osc"));
+    canvas.clear();
+}
+
+TEST_F(OscCommands, AddsStopAtTheGraphBoxLimit) {
+    addBoxes(int(kMaxGraphBoxes));
+    morvane::test::LogCapture log;
+    canvas.handleOscCommand("/addmirrorsquad", 0.0f);
+    EXPECT_EQ(canvas.boxes.size(), size_t(kMaxGraphBoxes));
+    ASSERT_TRUE(log.has(OF_LOG_ERROR, "RKboxgroup"));
+    canvas.clear();
+}
+
+// A subfolder of savefiles/ may be loaded, but not one that a link takes
+// outside it.
+TEST(OscAddress, ALoadThroughALinkOutOfSavefilesIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path data = morvane::test::makeScratchDir("osc-load-link");
+    const fs::path outside = morvane::test::makeScratchDir("osc-load-outside");
+    fs::create_directories(data / "savefiles" / "shows");
+    fs::create_symlink(outside, data / "savefiles" / "away");
+    ofSetDataPathRoot(data.string());
+    EXPECT_EQ(oscLoadPath("/loadshows/a.xml"), "savefiles/shows/a.xml");
+    EXPECT_EQ(oscLoadPath("/loadaway/a.xml"), std::nullopt);
+    ofSetDataPathRoot("");
 }
 
 }  // namespace

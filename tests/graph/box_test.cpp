@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/RKbox.h"
+#include "graph/TextFit.h"
 #include "platform/font.h"
 #include "platform/time.h"
 
@@ -255,6 +256,44 @@ TEST(BoxTitle, LongNamesAreShortenedWithAnEllipsis) {
     const std::string accented = RKbox::fitTitle(font, "ñññññññññññññññ", space);
     const std::string accentedKept = accented.substr(0, accented.size() - 3);
     EXPECT_EQ(accentedKept.size() % 2, 0u);
+}
+
+// Fitting a text costs about log2(characters) measurements, whatever its
+// length, and gives the same cut as shortening one character at a time.
+TEST(TextFit, FewMeasurementsAndTheLongestStartThatFits) {
+    int calls = 0;
+    // One pixel per byte, as a monospace font of ASCII would measure.
+    const TextMeasure measure = [&calls](const std::string& t) {
+        ++calls;
+        return float(t.size());
+    };
+    const std::string huge(1 << 20, 'n');
+    const FittedText fitted = fitTextToWidth(huge, 40.0f, "...", measure);
+    EXPECT_EQ(fitted.text, std::string(37, 'n') + "...");
+    EXPECT_TRUE(fitted.cut);
+    EXPECT_LE(calls, 24) << "one measurement per halving";
+
+    struct Case {
+        const char* name;
+        std::string text;
+        float width;
+        const char* suffix;
+        bool keepOne;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"fits whole", "abc", 3.0f, "...", false, "abc"},
+        {"cut", "abcdef", 5.0f, "..", false, "abc.."},
+        {"nothing fits", "abcdef", 1.0f, "...", false, "..."},
+        {"one character kept", "abcdef", 1.0f, "..", true, "a.."},
+        {"no suffix", "abcdef", 4.0f, "", false, "abcd"},
+        // "é" is two bytes: a cut never splits it.
+        {"whole characters", "aéé", 4.0f, "", false, "aé"},
+        {"whole characters, one byte short", "aéé", 2.0f, "", false, "a"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fitTextToWidth(c.text, c.width, c.suffix, measure, c.keepOne).text, c.expected) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The NDI and Spout receiver boxes against senders this test writes itself in
-// the documented shared-memory layout (header, sequence, pixels), as any other
+// the documented shared-memory layout (a locked object: header, sequence, pixels), as any other
 // program would: the picture read back through the box, the sender choice, the
 // placement rules, a sender that goes away, comes back or changes its size,
 // and headers that lie about the object. Sender names carry the process id, so
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -72,8 +73,10 @@ public:
         pixelBytes_ = size_t(w) * h * 4;
         const int fd = shm_open(object().c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(ftruncate(fd, off_t(64 + pixelBytes_)), 0);
         fd_ = fd;
+        // A live sender holds its object's lock; receivers list only those.
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        ASSERT_EQ(ftruncate(fd, off_t(64 + pixelBytes_)), 0);
         publish(left, right);
     }
     void start(uint32_t w, uint32_t h, const ofColor& c) { start(w, h, c, c); }

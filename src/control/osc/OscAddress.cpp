@@ -1,5 +1,9 @@
 #include "control/osc/OscAddress.h"
 
+#include <filesystem>
+
+#include "platform/files.h"
+
 namespace {
 
 constexpr const char* kLoadPrefix = "/load";
@@ -20,8 +24,20 @@ std::optional<std::string> oscLoadPath(const std::string& address) {
     const std::string prefix = kLoadPrefix;
     if (address.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
     const std::string name = address.substr(prefix.size());
-    if (name.empty() || name == "." || name == "..") return std::nullopt;
-    // One plain file name: no folder step of either kind, no drive, no NUL.
-    if (name.find_first_of(std::string("/\\:\0", 4)) != std::string::npos) return std::nullopt;
+    // No absolute path, no drive, no other separator, no NUL.
+    if (name.empty() || name.front() == '/') return std::nullopt;
+    if (name.find_first_of(std::string("\\:\0", 3)) != std::string::npos) return std::nullopt;
+    // Subfolders are fine; "." and ".." steps are not, whatever they lead to.
+    for (const auto& step : std::filesystem::path(name)) {
+        if (step == "." || step == "..") return std::nullopt;
+    }
+    // Resolved (links followed), the file must still lie inside the folder.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(ofToDataPath(kCompositionFolder), ec);
+    if (ec) return std::nullopt;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(folder / name, ec);
+    if (ec) return std::nullopt;
+    const std::filesystem::path inside = target.lexically_relative(folder);
+    if (inside.empty() || *inside.begin() == ".." || *inside.begin() == ".") return std::nullopt;
     return std::string(kCompositionFolder) + name;
 }

@@ -15,6 +15,8 @@ OscAddressParts splitOscAddress(const std::string& address);
 
 // The composition an address asks to load: "/load" followed by a file name
 // gives "savefiles/" + the name. Only that address form loads, and the name
-// must stay a plain file of the savefiles folder: empty names, absolute paths,
-// drive names, folder separators, "." and ".." are refused (nullopt).
+// must stay inside the savefiles folder: it may name a file in a subfolder,
+// but empty names, absolute paths, drive names, backslashes, "." and ".."
+// steps, and names that lead outside once links are resolved are refused
+// (nullopt).
 std::optional<std::string> oscLoadPath(const std::string& address);

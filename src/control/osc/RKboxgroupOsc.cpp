@@ -9,6 +9,8 @@
 #include "editor/RKcontroller.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
+#include "platform/log.h"
+#include "platform/time.h"
 #include "platform/utils.h"
 
 namespace {
@@ -59,7 +61,13 @@ void RKboxgroup::handleOscCommand(const std::string& address, float x) {
         for (RKbox* box : boxes)
             if (box) box->setOnoff(true);
     } else if (address == "/addmirrorsquad") {
-        addBoxAtMouse(kMirrorShader);
+        const uint64_t now = ofGetElapsedTimeMillis();
+        if (oscBoxRate.allow(now)) addBoxAtMouse(kMirrorShader);
+        if (const int64_t refused = oscBoxRate.takeRefusalsToLog(now)) {
+            ofLogWarning("osc") << "refused " << refused << " \"/addmirrorsquad\" box(es): OSC adds at most "
+                                << OscBoxRate::kBurst << " boxes at once and then one every "
+                                << OscBoxRate::kMillisPerBox << " ms";
+        }
     } else if (address == "/setdurationgalleryms") {
         setGalleryDurationMs(x);
     }

@@ -31,13 +31,8 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-bool readText(const std::string& path, std::string& out) {
-    std::ifstream file(ofToDataPath(path, true), std::ios::binary);
-    if (!file) return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    out = text.str();
-    return true;
+bool readText(const std::string& path, std::string& out, std::string& error) {
+    return ofReadFile(path, kMaxShaderFileBytes, out, &error, nullptr);
 }
 
 // Makes a program current for setting its uniforms and restores the previous one.
@@ -100,10 +95,11 @@ bool ofShader::load(const std::string& vertPath, const std::string& fragPath, co
 }
 
 bool ofShader::setupShaderFromFile(GLenum type, const std::string& path) {
-    std::string source;
-    if (!readText(path, source)) {
+    std::string source, why;
+    if (!readText(path, source, why)) {
         stageFailed_ = true;
-        return fail(std::string("cannot read ") + stageName(type) + " shader file " + ofToDataPath(path, true));
+        return fail(std::string("cannot read ") + stageName(type) + " shader file " + ofToDataPath(path, true) + ": " +
+                    why);
     }
     return setupShaderFromSource(type, source);
 }

@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -29,9 +33,60 @@ std::vector<uint8_t> gradient(int w, int h, uint8_t tag) {
     return px;
 }
 
-std::string uniqueName(const std::string& base) { return base + "-" + std::to_string(getpid()); }
+// Every object a test here makes carries this token of the test process, so
+// that runs in parallel never meet and the fixture finds all of them.
+const std::string& processToken() {
+    static const std::string token = "sft" + std::to_string(getpid()) + "-";
+    return token;
+}
 
-TEST(SharedFrame, ObjectNamesAreSanitisedAndCut) {
+std::string uniqueName(const std::string& base) { return processToken() + base; }
+
+// Removes every object of /dev/shm whose name holds one of the tokens.
+void removeObjectsNaming(const std::vector<std::string>& tokens) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/dev/shm", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const std::string& token : tokens) {
+            if (name.find(token) == std::string::npos) continue;
+            shm_unlink(("/" + name).c_str());
+            break;
+        }
+    }
+}
+
+// Leaves /dev/shm as it found it, even after a failed assertion: processes a
+// test forked are stopped, and the objects of this process, and the claims of
+// those processes, are removed.
+class SharedFrame : public ::testing::Test {
+protected:
+    void TearDown() override {
+        std::vector<std::string> tokens{processToken(), claimToken(getpid())};
+        for (pid_t pid : forked_) {
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            tokens.push_back(claimToken(pid));
+        }
+        removeObjectsNaming(tokens);
+    }
+
+    // Forks, remembering the child for TearDown.
+    pid_t forkChild() {
+        const pid_t pid = fork();
+        if (pid > 0) forked_.push_back(pid);
+        return pid;
+    }
+
+private:
+    // The start of the hidden names a process claims objects under.
+    static std::string claimToken(pid_t pid) { return ".morvane-claim-" + std::to_string(pid) + "-"; }
+
+    std::vector<pid_t> forked_;
+};
+
+TEST_F(SharedFrame, ObjectNamesAreSanitisedAndCut) {
     const struct {
         const char* kind;
         std::string sender;
@@ -48,7 +103,7 @@ TEST(SharedFrame, ObjectNamesAreSanitisedAndCut) {
     }
 }
 
-TEST(SharedFrame, ReaderSeesTheLayoutAndFramesOfTheWriter) {
+TEST_F(SharedFrame, ReaderSeesTheLayoutAndFramesOfTheWriter) {
     const std::string sender = uniqueName("roundtrip");
     ofSharedFrameWriter writer;
     ASSERT_TRUE(writer.open("ndi", sender, 8, 4)) << writer.lastError();
@@ -119,7 +174,7 @@ void writeRawObject(const std::string& name, uint32_t w, uint32_t h, size_t real
     close(fd);
 }
 
-TEST(SharedFrame, ReaderRefusesHeadersThatDisagreeWithTheObject) {
+TEST_F(SharedFrame, ReaderRefusesHeadersThatDisagreeWithTheObject) {
     const std::string name = ofSharedFrame::objectName("spout", uniqueName("broken"));
     const struct {
         const char* label;
@@ -147,7 +202,7 @@ TEST(SharedFrame, ReaderRefusesHeadersThatDisagreeWithTheObject) {
 
 // A foreign writer that keeps shrinking and growing its object while the
 // reader copies must never fault the reader (it used to die with SIGBUS).
-TEST(SharedFrame, ObjectShrinkingDuringTheCopyCannotFaultTheReader) {
+TEST_F(SharedFrame, ObjectShrinkingDuringTheCopyCannotFaultTheReader) {
     const std::string name = ofSharedFrame::objectName("ndi", uniqueName("shrinking"));
     const uint32_t w = 512, h = 512;
     const size_t full = 64 + size_t(w) * h * 4;
@@ -178,7 +233,7 @@ TEST(SharedFrame, ObjectShrinkingDuringTheCopyCannotFaultTheReader) {
 
 // A writer publishing as fast as it can, with a little work between frames as
 // a real sender has. The reader gets whole frames, never torn ones.
-TEST(SharedFrame, ReaderKeepsUpWithAnUnpacedWriter) {
+TEST_F(SharedFrame, ReaderKeepsUpWithAnUnpacedWriter) {
     const std::string sender = uniqueName("unpaced");
     const int w = 256, h = 256;
     ofSharedFrameWriter writer;
@@ -212,7 +267,7 @@ TEST(SharedFrame, ReaderKeepsUpWithAnUnpacedWriter) {
     EXPECT_EQ(torn, 0);
 }
 
-TEST(SharedFrame, SendersOfOneNameKeepTheirOwnObjects) {
+TEST_F(SharedFrame, SendersOfOneNameKeepTheirOwnObjects) {
     const std::string sender = uniqueName("Twin");
     ofSharedFrameWriter first;
     ASSERT_TRUE(first.open("spout", sender, 4, 4)) << first.lastError();
@@ -258,11 +313,117 @@ TEST(SharedFrame, SendersOfOneNameKeepTheirOwnObjects) {
     EXPECT_EQ(revived.getSenderName(), staleSender);
 }
 
-TEST(SharedFrame, WriterRejectsInvalidSizes) {
+TEST_F(SharedFrame, WriterRejectsInvalidSizes) {
     ofSharedFrameWriter writer;
     EXPECT_FALSE(writer.open("ndi", uniqueName("bad"), 0, 10));
     EXPECT_FALSE(writer.lastError().empty());
     EXPECT_FALSE(writer.open("ndi", uniqueName("bad"), 10, -1));
+}
+
+// Many processes claiming one name at the same moment each end up with a name
+// of their own: none can remove another's object between its creation and its
+// lock.
+TEST_F(SharedFrame, SimultaneousClaimsOfOneNameNeverShareOrLoseAnObject) {
+    constexpr int kProcesses = 12;
+    constexpr int kRounds = 15;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string sender = uniqueName("Race" + std::to_string(round));
+        int pipes[kProcesses][2];
+        std::vector<pid_t> children;
+        int go[2], end[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(end), 0);
+        for (int p = 0; p < kProcesses; ++p) {
+            ASSERT_EQ(pipe(pipes[p]), 0);
+            const pid_t pid = forkChild();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                char c;
+                close(go[1]);
+                close(end[1]);
+                (void)!read(go[0], &c, 1);  // all start together
+                ofSharedFrameWriter writer;
+                const bool opened = writer.open("ndi", sender, 4, 4);
+                const std::string answer = opened ? writer.getSenderName() : "failed";
+                (void)!write(pipes[p][1], answer.data(), answer.size());
+                close(pipes[p][1]);
+                // Every sender lives until all have claimed; then each object
+                // must still be under its name.
+                (void)!read(end[0], &c, 1);
+                struct stat named {};
+                const bool there = opened && ::stat(("/dev/shm" + writer.getObjectName()).c_str(), &named) == 0;
+                writer.close();
+                _exit(there ? 0 : 1);
+            }
+            close(pipes[p][1]);
+            children.push_back(pid);
+        }
+        close(go[0]);
+        close(end[0]);
+        close(go[1]);  // EOF releases every child at once
+        std::vector<std::string> names;
+        for (int p = 0; p < kProcesses; ++p) {
+            char buffer[256];
+            const ssize_t n = read(pipes[p][0], buffer, sizeof buffer);
+            close(pipes[p][0]);
+            names.emplace_back(buffer, size_t(std::max<ssize_t>(n, 0)));
+        }
+        close(end[1]);
+        int lost = 0;
+        for (pid_t pid : children) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++lost;
+        }
+        EXPECT_EQ(lost, 0) << "round " << round;
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(std::count(names.begin(), names.end(), "failed"), 0) << "round " << round;
+        EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "round " << round;
+    }
+}
+
+// The list of senders leaves out objects nobody holds (a killed sender's);
+// an object removed from /dev/shm under a running sender is published again.
+TEST_F(SharedFrame, ListsLiveSendersOnlyAndRepublishesARemovedObject) {
+    const std::string dead = uniqueName("Dead");
+    writeRawObject(ofSharedFrame::objectName("ndi", dead), 4, 4, 64 + 64, 2);
+    const std::string live = uniqueName("Live");
+    ofSharedFrameWriter writer;
+    ASSERT_TRUE(writer.open("ndi", live, 4, 4));
+    const auto names = ofSharedFrame::listSenderNames("ndi");
+    EXPECT_NE(std::find(names.begin(), names.end(), live), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), dead), names.end());
+    shm_unlink(ofSharedFrame::objectName("ndi", dead).c_str());
+
+    const auto frame = gradient(4, 4, 5);
+    ASSERT_TRUE(writer.publish(frame.data(), 4, 4));
+    ASSERT_EQ(shm_unlink(writer.getObjectName().c_str()), 0);
+    ofSharedFrameReader reader;
+    reader.setObjectName(writer.getObjectName());
+    ofPixels px;
+    EXPECT_FALSE(reader.read(px));
+    for (int i = 0; i < ofSharedFrameWriter::kFramesBetweenChecks; ++i) writer.publish(frame.data(), 4, 4);
+    ASSERT_TRUE(reader.read(px)) << "published again";
+    EXPECT_EQ(px.getColor(1, 1).b, 5);
+}
+
+// A resize and a close remove only the writer's own object: one that another
+// process put under the name since is left alone.
+TEST_F(SharedFrame, RemovalsCheckTheObjectIsStillTheWritersOwn) {
+    const std::string sender = uniqueName("Owner");
+    ofSharedFrameWriter writer;
+    ASSERT_TRUE(writer.open("spout", sender, 4, 4));
+    // Someone replaces the object under the name behind the writer's back.
+    ASSERT_EQ(shm_unlink(writer.getObjectName().c_str()), 0);
+    writeRawObject(writer.getObjectName(), 4, 4, 64 + 64, 2);
+    struct stat before {};
+    ASSERT_EQ(::stat(("/dev/shm" + writer.getObjectName()).c_str(), &before), 0);
+    writer.close();
+    struct stat after {};
+    ASSERT_EQ(::stat(("/dev/shm" + ofSharedFrame::objectName("spout", sender)).c_str(), &after), 0)
+        << "the other object survives the close";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    shm_unlink(ofSharedFrame::objectName("spout", sender).c_str());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -188,6 +189,53 @@ TEST_F(Files, FailedAtomicWriteInAReadOnlyFolder) {
     fs::permissions(root / "locked", fs::perms::owner_all);
     EXPECT_EQ(readText(root / "locked/file.txt"), "old");
     EXPECT_TRUE(leftovers(root / "locked").empty());
+}
+
+// Whatever a path names, reading it whole ends at once: a FIFO (nobody writes
+// to it, so open() would wait forever), a device without end, a link to one,
+// a folder and a file over the limit are refused with a log line; a regular
+// file within the limit, also through a link, is read.
+TEST_F(Files, ReadsOnlyRegularFilesWithinTheLimit) {
+    writeText(root / "small.frag", "void main(){}");
+    writeText(root / "big.frag", std::string(2048, 'x'));
+    ASSERT_EQ(::mkfifo((root / "pipe.frag").c_str(), 0600), 0);
+    fs::create_directory(root / "folder.frag");
+    fs::create_symlink("/dev/zero", root / "zero.frag");
+    fs::create_symlink(root / "small.frag", root / "link.frag");
+    struct Case {
+        const char* name;
+        std::string path;
+        bool read;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"regular file", "small.frag", true, ""},
+        {"link to a regular file", "link.frag", true, ""},
+        {"over the limit", "big.frag", false, "more than the 1024"},
+        {"FIFO", "pipe.frag", false, "not a regular file"},
+        {"link to a device", "zero.frag", false, "not a regular file"},
+        {"device, path leaving the data folder", "../../../../../../../../../../dev/.frag/../zero", false,
+         "not a regular file"},
+        {"folder", "folder.frag", false, "folder"},
+        {"missing", "none.frag", false, "No such file"},
+    };
+    for (const Case& c : cases) {
+        morvane::test::LogCapture log;
+        std::string text = "untouched", error;
+        EXPECT_EQ(ofReadFile(c.path, 1024, text, &error), c.read) << c.name;
+        if (c.read) {
+            EXPECT_EQ(text, "void main(){}") << c.name;
+            EXPECT_FALSE(log.has(OF_LOG_ERROR, "ofReadFile")) << c.name;
+        } else {
+            EXPECT_EQ(text, "untouched") << c.name;
+            EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
+            EXPECT_TRUE(log.has(OF_LOG_ERROR, "ofReadFile")) << c.name;
+        }
+    }
+    // The buffer reader and the XML reader go through the same checks.
+    morvane::test::LogCapture log;
+    EXPECT_TRUE(ofBufferFromFile("pipe.frag").empty());
+    EXPECT_TRUE(ofBufferFromFile("zero.frag").empty());
 }
 
 TEST_F(Files, Buffers) {

@@ -118,6 +118,11 @@ TEST(Osc, PortInUseAndBadPortsAreReportedNotThrown) {
     ofxOscReceiver second;
     EXPECT_FALSE(second.setup("0.0.0.0", port));
     EXPECT_FALSE(second.isListening());
+    // The port asked for and why it could not be opened stay known, for the
+    // SETTINGS screen to show and the settings file to keep.
+    EXPECT_EQ(second.getPort(), port);
+    EXPECT_NE(second.getLastError().find("in use"), std::string::npos) << second.getLastError();
+    EXPECT_TRUE(first.getLastError().empty());
     EXPECT_FALSE(second.setup("0.0.0.0", 0));
     ofxOscSender sender;
     EXPECT_FALSE(sender.setup("localhost", 0));

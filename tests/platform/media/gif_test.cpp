@@ -352,4 +352,37 @@ TEST(GifFrames, LoadsOnWorkerThreads) {
     }
 }
 
+// The decoded frames of every GIF held share one budget: a GIF that fits alone
+// is refused while others hold the rest, and loads once they let go; frames
+// taken out of the loader keep their share until they are dropped.
+TEST(GifFrames, AllDecodedGifsShareOneMemoryBudget) {
+    const fs::path dir = morvane::test::makeScratchDir("gif-budget");
+    // 500 x 500 canvas, 4 frames: 4 MB of decoded frames each.
+    writeFile(dir / "a.gif", tinyFramesGif(500, 500, 4));
+    const uint64_t saved = ofGetGifMemoryBudget();
+    ofSetGifMemoryBudget(6'000'000);
+    const uint64_t base = ofGifMemoryInUse();
+
+    ofGifFrames first, second;
+    ASSERT_TRUE(first.load((dir / "a.gif").string()));
+    EXPECT_EQ(ofGifMemoryInUse() - base, 4'000'000u);
+    {
+        LogCapture log;
+        EXPECT_FALSE(second.load((dir / "a.gif").string()));
+        EXPECT_NE(second.getError().find("all GIFs together"), std::string::npos) << second.getError();
+        EXPECT_TRUE(log.has(OF_LOG_ERROR, "ofGifFrames"));
+    }
+    ofGifMemoryReservation kept;
+    std::vector<ofGifFrame> frames = first.takeFrames(kept);
+    EXPECT_EQ(frames.size(), 4u);
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(kept.bytes(), 4'000'000u) << "the share travels with the frames";
+    EXPECT_FALSE(second.load((dir / "a.gif").string()));
+    kept.release();
+    EXPECT_TRUE(second.load((dir / "a.gif").string()));
+    second.clear();
+    EXPECT_EQ(ofGifMemoryInUse(), base);
+    ofSetGifMemoryBudget(saved);
+}
+
 }  // namespace

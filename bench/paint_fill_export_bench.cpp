@@ -1,0 +1,125 @@
+// The fill bucket and the GIF writer against their nearest plain work (a
+// timed run, 1920 x 1080):
+//   - a bucket fill of an empty cel (render the cel, read it back, flood,
+//     trace, commit, each fill then undone) against one read-back of that cel;
+//     target: at most 3;
+//   - a bucket fill inside a ring drawn on the cel, the same way;
+//   - one GIF frame (quantised and written through the streaming writer)
+//     against one PNG frame of the same picture.
+// Samples alternate between the two sides of each pair, so a busy machine
+// slows both alike; the medians are printed side by side with their ratio.
+//
+// Run: xvfb-run -a build/bench/paint_fill_export_bench
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "graph/rk_constants.h"
+#include "paint/RKbox_paint.h"
+#include "platform/gl/gl.h"
+#include "platform/image.h"
+#include "platform/image_gif.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using morvane::bench::median;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kSamples = 15;
+
+template <class F>
+double timed(F&& f) {
+    const Clock::time_point start = Clock::now();
+    f();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void report(const char* name, const std::vector<double>& a, const char* aName, const std::vector<double>& b,
+            const char* bName) {
+    const double ma = median(a), mb = median(b);
+    std::printf("%-34s %-10s %8.2f ms   %-10s %8.2f ms   ratio %.2f\n", name, aName, ma, bName, mb, ma / mb);
+}
+
+RKPaintStroke ring() {
+    RKPaintStroke s;
+    s.color = ofFloatColor(0.1f, 0.2f, 0.9f, 1.0f);
+    s.size = 0.006f;
+    for (int i = 0; i <= 240; ++i) {
+        const float t = float(i) / 240.0f * 6.2831853f;
+        s.points.push_back({0.5f + 0.3f * std::cos(t) * 9.0f / 16.0f, 0.5f + 0.3f * std::sin(t), 1.0f});
+    }
+    return s;
+}
+
+void fillAgainstReadback(RKbox_paint& paint, const char* name, float x, float y) {
+    std::vector<double> fill, readback;
+    ofPixels pixels;
+    for (int i = 0; i < kSamples; ++i) {
+        fill.push_back(timed([&] {
+            if (!paint.fillRegion(x, y, 0.1f, ofFloatColor(1, 0, 0, 1))) std::fprintf(stderr, "fill failed\n");
+        }));
+        paint.undo();
+        readback.push_back(timed([&] { paint.fillScratchFbo.readToPixels(pixels); }));
+    }
+    report(name, fill, "fill", readback, "read-back");
+}
+
+}  // namespace
+
+int main() {
+    auto window = morvane::bench::openBenchWindow("morvane-paint-fill-bench");
+    if (!window) return 1;
+    setRenderWidth(kWidth);
+    setRenderHeight(kHeight);
+
+    RKbox_paint paint;
+    paint.setup("paint", "PAINT");
+    paint.setOnoff(true);
+    paint.document.canvasWidth = kWidth;
+    paint.document.canvasHeight = kHeight;
+
+    // Warm-up: allocates the scratch framebuffers and the fill buffers.
+    paint.fillRegion(0.5f, 0.5f, 0.1f, ofFloatColor(1, 0, 0, 1));
+    paint.undo();
+    fillAgainstReadback(paint, "bucket fill, empty cel", 0.5f, 0.5f);
+    paint.addStroke(ring());
+    fillAgainstReadback(paint, "bucket fill, inside a ring", 0.5f, 0.5f);
+
+    // One frame of the picture: a GIF page against a PNG file.
+    paint.fillRegion(0.02f, 0.02f, 0.1f, ofFloatColor(0.9f, 0.6f, 0.1f, 0.8f));
+    ofPixels frame;
+    if (!paint.renderFrameToPixels(0, frame, 1.0f)) {
+        std::fprintf(stderr, "render failed\n");
+        return 1;
+    }
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    const std::string gifPath = dir + "/morvane-bench-frame.gif";
+    const std::string pngPath = dir + "/morvane-bench-frame.png";
+    std::vector<double> gif, png;
+    for (int i = 0; i < kSamples; ++i) {
+        gif.push_back(timed([&] {
+            bool sent = false;
+            ofSaveGifStream(gifPath, [&](ofGifFrame& f) {
+                if (sent) return ofGifStreamStep::End;
+                sent = true;
+                f.pixels = frame;
+                f.delayMs = 83;
+                return ofGifStreamStep::Frame;
+            });
+        }));
+        png.push_back(timed([&] { ofSaveImage(frame, pngPath); }));
+    }
+    report("one 1920 x 1080 frame written", gif, "GIF", png, "PNG");
+    std::filesystem::remove(gifPath);
+    std::filesystem::remove(pngPath);
+    paint.clear();
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include "composition/BoxBudget.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "composition/CompositionXml.h"
+#include "composition/PresetXml.h"
+#include "composition/RKbox_preset.h"
+#include "platform/files.h"
+#include "platform/xml.h"
+
+namespace {
+
+class BoxCounter {
+public:
+    explicit BoxCounter(int64_t stopAbove) : stopAbove_(stopAbove) {}
+
+    // `withContent`: whether the reader of this document replaces a group's
+    // boxes by the nested graph its element carries.
+    int64_t document(const ofXml& doc, bool withContent) {
+        for (const ofXml& element : doc.getChildren("box")) {
+            boxElement(element, withContent);
+            if (count_ > stopAbove_) break;
+        }
+        return count_;
+    }
+
+    void directory(const std::string& dir) {
+        const std::optional<BoxKind> kind = storedBoxKind(dir);
+        if (!kind) return;
+        ++count_;
+        if (*kind == BoxKind::preset && count_ <= stopAbove_) presetFile(dir);
+    }
+
+    int64_t count() const { return count_; }
+
+private:
+    // A box element: its box, its preset file's boxes and, for a group that
+    // carries its nested graph (the clipboard's form), the boxes of that graph
+    // too (the file's boxes are made first and then replaced).
+    void boxElement(const ofXml& element, bool withContent) {
+        const std::string dir = element.getChild("directory").getValue();
+        directory(dir);
+        if (!withContent || count_ > stopAbove_ || storedBoxKind(dir) != BoxKind::preset) return;
+        const ofXml content = element.getChild(kGroupContentElement);
+        if (!content || contentDepth_ >= kMaxGroupContentNesting) return;
+        ++contentDepth_;
+        document(content, true);
+        --contentDepth_;
+    }
+
+    // A preset file's document, read once.
+    const ofXml& documentOf(const std::string& file, const std::string& dir) {
+        auto found = files_.find(file);
+        if (found != files_.end()) return found->second;
+        ofXml& doc = files_[file];
+        if (!doc.load(dir)) doc = ofXml();
+        return doc;
+    }
+
+    void presetFile(const std::string& dir) {
+        if (dir.empty()) return;
+        const std::string file = presetFilePath(dir);
+        // The same rules as the preset box's own reading: a missing file, a
+        // file already being read further out and a level past the nesting
+        // limit all leave the preset empty.
+        if (!ofFile::doesFileExist(file)) return;
+        if (std::find(stack_.begin(), stack_.end(), file) != stack_.end()) return;
+        if (int32_t(stack_.size()) >= kMaxPresetNesting) return;
+        stack_.push_back(file);
+        // A handle on the same document: reading nested files may grow the
+        // table and move its entries.
+        const ofXml doc = documentOf(file, dir);
+        document(doc, true);
+        stack_.pop_back();
+    }
+
+    int64_t stopAbove_;
+    int64_t count_ = 0;
+    int32_t contentDepth_ = 0;
+    std::vector<std::string> stack_;
+    std::unordered_map<std::string, ofXml> files_;
+};
+
+}  // namespace
+
+int64_t countBoxesToCreate(const ofXml& document, int64_t stopAbove, bool readsGroupContent) {
+    return BoxCounter(stopAbove).document(document, readsGroupContent);
+}
+
+int64_t countBoxesForDirectory(const std::string& directory, int64_t stopAbove) {
+    // A directory of no kind the reader knows still makes the one box the
+    // factory picks for it.
+    if (!storedBoxKind(directory)) return 1;
+    BoxCounter counter(stopAbove);
+    counter.directory(directory);
+    return counter.count();
+}
+
+int64_t countTreeBoxes(const std::vector<RKbox*>& boxes) {
+    int64_t count = 0;
+    for (RKbox* box : boxes) {
+        if (box == nullptr) continue;
+        ++count;
+        if (auto* preset = dynamic_cast<RKbox_preset*>(box)) count += countTreeBoxes(preset->children);
+    }
+    return count;
+}
+
+std::string boxLimitRefusal(const std::string& what, int64_t present, int64_t wouldCreate) {
+    std::string text = what + " would create ";
+    text += wouldCreate > kMaxGraphBoxes ? "more than " + std::to_string(kMaxGraphBoxes)
+                                         : std::to_string(wouldCreate);
+    text += " boxes";
+    if (present > 0) text += " next to the " + std::to_string(present) + " the graph holds";
+    text += "; a graph holds at most " + std::to_string(kMaxGraphBoxes) + " boxes, so nothing was changed";
+    return text;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// How many boxes the whole graph may hold, and how many a load would create.
+//
+// Every box owns a framebuffer at the render size, so a graph without a bound
+// lets a few bytes of input (a preset file naming two presets that each name
+// two more, a flood of OSC messages) ask for gigabytes. Loads count what they
+// would create, nested presets included, before they create anything, and are
+// refused whole when the count passes the limit.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ofXml;
+class RKbox;
+
+// The most boxes the graph holds at once, counted at every nesting level.
+inline constexpr int64_t kMaxGraphBoxes = 4096;
+
+// The boxes a document of box elements (a composition, a preset file or the
+// clipboard) would create: one per element of a known kind, and for a preset
+// element also every box its file holds, through nested presets, with the same
+// cycle and depth rules the preset box follows when it reads its file, and the
+// boxes of the nested graph a preset element of a preset file carries (as the
+// clipboard writes groups). Each preset file is read once. Counting stops as
+// soon as it passes `stopAbove`, and then answers a number above it.
+// `readsGroupContent`: the document's own preset elements bring their nested
+// graph too (the clipboard; a composition's do not).
+int64_t countBoxesToCreate(const ofXml& document, int64_t stopAbove = kMaxGraphBoxes, bool readsGroupContent = false);
+// The boxes adding one box for this directory would create: 1, plus for a
+// preset file every box it holds as countBoxesToCreate counts them.
+int64_t countBoxesForDirectory(const std::string& directory, int64_t stopAbove = kMaxGraphBoxes);
+// The boxes of a list and of every preset inside it, at every depth.
+int64_t countTreeBoxes(const std::vector<RKbox*>& boxes);
+
+// The log sentence for a refused load: what would have been created, the
+// limit, and that nothing changed.
+std::string boxLimitRefusal(const std::string& what, int64_t present, int64_t wouldCreate);

@@ -1,0 +1,172 @@
+// Paint exports: frames rendered again at the chosen size on the main thread,
+// put over the background, and handed to a PaintExportWriter that encodes and
+// writes them on its own thread.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "paint/PaintExport.h"
+#include "paint/PaintGlState.h"
+#include "paint/PaintStrokeOps.h"
+#include "paint/RKbox_paint.h"
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace {
+
+// Background under a premultiplied pixel, then straight alpha.
+void flattenOverBackground(ofPixels& pixels, const ofFloatColor& background) {
+    const float ba = std::isfinite(background.a) ? std::clamp(background.a, 0.0f, 1.0f) : 0.0f;
+    const float bc[3] = {background.r, background.g, background.b};
+    uint8_t* p = pixels.getData();
+    const size_t channels = size_t(pixels.getNumChannels());
+    const size_t count = size_t(pixels.getWidth()) * size_t(pixels.getHeight());
+    for (size_t i = 0; i < count; ++i, p += channels) {
+        const float a = float(p[3]) / 255.0f;
+        const float f = 1.0f - a;
+        const float outA = f * ba + a;
+        for (int c = 0; c < 3; ++c) {
+            const float v = outA > 0.0005f ? (ba * bc[c] * f + float(p[c]) / 255.0f) / outA : 0.0f;
+            p[c] = uint8_t(unitToByte(v));
+        }
+        p[3] = uint8_t(unitToByte(outA));
+    }
+}
+
+}  // namespace
+
+void RKbox_paint::exportFrameRange(bool rangeOnly, int& first, int& last) const {
+    const int n = int(document.frames.size());
+    const int lastIndex = std::max(n - 1, 0);
+    if (!rangeOnly || n == 0) {
+        first = 0;
+        last = lastIndex;
+        return;
+    }
+    const int total = document.tickCount();
+    const float in = std::isfinite(transport.rangein) ? std::clamp(transport.rangein, 0.0f, 1.0f) : 0.0f;
+    const float out = std::isfinite(transport.rangeout) ? std::clamp(transport.rangeout, in, 1.0f) : 1.0f;
+    first = document.frameAtTick(int(std::floor(double(total) * double(in))));
+    last = document.frameAtTick(int(std::max(std::ceil(double(total) * double(out)) - 1.0, 0.0)));
+    first = std::clamp(first, 0, lastIndex);
+    last = std::clamp(std::max(first, last), 0, lastIndex);
+}
+
+bool RKbox_paint::renderFrameToPixels(int frame, ofPixels& pixels, float multiplier) {
+    if (document.frames.empty()) return false;
+    ScopedPaintState state;
+    const float m = clampExportMultiplier(multiplier);
+    const int index = std::clamp(frame, 0, int(document.frames.size()) - 1);
+    const ofFbo* source = nullptr;
+    if (std::fabs(m - 1.0f) > 0.0005f) {
+        const int w = exportSide(document.canvasWidth, m);
+        const int h = exportSide(document.canvasHeight, m);
+        if (!paintExportSizeError(PaintExportKind::PngFrame, 1, w, h, 0).empty()) return false;
+        if (!exportFbo.isAllocated() || int(exportFbo.getWidth()) != w || int(exportFbo.getHeight()) != h) {
+            ofFboSettings s;
+            s.width = w;
+            s.height = h;
+            s.internalformat = GL_RGBA8;
+            s.numSamples = kSamples;
+            exportFbo.allocate(s);
+        }
+        if (!exportFbo.isAllocated()) return false;
+        compositeFrameLayers(exportFbo, document, index, -1, nullptr);
+        source = &exportFbo;
+    } else {
+        source = &frameComposite(index).framebuffer;
+    }
+    if (!source->isAllocated()) return false;
+    source->readToPixels(pixels);
+    if (!pixels.isAllocated() || pixels.getNumChannels() < 4) return false;
+    if (pixels.getNumChannels() != 4) pixels = pixels.convertedTo(4);
+    flattenOverBackground(pixels, document.background);
+    return true;
+}
+
+namespace {
+
+// Renders frames first..last into the writer; false at the first failure.
+bool feedFrames(RKbox_paint& box, PaintExportWriter& writer, int first, int last, float multiplier) {
+    for (int i = first; i <= last; ++i) {
+        ofPixels pixels;
+        if (!box.renderFrameToPixels(i, pixels, multiplier)) {
+            writer.abort();
+            return false;
+        }
+        const int delay = paintFrameTimeMs(box.document.frames[size_t(i)].hold, box.document.fps);
+        if (!writer.push(i, std::move(pixels), delay)) return false;
+    }
+    return true;
+}
+
+bool runExport(RKbox_paint& box, PaintExportPlan plan, int first, int last, float multiplier) {
+    const float m = clampExportMultiplier(multiplier);
+    const int w = exportSide(box.document.canvasWidth, m);
+    const int h = exportSide(box.document.canvasHeight, m);
+    plan.count = last - first + 1;
+    plan.documentFrames = int(box.document.frames.size());
+    const std::string tooLarge = paintExportSizeError(plan.kind, plan.count, w, h, plan.columns);
+    if (!tooLarge.empty()) {
+        ofLogWarning("RKbox_paint") << box.nombre << ": export refused: " << tooLarge;
+        return false;
+    }
+    PaintExportWriter writer(plan);
+    const bool fed = feedFrames(box, writer, first, last, m);
+    const bool written = writer.finish();
+    if (!fed || !written) {
+        const std::string why = writer.error();
+        ofLogWarning("RKbox_paint") << box.nombre << ": export failed"
+                                    << (why.empty() ? std::string(": a frame could not be rendered") : ": " + why);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RKbox_paint::exportPngFrame(const std::string& path, float multiplier) {
+    if (document.frames.empty() || path.empty()) return false;
+    const int frame = displayedFrameIndex();
+    PaintExportPlan plan;
+    plan.kind = PaintExportKind::PngFrame;
+    plan.path = path;
+    return runExport(*this, plan, frame, frame, multiplier);
+}
+
+bool RKbox_paint::exportPngSequence(const std::string& folder, const std::string& baseName, float multiplier,
+                                    bool rangeOnly) {
+    if (folder.empty() || document.frames.empty()) return false;
+    if (!ofDirectory::doesDirectoryExist(folder, false) && !ofDirectory::createDirectory(folder, false, true)) {
+        ofLogWarning("RKbox_paint") << nombre << ": export failed: cannot create " << folder;
+        return false;
+    }
+    int first = 0, last = 0;
+    exportFrameRange(rangeOnly, first, last);
+    PaintExportPlan plan;
+    plan.kind = PaintExportKind::PngSequence;
+    plan.path = folder;
+    plan.baseName = baseName;
+    return runExport(*this, plan, first, last, multiplier);
+}
+
+bool RKbox_paint::exportGif(const std::string& path, float multiplier, bool rangeOnly) {
+    if (document.frames.empty() || path.empty()) return false;
+    int first = 0, last = 0;
+    exportFrameRange(rangeOnly, first, last);
+    PaintExportPlan plan;
+    plan.kind = PaintExportKind::Gif;
+    plan.path = path;
+    return runExport(*this, plan, first, last, multiplier);
+}
+
+bool RKbox_paint::exportSpriteSheet(const std::string& path, float multiplier, bool rangeOnly, int columns) {
+    if (document.frames.empty() || path.empty()) return false;
+    int first = 0, last = 0;
+    exportFrameRange(rangeOnly, first, last);
+    PaintExportPlan plan;
+    plan.kind = PaintExportKind::SpriteSheet;
+    plan.path = path;
+    plan.columns = columns;
+    return runExport(*this, plan, first, last, multiplier);
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# End-to-end run of ending the real program with a signal: SIGTERM and then
+# SIGINT each end it as closing the window does, with the shutdown's saves
+# (settings.xml written whole) and exit status 0.
+#
+#   signal_e2e.sh <morvane executable> <repository data folder> <scratch folder>
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_start.sh"
+
+settings="$data/settings.xml"
+
+# Sends the signal and waits up to 20 s for the program to end; its status must be 0.
+end_with() {
+  kill "-$1" "$pid"
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2> /dev/null && fail "the program did not end on $1"
+  status=0
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" = 0 ] || fail "the program ended with status $status on $1"
+}
+
+for signal in TERM INT; do
+  # The fixture's settings.xml holds a few values only; the shutdown writes every one.
+  grep -q "<osc_port_in>" "$settings" && sed -i 's|<osc_port_in>[0-9]*</osc_port_in>||' "$settings"
+  grep -q "<osc_port_in>" "$settings" && fail "the settings still hold the port"
+  end_with "$signal"
+  grep -q "<osc_port_in>" "$settings" || fail "SIG$signal did not save the settings: $(cat "$settings")"
+  grep -q "<renderwidth>64</renderwidth>" "$settings" || fail "the render size was not kept"
+  grep -q "SIG$signal received" "$scratch/console.log" || fail "nothing said SIG$signal ended the program"
+  [ "$signal" = TERM ] && start_app
+done
+echo "PASS"
