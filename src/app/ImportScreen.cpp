@@ -82,7 +82,7 @@ void ImportScreen::draw(float, float) {
     ofApp& a = app_;
     const ShaderLibrary& lib = a.shaderLibrary;
     const ofTrueTypeFont& font = a.importFont();
-    const bool es = a.uiSpanish;
+    const bool es = a.uiLanguage != 0;
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
     const ImportLayout layout = a.importLayout();

@@ -181,6 +181,4 @@ void ofApp::loadSession(std::string path) { canvas.loadComposition(path); }
 void ofApp::windowResized(int w, int h) {
     canvas.resizeGraph(w, h);
     clampSettingsScroll();
-    helpScrollDragging = false;
-    helpLayoutWidth = -1;
 }

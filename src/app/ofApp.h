@@ -7,16 +7,18 @@
 //   ofAppFrame.cpp     update and draw, phase timings, the profile line
 //   ofAppOutputs.cpp   live outputs and monitors, the Spout and NDI senders
 //   ofAppOutputWindows.cpp  the output windows: open, close, sync, draw, events
-//   ofAppSettings.cpp  settings.xml, GL information, status rows
+//   ofAppSettings.cpp  settings.xml, AUTOTAP, OSC input
 //   ofAppKeys.cpp      keyboard routing and the global shortcuts
 //   ofAppInput.cpp     mouse, touch and dropped files
 //   ofAppScreens.cpp   screens, tab bar, overlay layers, text entry state
 //   ofAppSave.cpp      the SAVE COMPOSITION modal and the save flow
-//   ofAppStandIns.cpp  entry points of screens and outputs built later
 //   screens/ofAppSettingsScreen.cpp  the SETTINGS screen
 //   screens/ofAppAudioInSection.cpp  its AUDIO IN section and transition rows
 //   screens/ofAppLiveOutputsSection.cpp  its LIVE OUTPUTS section: layout, names, drawing
 //   screens/ofAppLiveOutputsInput.cpp    the section's clicks, list operations and detail fields
+//   screens/ofAppHelpScreen.cpp      the HELP screen
+//   screens/ofAppDiagnostics.cpp     GL information, status rows, debug report
+//   screens/ofAppDebugPanel.cpp      the DEBUG ADVANCED panel
 
 #include <array>
 #include <cstdint>
@@ -38,9 +40,12 @@
 #include "platform/frame_senders.h"
 #include "platform/of.h"
 #include "platform/osc.h"
+#include "screens/HelpLayout.h"
+#include "screens/HelpScreen.h"
 #include "screens/ScreenShell.h"
 #include "screens/SettingsLayout.h"
 #include "screens/SettingsScreen.h"
+#include "screens/StatusRows.h"
 #include "shaders/ImportList.h"
 #include "shaders/ShaderCodeEditor.h"
 #include "shaders/ShaderLibrary.h"
@@ -125,8 +130,31 @@ public:
     void saveSettings();
     // Copies the position and size of every open windowed output window into its record.
     void captureOutputWindowGeometry();
+    // ---- Diagnostics (screens/ofAppDiagnostics.cpp, screens/ofAppDebugPanel.cpp) ----
+    // Reads the four GL identification strings and logs them under "gpu".
     void printGlInfo();
+    // The SYSTEM status rows from live state; timings of boxes that no longer
+    // exist are left out.
+    std::vector<StatusRow> buildStatusRows() const;
+    // The status rows as text lines, the first row first.
     std::vector<std::string> drawProfileLines() const;
+    // The census of the root graph: framebuffers, memory, capture sources, transition.
+    DebugReport buildDebugReport() const;
+    // The DEBUG ADVANCED panel at the lower left of the NODES screen.
+    void drawSourcesMemoryPanel();
+
+    // ---- HELP screen (screens/ofAppHelpScreen.cpp) ----
+    // The page for the current window and language: rows rebuilt only when
+    // the language or the content area changed, the scrollbar every call.
+    // Valid until the next call; helpScroll is not clamped here.
+    const HelpLayout& layoutHelpText();
+    // Clamps helpScroll and draws the page.
+    void drawHelpScreen();
+    // Left-button press: the language toggle, then the thumb, then the track;
+    // true when one of them took it.
+    bool helpMousePressed(float x, float y, int button);
+    void helpMouseDragged(float y);
+    void helpMouseScrolled(float scrollY);
     // Fills the overlay stack (once, at the end of setup) and installs the
     // canvas's overlay, language and text-focus callbacks and the process-wide
     // mouse-capture hook.
@@ -259,9 +287,6 @@ public:
     bool wallMouseDragged(float x, float y, int button);
     bool wallMouseReleased(int button);
 
-    // ---- Entry points of screens built later (ofAppStandIns.cpp) ----
-    void drawSourcesMemoryPanel();
-
     // ---- Members, in their order ----
     bool debugPanelVisible = false;
     bool shutdownDone = false;
@@ -304,23 +329,29 @@ public:
     OpenLoader openLoader;
     SaveAsSaver saveAsSaver;
     AppScreen screen = AppScreen::NODES;
+    // HELP screen: scroll in pixels from the top, the thumb drag from press to
+    // release, the cached page and the language it was built for (-1 none).
     float helpScroll = 0.0f;
-    bool helpScrollDragging = false;
-    float helpScrollGrabOffset = 0.0f;
+    bool helpThumbDragging = false;
+    float helpThumbGrabOffset = 0.0f;
+    HelpLayout helpLayout;
+    int32_t helpLayoutLanguage = -1;
     bool dropXmlAsBox = false;
     bool oscout_mode1 = false;
     bool oscout_mode2 = false;
     float spoutWidth = 0.0f;
     float spoutHeight = 0.0f;
     bool importLearnPending = false;
-    bool uiSpanish = false;
-    int32_t helpLayoutWidth = -1;
+    // The UI language: 0 English, 1 Spanish. Switched only by the HELP
+    // screen's toggle and never saved, so every run starts in English.
+    int32_t uiLanguage = 0;
     float settingsScroll = 0.0f;
     std::string defaultCompoPath;
     // The settings file, relative to the data folder unless absolute; the
     // persistence self-test points it at a copy for the length of its run.
     std::string settingsFile = "settings.xml";
-    std::string glRendererText, glVendorText, glVersionText, glslVersionText;
+    // Read once at start-up; "unknown" for a string the driver does not give.
+    std::string glVendor, glRenderer, glVersion, glslVersion;
     // The overlay stack; filled once at the end of setup.
     std::vector<OverlayLayer> overlayLayers;
     // IMPORT screen: search field, list scroll, row outlines.
@@ -390,7 +421,7 @@ public:
     std::vector<OutputWindowListeners> outputListeners;
     // The screens whose contents are built elsewhere; they show at least their title.
     std::unique_ptr<ScreenShell> settingsScreen = std::make_unique<SettingsScreen>(*this);
-    std::unique_ptr<ScreenShell> helpScreen = std::make_unique<ScreenShell>("HELP");
+    std::unique_ptr<ScreenShell> helpScreen = std::make_unique<HelpScreen>(*this);
     std::unique_ptr<ScreenShell> importScreen = std::make_unique<ImportScreen>(*this);
     // ---- IMPORT screen: shader library, list, previews (ofAppImport.cpp) ----
     void buildShaderIndexIfEmpty();

@@ -29,7 +29,7 @@ const ofTrueTypeFont& ofApp::importFont() const { return uiFont.isLoaded() ? uiF
 
 ofRectangle ofApp::importSearchTextArea(const ImportLayout& layout) const {
     const ofRectangle& field = layout.searchField;
-    const std::string label = uiSpanish ? "Buscar:" : "Search:";
+    const std::string label = uiLanguage != 0 ? "Buscar:" : "Search:";
     const float x = field.x + 7.0f + importFont().stringWidth(label) + 5.0f;
     return {x, field.y, std::max(layout.clearButton.x - 5.0f - x, 1.0f), field.height};
 }

@@ -54,9 +54,7 @@ void ofApp::mousePressed(int x, int y, int button) {
             setMousePressPosition(glm::vec2(fx, fy));
             canvas.editorMousePressed(button);
             break;
-        case AppScreen::HELP:
-            if (button == OF_MOUSE_BUTTON_LEFT) helpScreen->mousePressed(fx, fy, button);
-            break;
+        case AppScreen::HELP: helpScreen->mousePressed(fx, fy, button); break;
         case AppScreen::SETTINGS: settingsScreen->mousePressed(fx, fy, button); break;
         case AppScreen::IMPORT:
             if (button == OF_MOUSE_BUTTON_LEFT) importScreen->mousePressed(fx, fy, button);
@@ -86,7 +84,7 @@ void ofApp::pressTab(const TabEntry& tab) {
 void ofApp::mouseDragged(int x, int y, int button) {
     const float fx = float(x);
     const float fy = float(y);
-    if (screen == AppScreen::HELP && helpScrollDragging) {
+    if (screen == AppScreen::HELP && helpThumbDragging) {
         helpScreen->mouseDragged(fx, fy, button);
         return;
     }
@@ -110,8 +108,8 @@ void ofApp::mouseDragged(int x, int y, int button) {
 void ofApp::mouseReleased(int x, int y, int button) {
     const float fx = float(x);
     const float fy = float(y);
-    if (helpScrollDragging) {
-        helpScrollDragging = false;
+    if (helpThumbDragging) {
+        helpScreen->mouseReleased(fx, fy, button);
         return;
     }
     keymap.mouseReleased(fx, fy, button);

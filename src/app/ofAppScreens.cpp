@@ -85,7 +85,7 @@ void ofApp::registerOverlayLayers() {
 
     // Only layers above the mapping editor block the canvas.
     canvas.setOverlayHitCallback([this](float x, float y) { return isPointBlockedByOverlay(x, y, kMappingLayer); });
-    canvas.setLanguageCallback([this] { return uiSpanish; });
+    canvas.setLanguageCallback([this] { return uiLanguage != 0; });
     canvas.setTextFocusCallback([this] { return isInputCaptured() || saveModalOpen; });
     mouseCaptureHook = [this](float x, float y, int32_t z) { return isPointBlockedByOverlay(x, y, z); };
 }

@@ -1,4 +1,4 @@
-// settings.xml, GL information, the SYSTEM status rows, AUTOTAP and OSC input.
+// settings.xml, AUTOTAP and OSC input.
 #include <cmath>
 
 #include "app/ofApp.h"
@@ -187,28 +187,6 @@ void ofApp::saveSettings() {
     if (!ofWriteFileAtomic(ofToDataPath(settingsFile), text)) {
         ofLogWarning("settings") << "could not write " << settingsFile;
     }
-}
-
-void ofApp::printGlInfo() {
-    glRendererText = ofGetGLRenderer();
-    glVendorText = ofGetGLVendor();
-    glVersionText = ofGetGLVersion();
-    glslVersionText = ofGetGLSLVersion();
-    ofConsole("renderer: " + glRendererText);
-    ofConsole("vendor:   " + glVendorText);
-    ofConsole("gl:       " + glVersionText);
-    ofConsole("glsl:     " + glslVersionText);
-}
-
-std::vector<std::string> ofApp::drawProfileLines() const {
-    return {
-        "SYSTEM fps " + ofToString(ofGetFrameRate(), 1) + "  render " + ofToString(renderWidth) + "x" +
-            ofToString(renderHeight) + "  boxes " + ofToString(int(canvas.boxes.size())),
-        "  update " + ofToString(updateMs, 2) + " ms (peak " + ofToString(updatePeakMs, 2) + ")  draw " +
-            ofToString(drawMs, 2) + " ms (peak " + ofToString(drawPeakMs, 2) + ")",
-        "  graph " + ofToString(graphMs, 2) + "  audio " + ofToString(audioMs, 2) + "  midi " + ofToString(midiMs, 2) +
-            "  outputs " + ofToString(outputsMs, 2) + "  osc " + ofToString(oscMs, 2),
-    };
 }
 
 void ofApp::tapTempo() {

@@ -1278,6 +1278,8 @@ private:
     void stepGallery();
     void addPhaseSample(size_t phase, float ms);
     void addBoxProfileSample(const std::string& name, float ms);
+    // Drops the timings of names no root box carries any more.
+    void pruneBoxProfiles();
 
     // Inspector layout helpers (RKboxgroupInspectorLayout.cpp).
     struct InspectorLayoutCursor;

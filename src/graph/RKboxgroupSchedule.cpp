@@ -90,6 +90,7 @@ void RKboxgroup::update() {
     }
     mainListMs = millisSince(phaseStart);
     addPhaseSample(2, mainListMs);
+    if (profilingOn) pruneBoxProfiles();
 
     phaseStart = ofGetMonotonicTimeNanos();
     if (cueGraphChanged) {
@@ -217,6 +218,14 @@ void RKboxgroup::addBoxProfileSample(const std::string& name, float ms) {
     }
     addProfileAverage(it->averageMs, ms);
     addProfilePeak(it->peakMs, ms);
+}
+
+void RKboxgroup::pruneBoxProfiles() {
+    // Timings are kept by name: a deleted or renamed box would otherwise stay
+    // listed with its last values, and the list would only ever grow.
+    std::erase_if(boxProfiles, [this](const BoxProfile& p) {
+        return std::none_of(boxes.begin(), boxes.end(), [&p](const RKbox* box) { return box && box->nombre == p.name; });
+    });
 }
 
 // ---- Render schedule ----

@@ -316,6 +316,17 @@ void ofTrueTypeFont::drawString(const std::string& text, float x, float y) const
     if (!loaded_ || text.empty()) return;
     std::vector<Quad> quads;
     layout(text, x, y, &quads);
+    drawQuads(quads);
+}
+
+void ofTrueTypeFont::drawStrings(const std::vector<ofTextRun>& runs) const {
+    if (!loaded_ || runs.empty()) return;
+    std::vector<Quad> quads;
+    for (const ofTextRun& run : runs) layout(run.text, run.x, run.y, &quads);
+    drawQuads(quads);
+}
+
+void ofTrueTypeFont::drawQuads(const std::vector<Quad>& quads) const {
     if (quads.empty()) return;
     uploadAtlas();
     if (!texture_.isAllocated()) return;

@@ -20,6 +20,13 @@
 #include "platform/pixels.h"
 #include "platform/rectangle.h"
 
+// One text placed by the start of its first baseline.
+struct ofTextRun {
+    std::string text;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
 class ofTrueTypeFont {
 public:
     // Loads the font file (path through ofToDataPath). fontSize is the em size in
@@ -38,6 +45,9 @@ public:
     // Glyphs are placed on whole pixels, so they stay as crisp as rasterised.
     // Main thread, with a GL context. Nothing happens when the font is not loaded.
     void drawString(const std::string& text, float x, float y) const;
+    // Draws every run as drawString would, in one draw call: pages of text
+    // in one colour cost about as much as a single string.
+    void drawStrings(const std::vector<ofTextRun>& runs) const;
 
     // Pen distance of the longest line: advances, letter spacing and kerning,
     // trailing spaces included (so it places a caret after the text).
@@ -87,6 +97,8 @@ private:
     // Lays the text out from (x, y): fills `quads` with the inked glyphs (when not
     // null) and returns the widest line's pen distance.
     float layout(const std::string& text, float x, float y, std::vector<Quad>* quads) const;
+    // One draw call for the glyphs, tinted by the current colour.
+    void drawQuads(const std::vector<Quad>& quads) const;
     void uploadAtlas() const;
 
     bool loaded_ = false;

@@ -69,9 +69,9 @@ TEST(App, StartsUpInOrderAndSendsTheActiveRender) {
     ASSERT_TRUE(ofMainLoopStep());
     unsetenv("MORVANE_PROFILE");
 
-    // The start-up lines, in their order.
-    const std::vector<std::string> ordered = {"renderer: ", "vendor:   ", "gl:       ", "glsl:     ",
-                                              "Render width  ", "Carga directorios", "Termina directorios",
+    // The start-up lines, in their order (the GL identification goes to the
+    // log under "gpu", checked by the HELP and debug test).
+    const std::vector<std::string> ordered = {"Render width  ", "Carga directorios", "Termina directorios",
                                               "morvane.png preview loaded OK", "preview2.png loaded OK"};
     int last = -1;
     for (const std::string& line : ordered) {

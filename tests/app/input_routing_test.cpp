@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using morvane::test::RunningApp;
+using morvane::test::drawFrame;
 
 constexpr int kCtrl = OF_KEY_CONTROL;
 constexpr int kShift = OF_KEY_SHIFT;
@@ -561,18 +562,6 @@ TEST_F(AppInput, DroppedFilesBecomeBoxesInAGridOrLoadTheSession) {
 }  // namespace
 
 namespace {
-
-// Draws one frame of the main window and reads it back.
-ofPixels drawFrame(RunningApp& run) {
-    run.window->makeCurrent();
-    const int w = run.window->getWidth(), h = run.window->getHeight();
-    ofRendererStartFrame(w, h);
-    run.app->draw();
-    ofImage image;
-    image.grabScreen(0, 0, w, h);
-    ofRendererEndFrame();
-    return image.getPixels();
-}
 
 void expectNear(const ofColor& actual, const ofColor& expected, const char* what) {
     EXPECT_NEAR(actual.r, expected.r, 12) << what;

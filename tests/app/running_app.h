@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "app/ofApp.h"
+#include "platform/gl/frame.h"
+#include "platform/image.h"
 #include "platform/shared_frame.h"
 #include "support/test_paths.h"
 
@@ -113,6 +115,18 @@ struct RunningApp {
         return -1;
     }
 };
+
+// Draws one frame of the main window and reads it back.
+inline ofPixels drawFrame(RunningApp& run) {
+    run.window->makeCurrent();
+    const int w = run.window->getWidth(), h = run.window->getHeight();
+    ofRendererStartFrame(w, h);
+    run.app->draw();
+    ofImage image;
+    image.grabScreen(0, 0, w, h);
+    ofRendererEndFrame();
+    return image.getPixels();
+}
 
 // The last frame the application's NDI sender published (the stand-in's
 // shared memory object of the sender "Morvane", or "Morvane 2" and so on
