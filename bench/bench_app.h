@@ -1,9 +1,15 @@
 #pragma once
-// The whole application for the end-to-end latency benchmarks: started in a
-// hidden 320 x 240 window on the data folder set before, after its first ten
-// frames.
+// The whole application for the benchmarks: started in a hidden 320 x 240
+// window on the data folder set before, after its first ten frames; or in a
+// visible window of a given size on a scratch data folder with live outputs.
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "app/ofApp.h"
 #include "platform/app.h"
@@ -21,6 +27,47 @@ inline std::shared_ptr<ofApp> startBenchApp() {
     app->mainWindow = window;
     ofRunApp(window, app);
     for (int i = 0; i < 10; ++i) ofMainLoopStep();
+    return app;
+}
+
+// A scratch data folder on the bundled fonts, shaders and composition, with
+// a 1280 x 720 render and these <output> elements in its settings.xml.
+inline std::filesystem::path makeBenchAppData(const std::string& name, const std::string& outputs) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("morvane-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path repoData = fs::path(MORVANE_SOURCE_DIR) / "data";
+    for (const char* entry : {"font", "img", "shaders", "morvane.png", "preview2.png"}) {
+        fs::create_symlink(repoData / entry, dir / entry);
+    }
+    fs::create_directories(dir / "savefiles");
+    fs::copy_file(repoData / "savefiles" / "data.xml", dir / "savefiles" / "data.xml");
+    std::ofstream(dir / "settings.xml") << "<?xml version=\"1.0\"?>\n<settings><renderwidth>1280</renderwidth>"
+                                           "<renderheight>720</renderheight><ndion>false</ndion><live_outputs>"
+                                        << outputs << "</live_outputs></settings>\n";
+    return dir;
+}
+
+// The application in a visible window of that size on `data`, after its
+// first ten frames, with the frame pacing off; null without a GL context.
+inline std::shared_ptr<ofApp> startVisibleBenchApp(const std::filesystem::path& data, int width, int height) {
+    ofSetDataPathRoot(data.string());
+    ofSetConsoleSink([](const std::string&) {});
+    ofGLFWWindowSettings settings;
+    settings.setGLVersion(3, 2);
+    settings.setSize(width, height);
+    auto window = ofCreateWindow(settings);
+    if (!window->isValid()) {
+        std::fprintf(stderr, "no GL context; run under xvfb-run\n");
+        return nullptr;
+    }
+    auto app = std::make_shared<ofApp>();
+    app->mainWindow = window;
+    ofRunApp(window, app);
+    for (int i = 0; i < 10; ++i) ofMainLoopStep();
+    // Frames as fast as they go: the pacing would hide the cost.
+    ofSetFrameRate(0);
     return app;
 }
 

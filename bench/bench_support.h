@@ -46,6 +46,14 @@ inline double median(std::vector<double> samples) {
     return samples[samples.size() / 2];
 }
 
+// The arithmetic mean; 0 without samples.
+inline double mean(const std::vector<double>& samples) {
+    if (samples.empty()) return 0.0;
+    double sum = 0.0;
+    for (double s : samples) sum += s;
+    return sum / double(samples.size());
+}
+
 // One line of frame counts from trials: min, median, mean and max.
 inline void printFrameCounts(std::vector<int> frames) {
     if (frames.empty()) return;

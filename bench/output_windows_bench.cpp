@@ -7,75 +7,38 @@
 //
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/output_windows_bench
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <numeric>
 #include <string>
 #include <vector>
 
-#include "app/ofApp.h"
+#include "bench_app.h"
 #include "bench_support.h"
 #include "platform/gl/gl.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using morvane::bench::mean;
 using morvane::bench::median;
 
 constexpr int kRounds = 6;
 constexpr int kFramesEach = 40;
 
-double mean(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); }
+}  // namespace
 
-// A scratch data folder on the bundled fonts, shaders and composition, with
-// two disabled 640 x 360 outputs of the active render.
-fs::path makeDataFolder() {
-    const fs::path dir = fs::temp_directory_path() / ("morvane-output-bench-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path repoData = fs::path(MORVANE_SOURCE_DIR) / "data";
-    for (const char* entry : {"font", "img", "shaders", "morvane.png", "preview2.png"}) {
-        fs::create_symlink(repoData / entry, dir / entry);
-    }
-    fs::create_directories(dir / "savefiles");
-    fs::copy_file(repoData / "savefiles" / "data.xml", dir / "savefiles" / "data.xml");
+int main() {
+    // Two disabled 640 x 360 outputs of the active render.
     std::string outputs;
     for (int i = 0; i < 2; ++i) {
         outputs += "<output><id>output_" + std::to_string(i + 1) +
                    "</id><enabled>false</enabled><width>640</width><height>360</height><x>" +
                    std::to_string(i * 650) + "</x><y>700</y><has_position>true</has_position></output>";
     }
-    std::ofstream(dir / "settings.xml") << "<?xml version=\"1.0\"?>\n<settings><renderwidth>1280</renderwidth>"
-                                           "<renderheight>720</renderheight><ndion>false</ndion><live_outputs>"
-                                        << outputs << "</live_outputs></settings>\n";
-    return dir;
-}
-
-}  // namespace
-
-int main() {
-    const fs::path data = makeDataFolder();
-    ofSetDataPathRoot(data.string());
-    ofSetConsoleSink([](const std::string&) {});
-    ofGLFWWindowSettings settings;
-    settings.setGLVersion(3, 2);
-    settings.setSize(1280, 720);
-    auto window = ofCreateWindow(settings);
-    if (!window->isValid()) {
-        std::fprintf(stderr, "no GL context; run under xvfb-run\n");
-        return 1;
-    }
-    auto app = std::make_shared<ofApp>();
-    app->mainWindow = window;
-    ofRunApp(window, app);
-    for (int i = 0; i < 10; ++i) ofMainLoopStep();
-    // Frames as fast as they go: the pacing would hide the cost.
-    ofSetFrameRate(0);
+    const std::filesystem::path data = morvane::bench::makeBenchAppData("output-bench", outputs);
+    const auto app = morvane::bench::startVisibleBenchApp(data, 1280, 720);
+    if (!app) return 1;
 
     const auto setOutputs = [&](bool open) {
         for (LiveOutput& o : app->liveOutputs) {
@@ -119,6 +82,6 @@ int main() {
                 mean(withOutputs) / mean(alone));
     std::printf("output windows open while measured: %d of 2 (target with / alone <= 1.3)\n", openWindows);
     ofMainLoopShutdown();
-    fs::remove_all(data);
+    std::filesystem::remove_all(data);
     return openWindows == 2 ? 0 : 1;
 }

@@ -35,6 +35,7 @@
 #include "graph/RKboxgroup.h"
 #include "app/SettingsFile.h"
 #include "mapping/LiveOutput.h"
+#include "mapping/WallMath.h"
 #include "screens/LiveOutputsLayout.h"
 #include "platform/frame_senders.h"
 #include "platform/of.h"
@@ -221,9 +222,9 @@ public:
     // then the LIVE OUTPUTS section, then the panel's own controls.
     void settingsMousePressed(float x, float y, int button);
     // A drag moves the first of the transition, gate and gain drags under way.
-    void settingsMouseDragged(float x);
+    void settingsMouseDragged(float x, float y, int button);
     // Ends the slider drags, saving once per drag; true when one was under way.
-    bool settingsMouseReleased();
+    bool settingsMouseReleased(int button);
     // The wheel: an open output dropdown or the output list under the pointer first, else the screen.
     void settingsMouseScrolled(float x, float y, float scrollY);
     // A file chosen with BROWSE becomes the default composition.
@@ -259,8 +260,32 @@ public:
     void commitOutputField();
     void commitSplitField();
     void cycleOutputField(bool backwards);
-    // Re-derives the crops of the measured wall; the wall editor is not part of this build.
-    void applySpatialLayout() {}
+    // Starts editing detail field 0..6 or split field 7..8 after a click; a
+    // second click on it within kFieldDoubleClickMs selects its text.
+    void startOutputFieldEdit(int32_t field);
+    bool validSelectedOutput() const;
+
+    // ---- WALL tab (screens/ofAppWallEditor.cpp) ----
+    // In SPATIAL mode, every measured tile's crop from the measured layout.
+    void applySpatialLayout();
+    // Bounds of the measured tiles in millimetres; empty when none.
+    ofRectangle spatialBounds() const;
+    // Output `index` as a tile of the canvas, and as a screen of the room view; empty for an invalid index.
+    ofRectangle wallTileRect(const LiveOutputsLayout& layout, int32_t index) const;
+    ofRectangle roomTileRect(const LiveOutputsLayout& layout, int32_t index) const;
+    // A tiled output showing the selected output's source.
+    bool isCanvasTile(int32_t index) const;
+    void drawOutputDetail(const LiveOutputsLayout& layout, float labelX);
+    void drawRoomView(const LiveOutputsLayout& layout);
+    void drawWallField(const ofRectangle& rect, int32_t field, bool disabled);
+    // The WALL tab's controls, with a valid selection; true when one took the click.
+    bool wallMousePressed(const LiveOutputsLayout& layout, float x, float y);
+    void wallCanvasPressed(const LiveOutputsLayout& layout, float x, float y);
+    void startWallDrag(int32_t mode, int32_t index, int32_t corner, float x, float y);
+    void endWallDrag();
+    // A tile drag in progress follows the pointer; its release saves.
+    bool wallMouseDragged(float x, float y, int button);
+    bool wallMouseReleased(int button);
 
     // ---- Members, in their order ----
     bool debugPanelVisible = false;
@@ -370,8 +395,19 @@ public:
     bool splitFieldSelectAll = false;
     int32_t lastFieldClickId = -1;
     uint64_t lastFieldClickTime = 0;
+    static constexpr uint64_t kFieldDoubleClickMs = 350;
     bool wallSpatialMode = false;
-    bool wallDragActive = false;
+    // The WALL tab's preview shows the room instead of the canvas (not saved).
+    bool wallRoomView = false;
+    // Tile drag: 0 none, 1 moving, 2 resizing by corner wallDragCorner (0 top
+    // left, 1 top right, 2 bottom left, 3 bottom right); the pointer and the
+    // crop at the press.
+    int32_t wallDragMode = 0;
+    int32_t wallDragOutput = -1;
+    int32_t wallDragCorner = -1;
+    float wallDragStartX = 0.0f;
+    float wallDragStartY = 0.0f;
+    WallCrop wallDragStartCrop;
     // Set by syncOutputWindows outside the update; the next update carries it
     // out (windows are never made inside an event callback).
     bool outputSyncRequested = false;

@@ -140,7 +140,7 @@ void ofApp::resetInputState() {
     splitFieldSelectAll = false;
     outputDropdown = 0;
     outputDropdownScroll = 0;
-    wallDragActive = false;
+    endWallDrag();
     lastFieldClickId = -1;
     lastFieldClickTime = 0;
     // The device dropdown and slider drags belong to the SETTINGS screen shown.

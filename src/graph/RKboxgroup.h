@@ -73,6 +73,7 @@ class RKComplexSlider;
 class RKExposeButton;
 class RKMediaInspectable;
 class ShaderCodeEditor;
+struct PreviewMapping;
 class ofTrueTypeFont;
 enum class BoxKind : int32_t;
 
@@ -905,11 +906,20 @@ public:
     ofRectangle getAdvancedMappingToolRect(int32_t i) const;
     // The overlay of the selected layer drawn for a picture at x, y, w, h.
     void drawMappingOverlay(float x, float y, float w, float h, bool borders, bool editorView);
+    void drawMoveTargetMarks(const MappingLayer& layer, const PreviewMapping& view);
     // Hit tests of the open panel at the window pointer.
     bool isOverMappingPanel() const;
     bool isOverMappingCloseButton() const;
     bool isOverMappingTitleBar() const;
     bool isOverMappingResizeCorner() const;
+    // MOVE tool (src/mapping/RKboxgroupMappingMove.cpp): the target's bounds
+    // (normalised) and its rotation handle (window pixels) for a preview.
+    bool getMoveTargetBounds(const MappingLayer& layer, ofRectangle& bounds) const;
+    glm::vec2 getMoveTargetHandlePos(const ofRectangle& bounds, const ofRectangle& preview) const;
+    void mappingMovePressed(const MappingLayer& layer, int32_t layerIndex, glm::vec2 p);
+    void mappingMoveDragged(RKbox_shader& box, int32_t layerIndex, MappingLayer& layer, glm::vec2 p);
+    void finishMappingMarquee(const MappingLayer& layer);
+    void resetMoveState();
     // Polls the editor's dialog worker; applies a chosen path on the box it
     // was opened for. Called every frame from the update.
     void pollMappingDialog();
@@ -1179,6 +1189,19 @@ public:
     glm::vec2 panStartCenter{0.5f, 0.5f};
     glm::vec2 marqueeStart{0.0f, 0.0f};
     glm::vec2 marqueeEnd{0.0f, 0.0f};
+    bool marqueeAdditive = false;
+    // The MOVE press: the layer, preview, point (normalised, unclamped) and
+    // chosen shapes at the press, the scale pivot and grabbed corner, the
+    // rotation pivot and the pointer's angle about it.
+    MappingLayer moveStartLayer;
+    ofRectangle moveStartPreview;
+    glm::vec2 moveStartPoint{0.0f, 0.0f};
+    int32_t moveLayerIndex = -1;
+    std::vector<int32_t> moveStartSelection;
+    glm::vec2 moveScalePivot{0.0f, 0.0f};
+    glm::vec2 moveScaleCorner{0.0f, 0.0f};
+    glm::vec2 moveRotatePivot{0.0f, 0.0f};
+    float moveStartAngle = 0.0f;
     // The dialog the editor waits for, the box (uid) and layer it belongs to.
     MappingDialogKind mappingDialogKind = MappingDialogKind::None;
     std::string mappingDialogUid;

@@ -178,8 +178,7 @@ void RKboxgroup::drawMappingEditor() {
             case 12: active = false; break;
             default: active = i == state->selectedLayer; break;
         }
-        // The MOVE tool is not part of this build: its button stays dimmed.
-        const bool disabled = (i == 8 && !selectedPoint) || i == 6;
+        const bool disabled = i == 8 && !selectedPoint;
         const bool hovered = !disabled && strictlyInside(b, p);
         const bool amberCase = i == 5 && moveTool && moveTarget == MoveTarget::Masks;
         ofFill();

@@ -188,10 +188,33 @@ bool RKboxgroup::mappingMousePressed(int button) {
             state->selectedLayer = i;
             resetLayerSelection(*this, state->layers[size_t(i)]);
         } else if (i == 4 && left) {
-            mappingTool = MappingTool::Surface;
+            if (mappingTool == MappingTool::Move) {
+                moveTarget = MoveTarget::Surface;
+            } else {
+                mappingTool = MappingTool::Surface;
+            }
             mappingShowBorders = true;
         } else if (i == 5 && left) {
-            mappingTool = MappingTool::Masks;
+            const bool shapeChosen = selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size();
+            if (mappingTool == MappingTool::Move) {
+                moveTarget = MoveTarget::Masks;
+                if (selectedMaskShapes.empty() && shapeChosen) selectedMaskShapes = {selectedMaskShape};
+            } else {
+                mappingTool = MappingTool::Masks;
+            }
+            mappingShowBorders = true;
+        } else if (i == 6 && left) {
+            const bool shapeChosen = selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size();
+            if (mappingTool == MappingTool::Move) {
+                mappingTool = moveTarget == MoveTarget::Masks ? MappingTool::Masks : MappingTool::Surface;
+            } else if (mappingTool == MappingTool::Masks) {
+                mappingTool = MappingTool::Move;
+                moveTarget = MoveTarget::Masks;
+                if (shapeChosen) selectedMaskShapes = {selectedMaskShape};
+            } else {
+                mappingTool = MappingTool::Move;
+                moveTarget = MoveTarget::Surface;
+            }
             mappingShowBorders = true;
         } else if (i == 7 && left) {
             const bool curved = surfaceHasCurvedEdges(layer.surface);
@@ -256,8 +279,13 @@ bool RKboxgroup::mappingMousePressed(int button) {
         panStartCenter = mappingViewCenter;
         return true;
     }
-    // The preview's own edge counts: the default corners lie on it.
-    if (!preview.inside(p.x, p.y)) return true;
+    // The MOVE tool works in the whole content area (targets may leave the
+    // preview); the other tools in the preview, whose own edge counts: the
+    // default corners lie on it.
+    const ofRectangle editArea = mappingTool == MappingTool::Move
+                                     ? ofRectangle(panel.x + 1.0f, panel.y + 60.0f, panel.width - 2.0f, panel.height - 61.0f)
+                                     : preview;
+    if (!editArea.inside(p.x, p.y)) return true;
 
     PreviewMapping view{preview, mappingViewZoom, mappingViewCenter};
     if (button == kRight) {
@@ -282,6 +310,10 @@ bool RKboxgroup::mappingMousePressed(int button) {
     const glm::vec2 uv = view.toNormalised(p);
     const glm::vec2 uvc = glm::clamp(uv, glm::vec2(0.0f), glm::vec2(1.0f));
 
+    if (mappingTool == MappingTool::Move) {
+        mappingMovePressed(layer, layerIndex, p);
+        return true;
+    }
     if (mappingTool == MappingTool::Masks) {
         if (MaskPoint* selected = maskPointAt(layer, {selectedMaskShape, selectedMaskPoint}); selected && selected->smooth) {
             const float inDistance = glm::distance(view.toScreen(selected->in), p);
@@ -434,6 +466,9 @@ bool RKboxgroup::mappingMouseDragged(int button) {
             markMappingChange(*this);
             break;
         case MappingDragKind::Marquee: marqueeEnd = p; break;
+        case MappingDragKind::MoveTranslate:
+        case MappingDragKind::MoveScale:
+        case MappingDragKind::MoveRotate: mappingMoveDragged(*box, layerIndex, layer, p); break;
         default: break;
     }
     return true;
@@ -461,6 +496,10 @@ bool RKboxgroup::mappingMouseReleased(int button) {
         }
     } else if (button == kLeft) {
         if (mappingPanning) return false;
+        const MappingState* state = getEditedMapping();
+        if (mappingDragKind == MappingDragKind::Marquee && state) {
+            finishMappingMarquee(state->layers[size_t(mappingLayerIndex())]);
+        }
     } else if (button == kMiddle) {
         if (!mappingPanning) return false;
     } else {
@@ -469,6 +508,7 @@ bool RKboxgroup::mappingMouseReleased(int button) {
     mappingDragKind = MappingDragKind::None;
     mappingDragItem = dragMaskShape = -1;
     pendingDeleteShape = pendingDeletePoint = -1;
+    resetMoveState();
     mappingPanning = mappingPanPending = false;
     mappingPanelMoving = mappingPanelResizing = mappingPressActive = false;
     clampMappingPanel();

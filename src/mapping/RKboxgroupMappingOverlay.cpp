@@ -24,6 +24,62 @@ void dot(glm::vec2 p, float radius, const ofColor& colour) {
 
 }  // namespace
 
+// The MOVE target: its outline, dashed bounds with corner squares and, for
+// mask shapes, the rotation handle.
+void RKboxgroup::drawMoveTargetMarks(const MappingLayer& layer, const PreviewMapping& view) {
+    ofRectangle b;
+    if (!getMoveTargetBounds(layer, b)) return;
+    const bool masks = moveTarget == MoveTarget::Masks;
+    const ofColor highlight = masks ? kAmber : kTeal;
+    const auto screenLine = [&](const ofPolyline& line, bool closed) {
+        ofPolyline mapped;
+        for (const glm::vec3& v : line.getVertices()) {
+            const glm::vec2 q = view.toScreen({v.x, v.y});
+            mapped.addVertex(q.x, q.y);
+        }
+        if (closed) mapped.close();
+        mapped.draw();
+    };
+    ofNoFill();
+    ofSetLineWidth(3.0f);
+    ofSetColor(highlight);
+    if (!masks) {
+        screenLine(surfacePolyline(layer.surface), false);
+    } else {
+        for (int32_t index : selectedMaskShapes) {
+            if (index < 0 || size_t(index) >= layer.masks.size()) continue;
+            const MaskShape& shape = layer.masks[size_t(index)];
+            screenLine(maskShapePolyline(shape), shape.closed);
+        }
+    }
+    const glm::vec2 tl = view.toScreen({b.x, b.y});
+    const glm::vec2 tr = view.toScreen({b.getRight(), b.y});
+    const glm::vec2 bl = view.toScreen({b.x, b.getBottom()});
+    const glm::vec2 br = view.toScreen({b.getRight(), b.getBottom()});
+    ofSetLineWidth(1.0f);
+    ofSetColor(255, 255, 255, 130);
+    drawDashedLine(tl, tr, 5.0f);
+    drawDashedLine(tr, br, 5.0f);
+    drawDashedLine(br, bl, 5.0f);
+    drawDashedLine(bl, tl, 5.0f);
+    ofFill();
+    for (const glm::vec2& c : {tl, tr, bl, br}) {
+        ofSetColor(kDark);
+        ofDrawRectangle(c.x - 4.0f, c.y - 4.0f, 8.0f, 8.0f);
+        ofSetColor(highlight);
+        ofDrawRectangle(c.x - 3.0f, c.y - 3.0f, 6.0f, 6.0f);
+    }
+    if (!masks) return;
+    const glm::vec2 h = getMoveTargetHandlePos(b, view.rect);
+    ofSetColor(226, 174, 64, 180);
+    ofSetLineWidth(1.2f);
+    ofDrawLine(h, tr);
+    ofNoFill();
+    ofDrawCircle(h, 7.0f);
+    ofFill();
+    ofDrawTriangle(h.x + 4.0f, h.y - 4.0f, h.x + 8.0f, h.y - 5.0f, h.x + 6.0f, h.y - 1.0f);
+}
+
 void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool borders, bool editorView) {
     const MappingState* state = getEditedMapping();
     if (!state) return;
@@ -90,6 +146,7 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
             for (const MaskShape& shape : layer.masks) {
                 for (const MaskPoint& p : shape.points) dot(view.toScreen(p.anchor), 2.5f, ofColor(226, 174, 64, 130));
             }
+            drawMoveTargetMarks(layer, view);
         } else if (mappingTool != MappingTool::Masks) {
             const bool handles = mappingHandlesShown || surfaceHasCurvedEdges(s);
             for (int32_t c = 0; c < 4; ++c) {

@@ -83,6 +83,7 @@ void RKboxgroup::closeMappingEditor() {
     mappingDragKind = MappingDragKind::None;
     mappingDragItem = dragMaskShape = -1;
     pendingDeleteShape = pendingDeletePoint = -1;
+    resetMoveState();
     mappingPanning = mappingPanPending = false;
     mappingPressActive = mappingPanelMoving = mappingPanelResizing = false;
     mappingGesturePending = false;

@@ -410,10 +410,10 @@ std::vector<HelpRow> buildRows() {
          "Tras cerrar la máscara seleccionada, empieza otra forma de máscara independiente en la misma capa de "
          "textura"},
         {K, NONE, "MOVE target icons",
-         "The MOVE tool is not built yet in this version: its button stays dimmed. The Mesh and Pen icons switch "
-         "between the surface and mask editors",
-         "La herramienta MOVE aún no está hecha en esta versión: su botón queda atenuado. Los iconos Mesh y Pen "
-         "cambian entre los editores de superficie y de máscaras"},
+         "The highlighted Mesh or Pen icon shows whether MOVE targets the surface or masks. Click either icon while "
+         "moving to switch target",
+         "El icono Mesh o Pen resaltado muestra si MOVE actúa sobre la superficie o sobre las máscaras. Haz clic en "
+         "cualquiera de los dos mientras mueves para cambiar de objetivo"},
         {K, NONE, "Mask selection",
          "Click a mask to select it, Shift-click to toggle it, or drag empty space for a marquee; Shift-marquee adds "
          "masks",
@@ -448,14 +448,10 @@ std::vector<HelpRow> buildRows() {
         {K, SETTINGS, "Fullscreen",
          "WINDOW / FULLSCREEN on each live output. This replaced the old global f shortcut",
          "WINDOW / FULLSCREEN en cada salida en vivo. Reemplaza el viejo atajo global f"},
-        {K, SETTINGS, "Screen wall",
-         "Lay several outputs out as a wall, by grid or by measured positions in mm. Not built yet here: the WALL tab "
-         "is empty",
-         "Dispone varias salidas como una pared, en grilla o por posiciones medidas en mm. Aún no está hecho aquí: la "
-         "pestaña WALL está vacía"},
-        {K, SETTINGS, "Tab / Shift+Tab",
-         "Move between the window width and height fields while editing a live output",
-         "Pasa del ancho al alto de la ventana y viceversa al editar una salida en vivo"},
+        {K, SETTINGS, "Screen wall", "Lay several outputs out as a wall, by grid or by measured positions in mm",
+         "Dispone varias salidas como una pared, en grilla o por posiciones medidas en mm"},
+        {K, SETTINGS, "Tab / Shift+Tab", "Move between fields while editing a live output or wall split",
+         "Pasa de un campo a otro al editar una salida en vivo o la división de la pared"},
         kGap,
 
         // ---- OSC ----

@@ -9,12 +9,12 @@ bool SettingsScreen::mousePressed(float x, float y, int button) {
     return true;
 }
 
-bool SettingsScreen::mouseDragged(float x, float, int) {
-    app_.settingsMouseDragged(x);
+bool SettingsScreen::mouseDragged(float x, float y, int button) {
+    app_.settingsMouseDragged(x, y, button);
     return true;
 }
 
-bool SettingsScreen::mouseReleased(float, float, int) { return app_.settingsMouseReleased(); }
+bool SettingsScreen::mouseReleased(float, float, int button) { return app_.settingsMouseReleased(button); }
 
 bool SettingsScreen::mouseScrolled(float x, float y, float, float scrollY) {
     app_.settingsMouseScrolled(x, y, scrollY);

@@ -5,12 +5,6 @@
 #include "graph/RKbox.h"
 #include "mapping/LiveOutputMath.h"
 
-namespace {
-
-constexpr uint64_t kDoubleClickMs = 350;
-
-}  // namespace
-
 // ---- List operations ----
 
 std::string ofApp::nextOutputId() { return nextFreeOutputId(liveOutputs, nextOutputNumber); }
@@ -65,7 +59,7 @@ void ofApp::resetLiveOutputsSection() {
     lastFieldClickTime = 0;
     outputDropdown = 0;
     outputDropdownScroll = 0;
-    wallDragActive = false;
+    endWallDrag();
 }
 
 // ---- Detail fields ----
@@ -239,8 +233,7 @@ bool ofApp::liveOutputsMousePressed(float x, float y, int button) {
     }
     const bool inside = l.inside(x, y);
     if (selectedOutput < 0 || size_t(selectedOutput) >= liveOutputs.size()) return inside;
-    // The wall editor's controls are not part of this build.
-    if (liveOutputsTab != 0) return inside;
+    if (liveOutputsTab != 0) return wallMousePressed(l, x, y) || inside;
 
     LiveOutput& output = liveOutputs[size_t(selectedOutput)];
     if (l.enabledRect.inside(x, y)) {
@@ -279,15 +272,7 @@ bool ofApp::liveOutputsMousePressed(float x, float y, int button) {
     if (output.fullscreen) return inside;
     for (int32_t field = 0; field < 2; ++field) {
         if (!(field == 0 ? l.widthRect : l.heightRect).inside(x, y)) continue;
-        const uint64_t now = ofGetElapsedTimeMillis();
-        outputEditField = field;
-        outputFieldCursor = int32_t(outputFieldText[size_t(field)].size());
-        outputFieldSelectAll = lastFieldClickId == field && now - lastFieldClickTime <= kDoubleClickMs;
-        lastFieldClickId = field;
-        lastFieldClickTime = now;
-        settingsFieldFocus = -1;
-        splitEditField = -1;
-        splitFieldSelectAll = false;
+        startOutputFieldEdit(field);
         return true;
     }
     return inside;

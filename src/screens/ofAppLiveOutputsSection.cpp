@@ -171,7 +171,7 @@ void ofApp::drawLiveOutputsSection() {
         ofSetColor(kMuted);
         uiFont.drawString("this output only", l.labelX + uiFont.stringWidth(name) + 10.0f, l.y + 94.0f);
         if (liveOutputsTab != 0) {
-            // The wall editor is drawn by its own code; this build shows the tab empty.
+            drawOutputDetail(l, l.labelX);
             ofPopStyle();
             return;
         }

@@ -78,7 +78,7 @@ void ofApp::refreshSettingsFields() {
     splitFieldSelectAll = false;
     outputDropdown = 0;
     outputDropdownScroll = 0;
-    wallDragActive = false;
+    endWallDrag();
     lastFieldClickId = -1;
     lastFieldClickTime = 0;
 
@@ -189,7 +189,8 @@ void ofApp::settingsMousePressed(float x, float y, int button) {
     }
 }
 
-void ofApp::settingsMouseDragged(float x) {
+void ofApp::settingsMouseDragged(float x, float y, int button) {
+    if (wallMouseDragged(x, y, button)) return;
     const SettingsLayout l = layoutSettingsScreen();
     if (draggingTransition) {
         setTransitionDurationFromSlider(x, l);
@@ -200,7 +201,8 @@ void ofApp::settingsMouseDragged(float x) {
     }
 }
 
-bool ofApp::settingsMouseReleased() {
+bool ofApp::settingsMouseReleased(int button) {
+    if (wallMouseReleased(button)) return true;
     bool ended = false;
     for (bool* drag : {&draggingTransition, &draggingNoiseGate, &draggingGain}) {
         if (!*drag) continue;

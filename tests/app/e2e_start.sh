@@ -39,6 +39,9 @@ cat > "$data/savefiles/data.xml" <<'XML'
 XML
 
 # The system save dialog: a scripted program that answers with a fixed path.
+# A script may prepare the data folder further in a function e2e_prepare.
+if declare -F e2e_prepare > /dev/null; then e2e_prepare; fi
+
 cat > "$scratch/bin/zenity" <<SH
 #!/bin/sh
 printf '%s\n' "\$@" > "$scratch/dialog-args"

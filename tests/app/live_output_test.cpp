@@ -383,3 +383,86 @@ TEST_F(LiveOutputTest, OutputWindowsDrawTheMappingOutlinesOfTheSourceTheyShow) {
     expectFill(frame, 2, 2, "another box's output");
     expectFill(frame, 197, 97, "another box's output");
 }
+
+TEST_F(LiveOutputTest, WallTabSplitsDragsSwitchesModesAndShowsTheRoom) {
+    start("<output><id>output_1</id><width>320</width><height>180</height><x>10</x><y>10</y></output>"
+          "<output><id>output_2</id><width>320</width><height>180</height><x>400</x><y>10</y></output>"
+          "<output><id>output_3</id><width>320</width><height>180</height><x>800</x><y>10</y></output>");
+    run->window->setWindowShape(1600, 1000);
+    ASSERT_TRUE(ofMainLoopStep());
+    app->showScreen(AppScreen::SETTINGS);
+    for (LiveOutput& o : app->liveOutputs) o.enabled = true;
+    app->liveOutputs[1].enabled = false;
+    app->selectLiveOutput(0);
+    LiveOutputsLayout l = app->layoutLiveOutputsSection();
+    click(l.tabRects[1].getCenter().x, l.tabRects[1].getCenter().y);
+    ASSERT_EQ(app->liveOutputsTab, 1);
+    l = app->layoutLiveOutputsSection();
+    ASSERT_GT(l.canvasRect.width, 0.0f);
+
+    // SPLIT 2 x 1 skips the disabled output.
+    click(l.fieldRects[9].getCenter().x, l.fieldRects[9].getCenter().y);
+    const LiveOutput& first = app->liveOutputs[0];
+    const LiveOutput& third = app->liveOutputs[2];
+    EXPECT_TRUE(first.crop_enabled && third.crop_enabled);
+    EXPECT_FALSE(app->liveOutputs[1].crop_enabled);
+    EXPECT_DOUBLE_EQ(first.crop_w, 0.5);
+    EXPECT_DOUBLE_EQ(third.crop_x, 0.5);
+    EXPECT_NE(settingsText().find("<crop_x>0.500000000</crop_x>"), std::string::npos);
+    EXPECT_EQ(app->outputFieldText[4], "32") << "the size field in source pixels of the 64 px render";
+
+    // A press on the second tile selects it and drags it; the release saves.
+    const ofRectangle tile = app->wallTileRect(l, 2);
+    ASSERT_TRUE(app->liveOutputsMousePressed(tile.getCenter().x, tile.getCenter().y, OF_MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(app->selectedOutput, 2);
+    EXPECT_EQ(app->wallDragMode, 1);
+    EXPECT_TRUE(app->wallMouseDragged(tile.getCenter().x - l.canvasRect.width * 0.25f, tile.getCenter().y,
+                                      OF_MOUSE_BUTTON_LEFT));
+    EXPECT_NEAR(third.crop_x, 0.25, 1.0 / 64.0);
+    fs::remove(data / "settings.xml");
+    EXPECT_TRUE(app->settingsMouseReleased(OF_MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(app->wallDragMode, 0);
+    EXPECT_TRUE(fs::exists(data / "settings.xml")) << "the end of a drag saves";
+    // A corner drag far outside keeps the tile inside the source.
+    const ofRectangle moved = app->wallTileRect(l, 2);
+    ASSERT_TRUE(app->liveOutputsMousePressed(moved.getRight() - 2.0f, moved.getBottom() - 2.0f, OF_MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(app->wallDragMode, 2);
+    app->wallMouseDragged(1e6f, 1e6f, OF_MOUSE_BUTTON_LEFT);
+    EXPECT_LE(third.crop_x + third.crop_w, 1.0 + 1e-9);
+    EXPECT_LE(third.crop_y + third.crop_h, 1.0 + 1e-9);
+    app->settingsMouseReleased(OF_MOUSE_BUTTON_LEFT);
+    click(l.fieldRects[9].getCenter().x, l.fieldRects[9].getCenter().y);
+
+    // SPATIAL seeds the measured sizes from the crops; the room view shows them.
+    click(l.modeRect.getCenter().x, l.modeRect.getCenter().y);
+    EXPECT_TRUE(app->wallSpatialMode);
+    EXPECT_DOUBLE_EQ(first.phys_w, 32.0) << "one millimetre per source pixel";
+    EXPECT_NE(settingsText().find("<wall_mode>spatial</wall_mode>"), std::string::npos);
+    click(l.previewRect.getCenter().x, l.previewRect.getCenter().y);
+    EXPECT_TRUE(app->wallRoomView);
+    const ofRectangle screen = app->roomTileRect(l, 0);
+    EXPECT_GT(screen.width, 0.0f);
+    EXPECT_TRUE(l.canvasRect.inside(screen.getCenter().x, screen.getCenter().y));
+    // A press on a screen in the room view selects it and starts no drag.
+    ASSERT_TRUE(app->liveOutputsMousePressed(screen.getCenter().x, screen.getCenter().y, OF_MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(app->selectedOutput, 0);
+    EXPECT_EQ(app->wallDragMode, 0);
+    ASSERT_TRUE(ofMainLoopStep()) << "the room view draws";
+
+    // MATCH AR and MATCH RES do nothing in SPATIAL; back in FREEFORM MATCH RES
+    // gives the tile the window's size in source pixels, within the 64 x 48 source.
+    const double before = first.crop_w;
+    click(l.fieldRects[12].getCenter().x, l.fieldRects[12].getCenter().y);
+    EXPECT_DOUBLE_EQ(first.crop_w, before);
+    click(l.modeRect.getCenter().x, l.modeRect.getCenter().y);
+    EXPECT_FALSE(app->wallSpatialMode);
+    click(l.fieldRects[12].getCenter().x, l.fieldRects[12].getCenter().y);
+    EXPECT_DOUBLE_EQ(first.crop_w, 1.0);
+    EXPECT_NEAR(first.crop_h, 36.0 / 48.0, 1e-9) << "320 x 180 scaled to fit 64 px";
+    // The overscan sign toggle, and the Tiled toggle.
+    click(l.fieldRects[10].getCenter().x, l.fieldRects[10].getCenter().y);
+    EXPECT_EQ(first.bezel_px, 0) << "zero stays zero";
+    click(l.tiledRect.getCenter().x, l.tiledRect.getCenter().y);
+    EXPECT_FALSE(first.crop_enabled);
+    ASSERT_TRUE(ofMainLoopStep());
+}

@@ -236,3 +236,67 @@ TEST_F(MappingPanel, TheEditorDrawsItsPreviewAndOverlay) {
 }
 
 }  // namespace
+
+TEST_F(MappingPanel, MoveToolTranslatesTheSurfaceAndChosenMasksAsOneStepEach) {
+    RKbox_shader* box = openAdvanced();
+    MappingLayer& layer = box->mapping.layers[0];
+    MaskShape square;
+    for (glm::vec2 p : {glm::vec2(0.2f, 0.2f), glm::vec2(0.4f, 0.2f), glm::vec2(0.4f, 0.4f), glm::vec2(0.2f, 0.4f)}) {
+        square.points.push_back(MaskPoint::at(p));
+    }
+    square.closed = true;
+    layer.masks = {square, square};
+    for (MaskPoint& p : layer.masks[1].points) p.anchor = p.in = p.out = p.anchor + glm::vec2(0.5f, 0.5f);
+
+    // MOVE from the Surface tool targets the surface: a drag inside it moves all twelve points.
+    panelClick(canvas.getAdvancedMappingToolRect(6).getCenter());
+    ASSERT_EQ(canvas.mappingTool, MappingTool::Move);
+    ASSERT_EQ(canvas.moveTarget, MoveTarget::Surface);
+    EXPECT_TRUE(panelPress(at({0.6f, 0.6f})));
+    EXPECT_EQ(canvas.mappingDragKind, MappingDragKind::MoveTranslate);
+    for (float t : {0.62f, 0.66f, 0.7f}) EXPECT_TRUE(panelDrag(at({t, 0.6f})));
+    EXPECT_TRUE(panelRelease(at({0.7f, 0.6f})));
+    EXPECT_NEAR(layer.surface[0].x, 0.1f, 1e-4f);
+    EXPECT_NEAR(layer.surface[1].x, 1.1f, 1e-4f) << "a moved target may leave the square";
+    EXPECT_NEAR(layer.surface[4].x, 0.1f + 1.0f / 3.0f, 1e-4f) << "the handles move with it";
+    EXPECT_EQ(layer.masks[0].points[0].anchor, glm::vec2(0.2f, 0.2f));
+    ASSERT_EQ(box->mappingHistory.size(), 2u) << "the drag is one step";
+
+    // The Masks target: a click picks the first shape, a drag moves only it.
+    panelClick(canvas.getAdvancedMappingToolRect(5).getCenter());
+    ASSERT_EQ(canvas.moveTarget, MoveTarget::Masks);
+    EXPECT_TRUE(panelPress(at({0.3f, 0.3f})));
+    EXPECT_EQ(canvas.selectedMaskShapes, std::vector<int32_t>{0});
+    EXPECT_TRUE(panelDrag(at({0.3f, 0.4f})));
+    EXPECT_TRUE(panelRelease(at({0.3f, 0.4f})));
+    EXPECT_NEAR(layer.masks[0].points[0].anchor.y, 0.3f, 1e-4f);
+    EXPECT_NEAR(layer.masks[1].points[0].anchor.y, 0.7f, 1e-4f) << "the other shape stays";
+    EXPECT_EQ(box->mappingHistory.size(), 3u);
+
+    // A marquee over both shapes chooses them; the corner of their bounds scales both.
+    EXPECT_TRUE(panelPress(at({0.05f, 0.05f})));
+    EXPECT_EQ(canvas.mappingDragKind, MappingDragKind::Marquee);
+    EXPECT_TRUE(panelDrag(at({0.95f, 0.95f})));
+    EXPECT_TRUE(panelRelease(at({0.95f, 0.95f})));
+    EXPECT_EQ(canvas.selectedMaskShapes, (std::vector<int32_t>{0, 1}));
+    ofRectangle bounds;
+    ASSERT_TRUE(canvas.getMoveTargetBounds(layer, bounds));
+    EXPECT_TRUE(panelPress(at({bounds.getRight(), bounds.getBottom()})));
+    EXPECT_EQ(canvas.mappingDragKind, MappingDragKind::MoveScale);
+    panelDrag(at({bounds.x - 0.2f, bounds.y - 0.2f}));
+    panelRelease(at({bounds.x - 0.2f, bounds.y - 0.2f}));
+    EXPECT_NEAR(layer.masks[0].points[0].anchor.x, bounds.x, 1e-4f) << "the pivot stays";
+    EXPECT_NEAR(layer.masks[1].points[2].anchor.x - bounds.x, 0.02f * bounds.width, 1e-4f)
+        << "crossing the pivot leaves a sliver";
+
+    // The editor draws the MOVE marks; undo brings the masks back, then the surface.
+    canvas.drawMappingEditor();
+    EXPECT_TRUE(canvas.stepMappingHistory(false));
+    EXPECT_TRUE(canvas.stepMappingHistory(false));
+    EXPECT_NEAR(layer.masks[0].points[0].anchor.y, 0.2f, 1e-4f);
+    EXPECT_TRUE(canvas.stepMappingHistory(false));
+    EXPECT_EQ(layer.surface[1], glm::vec2(1.0f, 0.0f));
+    // MOVE again returns to the tool of its target.
+    panelClick(canvas.getAdvancedMappingToolRect(6).getCenter());
+    EXPECT_EQ(canvas.mappingTool, MappingTool::Masks);
+}
