@@ -63,7 +63,7 @@ echo "== persistence self-test =="
 # The built program runs its own regression over the data folder and prints one
 # summary line of label=1/0 fields. Fields whose feature is not built yet can
 # only read 0; take a name out of this list when its feature lands.
-selftest_unbuilt="debugReport"
+selftest_unbuilt=""
 selftest_log="$(mktemp)"
 MORVANE_PERSISTENCE_TEST=1 with_display "$root/build-test/bin/morvane" >"$selftest_log" 2>&1 || true
 summary="$(grep -o 'current=[01].*' "$selftest_log" | tail -n 1)"
