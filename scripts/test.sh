@@ -85,6 +85,17 @@ if [ -n "$failed" ]; then
 fi
 echo "persistence self-test: $summary"
 
+echo "== UI capture =="
+# The program renders its capture scenes into pictures with layout reports and
+# ends; any report assert that is not 1, or a missing picture, fails. The
+# window set takes about 25 s, the inspector set about 60 s; the pictures stay
+# under build-test/uishot-*/ for a look.
+for set in "layout 12" "inspector 32"; do
+  read -r value captures <<<"$set"
+  with_display bash "$root/scripts/uishot-check.sh" "$root/build-test/bin/morvane" "$root/data" \
+    "$root/build-test/uishot-$value" "$value" "$captures"
+done
+
 echo "== tests with sanitizers =="
 # The GL driver keeps allocations until exit; leak checking would only report those.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
