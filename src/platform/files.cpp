@@ -19,6 +19,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/file_read_info.h"
 #include "platform/log.h"
 #include "platform/utils.h"
 
@@ -122,21 +123,34 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-bool readWholeFile(const fs::path& path, std::vector<char>& out, size_t maxBytes, std::string& error) {
+int64_t modifiedNs(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
+
+// `seen`, when given, says what is under the path whether or not it could be read.
+bool readWholeFile(const fs::path& path, std::vector<char>& out, size_t maxBytes, std::string& error,
+                   ofFileReadInfo* seen = nullptr) {
     // Non-blocking, so that a FIFO named by a file cannot hold the thread in
     // open(); the descriptor is checked to be a regular file before any read,
     // which also covers a link that leads to a device.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
+        const int why = errno;
         error = errnoText();
+        if (seen) {
+            // Refused, not missing: look at it without opening it.
+            struct stat st {};
+            *seen = {};
+            if (why != ENOENT && why != ENOTDIR && ::stat(path.c_str(), &st) == 0) *seen = {true, modifiedNs(st)};
+        }
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         error = errnoText();
+        if (seen) *seen = {true, 0};
         ::close(fd);
         return false;
     }
+    if (seen) *seen = {true, modifiedNs(st)};
     if (!S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
         ::close(fd);
@@ -360,16 +374,28 @@ std::vector<std::string> ofBuffer::getLines() const {
 // A null logModule logs nothing: the caller reports the failure itself.
 bool ofReadFile(const std::string& path, size_t maxBytes, std::string& out, std::string* error,
                 const char* logModule) {
+    ofFileReadInfo info;
+    return ofReadFile(path, maxBytes, out, error, logModule, info);
+}
+
+bool ofReadFile(const std::string& path, size_t maxBytes, std::string& out, std::string* error,
+                const char* logModule, ofFileReadInfo& info) {
     const fs::path full(ofToDataPath(path));
     std::vector<char> bytes;
     std::string why;
-    if (!readWholeFile(full, bytes, maxBytes, why)) {
+    if (!readWholeFile(full, bytes, maxBytes, why, &info)) {
         if (error) *error = why;
         if (logModule) ofLogError(logModule) << "cannot read " << full.string() << ": " << why;
         return false;
     }
     out.assign(bytes.begin(), bytes.end());
     return true;
+}
+
+int64_t ofFileModifiedNs(const std::string& path) {
+    if (path.empty()) return 0;
+    struct stat st {};
+    return ::stat(ofToDataPath(path).c_str(), &st) == 0 ? modifiedNs(st) : 0;
 }
 
 ofBuffer ofBufferFromFile(const std::string& path, bool /*binary*/) {

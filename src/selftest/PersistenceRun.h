@@ -100,7 +100,7 @@ std::string fixed(double value, int decimals);
 
 class ofRectangle;
 template <typename T>
-class ofColor_;
+struct ofColor_;
 // "x, y, width, height" and "r, g, b, a" as the case messages write them.
 std::string rectText(const ofRectangle& r);
 std::string colorText(const ofColor_<unsigned char>& c);

@@ -1,7 +1,6 @@
 #include "shaders/RKbox_shader.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "composition/XmlNames.h"
@@ -10,6 +9,7 @@
 #include "graph/GraphClock.h"
 #include "graph/rk_constants.h"
 #include "mapping/MappingRender.h"
+#include "platform/file_read_info.h"
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -43,12 +43,15 @@ RKbox_shader::~RKbox_shader() { releaseMappingResources(); }
 void RKbox_shader::setup(std::string dir, std::string name) {
     ofConsole("CORRE SETUP DE SHADER ");
     RKbox::setup(dir, name);
-    parseFragmentUniforms(parameters, *this, dir, name);
+    // The file is looked at and read once: its text gives the parameters and
+    // the program, and the same look the time the hot reload compares.
+    ofFileReadInfo file;
+    parseFragmentUniforms(parameters, *this, dir, name, &file);
     nombre = name;
     directory = dir;
     if (hasAdvancedMapping()) ensureMappingLayers();
 
-    setReadStatus();
+    setReadStatus(file.exists);
     loadProgram();
     ofConsole(program.isLoaded() ? "CARGO BIEN EL SHADER " : "FALLOO HEAVY ");
 
@@ -56,8 +59,8 @@ void RKbox_shader::setup(std::string dir, std::string name) {
     setInputPortsGeometry(x, y, outletSize, outletSize);
     layoutInputPorts();
 
-    if (ofFile::doesFileExist(directory)) {
-        fileTime = shaderFileTime(directory);
+    if (file.exists) {
+        fileTime = file.modifiedNs;
     } else {
         ofLogError(kModule) << directory << " does not exist!";
     }
@@ -68,12 +71,13 @@ void RKbox_shader::reload() {
     const std::vector<RKFbohandler> oldInlets = inlets;
     ofConsole("param size A" + std::to_string(oldParameters.size()));
 
-    parseFragmentUniforms(parameters, *this, directory, nombre);
+    ofFileReadInfo file;
+    parseFragmentUniforms(parameters, *this, directory, nombre, &file);
     ofConsole("CANTIDAD PARAMETROS :  " + std::to_string(parameters.size()));
     for (int attempt = 0; attempt < kEmptyFileRereads && sourceText.empty() && parameters.size() == 0 && inlets.empty();
          ++attempt) {
         ofSleepMillis(kEmptyFileRereadWaitMs);
-        parseFragmentUniforms(parameters, *this, directory, nombre);
+        parseFragmentUniforms(parameters, *this, directory, nombre, &file);
     }
 
     // Values follow their names; ranges and colour annotations come from the file.
@@ -112,7 +116,7 @@ void RKbox_shader::reload() {
         }
     }
 
-    setReadStatus();
+    setReadStatus(file.exists);
     if (status_ == ShaderStatus::missingFile) ofLogError(kModule) << directory << " does not exist!";
     loadProgram();
     setInputPortsGeometry(x, y, outletSize, outletSize);
@@ -137,9 +141,9 @@ void RKbox_shader::setPosition(float px, float py) {
 
 // ---- Program and status ----
 
-void RKbox_shader::setReadStatus() {
+void RKbox_shader::setReadStatus(bool fileExists) {
     statusDetail_.clear();
-    if (!ofFile::doesFileExist(directory)) {
+    if (!fileExists) {
         status_ = ShaderStatus::missingFile;
     } else if (sourceText.empty()) {
         status_ = ShaderStatus::emptyFile;
@@ -157,7 +161,11 @@ void RKbox_shader::loadProgram() {
         return;
     }
     ofShader fresh;
-    if (fresh.load(kDefaultVertexShader, directory)) {
+    // The text the parameters came from, not a second read of the file.
+    if (fresh.setupShaderFromFile(GL_VERTEX_SHADER, kDefaultVertexShader)) {
+        fresh.setupShaderFromSource(GL_FRAGMENT_SHADER, sourceText.getText());
+    }
+    if (fresh.linkProgram()) {
         program = std::move(fresh);
         status_ = ShaderStatus::ok;
         statusDetail_.clear();
@@ -420,7 +428,7 @@ void RKbox_shader::copyCustomStateFrom(const RKbox& other) {
 // ---- Free functions ----
 
 void parseFragmentUniforms(BoxParameterList& params, RKbox_shader& box, const std::string& path,
-                           const std::string& boxName) {
+                           const std::string& boxName, ofFileReadInfo* info) {
     for (RKFbohandler& port : box.inlets) port.unlink();
     box.inlets.clear();
     params.clear();
@@ -428,8 +436,12 @@ void parseFragmentUniforms(BoxParameterList& params, RKbox_shader& box, const st
 
     // A missing file reads as empty without a log line of its own: the box
     // reports it once, with its status.
-    std::string source;
-    if (ofFile::doesFileExist(path)) ofReadFile(path, kMaxShaderFileBytes, source);
+    std::string source, why;
+    ofFileReadInfo seen;
+    if (!path.empty() && !ofReadFile(path, kMaxShaderFileBytes, source, &why, nullptr, seen) && seen.exists) {
+        ofLogError("ofReadFile") << "cannot read " << ofToDataPath(path) << ": " << why;
+    }
+    if (info) *info = seen;
     box.sourceText.set(source);
     FragmentUniforms found = parseFragmentUniformText(std::string_view(box.sourceText.getData(), box.sourceText.size()));
     params = std::move(found.parameters);
@@ -443,16 +455,12 @@ void parseFragmentUniforms(BoxParameterList& params, RKbox_shader& box, const st
     }
 }
 
-int64_t shaderFileTime(const std::string& path) {
-    const ofFile file(path, ofFile::Reference);
-    const auto time = file.lastModified();
-    if (time == std::filesystem::file_time_type::min()) return 0;
-    return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
-}
+int64_t shaderFileTime(const std::string& path) { return ofFileModifiedNs(path); }
 
 bool reloadShaderIfFileChanged(RKbox& box, const std::function<void()>& afterReload) {
     if (fileDialogOpen.load()) return false;
-    if (box.getTipo() != int32_t(BoxKind::shader) || !ofFile::doesFileExist(box.directory)) return false;
+    if (box.getTipo() != int32_t(BoxKind::shader)) return false;
+    // A missing file has no time.
     const int64_t time = shaderFileTime(box.directory);
     if (time == 0 || time == box.fileTime) return false;
     box.fileTime = time;

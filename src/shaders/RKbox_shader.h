@@ -159,8 +159,9 @@ private:
     // Loads the program from the vertex stage and `directory`. On failure keeps
     // the program it had and records the status.
     void loadProgram();
-    // Status from the text just read (before the program is loaded).
-    void setReadStatus();
+    // Status from the text just read and whether its file is there (before the
+    // program is loaded).
+    void setReadStatus(bool fileExists);
 
     ShaderStatus status_ = ShaderStatus::ok;
     std::string statusDetail_;
@@ -168,18 +169,21 @@ private:
 
 // Rebuilds a shader box's parameters and ports from its .frag file: unlinks and
 // drops every port, clears the parameter list and names it `boxName`, reads the
-// file into sourceText (missing or unreadable reads as empty) and applies the
-// grammar. A port name that cannot be an XML element name is kept for the
-// session but logged, since its link cannot be stored in a composition.
+// file into sourceText (missing or unreadable reads as empty; unreadable is
+// logged) and applies the grammar. A port name that cannot be an XML element
+// name is kept for the session but logged, since its link cannot be stored in
+// a composition. `info`, when given, says whether the file is there and when
+// it was last written, from the same read.
+struct ofFileReadInfo;
 void parseFragmentUniforms(BoxParameterList& parameters, RKbox_shader& box, const std::string& path,
-                           const std::string& boxName);
+                           const std::string& boxName, ofFileReadInfo* info = nullptr);
 
 // The shared vertex stage of every box shader, preview and transition.
 inline constexpr const char* kDefaultVertexShader = "shaders/default.vert";
 
 // Last write time of a file as the hot-reload check compares it (nanoseconds
-// on the file clock; relative paths against the data folder); 0 when it cannot
-// be read.
+// since the Unix epoch, as ofFileModifiedNs; relative paths against the data
+// folder); 0 when nothing is there.
 int64_t shaderFileTime(const std::string& path);
 
 // The canvas's per-frame hot-reload test for one box. Nothing while a file

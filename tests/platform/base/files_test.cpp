@@ -1,3 +1,4 @@
+#include "platform/file_read_info.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -194,7 +195,8 @@ TEST_F(Files, FailedAtomicWriteInAReadOnlyFolder) {
 // Whatever a path names, reading it whole ends at once: a FIFO (nobody writes
 // to it, so open() would wait forever), a device without end, a link to one,
 // a folder and a file over the limit are refused with a log line; a regular
-// file within the limit, also through a link, is read.
+// file within the limit, also through a link, is read. The same read says
+// whether anything is there and when it was written, as a look of its own would.
 TEST_F(Files, ReadsOnlyRegularFilesWithinTheLimit) {
     writeText(root / "small.frag", "void main(){}");
     writeText(root / "big.frag", std::string(2048, 'x'));
@@ -207,22 +209,28 @@ TEST_F(Files, ReadsOnlyRegularFilesWithinTheLimit) {
         std::string path;
         bool read;
         const char* why;
+        bool exists;
     };
     const Case cases[] = {
-        {"regular file", "small.frag", true, ""},
-        {"link to a regular file", "link.frag", true, ""},
-        {"over the limit", "big.frag", false, "more than the 1024"},
-        {"FIFO", "pipe.frag", false, "not a regular file"},
-        {"link to a device", "zero.frag", false, "not a regular file"},
+        {"regular file", "small.frag", true, "", true},
+        {"link to a regular file", "link.frag", true, "", true},
+        {"over the limit", "big.frag", false, "more than the 1024", true},
+        {"FIFO", "pipe.frag", false, "not a regular file", true},
+        {"link to a device", "zero.frag", false, "not a regular file", true},
         {"device, path leaving the data folder", "../../../../../../../../../../dev/.frag/../zero", false,
-         "not a regular file"},
-        {"folder", "folder.frag", false, "folder"},
-        {"missing", "none.frag", false, "No such file"},
+         "not a regular file", true},
+        {"folder", "folder.frag", false, "folder", true},
+        {"missing", "none.frag", false, "No such file", false},
     };
     for (const Case& c : cases) {
         morvane::test::LogCapture log;
         std::string text = "untouched", error;
-        EXPECT_EQ(ofReadFile(c.path, 1024, text, &error), c.read) << c.name;
+        ofFileReadInfo info;
+        EXPECT_EQ(ofReadFile(c.path, 1024, text, &error, "ofReadFile", info), c.read) << c.name;
+        EXPECT_EQ(info.exists, c.exists) << c.name;
+        EXPECT_EQ(info.exists, ofFile::doesFileExist(c.path)) << c.name;
+        EXPECT_EQ(info.modifiedNs, ofFileModifiedNs(c.path)) << c.name;
+        EXPECT_EQ(info.modifiedNs != 0, c.exists) << c.name;
         if (c.read) {
             EXPECT_EQ(text, "void main(){}") << c.name;
             EXPECT_FALSE(log.has(OF_LOG_ERROR, "ofReadFile")) << c.name;
