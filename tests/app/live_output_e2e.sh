@@ -84,7 +84,12 @@ click_main() {  # x y
   xdotool windowraise "$window"
   click "$1" "$2"
 }
-key 2
+# The SETTINGS tab is clicked rather than typed: a window that has just been
+# made again may take the keyboard focus for a moment. Its tab turns green
+# (46, 190, 120 at alpha 235 over the fill colour).
+sleep 1
+click_main 145 22
+expect_pixel 114 26 "60 181 121" "the SETTINGS tab (its green over the fill colour)"
 section 1
 click_main "$ADD_X" "$ADD_Y"
 wait_for_setting "<id>output_2</id>"
