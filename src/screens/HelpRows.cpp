@@ -171,8 +171,8 @@ std::vector<HelpRow> buildRows() {
          "También solo en NODES; IMPORT (4) es la forma de explorar y agregar shaders."},
         {K, NODES, "c", "Camera input", "Entrada de cámara"},
         {K, NODES, "i", "Frame difference", "Diferencia entre cuadros"},
-        {K, NODES, "b", "Paint canvas: plays and saves frame-by-frame drawings; its drawing editor is not built yet",
-         "Lienzo de dibujo: reproduce y guarda dibujos cuadro a cuadro; su editor de dibujo aún no está hecho"},
+        {K, NODES, "b", "Paint canvas: draw by hand, animate cel by cel",
+         "Lienzo de dibujo: dibuja a mano, anima celda a celda"},
         {K, NODES, "n", "NDI receiver: senders on this machine only", "Receptor NDI: solo emisores de esta máquina"},
         {K, NODES, "h", "Spout input: senders on this machine only", "Entrada Spout: solo emisores de esta máquina"},
         {K, NODES, "Shift+C", "Kinect V2 input. There is no Kinect driver here: the box says NO DRIVER",
@@ -186,12 +186,10 @@ std::vector<HelpRow> buildRows() {
         // ---- Paint canvas editor ----
         {H, NONE, "", "PAINT CANVAS EDITOR", "EDITOR DEL LIENZO DE DIBUJO"},
         {P, PAINT, "",
-         "Not built yet in this version: the PAINT button of a paint box does not open the editor, so none of the "
-         "keys below does anything. Once it is there: add a paint box with b, select it and press PAINT in the "
-         "inspector header; the keys below work only while that panel is open.",
-         "Aún no está hecho en esta versión: el botón PAINT de una caja de dibujo no abre el editor, así que ninguna "
-         "de las teclas de abajo hace nada. Cuando esté: agrega una caja de dibujo con b, selecciónala y pulsa PAINT "
-         "en la cabecera del inspector; estas teclas solo funcionan con ese panel abierto."},
+         "Add a paint box with b, select it and press PAINT in the inspector header; the keys below work only while "
+         "that panel is open.",
+         "Agrega una caja de dibujo con b, selecciónala y pulsa PAINT en la cabecera del inspector; estas teclas solo "
+         "funcionan con ese panel abierto."},
         {K, PAINT, "b / e", "Brush / eraser", "Pincel / borrador"},
         {K, PAINT, "y",
          "Cycles drawing symmetry: off, mirrored across the vertical axis, the horizontal one, or both. Every stroke "
