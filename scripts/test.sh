@@ -63,7 +63,7 @@ echo "== persistence self-test =="
 # The built program runs its own regression over the data folder and prints one
 # summary line of label=1/0 fields. Fields whose feature is not built yet can
 # only read 0; take a name out of this list when its feature lands.
-selftest_unbuilt="debugReport"
+selftest_unbuilt=""
 selftest_log="$(mktemp)"
 MORVANE_PERSISTENCE_TEST=1 with_display "$root/build-test/bin/morvane" >"$selftest_log" 2>&1 || true
 summary="$(grep -o 'current=[01].*' "$selftest_log" | tail -n 1)"
@@ -84,6 +84,17 @@ if [ -n "$failed" ]; then
   exit 1
 fi
 echo "persistence self-test: $summary"
+
+echo "== UI capture =="
+# The program renders its capture scenes into pictures with layout reports and
+# ends; any report assert that is not 1, or a missing picture, fails. The
+# window set takes about 25 s, the inspector set about 60 s; the pictures stay
+# under build-test/uishot-*/ for a look.
+for set in "layout 12" "inspector 32"; do
+  read -r value captures <<<"$set"
+  with_display bash "$root/scripts/uishot-check.sh" "$root/build-test/bin/morvane" "$root/data" \
+    "$root/build-test/uishot-$value" "$value" "$captures"
+done
 
 echo "== tests with sanitizers =="
 # The GL driver keeps allocations until exit; leak checking would only report those.

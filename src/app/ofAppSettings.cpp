@@ -8,6 +8,7 @@
 #include "graph/BeatClock.h"
 #include "graph/rk_constants.h"
 #include "mapping/LiveOutputMath.h"
+#include "selftest/SelfTest.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ void ofApp::captureOutputWindowGeometry() {
 }
 
 void ofApp::saveSettings() {
+    if (uishotKeepsSettings()) return;
     SettingsValues v = settingsKept;
     v.renderWidth = renderWidth;
     v.renderHeight = renderHeight;

@@ -72,13 +72,6 @@ std::vector<std::filesystem::path> shaderFiles(const std::filesystem::path& root
 
 }  // namespace
 
-void runDebugReportCase(PersistenceRun& run) {
-    // The debug readout (status rows, memory report, byte formatting) is not
-    // part of this build, so the case cannot earn its pass.
-    run.field(Field::debugReport) = false;
-    ofLogNotice("debugreport") << "the debug readout is not in this build";
-}
-
 void runColorSwatchCase(PersistenceRun& run) {
     CaseReporter fail(run, Field::colorSwatch, "colorswatch");
     RKboxgroup& canvas = run.canvas;
