@@ -12,13 +12,12 @@
 // RKboxgroupControl.cpp (entry points of MIDI, OSC and the application),
 // RKboxgroupPanels.cpp (panel geometry, breadcrumb, inspector rows),
 // composition/RKboxgroupCue*.cpp (cue drafts, marks, apply, keeping drafts in step),
-// RKboxgroupInputStandIns.cpp (input entry points whose own work is still to
-// come), composition/RKboxgroupClipboard.cpp (copy and paste),
+// composition/RKboxgroupClipboard.cpp (copy and paste),
 // RKboxgroupDelete.cpp (deleting boxes); the node editor's drawing, mouse
 // editing, name editing, breadcrumb and render output are in src/editor/
 // (RKboxgroupEditorView.cpp, RKboxgroupEditorInput.cpp, RKboxgroupNameEdit.cpp,
-// RKboxgroupBreadcrumb.cpp, RKboxgroupRenderOutput.cpp, and the stand-ins of
-// RKboxgroupEditorStandIns.cpp),
+// RKboxgroupBreadcrumb.cpp, RKboxgroupRenderOutput.cpp and the inspector's
+// entry points in RKboxgroupInspectorRows.cpp),
 // control/osc/RKboxgroupOsc.cpp (OSC commands),
 // composition/RKboxgroupHistory*.cpp (the edit history) and
 // composition/RKboxgroupGrouping.cpp (grouping and ungrouping).
@@ -1485,8 +1484,8 @@ private:
     void tidyGroupAfterDeletion(RKbox_preset& preset);
     void forgetBoxPointers(RKbox* box);
 
-    // Stand-ins for the inspector and the panels of other work
-    // (RKboxgroupEditorStandIns.cpp), replaced when those land.
+    // The node editor's entry points into the inspector panel
+    // (src/editor/RKboxgroupInspectorRows.cpp).
     bool inspectorPanelPressed();
     void inspectorRowsPressed(int button);
     bool inspectorRowsDragged();
