@@ -17,6 +17,7 @@
 #include "platform/time.h"
 #include "platform/xml.h"
 #include "support/fbo_pixels.h"
+#include "paint_box_fixture.h"
 #include "support/gl_context.h"
 #include "support/render_size.h"
 
@@ -50,20 +51,9 @@ RKPaintStroke dot(float x, float y) {
 
 const ofFloatColor kRedF(1, 0, 0, 1), kBlueF(0, 0, 1, 1), kGreyF(0.5f, 0.5f, 0.5f, 1);
 
-class PaintBox : public ::testing::Test {
+class PaintBox : public morvane::test::PaintBoxFixture {
 protected:
-    void SetUp() override {
-        ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
-        renderSize_.emplace(kW, kH);
-        box.setup("paint", "PAINT");
-        box.setOnoff(true);
-        box.document.canvasWidth = kW;
-        box.document.canvasHeight = kH;
-    }
-    void TearDown() override {
-        box.clear();
-        renderSize_.reset();
-    }
+    PaintBox() : PaintBoxFixture(kW, kH) {}
     ofColor out(int x, int y) {
         box.render();
         return fboPixel(box.fbo, x, y);
@@ -71,10 +61,6 @@ protected:
     // Output pixel at a canvas point.
     ofColor at(float x, float y) { return out(int(x * float(kW)), int(y * float(kH))); }
 
-    RKbox_paint box;
-
-private:
-    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 // ---- Set-up and transport ----

@@ -11,6 +11,7 @@
 #include "paint/RKbox_paint.h"
 #include "platform/image.h"
 #include "platform/image_gif.h"
+#include "paint_box_fixture.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/render_size.h"
@@ -43,19 +44,12 @@ TEST(PaintExportNames, SuffixesNumbersSizesAndTimes) {
 constexpr int kW = 32;
 constexpr int kH = 24;
 
-class PaintExport : public ::testing::Test {
+class PaintExport : public morvane::test::PaintBoxFixture {
 protected:
+    PaintExport() : PaintBoxFixture(kW, kH) {}
     void SetUp() override {
-        ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
-        renderSize_.emplace(kW, kH);
-        box.setup("paint", "PAINT");
-        box.document.canvasWidth = kW;
-        box.document.canvasHeight = kH;
+        PaintBoxFixture::SetUp();
         dir = morvane::test::makeScratchDir("paint_export");
-    }
-    void TearDown() override {
-        box.clear();
-        renderSize_.reset();
     }
     // A pen rectangle over the left half in the given colour, on the current cel.
     void leftHalf(const ofFloatColor& c) {
@@ -67,11 +61,7 @@ protected:
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
-    RKbox_paint box;
     fs::path dir;
-
-private:
-    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 TEST_F(PaintExport, PngFramesAtEachMultiplier) {

@@ -11,6 +11,7 @@
 #include "paint/RKbox_paint.h"
 #include "platform/xml.h"
 #include "support/fbo_pixels.h"
+#include "paint_box_fixture.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
 #include "support/render_size.h"
@@ -116,30 +117,15 @@ TEST(PaintTrace, DetailedMasksStayWithinTheEdgeAndPointBounds) {
 constexpr int kW = 64;
 constexpr int kH = 48;
 
-class PaintFillBox : public ::testing::Test {
+class PaintFillBox : public morvane::test::PaintBoxFixture {
 protected:
-    void SetUp() override {
-        ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
-        renderSize_.emplace(kW, kH);
-        box.setup("paint", "PAINT");
-        box.setOnoff(true);
-        box.document.canvasWidth = kW;
-        box.document.canvasHeight = kH;
-    }
-    void TearDown() override {
-        box.clear();
-        renderSize_.reset();
-    }
+    PaintFillBox() : PaintBoxFixture(kW, kH) {}
     ofColor at(float x, float y) {
         box.render();
         return fboPixel(box.fbo, int(x * float(kW)), int(y * float(kH)));
     }
     const PaintStrokeList& cel() { return box.document.frames[0].cels[0]; }
 
-    RKbox_paint box;
-
-private:
-    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 RKPaintStroke ring(float cx, float cy, float r) {

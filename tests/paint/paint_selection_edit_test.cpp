@@ -9,6 +9,7 @@
 #include "paint/PaintClipboard.h"
 #include "paint/PaintSelectionEdits.h"
 #include "paint/RKbox_paint.h"
+#include "paint_box_fixture.h"
 #include "support/gl_context.h"
 #include "support/render_size.h"
 
@@ -25,19 +26,9 @@ PaintPolygon square(float x0, float y0, float x1, float y1) {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
 }
 
-class PaintSelectionEdits : public ::testing::Test {
+class PaintSelectionEdits : public morvane::test::PaintBoxFixture {
 protected:
-    void SetUp() override {
-        ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
-        renderSize_.emplace(64, 48);
-        box.setup("paint", "PAINT");
-        box.document.canvasWidth = 64;
-        box.document.canvasHeight = 48;
-    }
-    void TearDown() override {
-        box.clear();
-        renderSize_.reset();
-    }
+    PaintSelectionEdits() : PaintBoxFixture(64, 48) {}
     const PaintStrokeList& cel() { return *currentPaintCel(box); }
     // Draws the polygon as a replace selection.
     void select(const PaintPolygon& polygon) {
@@ -45,11 +36,7 @@ protected:
         finishPaintSelection(box, selection, polygon);
     }
 
-    RKbox_paint box;
     PaintSelection selection;
-
-private:
-    std::optional<morvane::test::ScopedRenderSize> renderSize_;
 };
 
 TEST_F(PaintSelectionEdits, DeletingHalfAStrokeIsOneUndoStep) {

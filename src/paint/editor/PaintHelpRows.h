@@ -1,19 +1,10 @@
 #pragma once
-// The rows of the paint editor's shortcut help and the greedy word wrap it
-// uses. Until the help screen's table exists the editor keeps its own rows.
+// The greedy word wrap of the paint editor's shortcut help. The rows
+// themselves are the help table's PAINT rows.
 
 #include <functional>
 #include <string>
 #include <vector>
-
-struct PaintHelpRow {
-    // A paragraph is shown across the full width; any other row as a key with its text.
-    bool paragraph = false;
-    std::string keys;
-    std::string text;
-};
-
-const std::vector<PaintHelpRow>& paintHelpRows();
 
 // Greedy wrap: words split at spaces (runs count as one); a word wider than
 // the width stays whole on its own line; a text without words gives no lines.

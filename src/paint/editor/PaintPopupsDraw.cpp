@@ -15,6 +15,7 @@
 #include "paint/editor/PaintEditor.h"
 #include "paint/editor/PaintEditorStyle.h"
 #include "paint/editor/PaintHelpRows.h"
+#include "screens/HelpRows.h"
 #include "platform/gl/graphics.h"
 
 using namespace paint_ui;
@@ -197,13 +198,16 @@ void RKboxgroup::drawPaintShortcutHelp() {
     const ofRectangle c(h.x + 14.0f, h.y + 38.0f, h.width - 28.0f, h.height - 50.0f);
     const float descX = c.x + 130.0f;
     const float descWidth = std::max(c.getRight() - descX, 80.0f);
-    const std::vector<PaintHelpRow>& rows = paintHelpRows();
+    std::vector<const HelpRow*> rows;
+    for (const HelpRow& row : helpRows()) {
+        if (row.tag == HelpTag::PAINT) rows.push_back(&row);
+    }
     float content = 0.0f;
-    for (const PaintHelpRow& row : rows) {
-        if (row.paragraph) {
-            content += float(wrapTextToWidth(row.text, c.width).size()) * 13.0f + 6.0f;
+    for (const HelpRow* row : rows) {
+        if (row->kind == HelpRowKind::Paragraph) {
+            content += float(wrapTextToWidth(row->spanish, c.width).size()) * 13.0f + 6.0f;
         } else {
-            content += float(std::max<size_t>(wrapTextToWidth(row.text, descWidth).size(), 1)) * 13.0f + 4.0f;
+            content += float(std::max<size_t>(wrapTextToWidth(row->spanish, descWidth).size(), 1)) * 13.0f + 4.0f;
         }
     }
     if (!std::isfinite(e.helpScroll)) e.helpScroll = 0.0f;
@@ -211,16 +215,16 @@ void RKboxgroup::drawPaintShortcutHelp() {
     if (small_font.isLoaded()) {
         ScopedScissor scissor(c);
         float y = c.y - e.helpScroll;
-        for (const PaintHelpRow& row : rows) {
-            if (row.paragraph) {
-                const std::vector<std::string> lines = wrapTextToWidth(row.text, c.width);
+        for (const HelpRow* row : rows) {
+            if (row->kind == HelpRowKind::Paragraph) {
+                const std::vector<std::string> lines = wrapTextToWidth(row->spanish, c.width);
                 ofSetColor(150);
                 for (size_t k = 0; k < lines.size(); ++k) small_font.drawString(lines[k], c.x, y + 10.0f + 13.0f * float(k));
                 y += float(lines.size()) * 13.0f + 6.0f;
             } else {
-                const std::vector<std::string> lines = wrapTextToWidth(row.text, descWidth);
+                const std::vector<std::string> lines = wrapTextToWidth(row->spanish, descWidth);
                 ofSetColor(255);
-                small_font.drawString(row.keys, c.x, y + 10.0f);
+                small_font.drawString(row->key, c.x, y + 10.0f);
                 ofSetColor(200);
                 for (size_t k = 0; k < lines.size(); ++k) small_font.drawString(lines[k], descX, y + 10.0f + 13.0f * float(k));
                 y += float(std::max<size_t>(lines.size(), 1)) * 13.0f + 4.0f;
