@@ -5,8 +5,8 @@
 
 #include "composition/RKbox_preset.h"
 #include "editor/RKcontroller.h"
+#include "graph/PanelDialogWorker.h"
 #include "graph/RKbox.h"
-#include "mapping/MappingDialogWorker.h"
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
 #include "platform/time.h"

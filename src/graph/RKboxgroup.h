@@ -67,7 +67,7 @@ class RKbox_shader;
 class RKbox_paint;
 class RKMediaInspectable;
 class RKcontroller;
-class MappingDialogWorker;
+class PanelDialogWorker;
 class RKComplexSlider;
 class RKExposeButton;
 class RKMediaInspectable;
@@ -1054,7 +1054,15 @@ public:
     void copyCelRange(RKbox_paint& box, bool cut);
     void pasteCelRange(RKbox_paint& box);
     bool selectAllPaintStrokes();
+    // Opens the export dialog on a worker thread; the export itself runs on
+    // the frame the dialog answers (pollPaintExportDialog). Refused while a
+    // file dialog is open.
     bool exportPaint(int kind);
+    // Writes the waiting export once its dialog chose a path, if the editor
+    // is still open on the box it was asked for. Called every frame from the update.
+    void pollPaintExportDialog();
+    // An export dialog of the paint editor is open or its answer not yet taken.
+    bool isPaintExportDialogOpen() const { return paintExportRequest.kind >= 0; }
     void deleteSelectedStrokes(RKbox_paint& box);
     void duplicateSelection(RKbox_paint& box);
     void flipSelection(RKbox_paint& box, bool horizontal);
@@ -1205,7 +1213,7 @@ public:
     MappingDialogKind mappingDialogKind = MappingDialogKind::None;
     std::string mappingDialogUid;
     int32_t mappingDialogLayer = 0;
-    std::unique_ptr<MappingDialogWorker> mappingDialog;
+    std::unique_ptr<PanelDialogWorker> mappingDialog;
     // Node editor press state, cleared on release.
     bool boxDragActive = false;
     bool linkDragActive = false;
@@ -1253,6 +1261,9 @@ public:
     // Pen position (window pixels), whether it touches, and its pressure 0.05..1.
     // The paint editor's state; not saved with compositions.
     PaintEditor paintEditor;
+    // The export waiting for its dialog, and the dialog's worker.
+    PaintExportRequest paintExportRequest;
+    std::unique_ptr<PanelDialogWorker> paintExportDialog;
     // The palette file could be neither read nor moved aside: it is not written over.
     bool paintPaletteBlocked = false;
     // Whether the interface language is Spanish; set by the application.

@@ -41,6 +41,7 @@ void RKboxgroup::update() {
 
     if (mappingEditorOpen && getMappingBox() == nullptr) closeMappingEditor();
     pollMappingDialog();
+    pollPaintExportDialog();
     if (paintEditor.open && editedPaintBox() == nullptr) closePaintEditor();
     followPaintCel();
 

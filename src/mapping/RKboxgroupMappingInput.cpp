@@ -7,9 +7,9 @@
 
 #include <glm/common.hpp>
 
+#include "graph/PanelDialogWorker.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
-#include "mapping/MappingDialogWorker.h"
 #include "mapping/MappingGeometry.h"
 #include "mapping/MappingHistory.h"
 #include "mapping/MappingSvg.h"
@@ -85,8 +85,8 @@ bool RKboxgroup::isMappingDialogOpen() const { return mappingDialog && mappingDi
 namespace {
 
 bool startMappingDialog(RKboxgroup& canvas, MappingDialogKind kind, RKbox_shader& box, int32_t layer) {
-    if (!canvas.mappingDialog) canvas.mappingDialog = std::make_unique<MappingDialogWorker>();
-    MappingDialogWorker& worker = *canvas.mappingDialog;
+    if (!canvas.mappingDialog) canvas.mappingDialog = std::make_unique<PanelDialogWorker>();
+    PanelDialogWorker& worker = *canvas.mappingDialog;
     bool started = false;
     switch (kind) {
         case MappingDialogKind::GuidePhoto: started = worker.startOpen("Select mapping guide photo"); break;

@@ -10,20 +10,19 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/TabBar.h"
 #include "app/ofApp.h"
+#include "driven_app.h"
 #include "mapping/MappingGeometry.h"
-#include "running_app.h"
 #include "scripted_dialog.h"
 #include "shaders/RKbox_shader.h"
-#include "xdotool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using morvane::test::RunningApp;
 using morvane::test::xdotool;
 
 const char* kMappingComposition =
@@ -37,31 +36,9 @@ const char* kMappingComposition =
     "\t<directory>shaders/generative/solid_color.frag</directory>\n"
     "\t<uid>b1_2</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n</box>\n";
 
-class MappingEndToEnd : public ::testing::Test {
+class MappingEndToEnd : public morvane::test::DrivenAppTest {
 protected:
-    void SetUp() override {
-        data = morvane::test::makeAppDataFolder("mapping-e2e", morvane::test::kSmallRenderSettings, kMappingComposition);
-        run = std::make_unique<RunningApp>(data, true);
-        ASSERT_TRUE(run->window->isValid()) << "tests need a display: run them under xvfb-run";
-        morvane::test::stepFrames(6);
-        origin = run->window->getWindowPosition();
-    }
-
-    void moveTo(glm::vec2 p) {
-        ASSERT_TRUE(xdotool({"mousemove", std::to_string(int(origin.x + p.x)), std::to_string(int(origin.y + p.y))}));
-        morvane::test::stepFrames(3);
-    }
-    void click(glm::vec2 p) {
-        moveTo(p);
-        ASSERT_TRUE(xdotool({"click", "1"}));
-        settle();
-    }
-    // Frames until the X server handed over the last button event.
-    void settle() {
-        morvane::test::stepFrames(3);
-        for (int i = 0; i < 120 && ofGetMousePressed(-1); ++i) morvane::test::stepFrames(1);
-        morvane::test::stepFrames(3);
-    }
+    void SetUp() override { startApp("mapping-e2e", kMappingComposition); }
     ofColor frameAt(float u, float v) {
         ofPixels frame;
         EXPECT_TRUE(morvane::test::readSentFrame(*run, frame));
@@ -73,10 +50,6 @@ protected:
         const PreviewMapping view{run->app->canvas.getMappingPreviewRect(), 1.0f, {0.5f, 0.5f}};
         return view.toScreen(normalised);
     }
-
-    fs::path data;
-    std::unique_ptr<RunningApp> run;
-    glm::vec2 origin{0.0f, 0.0f};
 };
 
 TEST_F(MappingEndToEnd, DragACornerUndoItCutAMaskAndExportIt) {
@@ -102,12 +75,9 @@ TEST_F(MappingEndToEnd, DragACornerUndoItCutAMaskAndExportIt) {
     // Drag the bottom-right corner to the middle: that part of the output empties.
     const glm::vec2 from = screenOf({1.0f, 1.0f});
     const glm::vec2 to = screenOf({0.5f, 0.5f});
-    moveTo(from);
-    ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    morvane::test::stepFrames(3);
-    for (float t : {0.25f, 0.5f, 0.75f, 1.0f}) moveTo(from + (to - from) * t);
-    ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    settle();
+    std::vector<glm::vec2> path;
+    for (float t : {0.25f, 0.5f, 0.75f, 1.0f}) path.push_back(from + (to - from) * t);
+    drag(from, path);
     EXPECT_NEAR(box->mapping.layers[0].surface[2].x, 0.5f, 0.02f);
     EXPECT_EQ(box->mappingHistory.size(), 2u) << "the drag is one step";
     EXPECT_NE(frameAt(0.9f, 0.9f), fill) << "the published frame changed";

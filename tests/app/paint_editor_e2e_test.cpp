@@ -9,20 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/ofApp.h"
+#include "driven_app.h"
 #include "paint/PaintPalette.h"
 #include "paint/RKbox_paint.h"
-#include "running_app.h"
 #include "scripted_dialog.h"
-#include "xdotool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using morvane::test::RunningApp;
-using morvane::test::xdotool;
 
 const char* kPaintComposition =
     "<?xml version=\"1.0\"?>\n<activerender>0</activerender>\n<box>\n"
@@ -33,38 +30,9 @@ const char* kPaintComposition =
     "\t<media><transformversion>2</transformversion><loopmode>1</loopmode><playing>0</playing></media>\n"
     "</box>\n";
 
-class PaintEditorEndToEnd : public ::testing::Test {
+class PaintEditorEndToEnd : public morvane::test::DrivenAppTest {
 protected:
-    void SetUp() override {
-        data = morvane::test::makeAppDataFolder("paint-editor-e2e", morvane::test::kSmallRenderSettings,
-                                                kPaintComposition);
-        run = std::make_unique<RunningApp>(data, true);
-        ASSERT_TRUE(run->window->isValid()) << "tests need a display: run them under xvfb-run";
-        morvane::test::stepFrames(6);
-        origin = run->window->getWindowPosition();
-    }
-    void moveTo(glm::vec2 p) {
-        ASSERT_TRUE(xdotool({"mousemove", std::to_string(int(origin.x + p.x)), std::to_string(int(origin.y + p.y))}));
-        morvane::test::stepFrames(3);
-    }
-    void click(glm::vec2 p) {
-        moveTo(p);
-        ASSERT_TRUE(xdotool({"click", "1"}));
-        settle();
-    }
-    void keys(const std::vector<std::string>& names) {
-        std::vector<std::string> args = {"key", "--delay", "30"};
-        args.insert(args.end(), names.begin(), names.end());
-        ASSERT_TRUE(xdotool(args));
-        morvane::test::stepFrames(8);
-    }
-    void settle() {
-        morvane::test::stepFrames(3);
-        for (int i = 0; i < 120 && ofGetMousePressed(-1); ++i) morvane::test::stepFrames(1);
-        morvane::test::stepFrames(3);
-    }
-    // Frames until the condition holds (the X server hands events over in its own time).
-    bool until(const std::function<bool()>& done) { return morvane::test::stepFramesUntil(5.0, done); }
+    void SetUp() override { startApp("paint-editor-e2e", kPaintComposition); }
     ofColor centre() {
         ofPixels frame;
         morvane::test::stepFrames(3);
@@ -72,10 +40,6 @@ protected:
         if (!frame.isAllocated()) return ofColor(0, 0, 0, 0);
         return frame.getColor(frame.getWidth() / 2, frame.getHeight() / 2);
     }
-
-    fs::path data;
-    std::unique_ptr<RunningApp> run;
-    glm::vec2 origin{0.0f, 0.0f};
 };
 
 TEST_F(PaintEditorEndToEnd, DrawUndoRedoPickAColourAddAFrameAndSave) {
@@ -97,12 +61,9 @@ TEST_F(PaintEditorEndToEnd, DrawUndoRedoPickAColourAddAFrameAndSave) {
     keys({"bracketright", "bracketright", "bracketright", "bracketright", "bracketright", "bracketright"});
     ASSERT_GT(canvas.paintEditor.brushSize, 0.05f);
     const PaintCanvasView view = canvas.paintCanvasView();
-    moveTo(view.canvasToScreen({0.1f, 0.5f}));
-    ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    morvane::test::stepFrames(3);
-    for (float x : {0.3f, 0.5f, 0.7f, 0.9f}) moveTo(view.canvasToScreen({x, 0.5f}));
-    ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    settle();
+    std::vector<glm::vec2> path;
+    for (float x : {0.3f, 0.5f, 0.7f, 0.9f}) path.push_back(view.canvasToScreen({x, 0.5f}));
+    drag(view.canvasToScreen({0.1f, 0.5f}), path);
     ASSERT_EQ(box->document.frames[0].cels[0].size(), 1u);
     EXPECT_EQ(box->history.cursor, 1u) << "the stroke is one step";
     EXPECT_GT(centre().r, 200) << "the white stroke is in the published picture";

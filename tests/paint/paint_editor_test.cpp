@@ -5,17 +5,23 @@
 // events that must keep the document whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <random>
 
+#include "app/scripted_dialog.h"
 #include "editor/editor_fixture.h"
+#include "graph/PanelDialogWorker.h"
 #include "paint/RKbox_paint.h"
 #include "paint/PaintPalette.h"
 #include "paint/editor/PaintColour.h"
 #include "paint/editor/PaintEditor.h"
 #include "paint/editor/PaintHelpRows.h"
 #include "platform/files.h"
+#include "platform/image.h"
 #include "platform/keys.h"
 #include "support/log_capture.h"
 #include "support/test_paths.h"
@@ -637,6 +643,161 @@ TEST_F(PaintEditorTest, SelectionGesturesAndClipboardReachTheBox) {
     EXPECT_TRUE(e.selection.active);
     key(OF_KEY_DEL);
     EXPECT_EQ(cel().size(), 1u) << "Delete removes the selected strokes";
+}
+
+// ---- Export dialogs ----
+
+// The export dialog's worker has answered; the frame that takes the answer runs.
+void answerExportDialog(RKboxgroup& canvas) {
+    ASSERT_NE(canvas.paintExportDialog, nullptr);
+    canvas.paintExportDialog->waitForThread(false);
+    EXPECT_FALSE(fileDialogOpen.load()) << "the worker clears the flag when the dialog answers";
+    canvas.pollPaintExportDialog();
+    EXPECT_FALSE(canvas.isPaintExportDialogOpen());
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    if (!std::filesystem::exists(dir)) return names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        names.push_back(entry.path().lexically_relative(dir).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(PaintEditorTest, ExportsWriteWhatWasAskedWhenTheirDialogOpened) {
+    box->document.canvasWidth = 64;
+    box->document.canvasHeight = 48;
+    open();
+    stroke({0.2f, 0.2f}, {0.8f, 0.8f});
+    box->addCel(false);
+    // The IN/OUT range holds the first of the two frames only.
+    box->transport.rangein = 0.0f;
+    box->transport.rangeout = 0.25f;
+    const std::filesystem::path out = morvane::test::makeScratchDir("paint_editor_exports");
+    const struct {
+        int kind;
+        float scale;
+        const char* title;
+        const char* offered;
+        const char* answer;
+        std::vector<std::string> written;
+    } cases[] = {
+        {0, 2.0f, "--title=Exportar cuadro PNG", "--filename=PAINT.png", "frame.png", {"frame.png"}},
+        {1, 1.0f, "--title=Elegir carpeta para la secuencia PNG", "--directory", "seq",
+         {"seq", "seq/paint_frame_0001.png", "seq/paint_frame_0002.png"}},
+        {2, 1.0f, "--title=Exportar animación GIF", "--filename=PAINT.gif", "anim", {"anim.gif"}},
+        {3, 1.0f, "--title=Exportar hoja de sprites", "--filename=PAINT_sheet.png", "sheet.png", {"sheet.png"}},
+        {7, 4.0f, "--title=Exportar cuadro PNG", "--filename=PAINT.png", "other", {"other.png"}},
+    };
+    morvane::test::ScriptedDialog dialog;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::filesystem::path dir = out / std::to_string(c.kind);
+        std::filesystem::create_directories(dir);
+        dialog.answer((dir / c.answer).string());
+        canvas.paintEditor.exportScale = c.scale;
+        canvas.paintEditor.exportRangeOnly = false;
+        ASSERT_TRUE(canvas.exportPaint(c.kind));
+        ASSERT_TRUE(canvas.isPaintExportDialogOpen());
+        // Options changed while the dialog is open do not reach this export.
+        canvas.paintEditor.exportScale = 0.5f;
+        canvas.paintEditor.exportRangeOnly = true;
+        answerExportDialog(canvas);
+        const std::vector<std::string> args = dialog.args();
+        EXPECT_NE(std::find(args.begin(), args.end(), c.title), args.end());
+        EXPECT_NE(std::find(args.begin(), args.end(), c.offered), args.end());
+        EXPECT_EQ(filesIn(dir), c.written);
+        if (c.kind == 0 || c.kind == 7) {
+            ofPixels png;
+            ASSERT_TRUE(ofLoadImage(png, (dir / c.written[0]).string()));
+            EXPECT_EQ(png.getWidth(), int(64.0f * c.scale));
+            EXPECT_EQ(png.getHeight(), int(48.0f * c.scale));
+        }
+    }
+}
+
+TEST_F(PaintEditorTest, ExportDialogsThatComeToNothingWriteNothing) {
+    box->document.canvasWidth = 64;
+    box->document.canvasHeight = 48;
+    open();
+    stroke({0.2f, 0.2f}, {0.8f, 0.8f});
+    const std::filesystem::path out = morvane::test::makeScratchDir("paint_editor_no_export");
+    morvane::test::ScriptedDialog dialog;
+    morvane::test::LogCapture log;
+
+    // Cancelled: nothing written, nothing said.
+    dialog.cancel();
+    ASSERT_TRUE(canvas.exportPaint(2));
+    answerExportDialog(canvas);
+    EXPECT_TRUE(log.lines.empty());
+
+    // A second export while the first dialog is open, or answered but not
+    // yet taken, opens no second dialog.
+    dialog.answer((out / "first.png").string());
+    dialog.hold();
+    ASSERT_TRUE(canvas.exportPaint(0));
+    EXPECT_TRUE(fileDialogOpen.load()) << "set while the dialog is open";
+    EXPECT_TRUE(canvas.exportPaint(2));
+    dialog.release();
+    canvas.paintExportDialog->waitForThread(false);
+    EXPECT_TRUE(canvas.exportPaint(3));
+    EXPECT_EQ(canvas.paintExportRequest.kind, 0);
+    answerExportDialog(canvas);
+    EXPECT_EQ(filesIn(out), std::vector<std::string>{"first.png"});
+    std::filesystem::remove(out / "first.png");
+
+    // Nor while another panel's dialog is open.
+    setFileDialogOpen(true);
+    EXPECT_TRUE(canvas.exportPaint(0));
+    EXPECT_FALSE(canvas.isPaintExportDialogOpen());
+    setFileDialogOpen(false);
+
+    // The editor closed, or the box gone, by the time a path comes back.
+    const std::string uid = box->uid;
+    const std::function<void()> mishaps[] = {
+        [&] { canvas.togglePaintEditor(); },
+        [&] {
+            ASSERT_TRUE(canvas.selectBoxByIndex(1));
+            canvas.update();
+        },
+        [&] { ASSERT_TRUE(canvas.deleteBoxAt(0)); },
+    };
+    addBox("plain", 600.0f, 300.0f);
+    canvas.closePaintEditor();
+    for (size_t i = 0; i < std::size(mishaps); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(canvas.selectBoxByIndex(0));
+        open();
+        ASSERT_TRUE(canvas.exportPaint(0));
+        mishaps[i]();
+        answerExportDialog(canvas);
+        EXPECT_TRUE(filesIn(out).empty());
+    }
+    EXPECT_EQ(canvas.findBoxByUid(uid), nullptr);
+    const auto said = [&](const std::string& start) {
+        return std::count_if(log.lines.begin(), log.lines.end(), [&](const morvane::test::LogCapture::Line& line) {
+            return line.level == OF_LOG_WARNING && line.module == "RKboxgroup" && line.message.rfind(start, 0) == 0;
+        });
+    };
+    EXPECT_EQ(said("paint: export not written"), 3) << "a dropped export says so";
+
+    // A failed export says so.
+    box = new RKbox_paint();
+    box->setup("paint", "PAINT");
+    box->document.canvasWidth = 64;
+    box->document.canvasHeight = 48;
+    canvas.boxes.push_back(box);
+    ASSERT_TRUE(canvas.selectBoxByIndex(int32_t(canvas.boxes.size()) - 1));
+    canvas.closePaintEditor();
+    open();
+    std::ofstream(out / "plain-file") << "x";
+    dialog.answer((out / "plain-file" / "frame.png").string());
+    ASSERT_TRUE(canvas.exportPaint(0));
+    answerExportDialog(canvas);
+    EXPECT_EQ(said("paint: export failed"), 1);
+    EXPECT_TRUE(filesIn(out) == std::vector<std::string>{"plain-file"});
 }
 
 // ---- Palette, picker and colour texts ----

@@ -43,6 +43,16 @@ enum class PaintDragKind : int32_t {
 // The property the tool row's selector shows.
 enum class PaintBrushProperty : int32_t { Size = 0, Opacity = 1, Hardness = 2, Stabiliser = 3 };
 
+// An export whose file dialog is open: what it writes and for which box,
+// fixed when the dialog opened.
+struct PaintExportRequest {
+    // A PaintExportKind value; -1 while no export waits for its dialog.
+    int32_t kind = -1;
+    std::string boxUid;
+    float scale = 1.0f;
+    bool rangeOnly = false;
+};
+
 struct PaintEditor {
     bool open = false;
     // The view's selected index and group path when the editor was opened.

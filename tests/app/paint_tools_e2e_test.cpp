@@ -1,0 +1,169 @@
+// The paint editor's selection, fill bucket and exports driven like a person
+// drives them: the real application in a visible window, real pointer and key
+// events from xdotool. Half a stroke rectangle-selected and deleted leaves the
+// other half in the published picture; the fill bucket on an empty cel fills
+// the page; PNG and GIF exports go through a scripted system dialog while the
+// frame loop keeps running, and the files decode with the right size, frame
+// count and transparency; a cancelled dialog writes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ofApp.h"
+#include "driven_app.h"
+#include "graph/rk_constants.h"
+#include "paint/RKbox_paint.h"
+#include "platform/image.h"
+#include "platform/image_gif.h"
+#include "platform/time.h"
+#include "scripted_dialog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 64 x 48 page, one layer, one empty frame: the active render.
+const char* kPaintComposition =
+    "<?xml version=\"1.0\"?>\n<activerender>0</activerender>\n<box>\n"
+    "\t<nombre>PAINT</nombre>\n\t<x>200</x>\n\t<y>300</y>\n\t<directory>paint</directory>\n"
+    "\t<uid>b1_1</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n"
+    "\t<paint><canvasSize>64 48</canvasSize><layers><layer><id>0</id><name>Layer 1</name></layer></layers>"
+    "<frame><hold>1</hold><id>0</id><layer/></frame></paint>\n"
+    "\t<media><transformversion>2</transformversion><loopmode>1</loopmode><playing>0</playing></media>\n"
+    "</box>\n";
+
+class PaintToolsEndToEnd : public morvane::test::DrivenAppTest {
+protected:
+    void SetUp() override { startApp("paint-tools-e2e", kPaintComposition); }
+    // The published picture at a point given in fractions of its size.
+    ofColor sent(float u, float v) {
+        ofPixels frame;
+        morvane::test::stepFrames(3);
+        EXPECT_TRUE(morvane::test::readSentFrame(*run, frame));
+        if (!frame.isAllocated()) return ofColor(0, 0, 0, 0);
+        return frame.getColor(std::min(int(u * float(frame.getWidth())), int(frame.getWidth()) - 1),
+                              std::min(int(v * float(frame.getHeight())), int(frame.getHeight()) - 1));
+    }
+    std::vector<std::string> exportedFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(exports)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path exports;
+};
+
+TEST_F(PaintToolsEndToEnd, CutHalfAStrokeFillAnEmptyCelAndExportPngAndGif) {
+    RKboxgroup& canvas = run->app->canvas;
+    ASSERT_EQ(canvas.boxes.size(), 1u);
+    auto* box = dynamic_cast<RKbox_paint*>(canvas.boxes[0]);
+    ASSERT_NE(box, nullptr);
+    ASSERT_GE(ofGetWidth(), 700) << "the editor panel needs a window of at least 700 x 600";
+    ASSERT_GE(ofGetHeight(), 600);
+    exports = data / "exports";
+    fs::create_directories(exports);
+
+    click(canvas.graphToScreen({200.0f, 300.0f}));
+    ASSERT_EQ(canvas.getSelectedBox(), box);
+    click(canvas.paintButton.getHitRect().getCenter());
+    ASSERT_TRUE(canvas.isEditingPaintBox());
+
+    // A wide white stroke across the middle of the page.
+    keys({"bracketright", "bracketright", "bracketright", "bracketright", "bracketright", "bracketright"});
+    const PaintCanvasView view = canvas.paintCanvasView();
+    std::vector<glm::vec2> path;
+    for (float x : {0.3f, 0.5f, 0.7f, 0.9f}) path.push_back(view.canvasToScreen({x, 0.5f}));
+    drag(view.canvasToScreen({0.1f, 0.5f}), path);
+    ASSERT_EQ(box->document.frames[0].cels[0].size(), 1u);
+    EXPECT_GT(sent(0.25f, 0.5f).a, 200);
+    EXPECT_GT(sent(0.75f, 0.5f).a, 200);
+
+    // Rectangle-select the left half and delete it.
+    keys({"m"});
+    ASSERT_EQ(canvas.paintEditor.tool, 8);
+    drag(view.canvasToScreen({0.02f, 0.2f}), {view.canvasToScreen({0.3f, 0.5f}), view.canvasToScreen({0.5f, 0.8f})});
+    ASSERT_TRUE(canvas.paintEditor.selection.active);
+    ASSERT_FALSE(canvas.paintEditor.selection.indices.empty());
+    keys({"Delete"});
+    const PaintCel& cut = box->document.frames[0].cels[0];
+    ASSERT_TRUE(until([&] { return cut.size() == 1u && !cut[0].clips.empty(); }));
+    ASSERT_EQ(cut.size(), 1u) << "the half outside the selection stays";
+    EXPECT_FALSE(cut[0].clips.empty()) << "the stroke was cut, not kept whole";
+    EXPECT_LT(sent(0.25f, 0.5f).a, 10) << "the left half is gone from the picture";
+    EXPECT_GT(sent(0.75f, 0.5f).a, 200) << "the right half stays";
+    EXPECT_GT(sent(0.75f, 0.5f).r, 200);
+
+    // A new empty cel, then the fill bucket fills its page.
+    keys({"n"});
+    ASSERT_TRUE(until([&] { return box->document.frames.size() == 2u; }));
+    ASSERT_EQ(box->document.currentFrame, 1);
+    EXPECT_LT(sent(0.5f, 0.5f).a, 10) << "the new cel is empty";
+    keys({"g"});
+    ASSERT_EQ(canvas.paintEditor.tool, 5);
+    click(view.canvasToScreen({0.5f, 0.5f}));
+    ASSERT_TRUE(until([&] { return box->document.frames[1].cels[0].size() == 1u; }));
+    for (const glm::vec2& uv : {glm::vec2(0.5f, 0.5f), glm::vec2(0.05f, 0.05f), glm::vec2(0.95f, 0.9f)}) {
+        EXPECT_GT(sent(uv.x, uv.y).a, 200) << uv.x << "," << uv.y << ": the page is filled";
+    }
+
+    morvane::test::ScriptedDialog dialog;
+
+    // PNG of the displayed frame. The frame loop runs on while the dialog is open.
+    const fs::path png = exports / "frame.png";
+    dialog.answer(png.string());
+    dialog.hold();
+    keys({"ctrl+shift+p"});
+    ASSERT_TRUE(canvas.isPaintExportDialogOpen());
+    const uint64_t frameBefore = ofGetFrameNum();
+    morvane::test::stepFrames(30);
+    EXPECT_GE(ofGetFrameNum(), frameBefore + 30);
+    EXPECT_TRUE(fileDialogOpen.load());
+    EXPECT_TRUE(canvas.isPaintExportDialogOpen());
+    EXPECT_FALSE(fs::exists(png)) << "nothing is written before the dialog answers";
+    dialog.release();
+    ASSERT_TRUE(until([&] { return fs::exists(png) && !canvas.isPaintExportDialogOpen(); }, 10.0));
+    EXPECT_FALSE(fileDialogOpen.load());
+    ofPixels frame;
+    ASSERT_TRUE(ofLoadImage(frame, png.string()));
+    EXPECT_EQ(frame.getWidth(), 64);
+    EXPECT_EQ(frame.getHeight(), 48);
+    for (const auto& [x, y] : {std::pair{1, 1}, std::pair{32, 24}, std::pair{62, 46}}) {
+        EXPECT_EQ(frame.getColor(x, y).a, 255) << x << "," << y << ": the filled page is opaque";
+        EXPECT_GT(frame.getColor(x, y).r, 200) << x << "," << y;
+    }
+
+    // Animated GIF of both frames: the cut frame keeps its transparency.
+    const fs::path gifPath = exports / "anim.gif";
+    dialog.answer(gifPath.string());
+    keys({"ctrl+shift+g"});
+    ASSERT_TRUE(until([&] { return fs::exists(gifPath) && !canvas.isPaintExportDialogOpen(); }, 10.0));
+    ofGifFrames gif;
+    ASSERT_TRUE(gif.load(gifPath.string()));
+    ASSERT_EQ(gif.getNumFrames(), 2);
+    EXPECT_EQ(gif.getWidth(), 64);
+    const ofPixels& first = gif.getFrame(0).pixels;
+    EXPECT_EQ(first.getColor(16, 24).a, 0) << "where the left half was cut away";
+    EXPECT_EQ(first.getColor(2, 2).a, 0) << "the untouched page";
+    EXPECT_EQ(first.getColor(48, 24).a, 255) << "the half left standing";
+    EXPECT_EQ(gif.getFrame(1).pixels.getColor(2, 2).a, 255) << "the filled page";
+
+    // A cancelled dialog writes nothing.
+    const std::vector<std::string> before = exportedFiles();
+    EXPECT_EQ(before, (std::vector<std::string>{"anim.gif", "frame.png"}));
+    dialog.cancel();
+    keys({"ctrl+alt+g"});
+    ASSERT_TRUE(until([&] {
+        const std::vector<std::string> args = dialog.args();
+        return std::find(args.begin(), args.end(), "--title=Exportar hoja de sprites") != args.end() &&
+               !canvas.isPaintExportDialogOpen();
+    }));
+    morvane::test::stepFrames(5);
+    EXPECT_EQ(exportedFiles(), before);
+    EXPECT_FALSE(fs::exists(data / "PAINT_sheet.png"));
+}
+
+}  // namespace
