@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +17,16 @@
 #include "xdotool_run.h"
 
 namespace morvane::test {
+
+// A paint box with a 64 x 48 page, one layer and one empty frame, the active render.
+inline const char* const kPaintPageComposition =
+    "<?xml version=\"1.0\"?>\n<activerender>0</activerender>\n<box>\n"
+    "\t<nombre>PAINT</nombre>\n\t<x>200</x>\n\t<y>300</y>\n\t<directory>paint</directory>\n"
+    "\t<uid>b1_1</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n"
+    "\t<paint><canvasSize>64 48</canvasSize><layers><layer><id>0</id><name>Layer 1</name></layer></layers>"
+    "<frame><hold>1</hold><id>0</id><layer/></frame></paint>\n"
+    "\t<media><transformversion>2</transformversion><loopmode>1</loopmode><playing>0</playing></media>\n"
+    "</box>\n";
 
 class DrivenAppTest : public ::testing::Test {
 protected:
@@ -61,6 +72,16 @@ protected:
         stepFrames(3);
         for (int i = 0; i < 120 && ofGetMousePressed(-1); ++i) stepFrames(1);
         stepFrames(3);
+    }
+    // The published picture at a point given in fractions of its size, read
+    // after `frames` more frames; transparent black when nothing was published.
+    ofColor sentColour(float u, float v, int frames = 3) {
+        ofPixels frame;
+        stepFrames(frames);
+        EXPECT_TRUE(readSentFrame(*run, frame));
+        if (!frame.isAllocated()) return ofColor(0, 0, 0, 0);
+        return frame.getColor(std::min(int(u * float(frame.getWidth())), int(frame.getWidth()) - 1),
+                              std::min(int(v * float(frame.getHeight())), int(frame.getHeight()) - 1));
     }
     // Frames until the condition holds (the X server hands events over in its own time).
     bool until(const std::function<bool()>& done, double seconds = 5.0) { return stepFramesUntil(seconds, done); }

@@ -39,13 +39,6 @@ const char* kMappingComposition =
 class MappingEndToEnd : public morvane::test::DrivenAppTest {
 protected:
     void SetUp() override { startApp("mapping-e2e", kMappingComposition); }
-    ofColor frameAt(float u, float v) {
-        ofPixels frame;
-        EXPECT_TRUE(morvane::test::readSentFrame(*run, frame));
-        if (!frame.isAllocated()) return ofColor(0, 0, 0, 0);
-        return frame.getColor(std::min(int(u * float(frame.getWidth())), int(frame.getWidth()) - 1),
-                              std::min(int(v * float(frame.getHeight())), int(frame.getHeight()) - 1));
-    }
     glm::vec2 screenOf(glm::vec2 normalised) {
         const PreviewMapping view{run->app->canvas.getMappingPreviewRect(), 1.0f, {0.5f, 0.5f}};
         return view.toScreen(normalised);
@@ -69,7 +62,7 @@ TEST_F(MappingEndToEnd, DragACornerUndoItCutAMaskAndExportIt) {
     ASSERT_TRUE(canvas.isMappingEditorOpen());
     ASSERT_EQ(canvas.getMappingShaderBox(), box);
 
-    const ofColor fill = frameAt(0.9f, 0.9f);
+    const ofColor fill = sentColour(0.9f, 0.9f);
     EXPECT_GT(fill.a, 200) << "the picture covers the whole output";
 
     // Drag the bottom-right corner to the middle: that part of the output empties.
@@ -80,13 +73,13 @@ TEST_F(MappingEndToEnd, DragACornerUndoItCutAMaskAndExportIt) {
     drag(from, path);
     EXPECT_NEAR(box->mapping.layers[0].surface[2].x, 0.5f, 0.02f);
     EXPECT_EQ(box->mappingHistory.size(), 2u) << "the drag is one step";
-    EXPECT_NE(frameAt(0.9f, 0.9f), fill) << "the published frame changed";
+    EXPECT_NE(sentColour(0.9f, 0.9f), fill) << "the published frame changed";
 
     ASSERT_TRUE(xdotool({"key", "ctrl+z"}));
     for (int i = 0; i < 120 && box->mappingHistoryCursor != 0; ++i) morvane::test::stepFrames(1);
     morvane::test::stepFrames(3);
     EXPECT_EQ(box->mapping.layers[0].surface[2], glm::vec2(1.0f, 1.0f));
-    EXPECT_EQ(frameAt(0.9f, 0.9f), fill) << "undo restored the picture";
+    EXPECT_EQ(sentColour(0.9f, 0.9f), fill) << "undo restored the picture";
 
     // Masks tool: three clicks and a click on the first point close a triangle.
     click(canvas.getAdvancedMappingToolRect(5).getCenter());
@@ -98,9 +91,9 @@ TEST_F(MappingEndToEnd, DragACornerUndoItCutAMaskAndExportIt) {
     EXPECT_TRUE(box->mapping.layers[0].masks[0].closed);
     EXPECT_EQ(box->mapping.layers[0].masks[0].points.size(), 3u);
     morvane::test::stepFrames(3);
-    EXPECT_EQ(frameAt(0.5f, 0.3f), fill) << "inside the triangle";
-    EXPECT_LT(frameAt(0.05f, 0.9f).a, 10) << "outside is transparent";
-    EXPECT_LT(frameAt(0.95f, 0.9f).a, 10) << "outside is transparent";
+    EXPECT_EQ(sentColour(0.5f, 0.3f), fill) << "inside the triangle";
+    EXPECT_LT(sentColour(0.05f, 0.9f).a, 10) << "outside is transparent";
+    EXPECT_LT(sentColour(0.95f, 0.9f).a, 10) << "outside is transparent";
 
     // Export through the system dialog, answered by the script.
     morvane::test::ScriptedDialog dialog;

@@ -21,25 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* kPaintComposition =
-    "<?xml version=\"1.0\"?>\n<activerender>0</activerender>\n<box>\n"
-    "\t<nombre>PAINT</nombre>\n\t<x>200</x>\n\t<y>300</y>\n\t<directory>paint</directory>\n"
-    "\t<uid>b1_1</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n"
-    "\t<paint><canvasSize>64 48</canvasSize><layers><layer><id>0</id><name>Layer 1</name></layer></layers>"
-    "<frame><hold>1</hold><id>0</id><layer/></frame></paint>\n"
-    "\t<media><transformversion>2</transformversion><loopmode>1</loopmode><playing>0</playing></media>\n"
-    "</box>\n";
-
 class PaintEditorEndToEnd : public morvane::test::DrivenAppTest {
 protected:
-    void SetUp() override { startApp("paint-editor-e2e", kPaintComposition); }
-    ofColor centre() {
-        ofPixels frame;
-        morvane::test::stepFrames(3);
-        EXPECT_TRUE(morvane::test::readSentFrame(*run, frame));
-        if (!frame.isAllocated()) return ofColor(0, 0, 0, 0);
-        return frame.getColor(frame.getWidth() / 2, frame.getHeight() / 2);
-    }
+    void SetUp() override { startApp("paint-editor-e2e", morvane::test::kPaintPageComposition); }
 };
 
 TEST_F(PaintEditorEndToEnd, DrawUndoRedoPickAColourAddAFrameAndSave) {
@@ -55,7 +39,7 @@ TEST_F(PaintEditorEndToEnd, DrawUndoRedoPickAColourAddAFrameAndSave) {
     morvane::test::stepFrames(3);
     click(canvas.paintButton.getHitRect().getCenter());
     ASSERT_TRUE(canvas.isEditingPaintBox());
-    EXPECT_LT(centre().a, 10) << "an empty page";
+    EXPECT_LT(sentColour(0.5f, 0.5f).a, 10) << "an empty page";
 
     // A wide brush stroke across the middle of the page.
     keys({"bracketright", "bracketright", "bracketright", "bracketright", "bracketright", "bracketright"});
@@ -66,15 +50,15 @@ TEST_F(PaintEditorEndToEnd, DrawUndoRedoPickAColourAddAFrameAndSave) {
     drag(view.canvasToScreen({0.1f, 0.5f}), path);
     ASSERT_EQ(box->document.frames[0].cels[0].size(), 1u);
     EXPECT_EQ(box->history.cursor, 1u) << "the stroke is one step";
-    EXPECT_GT(centre().r, 200) << "the white stroke is in the published picture";
-    EXPECT_GT(centre().a, 200);
+    EXPECT_GT(sentColour(0.5f, 0.5f).r, 200) << "the white stroke is in the published picture";
+    EXPECT_GT(sentColour(0.5f, 0.5f).a, 200);
 
     keys({"ctrl+z"});
     ASSERT_TRUE(until([&] { return box->document.frames[0].cels[0].empty(); }));
-    EXPECT_LT(centre().a, 10) << "undo took the stroke away";
+    EXPECT_LT(sentColour(0.5f, 0.5f).a, 10) << "undo took the stroke away";
     keys({"ctrl+shift+z"});
     ASSERT_TRUE(until([&] { return box->document.frames[0].cels[0].size() == 1u; }));
-    EXPECT_GT(centre().a, 200) << "redo brought it back";
+    EXPECT_GT(sentColour(0.5f, 0.5f).a, 200) << "redo brought it back";
 
     // A colour typed as hex, then saved to the palette.
     click(canvas.paintColourSwatchRect().getCenter());
@@ -94,7 +78,7 @@ TEST_F(PaintEditorEndToEnd, DrawUndoRedoPickAColourAddAFrameAndSave) {
     click(canvas.paintAddFrameRect().getCenter());
     ASSERT_EQ(box->document.frames.size(), 2u);
     EXPECT_EQ(box->document.currentFrame, 1);
-    EXPECT_LT(centre().a, 10) << "the new frame is empty";
+    EXPECT_LT(sentColour(0.5f, 0.5f).a, 10) << "the new frame is empty";
 
     // Save through the system dialog, answered by the script.
     morvane::test::ScriptedDialog dialog;

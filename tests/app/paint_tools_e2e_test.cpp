@@ -25,28 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A 64 x 48 page, one layer, one empty frame: the active render.
-const char* kPaintComposition =
-    "<?xml version=\"1.0\"?>\n<activerender>0</activerender>\n<box>\n"
-    "\t<nombre>PAINT</nombre>\n\t<x>200</x>\n\t<y>300</y>\n\t<directory>paint</directory>\n"
-    "\t<uid>b1_1</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n"
-    "\t<paint><canvasSize>64 48</canvasSize><layers><layer><id>0</id><name>Layer 1</name></layer></layers>"
-    "<frame><hold>1</hold><id>0</id><layer/></frame></paint>\n"
-    "\t<media><transformversion>2</transformversion><loopmode>1</loopmode><playing>0</playing></media>\n"
-    "</box>\n";
-
 class PaintToolsEndToEnd : public morvane::test::DrivenAppTest {
 protected:
-    void SetUp() override { startApp("paint-tools-e2e", kPaintComposition); }
-    // The published picture at a point given in fractions of its size.
-    ofColor sent(float u, float v) {
-        ofPixels frame;
-        morvane::test::stepFrames(3);
-        EXPECT_TRUE(morvane::test::readSentFrame(*run, frame));
-        if (!frame.isAllocated()) return ofColor(0, 0, 0, 0);
-        return frame.getColor(std::min(int(u * float(frame.getWidth())), int(frame.getWidth()) - 1),
-                              std::min(int(v * float(frame.getHeight())), int(frame.getHeight()) - 1));
-    }
+    void SetUp() override { startApp("paint-tools-e2e", morvane::test::kPaintPageComposition); }
     std::vector<std::string> exportedFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(exports)) names.push_back(entry.path().filename().string());
@@ -79,8 +60,8 @@ TEST_F(PaintToolsEndToEnd, CutHalfAStrokeFillAnEmptyCelAndExportPngAndGif) {
     for (float x : {0.3f, 0.5f, 0.7f, 0.9f}) path.push_back(view.canvasToScreen({x, 0.5f}));
     drag(view.canvasToScreen({0.1f, 0.5f}), path);
     ASSERT_EQ(box->document.frames[0].cels[0].size(), 1u);
-    EXPECT_GT(sent(0.25f, 0.5f).a, 200);
-    EXPECT_GT(sent(0.75f, 0.5f).a, 200);
+    EXPECT_GT(sentColour(0.25f, 0.5f).a, 200);
+    EXPECT_GT(sentColour(0.75f, 0.5f).a, 200);
 
     // Rectangle-select the left half and delete it.
     keys({"m"});
@@ -93,21 +74,21 @@ TEST_F(PaintToolsEndToEnd, CutHalfAStrokeFillAnEmptyCelAndExportPngAndGif) {
     ASSERT_TRUE(until([&] { return cut.size() == 1u && !cut[0].clips.empty(); }));
     ASSERT_EQ(cut.size(), 1u) << "the half outside the selection stays";
     EXPECT_FALSE(cut[0].clips.empty()) << "the stroke was cut, not kept whole";
-    EXPECT_LT(sent(0.25f, 0.5f).a, 10) << "the left half is gone from the picture";
-    EXPECT_GT(sent(0.75f, 0.5f).a, 200) << "the right half stays";
-    EXPECT_GT(sent(0.75f, 0.5f).r, 200);
+    EXPECT_LT(sentColour(0.25f, 0.5f).a, 10) << "the left half is gone from the picture";
+    EXPECT_GT(sentColour(0.75f, 0.5f).a, 200) << "the right half stays";
+    EXPECT_GT(sentColour(0.75f, 0.5f).r, 200);
 
     // A new empty cel, then the fill bucket fills its page.
     keys({"n"});
     ASSERT_TRUE(until([&] { return box->document.frames.size() == 2u; }));
     ASSERT_EQ(box->document.currentFrame, 1);
-    EXPECT_LT(sent(0.5f, 0.5f).a, 10) << "the new cel is empty";
+    EXPECT_LT(sentColour(0.5f, 0.5f).a, 10) << "the new cel is empty";
     keys({"g"});
     ASSERT_EQ(canvas.paintEditor.tool, 5);
     click(view.canvasToScreen({0.5f, 0.5f}));
     ASSERT_TRUE(until([&] { return box->document.frames[1].cels[0].size() == 1u; }));
     for (const glm::vec2& uv : {glm::vec2(0.5f, 0.5f), glm::vec2(0.05f, 0.05f), glm::vec2(0.95f, 0.9f)}) {
-        EXPECT_GT(sent(uv.x, uv.y).a, 200) << uv.x << "," << uv.y << ": the page is filled";
+        EXPECT_GT(sentColour(uv.x, uv.y).a, 200) << uv.x << "," << uv.y << ": the page is filled";
     }
 
     morvane::test::ScriptedDialog dialog;
