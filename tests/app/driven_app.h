@@ -18,16 +18,6 @@
 
 namespace morvane::test {
 
-// A paint box with a 64 x 48 page, one layer and one empty frame, the active render.
-inline const char* const kPaintPageComposition =
-    "<?xml version=\"1.0\"?>\n<activerender>0</activerender>\n<box>\n"
-    "\t<nombre>PAINT</nombre>\n\t<x>200</x>\n\t<y>300</y>\n\t<directory>paint</directory>\n"
-    "\t<uid>b1_1</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n"
-    "\t<paint><canvasSize>64 48</canvasSize><layers><layer><id>0</id><name>Layer 1</name></layer></layers>"
-    "<frame><hold>1</hold><id>0</id><layer/></frame></paint>\n"
-    "\t<media><transformversion>2</transformversion><loopmode>1</loopmode><playing>0</playing></media>\n"
-    "</box>\n";
-
 class DrivenAppTest : public ::testing::Test {
 protected:
     // Starts the application in a visible window on a small-render fixture

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/ofApp.h"
-#include "driven_app.h"
+#include "paint_page_app.h"
 #include "paint/PaintPalette.h"
 #include "paint/RKbox_paint.h"
 #include "scripted_dialog.h"
@@ -21,24 +21,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PaintEditorEndToEnd : public morvane::test::DrivenAppTest {
+class PaintEditorEndToEnd : public morvane::test::PaintPageAppTest {
 protected:
     void SetUp() override { startApp("paint-editor-e2e", morvane::test::kPaintPageComposition); }
 };
 
 TEST_F(PaintEditorEndToEnd, DrawUndoRedoPickAColourAddAFrameAndSave) {
     RKboxgroup& canvas = run->app->canvas;
-    ASSERT_EQ(canvas.boxes.size(), 1u);
-    auto* box = dynamic_cast<RKbox_paint*>(canvas.boxes[0]);
-    ASSERT_NE(box, nullptr);
-    ASSERT_GE(ofGetWidth(), 700) << "the editor panel needs a window of at least 700 x 600";
-    ASSERT_GE(ofGetHeight(), 600);
-
-    click(canvas.graphToScreen({200.0f, 300.0f}));
-    ASSERT_EQ(canvas.getSelectedBox(), box);
-    morvane::test::stepFrames(3);
-    click(canvas.paintButton.getHitRect().getCenter());
-    ASSERT_TRUE(canvas.isEditingPaintBox());
+    openEditorOnThePage();
+    if (HasFatalFailure()) return;
     EXPECT_LT(sentColour(0.5f, 0.5f).a, 10) << "an empty page";
 
     // A wide brush stroke across the middle of the page.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/ofApp.h"
-#include "driven_app.h"
+#include "paint_page_app.h"
 #include "graph/rk_constants.h"
 #include "paint/RKbox_paint.h"
 #include "platform/image.h"
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PaintToolsEndToEnd : public morvane::test::DrivenAppTest {
+class PaintToolsEndToEnd : public morvane::test::PaintPageAppTest {
 protected:
     void SetUp() override { startApp("paint-tools-e2e", morvane::test::kPaintPageComposition); }
     std::vector<std::string> exportedFiles() const {
@@ -40,18 +40,10 @@ protected:
 
 TEST_F(PaintToolsEndToEnd, CutHalfAStrokeFillAnEmptyCelAndExportPngAndGif) {
     RKboxgroup& canvas = run->app->canvas;
-    ASSERT_EQ(canvas.boxes.size(), 1u);
-    auto* box = dynamic_cast<RKbox_paint*>(canvas.boxes[0]);
-    ASSERT_NE(box, nullptr);
-    ASSERT_GE(ofGetWidth(), 700) << "the editor panel needs a window of at least 700 x 600";
-    ASSERT_GE(ofGetHeight(), 600);
+    openEditorOnThePage();
+    if (HasFatalFailure()) return;
     exports = data / "exports";
     fs::create_directories(exports);
-
-    click(canvas.graphToScreen({200.0f, 300.0f}));
-    ASSERT_EQ(canvas.getSelectedBox(), box);
-    click(canvas.paintButton.getHitRect().getCenter());
-    ASSERT_TRUE(canvas.isEditingPaintBox());
 
     // A wide white stroke across the middle of the page.
     keys({"bracketright", "bracketright", "bracketright", "bracketright", "bracketright", "bracketright"});
