@@ -1,7 +1,7 @@
 #pragma once
 // Stroke-level helpers with no GL: symmetry mirrors, the re-joining of strokes
-// a selection cut in two, the colour-to-byte rule and the two inner steps of
-// the scanline flood fill. Any thread.
+// a selection cut in two, the colour-to-byte rule and the inner steps of the
+// scanline flood fill. Any thread.
 
 #include <cstdint>
 #include <vector>
