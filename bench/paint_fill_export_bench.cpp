@@ -1,13 +1,16 @@
 // The fill bucket and the GIF writer against their nearest plain work (a
 // timed run, 1920 x 1080):
-//   - a bucket fill of an empty cel (render the cel, read it back, flood,
-//     trace, commit, each fill then undone) against one read-back of that cel;
-//     target: at most 3;
-//   - a bucket fill inside a ring drawn on the cel, the same way;
+//   - a bucket fill (each fill then undone) against one read-back of the same
+//     cel drawn into a framebuffer of the canvas size; target: at most 3.
+//     Three cels: an empty one (nothing to draw, so nothing is drawn or read
+//     back), inside a ring drawn on the cel (render the cel, read it back,
+//     flood, trace, commit) and outside that ring (the same over nearly the
+//     whole canvas, with the ring as a hole);
 //   - one GIF frame (quantised and written through the streaming writer)
 //     against one PNG frame of the same picture.
 // Samples alternate between the two sides of each pair, so a busy machine
-// slows both alike; the medians are printed side by side with their ratio.
+// slows both alike; the medians are printed side by side with their ratio,
+// and the ratios again at the end.
 //
 // Run: xvfb-run -a build/bench/paint_fill_export_bench
 
@@ -16,12 +19,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_support.h"
 #include "graph/rk_constants.h"
 #include "paint/RKbox_paint.h"
+#include "platform/gl/fbo.h"
 #include "platform/gl/gl.h"
+#include "platform/gl/graphics.h"
 #include "platform/image.h"
 #include "platform/image_gif.h"
 
@@ -42,10 +48,13 @@ double timed(F&& f) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void report(const char* name, const std::vector<double>& a, const char* aName, const std::vector<double>& b,
-            const char* bName) {
+constexpr double kFillTarget = 3.0;
+
+double report(const char* name, const std::vector<double>& a, const char* aName, const std::vector<double>& b,
+              const char* bName) {
     const double ma = median(a), mb = median(b);
     std::printf("%-34s %-10s %8.2f ms   %-10s %8.2f ms   ratio %.2f\n", name, aName, ma, bName, mb, ma / mb);
+    return ma / mb;
 }
 
 RKPaintStroke ring() {
@@ -59,7 +68,18 @@ RKPaintStroke ring() {
     return s;
 }
 
-void fillAgainstReadback(RKbox_paint& paint, const char* name, float x, float y) {
+// The ratio of a fill at (x, y) on the current cel to a read-back of that cel.
+double fillAgainstReadback(RKbox_paint& paint, const char* name, float x, float y) {
+    ofFbo cel;
+    ofFboSettings s;
+    s.width = kWidth;
+    s.height = kHeight;
+    s.internalformat = GL_RGBA8;
+    cel.allocate(s);
+    cel.begin();
+    ofClear(0, 0, 0, 0);
+    cel.end();
+    paint.renderCelStrokes(cel, *paint.document.strokesAt(0, 0));
     std::vector<double> fill, readback;
     ofPixels pixels;
     for (int i = 0; i < kSamples; ++i) {
@@ -67,9 +87,9 @@ void fillAgainstReadback(RKbox_paint& paint, const char* name, float x, float y)
             if (!paint.fillRegion(x, y, 0.1f, ofFloatColor(1, 0, 0, 1))) std::fprintf(stderr, "fill failed\n");
         }));
         paint.undo();
-        readback.push_back(timed([&] { paint.fillScratchFbo.readToPixels(pixels); }));
+        readback.push_back(timed([&] { cel.readToPixels(pixels); }));
     }
-    report(name, fill, "fill", readback, "read-back");
+    return report(name, fill, "fill", readback, "read-back");
 }
 
 }  // namespace
@@ -89,9 +109,10 @@ int main() {
     // Warm-up: allocates the scratch framebuffers and the fill buffers.
     paint.fillRegion(0.5f, 0.5f, 0.1f, ofFloatColor(1, 0, 0, 1));
     paint.undo();
-    fillAgainstReadback(paint, "bucket fill, empty cel", 0.5f, 0.5f);
+    const double empty = fillAgainstReadback(paint, "bucket fill, empty cel", 0.5f, 0.5f);
     paint.addStroke(ring());
-    fillAgainstReadback(paint, "bucket fill, inside a ring", 0.5f, 0.5f);
+    const double inside = fillAgainstReadback(paint, "bucket fill, inside a ring", 0.5f, 0.5f);
+    const double outside = fillAgainstReadback(paint, "bucket fill, outside a ring", 0.02f, 0.02f);
 
     // One frame of the picture: a GIF page against a PNG file.
     paint.fillRegion(0.02f, 0.02f, 0.1f, ofFloatColor(0.9f, 0.6f, 0.1f, 0.8f));
@@ -117,7 +138,14 @@ int main() {
         }));
         png.push_back(timed([&] { ofSaveImage(frame, pngPath); }));
     }
-    report("one 1920 x 1080 frame written", gif, "GIF", png, "PNG");
+    const double frameRatio = report("one 1920 x 1080 frame written", gif, "GIF", png, "PNG");
+    std::printf("\nfill / read-back of the cel (target at most %.0f):\n", kFillTarget);
+    const std::pair<const char*, double> fills[] = {
+        {"empty cel", empty}, {"inside a ring", inside}, {"outside a ring", outside}};
+    for (const auto& [name, ratio] : fills) {
+        std::printf("  %-16s %6.2f  %s\n", name, ratio, ratio <= kFillTarget ? "within target" : "over target");
+    }
+    std::printf("GIF frame / PNG frame: %.2f\n", frameRatio);
     std::filesystem::remove(gifPath);
     std::filesystem::remove(pngPath);
     paint.clear();

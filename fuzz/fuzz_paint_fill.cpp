@@ -1,10 +1,12 @@
 // The fill bucket's flood and outline tracer on pictures from raw bytes: a
 // small header (width, height, start pixel, tolerance) and pixels repeated
-// to fill the picture. The flood must fill exactly what its mask says, and the
-// traced outlines must stay on the canvas and within the point budget.
+// to fill the picture. The flood must fill exactly what its mask says, the same
+// area as a plain pixel-by-pixel walk, and the traced outlines must stay on the
+// canvas and within the point budget.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "paint/PaintFill.h"
@@ -14,6 +16,37 @@ namespace {
 
 void require(bool condition) {
     if (!condition) std::abort();
+}
+
+// The 4-connected area of pixels within the tolerance of the start pixel,
+// walked one pixel at a time.
+std::vector<uint8_t> plainFlood(const std::vector<uint8_t>& rgba, int32_t w, int32_t h, int32_t sx, int32_t sy,
+                                int32_t tolerance) {
+    std::vector<uint8_t> mask(size_t(w) * size_t(h), 0);
+    if (sx < 0 || sy < 0 || sx >= w || sy >= h) return mask;
+    const uint8_t* start = &rgba[(size_t(sy) * size_t(w) + size_t(sx)) * 4];
+    const auto matches = [&](int32_t x, int32_t y) {
+        const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        for (int c = 0; c < 4; ++c) {
+            if (std::abs(int(p[c]) - int(start[c])) > tolerance) return false;
+        }
+        return true;
+    };
+    std::vector<std::pair<int32_t, int32_t>> todo = {{sx, sy}};
+    mask[size_t(sy) * size_t(w) + size_t(sx)] = 255;
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        const int32_t next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+            uint8_t& m = mask[size_t(n[1]) * size_t(w) + size_t(n[0])];
+            if (m != 0 || !matches(n[0], n[1])) continue;
+            m = 255;
+            todo.push_back({n[0], n[1]});
+        }
+    }
+    return mask;
 }
 
 }  // namespace
@@ -44,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t set = 0;
     for (uint8_t m : mask) set += m != 0;
     require(set == filled);
+    require(mask == plainFlood(rgba, w, h, sx, sy, tolerance));
     std::vector<PaintPointRun> runs;
     traceMaskContours(mask, w, h, runs, 0.5f / float(w), kPaintFillPointBudget);
     require(filled > 0 || runs.empty());

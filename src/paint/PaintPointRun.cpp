@@ -140,12 +140,12 @@ void simplifyPointRun(PaintPointRun& points, float tolerance) {
             stack.emplace_back(g, b);
         }
     }
-    PaintPointRun kept;
-    kept.reserve(size_t(std::count(keep.begin(), keep.end(), true)));
+    // Compacted in place, so that a caller reusing the run keeps its storage.
+    size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (keep[i]) kept.push_back(points[i]);
+        if (keep[i]) points[kept++] = points[i];
     }
-    points = std::move(kept);
+    points.resize(kept);
 }
 
 bool samePoints(const PaintPointRun& a, const PaintPointRun& b) {

@@ -1,8 +1,14 @@
 #include "paint/PaintStrokeOps.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "paint/PaintPointRun.h"
 
@@ -95,19 +101,114 @@ bool PaintFloodScan::pixelMatchesStartColor(int32_t x, int32_t y) const {
     return true;
 }
 
+void PaintFloodScan::compareRow(int32_t y) {
+    if (rowCompared.size() != size_t(height)) rowCompared.assign(size_t(height), 0);
+    if (rowCompared[size_t(y)] != 0) return;
+    rowCompared[size_t(y)] = 1;
+    uint8_t* row = visited.data() + size_t(y) * size_t(width);
+    int32_t x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time. A channel is within the tolerance when it lies
+    // in lo..hi (the start value minus and plus the tolerance, saturated), so
+    // both saturated differences below are 0 for every byte of a matching pixel.
+    const int32_t t = std::clamp(tolerance, 0, 255);
+    uint8_t lows[4], highs[4];
+    for (int c = 0; c < 4; ++c) {
+        lows[c] = uint8_t(std::max(0, int(startColor[c]) - t));
+        highs[c] = uint8_t(std::min(255, int(startColor[c]) + t));
+    }
+    uint32_t low = 0, high = 0;
+    std::memcpy(&low, lows, 4);
+    std::memcpy(&high, highs, 4);
+    const __m128i lo = _mm_set1_epi32(int(low));
+    const __m128i hi = _mm_set1_epi32(int(high));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i matches = _mm_set1_epi8(char(kMatches));
+    const uint8_t* px = pixels + size_t(y) * size_t(width) * 4;
+    const auto quad = [&](const uint8_t* p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return _mm_cmpeq_epi32(_mm_or_si128(_mm_subs_epu8(lo, v), _mm_subs_epu8(v, hi)), zero);
+    };
+    // A negative tolerance matches nothing; the plain loop below says so.
+    for (; tolerance >= 0 && x + 16 <= width; x += 16) {
+        const uint8_t* p = px + size_t(x) * 4;
+        const __m128i hit =
+            _mm_packs_epi16(_mm_packs_epi32(quad(p), quad(p + 16)), _mm_packs_epi32(quad(p + 32), quad(p + 48)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_and_si128(hit, matches));
+    }
+#endif
+    for (; x < width; ++x) {
+        row[x] = pixelMatchesStartColor(x, y) ? kMatches : 0;
+    }
+}
+
 void PaintFloodScan::scanFillSpans(int32_t x0, int32_t x1, int32_t y) {
     if (y < 0 || y >= height) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width - 1);
+    if (x0 > x1) return;
+    compareRow(y);
+    const uint8_t* row = visited.data() + size_t(y) * size_t(width);
     bool inRun = false;
-    for (int32_t x = x0; x <= x1; ++x) {
-        const bool fillable = visited[size_t(y) * size_t(width) + size_t(x)] == 0 && pixelMatchesStartColor(x, y);
-        if (!fillable) {
+    int32_t x = x0;
+    const auto push = [&](int32_t at) {
+        spanStack.push_back(uint32_t(at));
+        spanStack.push_back(uint32_t(y));
+    };
+#if defined(__SSE2__)
+    const __m128i matches = _mm_set1_epi8(char(kMatches));
+    for (; x + 16 <= x1 + 1; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const uint32_t bits = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, matches)));
+        // A run starts where a matching pixel follows one that is not.
+        uint32_t starts = bits & ~((bits << 1) | (inRun ? 1u : 0u));
+        while (starts != 0) {
+            push(x + int32_t(std::countr_zero(starts)));
+            starts &= starts - 1;
+        }
+        inRun = (bits & 0x8000u) != 0;
+    }
+#endif
+    for (; x <= x1; ++x) {
+        if (row[x] != kMatches) {
             inRun = false;
         } else if (!inRun) {
-            spanStack.push_back(uint32_t(x));
-            spanStack.push_back(uint32_t(y));
+            push(x);
             inRun = true;
         }
     }
+}
+
+uint64_t PaintFloodScan::fillSpanAt(int32_t x, int32_t y) {
+    compareRow(y);
+    uint8_t* row = visited.data() + size_t(y) * size_t(width);
+    if (row[x] != kMatches) return 0;
+    int32_t l = x, r = x;
+#if defined(__SSE2__)
+    const __m128i matches = _mm_set1_epi8(char(kMatches));
+    while (r + 17 <= width) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + r + 1));
+        const uint32_t other = ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, matches))) & 0xffffu;
+        if (other != 0) {
+            r += int32_t(std::countr_zero(other));
+            break;
+        }
+        r += 16;
+    }
+    while (l >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + l - 16));
+        const uint32_t other = ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, matches))) & 0xffffu;
+        if (other != 0) {
+            l -= 16 - int32_t(std::bit_width(other));
+            break;
+        }
+        l -= 16;
+    }
+#endif
+    while (l > 0 && row[l - 1] == kMatches) --l;
+    while (r + 1 < width && row[r + 1] == kMatches) ++r;
+    std::memset(row + l, 255, size_t(r - l + 1));
+    scanFillSpans(l, r, y - 1);
+    scanFillSpans(l, r, y + 1);
+    return uint64_t(r - l + 1);
 }

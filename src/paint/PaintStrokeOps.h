@@ -1,7 +1,7 @@
 #pragma once
 // Stroke-level helpers with no GL: symmetry mirrors, the re-joining of strokes
-// a selection cut in two, the colour-to-byte rule and the two inner steps of
-// the scanline flood fill. Any thread.
+// a selection cut in two, the colour-to-byte rule and the inner steps of the
+// scanline flood fill. Any thread.
 
 #include <cstdint>
 #include <vector>
@@ -27,8 +27,14 @@ PaintStrokeList mergeSplitFragments(const PaintStrokeList& strokes);
 // v clamped to 0..1, times 255, rounded half away from zero; non-finite gives 0.
 int unitToByte(float v);
 
-// The state the scanline flood fill shares between its steps.
+// The state the scanline flood fill shares between its steps. Pixels are
+// compared with the start colour a whole row at a time, the first time the
+// flood looks at that row, and the outcome is kept in `visited`; the flood then
+// walks bytes, never pixels.
 struct PaintFloodScan {
+    // The mark of `visited` for a matching pixel not filled yet.
+    static constexpr uint8_t kMatches = 1;
+
     // RGBA bytes, row-major, 4 per pixel.
     const uint8_t* pixels = nullptr;
     int32_t width = 0;
@@ -36,14 +42,25 @@ struct PaintFloodScan {
     uint8_t startColor[4] = {0, 0, 0, 0};
     // Largest accepted difference per channel, 0..255.
     int32_t tolerance = 0;
-    // One byte per pixel (y * width + x), non-zero once filled.
+    // One byte per pixel (y * width + x). Once its row was compared: 255
+    // filled, kMatches matching and not filled yet, 0 otherwise. A row not
+    // compared yet holds anything and nothing in it is filled.
     std::vector<uint8_t> visited;
+    // One byte per row, non-zero once the row was compared; sized on first use.
+    std::vector<uint8_t> rowCompared;
     // Pending span starts, each pushed as x then y.
     std::vector<uint32_t> spanStack;
 
     // Each of R, G, B, A within the tolerance of the start colour.
     bool pixelMatchesStartColor(int32_t x, int32_t y) const;
+    // Marks the pixels of row y (inside the picture) that match the start
+    // colour, once per row; the row must have nothing filled before.
+    void compareRow(int32_t y);
     // Pushes the left end of every run of matching, unvisited pixels on row y
     // between x0 and x1 inclusive; nothing for a row outside the picture.
     void scanFillSpans(int32_t x0, int32_t x1, int32_t y);
+    // When (x, y) is unvisited and matches: fills the widest span of matching,
+    // unvisited pixels on row y through it, pushes the starts of the rows above
+    // and below and answers the span's length; else 0.
+    uint64_t fillSpanAt(int32_t x, int32_t y);
 };

@@ -2,6 +2,7 @@
 // current cel, and click fills flooded again whenever their cel is drawn.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "paint/PaintFill.h"
 #include "paint/PaintGlState.h"
@@ -9,6 +10,16 @@
 #include "paint/RKbox_paint.h"
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
+
+namespace {
+
+// Selection outlines and strokes without points leave no mark on a cel.
+bool drawsNothing(const RKPaintStroke& stroke) {
+    return stroke.points.empty() || stroke.tool == int32_t(PaintTool::RectSelection) ||
+           stroke.tool == int32_t(PaintTool::FreeSelection);
+}
+
+}  // namespace
 
 bool RKbox_paint::fillRegion(float x, float y, float tolerance, const ofFloatColor& colour) {
     ScopedPaintState state;
@@ -21,26 +32,33 @@ bool RKbox_paint::fillRegion(float x, float y, float tolerance, const ofFloatCol
     if (cel == nullptr) return false;
     const int w = canvasPixelWidth();
     const int h = canvasPixelHeight();
-    if (!fillScratchFbo.isAllocated() || int(fillScratchFbo.getWidth()) != w || int(fillScratchFbo.getHeight()) != h) {
-        ofFboSettings s;
-        s.width = w;
-        s.height = h;
-        s.internalformat = GL_RGBA8;
-        fillScratchFbo.allocate(s);
-    }
-    if (!fillScratchFbo.isAllocated()) return false;
-    fillScratchFbo.begin();
-    ofClear(0, 0, 0, 0);
-    fillScratchFbo.end();
-    renderCelStrokes(fillScratchFbo, *cel);
-    fillScratchFbo.readToPixels(readbackPixels);
-    if (readbackPixels.getWidth() != w || readbackPixels.getHeight() != h || readbackPixels.getNumChannels() < 4) {
-        return false;
-    }
     const float t = std::isfinite(tolerance) ? std::clamp(tolerance, 0.0f, 1.0f) : 0.0f;
-    const int sx = int(std::lround(float(w - 1) * x));
-    const int sy = int(std::lround(float(h - 1) * y));
-    if (floodFillMask(readbackPixels.getData(), w, h, sx, sy, unitToByte(t), fillMask) == 0) return false;
+    if (std::all_of(cel->begin(), cel->end(), drawsNothing)) {
+        // The cel would render fully transparent, and a flood of one colour
+        // takes the whole canvas: no need to draw it and read it back.
+        fillMask.assign(size_t(w) * size_t(h), 255);
+    } else {
+        if (!fillScratchFbo.isAllocated() || int(fillScratchFbo.getWidth()) != w ||
+            int(fillScratchFbo.getHeight()) != h) {
+            ofFboSettings s;
+            s.width = w;
+            s.height = h;
+            s.internalformat = GL_RGBA8;
+            fillScratchFbo.allocate(s);
+        }
+        if (!fillScratchFbo.isAllocated()) return false;
+        fillScratchFbo.begin();
+        ofClear(0, 0, 0, 0);
+        fillScratchFbo.end();
+        renderCelStrokes(fillScratchFbo, *cel);
+        fillScratchFbo.readToPixels(readbackPixels);
+        if (readbackPixels.getWidth() != w || readbackPixels.getHeight() != h || readbackPixels.getNumChannels() < 4) {
+            return false;
+        }
+        const int sx = int(std::lround(float(w - 1) * x));
+        const int sy = int(std::lround(float(h - 1) * y));
+        if (floodFillMask(readbackPixels.getData(), w, h, sx, sy, unitToByte(t), fillMask) == 0) return false;
+    }
     std::vector<PaintPointRun> runs;
     traceMaskContours(fillMask, w, h, runs, 0.5f / float(w), kPaintFillPointBudget);
     if (runs.empty()) return false;
@@ -78,9 +96,12 @@ void RKbox_paint::renderClickFill(ofFbo& target, const RKPaintStroke& stroke) {
     const float a = std::isfinite(stroke.color.a) ? std::clamp(stroke.color.a, 0.0f, 1.0f) : 0.0f;
     const uint8_t fill[4] = {uint8_t(unitToByte(stroke.color.r * a)), uint8_t(unitToByte(stroke.color.g * a)),
                              uint8_t(unitToByte(stroke.color.b * a)), uint8_t(unitToByte(a))};
+    uint32_t word = 0;
+    std::memcpy(&word, fill, 4);
     uint8_t* out = clickFillPixels.getData();
     for (size_t i = 0; i < fillMask.size(); ++i) {
-        for (int c = 0; c < 4; ++c) out[i * 4 + size_t(c)] = fillMask[i] != 0 ? fill[c] : 0;
+        const uint32_t v = fillMask[i] != 0 ? word : 0u;
+        std::memcpy(out + i * 4, &v, 4);
     }
     clickFillTexture.loadData(clickFillPixels);
     ScopedPaintState state;

@@ -4,9 +4,14 @@
 // back from its output and kept through save and load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "paint/PaintFill.h"
+#include "paint/PaintPointRun.h"
 #include "paint/PaintXml.h"
 #include "paint/RKbox_paint.h"
 #include "platform/xml.h"
@@ -57,6 +62,139 @@ TEST(PaintFlood, FloodsTheFourConnectedAreaWithinTolerance) {
     }
     std::vector<uint8_t> mask;
     EXPECT_EQ(floodFillMask(nullptr, 4, 4, 0, 0, 0, mask), 0u);
+}
+
+// The flood done the slow, obvious way: a breadth-first walk of 4-connected
+// neighbours, one pixel at a time.
+std::vector<uint8_t> plainFlood(const std::vector<uint8_t>& px, int w, int h, int sx, int sy, int tolerance) {
+    std::vector<uint8_t> mask(size_t(w * h), 0);
+    const auto matches = [&](int x, int y) {
+        for (int c = 0; c < 4; ++c) {
+            const int d = int(px[size_t((y * w + x) * 4 + c)]) - int(px[size_t((sy * w + sx) * 4 + c)]);
+            if (std::abs(d) > tolerance) return false;
+        }
+        return true;
+    };
+    std::vector<std::pair<int, int>> todo = {{sx, sy}};
+    mask[size_t(sy * w + sx)] = 255;
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h || mask[size_t(n[1] * w + n[0])] != 0) continue;
+            if (!matches(n[0], n[1])) continue;
+            mask[size_t(n[1] * w + n[0])] = 255;
+            todo.push_back({n[0], n[1]});
+        }
+    }
+    return mask;
+}
+
+// The outlines done the slow, obvious way: every boundary edge of every set
+// pixel, sorted, then followed from the first unused one; nothing simplified.
+std::vector<PaintPointRun> plainOutlines(const std::vector<uint8_t>& mask, int w, int h) {
+    const auto set = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && mask[size_t(y * w + x)] != 0; };
+    const uint64_t stride = uint64_t(w) + 1;
+    std::vector<std::pair<uint64_t, uint64_t>> edges;
+    const auto edge = [&](int x0, int y0, int x1, int y1) {
+        edges.push_back({uint64_t(x0) + stride * uint64_t(y0), uint64_t(x1) + stride * uint64_t(y1)});
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!set(x, y)) continue;
+            if (!set(x, y - 1)) edge(x, y, x + 1, y);
+            if (!set(x + 1, y)) edge(x + 1, y, x + 1, y + 1);
+            if (!set(x, y + 1)) edge(x + 1, y + 1, x, y + 1);
+            if (!set(x - 1, y)) edge(x, y + 1, x, y);
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<bool> used(edges.size(), false);
+    std::vector<PaintPointRun> runs;
+    for (size_t first = 0; first < edges.size(); ++first) {
+        PaintPointRun run;
+        for (size_t e = first; e < edges.size() && !used[e];) {
+            used[e] = true;
+            run.push_back({float(edges[e].first % stride) * (1.0f / float(w)),
+                           float(edges[e].first / stride) * (1.0f / float(h)), 1});
+            size_t next = edges.size();
+            for (size_t k = 0; k < edges.size(); ++k) {
+                if (!used[k] && edges[k].first == edges[e].second) {
+                    next = k;
+                    break;
+                }
+            }
+            e = next;
+        }
+        if (run.size() > 2) runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+TEST(PaintFlood, MatchesAPlainPixelByPixelFloodOnNoisyPictures) {
+    // Sizes around the widths the flood compares at once, few colour levels so
+    // that areas are large and full of holes, and every tolerance regime.
+    const int sizes[][2] = {{1, 1}, {15, 4}, {16, 16}, {17, 9}, {33, 31}, {70, 3}, {3, 70}, {64, 40}, {97, 50}};
+    const int tolerances[] = {0, 1, 40, 127, 255};
+    uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        for (int levels = 2; levels <= 5; levels += 3) {
+            std::vector<uint8_t> px(size_t(w * h * 4));
+            for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t((next() % uint32_t(levels)) * 40 + (next() % 2));
+            for (int tolerance : tolerances) {
+                const int sx = int(next() % uint32_t(w)), sy = int(next() % uint32_t(h));
+                std::vector<uint8_t> mask;
+                const uint64_t filled = floodFillMask(px.data(), w, h, sx, sy, tolerance, mask);
+                const std::vector<uint8_t> expected = plainFlood(px, w, h, sx, sy, tolerance);
+                const std::string name = std::to_string(w) + " x " + std::to_string(h) + ", " + std::to_string(levels) +
+                                         " levels, tolerance " + std::to_string(tolerance);
+                ASSERT_EQ(mask, expected) << name;
+                EXPECT_EQ(filled, uint64_t(std::count(expected.begin(), expected.end(), 255))) << name;
+            }
+        }
+    }
+}
+
+TEST(PaintTrace, MatchesAPlainEdgeByEdgeTraceOnBlobsAndHoles) {
+    // Blobs of any non-zero byte, sized around the chunk the tracer skips
+    // interiors by, including areas touching the mask's borders.
+    const int sizes[][2] = {{1, 1}, {2, 3}, {15, 15}, {16, 7}, {17, 17}, {32, 20}, {33, 33}, {50, 49}};
+    uint32_t seed = 777;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        for (int density = 0; density < 4; ++density) {
+            std::vector<uint8_t> mask(size_t(w * h), 0);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    // Mostly set with a few holes, or a disc, or noise.
+                    const bool set = density == 0   ? true
+                                     : density == 1 ? next() % 23 != 0
+                                     : density == 2 ? (x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) <= w * h / 5
+                                                    : next() % 2 == 0;
+                    if (set) mask[size_t(y * w + x)] = uint8_t(1 + next() % 255);
+                }
+            }
+            std::vector<PaintPointRun> runs;
+            traceMaskContours(mask, w, h, runs, 0.0f, SIZE_MAX);
+            const std::vector<PaintPointRun> expected = plainOutlines(mask, w, h);
+            const std::string name =
+                std::to_string(w) + " x " + std::to_string(h) + ", pattern " + std::to_string(density);
+            ASSERT_EQ(runs.size(), expected.size()) << name;
+            for (size_t i = 0; i < runs.size(); ++i) {
+                EXPECT_TRUE(samePoints(runs[i], expected[i])) << name << ", run " << i;
+            }
+        }
+    }
 }
 
 TEST(PaintTrace, OutlinesRunClockwiseWithHolesAsFurtherRuns) {
@@ -160,6 +298,22 @@ TEST_F(PaintFillBox, AnEmptyCelFillsTheWholeCanvasAndSurvivesSaveAndLoad) {
     EXPECT_EQ(loaded.document.frames[0].cels[0][0].tool, int32_t(PaintTool::BucketRegion));
     EXPECT_EQ(loaded.document.frames[0].cels[0][0].points.size(), 4u);
     loaded.clear();
+}
+
+TEST_F(PaintFillBox, ACelOfSelectionOutlinesFillsLikeAnEmptyOne) {
+    RKPaintStroke outline;
+    outline.tool = int32_t(PaintTool::RectSelection);
+    outline.points = {{0.2f, 0.2f, 1}, {0.8f, 0.2f, 1}, {0.8f, 0.8f, 1}, {0.2f, 0.8f, 1}};
+    box.addStroke(outline);
+    ASSERT_EQ(cel().size(), 1u);
+    ASSERT_TRUE(box.fillRegion(0.5f, 0.5f, 0.0f, ofFloatColor(0, 0, 1, 1)));
+    ASSERT_EQ(cel().size(), 2u);
+    const RKPaintStroke& region = cel()[1];
+    ASSERT_EQ(region.points.size(), 4u) << "the outline draws nothing, so the whole canvas is taken";
+    EXPECT_TRUE(region.contours.empty());
+    EXPECT_FLOAT_EQ(region.points[2].x, 1.0f);
+    EXPECT_FLOAT_EQ(region.points[2].y, 1.0f);
+    EXPECT_EQ(at(0.9f, 0.1f).b, 255);
 }
 
 TEST_F(PaintFillBox, FillingInsideAndOutsideARing) {
