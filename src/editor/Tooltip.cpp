@@ -75,8 +75,31 @@ void tooltipWithKey(const std::string& text, const ofRectangle& anchor, bool hov
     if (tooltipHoverElapsed(key, hovered)) request(text, anchor);
 }
 
+namespace {
+
+std::vector<TooltipRequest>*& recording() {
+    static std::vector<TooltipRequest>* into = nullptr;
+    return into;
+}
+
+}  // namespace
+
+ScopedTooltipRecorder::ScopedTooltipRecorder(std::vector<TooltipRequest>& into) : saved_(recording()) {
+    recording() = &into;
+}
+
+ScopedTooltipRecorder::~ScopedTooltipRecorder() { recording() = saved_; }
+
+void replayTooltips(const std::vector<TooltipRequest>& requests) {
+    for (const TooltipRequest& r : requests) tooltipAtRect(r.text, r.rect);
+}
+
 void tooltipAt(const std::string& text, float x, float y, float width, float height) {
     if (text.empty()) return;
+    if (std::vector<TooltipRequest>* into = recording()) {
+        into->push_back({text, ofRectangle(x, y, width, height)});
+        return;
+    }
     const bool hovered = passesMouseCaptureHook() && strictlyInside(getUiMouseX(), getUiMouseY(), x, y, width, height);
     const std::string id = text + "@" + std::to_string(int64_t(x)) + ":" + std::to_string(int64_t(y)) + ":" +
                            std::to_string(int64_t(width)) + ":" + std::to_string(int64_t(height));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 
@@ -45,6 +46,25 @@ void tooltipWithKey(const std::string& text, const ofRectangle& anchor, bool hov
 // the whole parts of the rectangle ("text@x:y:w:h").
 void tooltipAt(const std::string& text, float x, float y, float width, float height);
 void tooltipAtRect(const std::string& text, const ofRectangle& rect);
+// While one lives, tooltipAt requests are only noted, in order, instead of
+// made: a part drawn into an offscreen picture and shown again on later frames
+// makes its requests anew each frame with replayTooltips. Guards nest.
+struct TooltipRequest {
+    std::string text;
+    ofRectangle rect;
+};
+class ScopedTooltipRecorder {
+public:
+    explicit ScopedTooltipRecorder(std::vector<TooltipRequest>& into);
+    ~ScopedTooltipRecorder();
+    ScopedTooltipRecorder(const ScopedTooltipRecorder&) = delete;
+    ScopedTooltipRecorder& operator=(const ScopedTooltipRecorder&) = delete;
+
+private:
+    std::vector<TooltipRequest>* saved_;
+};
+// tooltipAtRect for each request, in order.
+void replayTooltips(const std::vector<TooltipRequest>& requests);
 // tooltipAt over the object's drawn rectangle, without hit margins.
 void tooltipForObject(const RKdragobject& object, const std::string& text);
 

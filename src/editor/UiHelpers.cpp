@@ -24,9 +24,31 @@ ScopedScissor::Box ScopedScissor::mapRect(const ofRectangle& rect, float windowW
     return box;
 }
 
+namespace {
+
+ScopedScissorPictureOrigin::Origin& pictureOrigin() {
+    static ScopedScissorPictureOrigin::Origin origin;
+    return origin;
+}
+
+}  // namespace
+
+ScopedScissorPictureOrigin::ScopedScissorPictureOrigin(int32_t left, int32_t bottom, int32_t width, int32_t height)
+    : saved_(pictureOrigin()) {
+    pictureOrigin() = Origin{true, left, bottom, width, height};
+}
+
+ScopedScissorPictureOrigin::~ScopedScissorPictureOrigin() { pictureOrigin() = saved_; }
+
 ScopedScissor::ScopedScissor(const ofRectangle& rect) {
     wasEnabled_ = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glGetIntegerv(GL_SCISSOR_BOX, savedBox_);
+    if (const ScopedScissorPictureOrigin::Origin& o = pictureOrigin(); o.active) {
+        const Box w = mapRect(rect, float(o.width), float(o.height), Box{0, 0, o.width, o.height});
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(w.x - o.left, w.y - o.bottom, w.width, w.height);
+        return;
+    }
     GLint vp[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, vp);
     const Box box = mapRect(rect, float(ofGetWidth()), float(ofGetHeight()), Box{vp[0], vp[1], vp[2], vp[3]});

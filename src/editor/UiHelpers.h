@@ -40,6 +40,29 @@ private:
     int32_t savedBox_[4] = {0, 0, 0, 0};
 };
 
+// While one lives, drawing goes into an offscreen picture of part of the
+// window laid out as the window is (rows counted from the bottom, as GL does
+// on the window) and moved so that the window's pixel column `left` and row
+// `bottom` (counted from its bottom) are the picture's first; the window is
+// width x height pixels with a viewport covering it. A ScopedScissor made
+// meanwhile cuts the same pixels of the picture as it would of the window.
+// Guards nest.
+class ScopedScissorPictureOrigin {
+public:
+    ScopedScissorPictureOrigin(int32_t left, int32_t bottom, int32_t width, int32_t height);
+    ~ScopedScissorPictureOrigin();
+    ScopedScissorPictureOrigin(const ScopedScissorPictureOrigin&) = delete;
+    ScopedScissorPictureOrigin& operator=(const ScopedScissorPictureOrigin&) = delete;
+
+    struct Origin {
+        bool active = false;
+        int32_t left = 0, bottom = 0, width = 0, height = 0;
+    };
+
+private:
+    Origin saved_;
+};
+
 // One push button with corners of radius 4: filled and outlined by its state
 // (disabled, active, hovered, idle), its label centred in p_font. The caller
 // does its own click test. Hovered = enabled, not claimed by a higher overlay

@@ -1084,6 +1084,17 @@ public:
     void drawPaintCanvas(RKbox_paint& box);
     void drawPaintTimeline(RKbox_paint& box);
     void drawPaintTransport(RKbox_paint& box);
+    // The panel's frame, title row and header buttons; the resize grip.
+    void drawPaintPanelFrame(RKbox_paint& box);
+    void drawPaintResizeGrip();
+    // Brings the thumbnails of the timeline's columns in view up to date.
+    void updatePaintThumbnailsInView(RKbox_paint& box);
+    // Everything the panel frame, the tool row, the transport, the timeline
+    // and the grip read to draw, as bytes.
+    std::string paintChromeKey(RKbox_paint& box) const;
+    // Everything the canvas view's page picture (area fill, page, background,
+    // onion skins and displayed frame) shows, as bytes.
+    std::string paintPageKey(RKbox_paint& box, const ofRectangle& area, const ofRectangle& page);
     void drawPaintPalette();
     void drawPaintExportPopup();
     void drawPaintShortcutHelp();
@@ -1264,6 +1275,8 @@ public:
     // The export waiting for its dialog, and the dialog's worker.
     PaintExportRequest paintExportRequest;
     std::unique_ptr<PanelDialogWorker> paintExportDialog;
+    // The open editor's pictures kept between frames.
+    PaintEditorPictures paintPictures;
     // The palette file could be neither read nor moved aside: it is not written over.
     bool paintPaletteBlocked = false;
     // Whether the interface language is Spanish; set by the application.

@@ -45,6 +45,12 @@ struct CompositeCacheEntry {
     // compositeUseClock at the slot's last use (composite slots only).
     uint64_t lastUse = 0;
     bool valid = false;
+    // Renewed each time the framebuffer is drawn into, from one counter for
+    // every box: two entries, or one entry at two times, with the same stamp
+    // hold the same picture (frame ids and revisions repeat across documents
+    // and loads). 0: never drawn.
+    uint64_t pictureStamp = 0;
+    void renewPictureStamp();
 };
 
 class RKbox_paint : public RKbox, public RKMediaInspectable {

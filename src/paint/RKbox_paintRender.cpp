@@ -232,6 +232,11 @@ void RKbox_paint::setCompositeUniforms(ofFbo& composite, float opacity) {
 
 // ---- Frame composites ----
 
+void CompositeCacheEntry::renewPictureStamp() {
+    static uint64_t counter = 0;
+    pictureStamp = ++counter;
+}
+
 size_t RKbox_paint::compositeSlotLimit() const {
     const uint64_t bytesPerSlot =
         uint64_t(canvasPixelWidth()) * uint64_t(canvasPixelHeight()) * 4u * uint64_t(1 + kSamples);
@@ -319,6 +324,7 @@ CompositeCacheEntry& RKbox_paint::frameComposite(int frame) {
     CompositeCacheEntry& slot = compositeCache[pick];
     if (!hasSize(slot.framebuffer, w, h)) allocatePaintFbo(slot.framebuffer, w, h, kSamples);
     compositeFrameLayers(slot.framebuffer, document, index, -1, nullptr);
+    slot.renewPictureStamp();
     slot.frameId = f.id;
     slot.frameRevision = f.revision;
     slot.valid = slot.framebuffer.isAllocated();
@@ -352,6 +358,7 @@ void RKbox_paint::appendStrokesToCachedComposite(int frame, int layer, const Pai
             continue;
         }
         renderCelStrokes(slot.framebuffer, strokes);
+        slot.renewPictureStamp();
         slot.frameRevision = f.revision;
         return;
     }
@@ -390,6 +397,7 @@ void RKbox_paint::updateFrameThumbnail(int frame) {
         allocatePaintFbo(slot.framebuffer, kThumbnailWidth, height, kSamples);
     }
     compositeFrameLayers(slot.framebuffer, document, index, -1, nullptr);
+    slot.renewPictureStamp();
     slot.frameId = f.id;
     slot.frameRevision = f.revision;
     slot.valid = slot.framebuffer.isAllocated();

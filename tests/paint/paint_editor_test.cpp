@@ -1,8 +1,9 @@
 // The paint editor on a canvas in the hidden test window, driven by real
 // mouse events through the editor's handlers: layout tables, opening and the
 // Escape chain, drawing gestures with their history, the timeline and
-// transport, the colour popup and palette file, keys, and random streams of
-// events that must keep the document whole.
+// transport, the colour popup and palette file, keys, random streams of
+// events that must keep the document whole, and the pictures the idle panel is
+// shown from, which must follow every change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "paint/editor/PaintEditor.h"
 #include "paint/editor/PaintHelpRows.h"
 #include "platform/files.h"
+#include "platform/gl/graphics.h"
 #include "platform/image.h"
 #include "platform/keys.h"
 #include "support/log_capture.h"
@@ -991,6 +993,110 @@ TEST_F(PaintEditorTest, DrawsThePanelWithTheStrokeOnThePage) {
     EXPECT_LT(c.g, 60);
     const ofColor frame = pixels.getColor(30, 300);
     EXPECT_EQ(frame, ofColor(15, 20, 25)) << "panel body";
+}
+
+
+// The idle editor is shown from pictures kept between frames. After each
+// change below, what the kept pictures show must be what pictures drawn from
+// scratch show, over a backdrop with an edge under the panel.
+TEST_F(PaintEditorTest, KeptPicturesFollowEveryChange) {
+    open();
+    // More frames than the timeline shows, so that it scrolls.
+    for (int i = 0; i < 29; ++i) box->addCel(false);
+    box->addLayer();
+    box->document.onionBefore = 1;
+    box->document.onionAfter = 1;
+    canvas.paintEditor.brushColour = ofFloatColor(0.9f, 0.3f, 0.1f, 0.6f);
+    canvas.paintEditor.brushSize = 0.05f;
+    box->setCurrentFrame(0);
+    stroke({0.2f, 0.4f}, {0.8f, 0.6f});
+    box->setCurrentFrame(2);
+    stroke({0.3f, 0.7f}, {0.6f, 0.2f});
+    box->setCurrentFrame(1);
+    stroke({0.1f, 0.1f}, {0.9f, 0.9f});
+
+    ofFbo target;
+    target.allocate(ofGetWidth(), ofGetHeight(), GL_RGBA);
+    const auto shot = [&](bool fromScratch) {
+        if (fromScratch) canvas.paintPictures.drop();
+        target.begin();
+        ofClear(40, 60, 80, 255);
+        ofPushStyle();
+        ofSetColor(200, 50, 50);
+        ofDrawRectangle(0.0f, 0.0f, 300.0f, target.getHeight());
+        ofPopStyle();
+        canvas.drawPaintEditor();
+        target.end();
+        ofPixels pixels;
+        target.readToPixels(pixels);
+        return pixels;
+    };
+    const auto hover = [&](glm::vec2 p) { mouse(ofMouseEventArgs::Moved, p.x, p.y); };
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}},
+        {"a stroke on the shown frame", [&] { stroke({0.5f, 0.1f}, {0.5f, 0.9f}); }},
+        {"the next frame shown", [&] { box->setCurrentFrame(2); }},
+        {"a wider onion range", [&] { box->document.onionBefore = 2; }},
+        {"the stroke undone", [&] { box->undo(); }},
+        {"a layer hidden from its eye", [&] { click(canvas.paintLayerEyeRect(1)); }},
+        {"a tool button hovered", [&] { hover(canvas.paintToolButtonRect(3).getCenter()); }},
+        {"a timeline row hovered", [&] { hover(canvas.paintLayerRowRect(1).getCenter()); }},
+        {"the pointer gone", [&] { hover({-50.0f, -50.0f}); }},
+        {"another background colour", [&] { box->document.background = ofFloatColor(0.2f, 0.8f, 0.4f, 0.5f); }},
+        {"the timeline scrolled", [&] {
+             canvas.paintEditor.timelineScrollX = 34.0f;
+             canvas.clampPaintTimelineScroll();
+         }},
+        {"the page zoomed past the area", [&] {
+             canvas.paintEditor.zoom = 3.0f;
+             canvas.paintEditor.panX = 0.4f;
+             canvas.clampPaintView();
+         }},
+        {"the onion skins off", [&] {
+             box->document.onionBefore = 0;
+             box->document.onionAfter = 0;
+         }},
+        // A load keeps frame ids and revisions: the cached composites and
+        // thumbnails are thrown away, and the pictures must follow.
+        {"another drawing with the same revisions", [&] {
+             PaintDocument other = box->document;
+             for (PaintFrame& frame : other.frames) {
+                 for (PaintStrokeList& list : frame.cels) {
+                     for (RKPaintStroke& s : list) s.color = ofFloatColor(0.1f, 0.2f, 1.0f, 1.0f);
+                 }
+             }
+             box->document = other;
+             box->invalidateRenderCaches();
+         }},
+        {"the panel moved", [&] {
+             canvas.paintEditor.panelX = 60.5f;
+             canvas.clampPaintPanel();
+         }},
+    };
+    ofPixels before = shot(false);
+    for (const Change& change : changes) {
+        change.apply();
+        const ofPixels kept = shot(false);
+        EXPECT_FALSE(canvas.paintPictures.chromeKey.empty()) << change.name;
+        EXPECT_FALSE(canvas.paintPictures.pageKey.empty()) << change.name;
+        const ofPixels scratch = shot(true);
+        ASSERT_EQ(kept.size(), scratch.size());
+        size_t differing = 0, changed = 0;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            if (kept[i] != scratch[i]) ++differing;
+            if (kept[i] != before[i]) ++changed;
+        }
+        EXPECT_EQ(differing, 0u) << change.name;
+        if (std::string(change.name) != "nothing") {
+            EXPECT_GT(changed, 0u) << change.name << " shows";
+        }
+        before = kept;
+    }
 }
 
 }  // namespace

@@ -48,20 +48,28 @@ void RKboxgroup::drawPaintCanvas(RKbox_paint& box) {
     }
     const ofFbo* reference = e.referenceShown ? box.referenceFbo() : nullptr;
 
-    ofPushStyle();
-    ofSetRectMode(OF_RECTMODE_CORNER);
-    ofFill();
-    ofSetColor(12, 16, 20);
-    // The area's fill shows only where the page does not cover it.
-    const float pageLeft = std::clamp(page.x, area.x, area.getRight());
-    const float pageRight = std::clamp(page.getRight(), area.x, area.getRight());
-    const float pageTop = std::clamp(page.y, area.y, area.getBottom());
-    const float pageBottom = std::clamp(page.getBottom(), area.y, area.getBottom());
-    ofDrawRectangle(area.x, area.y, pageLeft - area.x, area.height);
-    ofDrawRectangle(pageRight, area.y, area.getRight() - pageRight, area.height);
-    ofDrawRectangle(pageLeft, area.y, pageRight - pageLeft, pageTop - area.y);
-    ofDrawRectangle(pageLeft, pageBottom, pageRight - pageLeft, area.getBottom() - pageBottom);
-    {
+    const PaintSelection& s = e.selection;
+    const int layer = box.currentLayerIndex();
+    const PaintStrokeList* cel = doc.strokesAt(doc.clampCurrentFrame(), layer);
+    const bool dragPreview = s.active && (s.drag.moving || s.drag.rotating || s.drag.scaling) && cel;
+    const bool referenceDrawn = reference && reference->isAllocated();
+
+    // The area's fill, the page, the background, the reference, the onion
+    // skins and the displayed frame.
+    const auto drawUnder = [&] {
+        ofPushStyle();
+        ofSetRectMode(OF_RECTMODE_CORNER);
+        ofFill();
+        ofSetColor(12, 16, 20);
+        // The area's fill shows only where the page does not cover it.
+        const float pageLeft = std::clamp(page.x, area.x, area.getRight());
+        const float pageRight = std::clamp(page.getRight(), area.x, area.getRight());
+        const float pageTop = std::clamp(page.y, area.y, area.getBottom());
+        const float pageBottom = std::clamp(page.getBottom(), area.y, area.getBottom());
+        ofDrawRectangle(area.x, area.y, pageLeft - area.x, area.height);
+        ofDrawRectangle(pageRight, area.y, area.getRight() - pageRight, area.height);
+        ofDrawRectangle(pageLeft, area.y, pageRight - pageLeft, pageTop - area.y);
+        ofDrawRectangle(pageLeft, pageBottom, pageRight - pageLeft, area.getBottom() - pageBottom);
         ScopedScissor scissor(area);
         drawCheckerboard(page);
         if (doc.background.a > 0.0f) {
@@ -70,7 +78,7 @@ void RKboxgroup::drawPaintCanvas(RKbox_paint& box) {
             ofDrawRectangle(page);
         }
         ofEnableAlphaBlending();
-        if (reference && reference->isAllocated()) {
+        if (referenceDrawn) {
             ofSetColor(255, 255, 255, 90);
             reference->getTexture().draw(page);
         }
@@ -85,10 +93,7 @@ void RKboxgroup::drawPaintCanvas(RKbox_paint& box) {
         }
 
         // The displayed frame, with a dragged selection shown where it goes.
-        const PaintSelection& s = e.selection;
-        const int layer = box.currentLayerIndex();
-        const PaintStrokeList* cel = doc.strokesAt(doc.clampCurrentFrame(), layer);
-        if (s.active && (s.drag.moving || s.drag.rotating || s.drag.scaling) && cel) {
+        if (dragPreview) {
             PaintStrokeList moved = *cel;
             const float scale = std::sqrt(s.drag.scaleX * s.drag.scaleY);
             const glm::vec2 pivot = s.bounds.getCenter();
@@ -105,7 +110,33 @@ void RKboxgroup::drawPaintCanvas(RKbox_paint& box) {
         } else {
             box.drawFrameComposite(f, page.x, page.y, page.width, page.height, ofColor(255));
         }
+        ofPopStyle();
+    };
 
+    // Without a reference (which may change any frame) or a dragged selection
+    // (drawn anew each frame), all that is one picture kept until what it
+    // shows changes.
+    bool shown = false;
+    if (!referenceDrawn && !dragPreview && paintPicturesUsable()) {
+        PaintEditorPictures& pictures = paintPictures;
+        std::string key = paintPageKey(box, area, page);
+        if (key != pictures.pageKey) {
+            pictures.pageKey.clear();
+            if (drawPaintPicture(pictures.page, area, drawUnder)) pictures.pageKey = std::move(key);
+        }
+        if (!pictures.pageKey.empty()) {
+            showPaintPicture(pictures.page);
+            shown = true;
+        }
+    }
+    if (!shown) drawUnder();
+
+    ofPushStyle();
+    ofSetRectMode(OF_RECTMODE_CORNER);
+    ofFill();
+    {
+        ScopedScissor scissor(area);
+        ofEnableAlphaBlending();
         // The stroke being drawn.
         const RKPaintStroke& live = box.liveStroke;
         if (box.liveStrokeActive && !live.points.empty() && live.tool != 8 && live.tool != 9) {

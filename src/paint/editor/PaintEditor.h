@@ -10,18 +10,23 @@
 //   PaintEditorDraw.cpp     the panel frame and the tool row, shared drawing helpers
 //   PaintCanvasDraw.cpp     the canvas view
 //   PaintTimelineDraw.cpp   the timeline and the transport row
+//   PaintEditorPictures.cpp the parts kept as pictures between frames, and their keys
 //   PaintPopupsDraw.cpp     colour, export and shortcut-help popups
 //   PaintPalette.cpp        the saved palette, the colour picker, export options
 // Immediate mode: no rectangle survives a frame; drawing and hit tests call
-// the same layout functions. Main thread only.
+// the same layout functions. Only pixels are kept: an idle panel is shown from
+// pictures drawn when what they show last changed. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "editor/Tooltip.h"
 #include "paint/PaintClipboard.h"
 #include "paint/PaintDocument.h"
 #include "platform/color.h"
+#include "platform/gl/fbo.h"
 #include <glm/vec2.hpp>
 
 #include "platform/rectangle.h"
@@ -155,6 +160,35 @@ struct PaintEditor {
     int32_t followedLayer = -1;
 };
 
+// A part of the editor kept as an offscreen picture between frames: drawn
+// again only when its key (everything its drawing reads, packed as bytes)
+// changes, and shown in the meantime with one textured rectangle. The picture
+// holds premultiplied colour over transparency, so showing it over what lies
+// beneath gives the pixels drawing the part there would give.
+struct PaintPicture {
+    ofFbo fbo;
+    // Window pixel of the picture's top-left corner.
+    int32_t x = 0;
+    int32_t y = 0;
+    // The tooltip requests its drawing made, made again each time it is shown.
+    std::vector<TooltipRequest> tooltips;
+};
+
+// The open editor's pictures: the panel frame (drawn under the canvas view),
+// the tool row and the block of transport, timeline and resize grip (drawn
+// over it), which share one key, and the canvas page with its onion skins and
+// the displayed frame.
+struct PaintEditorPictures {
+    std::string chromeKey;
+    PaintPicture frame;
+    PaintPicture tools;
+    PaintPicture bottom;
+    std::string pageKey;
+    PaintPicture page;
+    // Forgets every picture and frees its memory.
+    void drop();
+};
+
 // Where the canvas lies on screen.
 struct PaintCanvasView {
     // The fitted canvas rectangle (zoom 1, centred pan).
@@ -174,6 +208,19 @@ float brushSizeFromSlider(float t);
 float brushSliderFromSize(float size);
 // Strictly inside (edges excluded).
 bool paintPointInside(const ofRectangle& r, glm::vec2 p);
+
+// ---- Pictures (PaintEditorPictures.cpp) ----
+// True when pictures can stand for drawing now: the viewport covers a target
+// of the window's size one pixel per unit and no scissor is on.
+bool paintPicturesUsable();
+// Draws the picture anew over the window pixels that cover `bounds` (cut to
+// the window): `draw` draws in window coordinates as it would on the window.
+// False when there is nothing to draw into.
+bool drawPaintPicture(PaintPicture& picture, const ofRectangle& bounds, const std::function<void()>& draw);
+// Shows the picture where it was drawn and makes its tooltip requests. The
+// whole pixels of `coveredLater` are left out: opaque pixels drawn after it
+// hide them.
+void showPaintPicture(const PaintPicture& picture, const std::vector<ofRectangle>& coveredLater = {});
 
 // ---- Shared drawing helpers (PaintEditorDraw.cpp) ----
 // Hovered: strictly inside and not claimed by a higher overlay layer.

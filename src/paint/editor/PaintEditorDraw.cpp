@@ -183,6 +183,107 @@ void RKboxgroup::drawPaintEditor() {
     ScopedWidgetId widgetId(kEditorLayer);
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
+
+    // The property popup lies over the canvas and the layer name field has a
+    // blinking caret: while either shows, the panel is drawn as it goes.
+    bool pictures = paintPicturesUsable() && !e.propertyPopupOpen && e.renameLayer < 0;
+    if (pictures) {
+        // The timeline's thumbnails are brought up to date first, so that the
+        // key sees the pictures it would draw.
+        updatePaintThumbnailsInView(*box);
+        PaintEditorPictures& p = paintPictures;
+        // The canvas view draws outside its area only the outline of a page
+        // that sticks out of it, under the tool row and the timeline. While
+        // the page lies inside, the whole panel is one picture under the view;
+        // otherwise the tool row and the lower block are pictures of their own
+        // drawn over it.
+        const ofRectangle area = paintCanvasAreaRect();
+        const ofRectangle page = paintCanvasView().canvasScreenRect();
+        const bool whole = page.x >= area.x && page.getRight() <= area.getRight() && page.y >= area.y &&
+                           page.getBottom() <= area.getBottom();
+        std::string key = paintChromeKey(*box);
+        key += whole ? '1' : '0';
+        if (key != p.chromeKey) {
+            p.chromeKey.clear();
+            const ofRectangle panel = paintPanelRect();
+            const ofRectangle frameBounds(panel.x - 2.0f, panel.y - 2.0f, panel.width + 8.0f, panel.height + 8.0f);
+            bool drawn = false;
+            if (whole) {
+                p.tools.fbo.clear();
+                p.bottom.fbo.clear();
+                p.tools.tooltips.clear();
+                p.bottom.tooltips.clear();
+                drawn = drawPaintPicture(p.frame, frameBounds, [&] {
+                    drawPaintPanelFrame(*box);
+                    drawPaintTransport(*box);
+                    drawPaintTimeline(*box);
+                    drawPaintToolPanel(*box);
+                    drawPaintResizeGrip();
+                });
+            } else {
+                ofRectangle toolRow = paintToolButtonRect(0);
+                for (int32_t i = 1; i < 9; ++i) toolRow = toolRow.getUnion(paintToolButtonRect(i));
+                toolRow = toolRow.getUnion(paintBrushPropertyRect());
+                toolRow = toolRow.getUnion(paintPropertySelectorRect());
+                toolRow = toolRow.getUnion(paintBrushSliderRect());
+                toolRow = toolRow.getUnion(paintColourSwatchRect());
+                for (int32_t j = 0; j < visibleSavedSwatchCount(); ++j) toolRow = toolRow.getUnion(paintSavedSwatchRect(j));
+                for (int32_t k = 0; k < 2; ++k) toolRow = toolRow.getUnion(paintHistoryButtonRect(k));
+                toolRow.set(toolRow.x - 8.0f, toolRow.y - 8.0f, toolRow.width + 16.0f, toolRow.height + 16.0f);
+                ofRectangle lower = paintTimelineRect();
+                for (int32_t k = 0; k < 9; ++k) {
+                    const ofRectangle r = paintTransportButtonRect(k);
+                    if (r.width > 0.0f) lower = lower.getUnion(r);
+                }
+                lower = lower.getUnion(paintResizeGripRect());
+                lower.set(lower.x - 3.0f, lower.y - 3.0f, lower.width + 6.0f, lower.height + 6.0f);
+                drawn = drawPaintPicture(p.frame, frameBounds, [&] { drawPaintPanelFrame(*box); }) &&
+                        drawPaintPicture(p.tools, toolRow, [&] { drawPaintToolPanel(*box); }) &&
+                        drawPaintPicture(p.bottom, lower, [&] {
+                            drawPaintTransport(*box);
+                            drawPaintTimeline(*box);
+                            drawPaintResizeGrip();
+                        });
+            }
+            if (drawn) p.chromeKey = std::move(key);
+        }
+        if (!p.chromeKey.empty()) {
+            // The canvas area, and the timeline's body when it is a picture of
+            // its own, are filled opaque over the frame: the frame's pixels
+            // there never show.
+            const ofRectangle t = paintTimelineRect();
+            if (whole) {
+                showPaintPicture(p.frame, {area});
+                drawPaintCanvas(*box);
+            } else {
+                showPaintPicture(p.frame, {area, ofRectangle(t.x + 4.0f, t.y + 4.0f, t.width - 8.0f, t.height - 8.0f)});
+                drawPaintCanvas(*box);
+                showPaintPicture(p.bottom);
+                showPaintPicture(p.tools);
+            }
+        } else {
+            pictures = false;
+        }
+    }
+    if (!pictures) {
+        drawPaintPanelFrame(*box);
+        drawPaintCanvas(*box);
+        drawPaintTransport(*box);
+        drawPaintTimeline(*box);
+        drawPaintToolPanel(*box);
+        drawPaintResizeGrip();
+    }
+
+    if (e.exportPopupOpen) drawPaintExportPopup();
+    if (e.colourPopupOpen) drawPaintPalette();
+    if (e.helpOpen) drawPaintShortcutHelp();
+    ofPopStyle();
+}
+
+void RKboxgroup::drawPaintPanelFrame(RKbox_paint& box) {
+    const PaintEditor& e = paintEditor;
+    ofPushStyle();
+    ofSetRectMode(OF_RECTMODE_CORNER);
     const ofRectangle p = paintPanelRect();
 
     ofFill();
@@ -209,7 +310,7 @@ void RKboxgroup::drawPaintEditor() {
 
     if (p_font.isLoaded()) {
         const float room = p.width - 50.0f;
-        const std::string title = shortened("PAINT - " + box->nombre, 4, [&](const std::string& t) {
+        const std::string title = shortened("PAINT - " + box.nombre, 4, [&](const std::string& t) {
             return p_font.stringWidth(t + "..") <= room;
         });
         ofSetColor(255);
@@ -248,11 +349,12 @@ void RKboxgroup::drawPaintEditor() {
     drawCloseCross(closeButton, paintControlHovered(closeButton));
     tooltipAtRect("Cerrar (Esc)", closeButton);
 
-    drawPaintCanvas(*box);
-    drawPaintTransport(*box);
-    drawPaintTimeline(*box);
-    drawPaintToolPanel(*box);
+    ofPopStyle();
+}
 
+void RKboxgroup::drawPaintResizeGrip() {
+    const ofRectangle p = paintPanelRect();
+    ofPushStyle();
     if (paintResizeGripHovered()) {
         ofSetColor(kAccent);
     } else {
@@ -263,9 +365,6 @@ void RKboxgroup::drawPaintEditor() {
         ofDrawLine(p.getRight() - o, p.getBottom() - 4.0f, p.getRight() - 4.0f, p.getBottom() - o);
     }
 
-    if (e.exportPopupOpen) drawPaintExportPopup();
-    if (e.colourPopupOpen) drawPaintPalette();
-    if (e.helpOpen) drawPaintShortcutHelp();
     ofPopStyle();
 }
 
