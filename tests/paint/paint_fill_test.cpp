@@ -132,16 +132,21 @@ std::vector<PaintPointRun> plainOutlines(const std::vector<uint8_t>& mask, int w
     return runs;
 }
 
+// A small repeatable pseudo-random sequence for the comparison tables.
+struct LinearCongruential {
+    uint32_t seed;
+    uint32_t operator()() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    }
+};
+
 TEST(PaintFlood, MatchesAPlainPixelByPixelFloodOnNoisyPictures) {
     // Sizes around the widths the flood compares at once, few colour levels so
     // that areas are large and full of holes, and every tolerance regime.
     const int sizes[][2] = {{1, 1}, {15, 4}, {16, 16}, {17, 9}, {33, 31}, {70, 3}, {3, 70}, {64, 40}, {97, 50}};
     const int tolerances[] = {0, 1, 40, 127, 255};
-    uint32_t seed = 12345;
-    const auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    LinearCongruential next{12345u};
     for (const auto& size : sizes) {
         const int w = size[0], h = size[1];
         for (int levels = 2; levels <= 5; levels += 3) {
@@ -165,11 +170,7 @@ TEST(PaintTrace, MatchesAPlainEdgeByEdgeTraceOnBlobsAndHoles) {
     // Blobs of any non-zero byte, sized around the chunk the tracer skips
     // interiors by, including areas touching the mask's borders.
     const int sizes[][2] = {{1, 1}, {2, 3}, {15, 15}, {16, 7}, {17, 17}, {32, 20}, {33, 33}, {50, 49}};
-    uint32_t seed = 777;
-    const auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    LinearCongruential next{777u};
     for (const auto& size : sizes) {
         const int w = size[0], h = size[1];
         for (int density = 0; density < 4; ++density) {
