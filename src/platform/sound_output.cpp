@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/log.h"
@@ -39,16 +41,16 @@ class SoundOutput::Stream {
 public:
     // Opens and starts the stream; throws with the reason when it cannot.
     Stream() {
-        audio_.showWarnings(false);
-        unsigned device = audio_.getDefaultOutputDevice();
+        audio_->showWarnings(false);
+        unsigned device = audio_->getDefaultOutputDevice();
         RtAudio::DeviceInfo info;
-        const unsigned count = audio_.getDeviceCount();
+        const unsigned count = audio_->getDeviceCount();
         bool found = false;
         for (unsigned i = 0; i <= count && !found; ++i) {
             // The default device first, then any other with outputs.
             const unsigned candidate = i == 0 ? device : i - 1;
             if (candidate >= count) continue;
-            info = audio_.getDeviceInfo(candidate);
+            info = audio_->getDeviceInfo(candidate);
             if (info.probed && info.outputChannels > 0) {
                 device = candidate;
                 found = true;
@@ -65,15 +67,32 @@ public:
         options.streamName = "Morvane";
         unsigned frames = 512;
         streamFailed = false;
-        audio_.openStream(&parameters, nullptr, RTAUDIO_FLOAT32, rate_, &frames, &Stream::callback, this, &options,
-                          &onStreamError);
-        audio_.startStream();
+        lastCallbackNanos_ = steadyNanos();
+        audio_->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, rate_, &frames, &Stream::callback, this, &options,
+                           &onStreamError);
+        audio_->startStream();
     }
 
     ~Stream() {
+        if (audio_->getCurrentApi() == RtAudio::UNIX_JACK && audio_->isStreamOpen() &&
+            (streamFailed || steadyNanos() - lastCallbackNanos_.load() > kQuietNanos)) {
+            // A stream that stopped delivering may belong to a JACK server that
+            // went away: the sound library then closes it on a thread of its
+            // own. Wait for that rather than closing it a second time, and
+            // never free the library's object under that thread.
+            for (int i = 0; i < 300 && audio_->isStreamOpen(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (audio_->isStreamOpen()) {
+                ofLogWarning(kModule) << "a JACK stream that stopped delivering did not close; it is left to the "
+                                         "sound library";
+                (void)audio_.release();
+                return;
+            }
+        }
         try {
-            if (audio_.isStreamRunning()) audio_.stopStream();
-            if (audio_.isStreamOpen()) audio_.closeStream();
+            if (audio_->isStreamRunning()) audio_->stopStream();
+            if (audio_->isStreamOpen()) audio_->closeStream();
         } catch (const std::exception& e) {
             ofLogError(kModule) << "closing the stream: " << e.what();
         }
@@ -83,6 +102,7 @@ public:
 
     static int callback(void* output, void*, unsigned frames, double, RtAudioStreamStatus, void* user) {
         auto* self = static_cast<Stream*>(user);
+        self->lastCallbackNanos_.store(steadyNanos(), std::memory_order_relaxed);
         float* out = static_cast<float*>(output);
         const size_t samples = size_t(frames) * self->channels_;
         std::fill(out, out + samples, 0.0f);
@@ -95,7 +115,11 @@ public:
         return 0;
     }
 
-    RtAudio audio_;
+    // Callbacks quiet for longer than this count as a stream that stopped.
+    static constexpr uint64_t kQuietNanos = 250'000'000;
+
+    std::unique_ptr<RtAudio> audio_ = std::make_unique<RtAudio>();
+    std::atomic<uint64_t> lastCallbackNanos_{0};
     unsigned channels_ = 2;
     unsigned rate_ = 48000;
     std::string name_;
@@ -137,7 +161,7 @@ SoundOutput::~SoundOutput() = default;
 unsigned SoundOutput::sampleRate() const { return stream_->rate_; }
 unsigned SoundOutput::channels() const { return stream_->channels_; }
 const std::string& SoundOutput::deviceName() const { return stream_->name_; }
-bool SoundOutput::running() const { return !streamFailed && stream_->audio_.isStreamRunning(); }
+bool SoundOutput::running() const { return !streamFailed && stream_->audio_->isStreamRunning(); }
 
 void SoundOutput::add(std::shared_ptr<SoundRing> ring) {
     if (!ring) return;
