@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/jack_close_guard.h"
 #include "platform/log.h"
 #include "platform/sound_ring.h"
 
@@ -86,7 +87,7 @@ public:
             if (audio_->isStreamOpen()) {
                 ofLogWarning(kModule) << "a JACK stream that stopped delivering did not close; it is left to the "
                                          "sound library";
-                (void)audio_.release();
+                abandonJackStream(audio_.release());
                 return;
             }
         }
@@ -136,6 +137,13 @@ std::shared_ptr<SoundOutput> SoundOutput::acquire(std::string& why) {
     const auto now = std::chrono::steady_clock::now();
     if (!lastFailure.empty() && now - failedAt < kRetryAfter) {
         why = lastFailure;
+        return nullptr;
+    }
+    if (jackCloseInFlight()) {
+        // Opening a stream would open a JACK client, which blocks while the
+        // library is still closing one of a server that went away.
+        why = "Sound output failed (the sound server went away and is still being let go)";
+        ofLogNotice(kModule) << why;
         return nullptr;
     }
     try {

@@ -11,6 +11,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/jack_close_guard.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -83,36 +84,6 @@ bool compiled(RtAudio::Api api) {
 int64_t steadyNanos() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// Streams whose JACK server went away while they ran. The sound library
-// closes such a stream on a thread of its own; its object is never freed under
-// that thread, and while one of them may still be closing no other JACK client
-// is opened in this process: opening one while the library closes another on
-// a dead server can block both for good. A stream that never closes (a server
-// that is alive but stalled) stops blocking probes after a while, so that the
-// input can come back.
-struct AbandonedStream {
-    RtAudio* audio = nullptr;
-    int64_t sinceNanos = 0;
-};
-constexpr int64_t kAbandonedBlocksProbesNanos = 10'000'000'000;
-
-std::vector<AbandonedStream>& abandonedStreams() {
-    static std::vector<AbandonedStream> streams;
-    return streams;
-}
-
-bool jackCloseInFlight() {
-    std::vector<AbandonedStream>& streams = abandonedStreams();
-    const int64_t now = steadyNanos();
-    streams.erase(std::remove_if(streams.begin(), streams.end(),
-                                 [now](const AbandonedStream& a) {
-                                     return !a.audio->isStreamOpen() ||
-                                            now - a.sinceNanos > kAbandonedBlocksProbesNanos;
-                                 }),
-                  streams.end());
-    return !streams.empty();
 }
 
 bool jackServerRunning() {
@@ -306,7 +277,7 @@ void ofSoundStream::close() {
             if (impl_->audio->isStreamOpen()) {
                 ofLogWarning(kModule) << "a JACK stream that stopped delivering did not close; it is left to the "
                                          "sound library";
-                abandonedStreams().push_back({impl_->audio.release(), steadyNanos()});
+                abandonJackStream(impl_->audio.release());
                 resetAfterClose();
                 return;
             }
