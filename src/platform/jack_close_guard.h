@@ -11,8 +11,8 @@ class RtAudio;
 // Hands a stream over to the sound library's own close; the object is never freed.
 void abandonJackStream(RtAudio* audio);
 
-// True while an abandoned stream may still be closing: the library stopped it
-// (its close is under way) and it is still open. A stream the library never
-// stopped (a server that is alive but stalled, so nothing is closing it)
-// counts for 10 s only, so that sound can come back.
+// True while an abandoned stream is still open. Its close cannot be told apart
+// from a close that will never end, so JACK stays unused in this process for
+// as long as it lasts: sound over JACK may not come back until a restart, but
+// the program never blocks.
 bool jackCloseInFlight();

@@ -142,12 +142,11 @@ TEST_F(AudioJack, AServerThatGoesAwayIsReportedAndRetried) {
     // While it is away the retries find no device; once it is back the
     // retry opens the saved device again.
     EXPECT_TRUE(updateUntil(3.0, [] { return audioStatusText() == "no audio input device"; })) << audioStatusText();
-    if (!updateUntil(12.0, [] { return !jackCloseInFlight(); })) {
+    if (!updateUntil(5.0, [] { return !jackCloseInFlight(); })) {
         // The sound library's close of the old stream is stuck inside the
         // JACK client library, which then blocks every client this process
         // opens (the test's own signal too). The program must go on without
-        // opening one: no hang, the same status, for longer than a stalled
-        // stream is waited for.
+        // opening one: its retries neither hang nor change the status.
         EXPECT_FALSE(updateUntil(2.0, [] { return audioStatusText() != "no audio input device"; }))
             << audioStatusText();
         RecordProperty("reopen", "not tried: the old stream's close is stuck in the JACK client library");
