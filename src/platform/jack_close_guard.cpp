@@ -3,8 +3,12 @@
 #include <RtAudio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+#include "platform/log.h"
 
 namespace {
 
@@ -20,10 +24,14 @@ std::vector<RtAudio*>& abandonedStreams() {
 
 }  // namespace
 
-void abandonJackStream(RtAudio* audio) {
-    if (audio == nullptr) return;
+bool leaveToLibraryClose(std::unique_ptr<RtAudio>& audio, const char* module) {
+    if (!audio) return false;
+    for (int i = 0; i < 300 && audio->isStreamOpen(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!audio->isStreamOpen()) return false;
+    ofLogWarning(module) << "a JACK stream that stopped delivering did not close; it is left to the sound library";
     std::lock_guard<std::mutex> lock(abandonedMutex());
-    abandonedStreams().push_back(audio);
+    abandonedStreams().push_back(audio.release());
+    return true;
 }
 
 bool jackCloseInFlight() {

@@ -6,10 +6,15 @@
 // is never freed under that thread, and no JACK client is opened while one of
 // them is still being closed.
 
+#include <memory>
+
 class RtAudio;
 
-// Hands a stream over to the sound library's own close; the object is never freed.
-void abandonJackStream(RtAudio* audio);
+// For a JACK stream that stopped delivering: waits up to 3 s for the sound
+// library's own close. When it has not closed by then, logs a warning under
+// `module`, takes the object out of `audio` (it is never freed) and answers
+// true; false when it closed, so that the caller may free it.
+bool leaveToLibraryClose(std::unique_ptr<RtAudio>& audio, const char* module);
 
 // True while an abandoned stream is still open. Its close cannot be told apart
 // from a close that will never end, so JACK stays unused in this process for

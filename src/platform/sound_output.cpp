@@ -8,7 +8,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/jack_close_guard.h"
@@ -81,15 +80,7 @@ public:
             // went away: the sound library then closes it on a thread of its
             // own. Wait for that rather than closing it a second time, and
             // never free the library's object under that thread.
-            for (int i = 0; i < 300 && audio_->isStreamOpen(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (audio_->isStreamOpen()) {
-                ofLogWarning(kModule) << "a JACK stream that stopped delivering did not close; it is left to the "
-                                         "sound library";
-                abandonJackStream(audio_.release());
-                return;
-            }
+            if (leaveToLibraryClose(audio_, kModule)) return;
         }
         try {
             if (audio_->isStreamRunning()) audio_->stopStream();

@@ -273,11 +273,7 @@ void ofSoundStream::close() {
         const int64_t quietNanos = steadyNanos() - impl_->lastCallbackNanos.load(std::memory_order_relaxed);
         const bool failed = gRuntimeErrorCount.load() != impl_->errorCountAtOpen;
         if (failed || quietNanos > 250'000'000) {
-            for (int i = 0; i < 300 && impl_->audio->isStreamOpen(); ++i) ofSleepMillis(10);
-            if (impl_->audio->isStreamOpen()) {
-                ofLogWarning(kModule) << "a JACK stream that stopped delivering did not close; it is left to the "
-                                         "sound library";
-                abandonJackStream(impl_->audio.release());
+            if (leaveToLibraryClose(impl_->audio, kModule)) {
                 resetAfterClose();
                 return;
             }
