@@ -12,7 +12,7 @@ packages=(
   linux-libc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool zenity
-  ccache clang libclang-rt-14-dev
+  ccache clang libclang-rt-14-dev lld
   liblo-tools jackd2 libjack-jackd2-dev ffmpeg libv4l-dev
   fonts-dejavu-core
 )
