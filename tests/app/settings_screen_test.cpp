@@ -162,7 +162,8 @@ TEST_F(SettingsScreenTest, EnterAppliesEveryFieldAndSaves) {
     const std::string port = std::to_string(morvane::test::freePort());
     const int portBefore = app->oscReceiver.getPort();
     click(layout.fields[0]);
-    for (int i = 0; i < 4; ++i) key(OF_KEY_BACKSPACE);
+    const size_t shown = app->settingsFields[0].size();
+    for (size_t i = 0; i < shown; ++i) key(OF_KEY_BACKSPACE);
     type(port);
     click(layout.fields[2]);  // ends editing, the typed port stays in its field
     EXPECT_EQ(app->oscReceiver.getPort(), portBefore) << "nothing applies before Enter";
