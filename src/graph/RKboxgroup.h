@@ -1027,6 +1027,12 @@ public:
     // Canvas tools and pen (PaintEditorTools.cpp).
     void setPenPoint(float x, float y, bool active);
     void setPenPressure(float pressure);
+    // Makes `tool` the editor's tool. A gesture the press started with the
+    // old tool ends first as its release would end it (a selection moved,
+    // rotated or scaled stays where it was dragged, a stroke is committed),
+    // so the rest of that drag does nothing.
+    void setPaintTool(int32_t tool);
+    void finishPaintGesture(RKbox_paint& box);
     void paintCanvasPressed(RKbox_paint& box, glm::vec2 canvasPoint);
     void beginPaintStroke(RKbox_paint& box, glm::vec2 canvasPoint);
     void extendPaintStroke(RKbox_paint& box, glm::vec2 canvasPoint);

@@ -647,6 +647,83 @@ TEST_F(PaintEditorTest, SelectionGesturesAndClipboardReachTheBox) {
     EXPECT_EQ(cel().size(), 1u) << "Delete removes the selected strokes";
 }
 
+// A tool chosen in the middle of a drag ends the gesture the press started as
+// its release would: the rest of the drag does nothing, and later drags draw
+// with the new tool instead of taking over a transform left pending.
+TEST_F(PaintEditorTest, ToolChosenDuringADragEndsItsGesture) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    stroke({0.2f, 0.2f}, {0.3f, 0.3f});
+    const struct {
+        const char* what;
+        char before;
+        char during;
+        bool select;
+    } cases[] = {
+        {"selection move, then the brush key", 's', 'b', true},
+        {"selection move, then the rectangle selection key", 's', 'm', true},
+        {"brush stroke, then the free selection key", 'b', 's', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        key('m');
+        stroke({0.1f, 0.1f}, {0.4f, 0.4f});
+        ASSERT_TRUE(e.selection.active);
+        key(c.before);
+        const size_t strokes = cel().size();
+        const size_t steps = box->history.cursor;
+        const float x0 = cel()[0].points.front().x;
+        if (c.select) {
+            pPress(onCanvas(0.25f, 0.25f));
+            pDrag(onCanvas(0.35f, 0.25f));
+            ASSERT_TRUE(e.selection.drag.moving);
+        } else {
+            pPress(onCanvas(0.6f, 0.6f));
+            pDrag(onCanvas(0.7f, 0.6f));
+        }
+        key(c.during);
+        EXPECT_FALSE(e.selection.drag.moving);
+        EXPECT_FALSE(box->liveStrokeActive);
+        pDrag(onCanvas(0.5f, 0.6f));
+        pRelease(onCanvas(0.5f, 0.6f));
+        if (c.select) {
+            EXPECT_NEAR(cel()[0].points.front().x, x0 + 0.1f, 0.01f) << "the selection stays where it was dragged";
+            EXPECT_EQ(cel().size(), strokes);
+        } else {
+            ASSERT_EQ(cel().size(), strokes + 1) << "the stroke is committed with the tool it began with";
+            EXPECT_EQ(cel().back().tool, 0);
+            EXPECT_NEAR(cel().back().points.back().x, 0.7f, 0.01f) << "the drag after the key adds nothing";
+        }
+        // The next drag works with the tool now chosen.
+        key('b');
+        stroke({0.6f, 0.1f}, {0.7f, 0.1f});
+        ASSERT_EQ(cel().size(), strokes + (c.select ? 1 : 2));
+        EXPECT_NEAR(cel().back().points.front().y, 0.1f, 0.01f);
+        while (box->history.cursor > steps) ASSERT_TRUE(box->undo());
+        canvas.clearPaintSelection();
+        ASSERT_EQ(cel().size(), 1u);
+        EXPECT_NEAR(cel()[0].points.front().x, 0.2f, 0.01f);
+    }
+}
+
+// Select-all chooses the free selection tool, whose handles then act at once.
+TEST_F(PaintEditorTest, SelectAllChoosesTheFreeSelectionTool) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    EXPECT_TRUE(canvas.selectAllPaintStrokes());
+    EXPECT_EQ(e.tool, 0) << "nothing to select leaves the tool";
+    stroke({0.2f, 0.2f}, {0.3f, 0.3f});
+    ASSERT_EQ(e.tool, 0);
+    EXPECT_TRUE(canvas.selectAllPaintStrokes());
+    EXPECT_EQ(e.tool, 9);
+    ASSERT_TRUE(e.selection.active);
+    pPress(onCanvas(0.25f, 0.25f));
+    pDrag(onCanvas(0.35f, 0.25f));
+    pRelease(onCanvas(0.35f, 0.25f));
+    EXPECT_NEAR(cel()[0].points.front().x, 0.3f, 0.01f) << "a drag inside moves the selection";
+    EXPECT_EQ(cel().size(), 1u);
+}
+
 // ---- Export dialogs ----
 
 // The export dialog's worker has answered; the frame that takes the answer runs.

@@ -187,7 +187,7 @@ void RKboxgroup::pressPaintEditor(RKbox_paint& boxRef, int button, glm::vec2 p) 
     }
     for (int32_t i = 0; i < 9; ++i) {
         if (paintPointInside(paintToolButtonRect(i), p)) {
-            e.tool = kToolOfButton[i];
+            setPaintTool(kToolOfButton[i]);
             return;
         }
     }

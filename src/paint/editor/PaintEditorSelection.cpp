@@ -46,8 +46,9 @@ bool RKboxgroup::paintClipboardCommand(char command) {
         }
         return true;
     }
+    if (command == 'v') finishPaintGesture(*box);
     if (command == 'v' && ::pasteStrokes(*box, e.selection, e.strokeClipboard)) {
-        e.tool = int32_t(PaintTool::FreeSelection);
+        setPaintTool(int32_t(PaintTool::FreeSelection));
         paintEditorChanged();
     }
     return true;
@@ -72,7 +73,13 @@ bool RKboxgroup::selectAllPaintStrokes() {
     RKbox_paint* box = editedPaintBox();
     if (!box) return false;
     if (isPaintTextEntryActive() || paintEditor.helpOpen) return true;
-    if (::selectAllStrokes(*box, paintEditor.selection)) paintEditorChanged();
+    finishPaintGesture(*box);
+    if (::selectAllStrokes(*box, paintEditor.selection)) {
+        // The handles select-all shows are those of the free selection tool,
+        // so they can be used at once.
+        setPaintTool(int32_t(PaintTool::FreeSelection));
+        paintEditorChanged();
+    }
     return true;
 }
 
