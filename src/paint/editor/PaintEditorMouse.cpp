@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "composition/CompositionXml.h"
 #include "graph/GraphClock.h"
 #include "graph/RKboxgroup.h"
 #include "paint/RKbox_paint.h"
@@ -597,7 +598,7 @@ void RKboxgroup::commitLayerRename() {
     RKbox_paint* box = editedPaintBox();
     if (box && box->document.isLayerIndex(e.renameLayer)) {
         PaintLayer changed = box->document.layers[size_t(e.renameLayer)];
-        changed.name = e.renameText.empty() ? "Layer " + std::to_string(changed.id + 1) : e.renameText;
+        changed.name = e.renameText.empty() ? "Layer " + std::to_string(changed.id + 1) : boundedStoredName(e.renameText);
         box->setLayerProperties(e.renameLayer, changed);
         paintEditorChanged();
     }
