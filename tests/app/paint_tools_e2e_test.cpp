@@ -210,14 +210,14 @@ TEST_F(PaintToolsEndToEnd, ToolKeyDuringASelectionDragLeavesItMovedAndDrawsAfter
     EXPECT_EQ(canvas.paintEditor.tool, 9) << "select-all chooses the free selection tool";
 
     moveTo(view.canvasToScreen({0.3f, 0.3f}));
-    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(morvane::test::xdotool({"mousedown", "1"}));
     morvane::test::stepFrames(3);
     moveTo(view.canvasToScreen({0.4f, 0.3f}));
     moveTo(view.canvasToScreen({0.5f, 0.3f}));
     ASSERT_TRUE(until([&] { return canvas.paintEditor.selection.drag.moving; }));
     keys({"b"});
     moveTo(view.canvasToScreen({0.6f, 0.7f}));
-    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(morvane::test::xdotool({"mouseup", "1"}));
     settle();
     EXPECT_EQ(canvas.paintEditor.tool, 0);
     EXPECT_FALSE(canvas.paintEditor.selection.drag.moving);

@@ -32,8 +32,15 @@ bool RKboxgroup::exportPaint(int kind) {
     const PaintEditor& e = paintEditor;
     if (isPaintTextEntryActive() || e.helpOpen) return true;
     // One system dialog at a time: the paint editor's own, or any other
-    // panel's, still open or not yet answered; and one export at a time.
-    if (isPaintExportDialogOpen() || fileDialogOpen.load() || paintExportJob) return true;
+    // panel's, still open or not yet answered.
+    if (isPaintExportDialogOpen() || fileDialogOpen.load()) return true;
+    // And one export at a time; one whose files are all written ends here,
+    // without waiting for the next update.
+    if (paintExportJob) stepPaintExport();
+    if (paintExportJob) {
+        ofLogNotice("RKboxgroup") << "paint: an export is still running";
+        return true;
+    }
     if (kind < 0 || kind > 3) kind = 0;
     if (!paintExportDialog) paintExportDialog = std::make_unique<PanelDialogWorker>();
     PanelDialogWorker& dialog = *paintExportDialog;
