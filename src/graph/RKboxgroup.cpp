@@ -7,6 +7,7 @@
 #include "editor/RKcontroller.h"
 #include "graph/PanelDialogWorker.h"
 #include "graph/RKbox.h"
+#include "paint/PaintExportJob.h"
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
 #include "platform/time.h"
