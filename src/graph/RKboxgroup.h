@@ -193,9 +193,11 @@ public:
     void clearMultiSelection();
 
     // Empties the canvas: closes the mapping editor, the multi-selection and
-    // the cue, stops the gallery, clears and deletes every root box (last first)
-    // and every widget, selects nothing, sets the active render to 0 and goes
-    // back to the root view.
+    // the cue, empties both histories, stops the morph and the crossfade and
+    // leaves the transition without sources, stops the gallery, clears and
+    // deletes every root box (last first) and every widget, selects nothing,
+    // sets the active render to 0 and goes back to the root view. The first
+    // box added afterwards is what the window shows.
     void clear();
 
     // ---- Creating and naming boxes (RKboxgroupFactory.cpp) ----
@@ -437,6 +439,10 @@ public:
     void beginTransitionMorph(RKbox* outgoing, RKbox* incoming);
     // Drops the morph of both morph boxes still in the root list.
     void clearTransitionMorph();
+    // Ends a running crossfade and points neither of its sides at a box, so
+    // that what the window shows is the active box itself (used when the root
+    // list empties: a crossfade left running would blend boxes that are gone).
+    void stopTransition();
     // Per frame after the transition advanced: the morph amounts follow the
     // eased progress; the morph ends with the transition.
     void stepBoxTransition();
