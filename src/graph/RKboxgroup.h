@@ -315,8 +315,10 @@ public:
     // the drafts. [null]
     RKbox_preset* getActiveDraftPreset() const;
     // What the cue panel previews: the box at the view root index (its draft
-    // when it has one) while the panel monitors the selection; else in draft
-    // mode the cue's active draft, or its source draft. [null with no cue]
+    // when it has one) while the panel monitors the selection and something is
+    // selected; else in draft mode the cue's active draft, or its source
+    // draft. So an open cue always has its panel (and its apply button), and
+    // the CUE tab shows it open, whatever the selection. [null with no cue]
     RKbox* getCuePreviewBox() const;
     // Closes the cue: deletes the drafts, empties the draft history, resets
     // the state, the panel's monitor settings and the apply and rebuild
