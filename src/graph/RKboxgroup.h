@@ -194,9 +194,11 @@ public:
     void clearMultiSelection();
 
     // Empties the canvas: closes the mapping editor, the multi-selection and
-    // the cue, stops the gallery, clears and deletes every root box (last first)
-    // and every widget, selects nothing, sets the active render to 0 and goes
-    // back to the root view.
+    // the cue, empties both histories, stops the morph and the crossfade and
+    // leaves the transition without sources, stops the gallery, clears and
+    // deletes every root box (last first) and every widget, selects nothing,
+    // sets the active render to 0 and goes back to the root view. The first
+    // box added afterwards is what the window shows.
     void clear();
 
     // ---- Creating and naming boxes (RKboxgroupFactory.cpp) ----
@@ -314,8 +316,10 @@ public:
     // the drafts. [null]
     RKbox_preset* getActiveDraftPreset() const;
     // What the cue panel previews: the box at the view root index (its draft
-    // when it has one) while the panel monitors the selection; else in draft
-    // mode the cue's active draft, or its source draft. [null with no cue]
+    // when it has one) while the panel monitors the selection and something is
+    // selected; else in draft mode the cue's active draft, or its source
+    // draft. So an open cue always has its panel (and its apply button), and
+    // the CUE tab shows it open, whatever the selection. [null with no cue]
     RKbox* getCuePreviewBox() const;
     // Closes the cue: deletes the drafts, empties the draft history, resets
     // the state, the panel's monitor settings and the apply and rebuild
@@ -438,6 +442,10 @@ public:
     void beginTransitionMorph(RKbox* outgoing, RKbox* incoming);
     // Drops the morph of both morph boxes still in the root list.
     void clearTransitionMorph();
+    // Ends a running crossfade and points neither of its sides at a box, so
+    // that what the window shows is the active box itself (used when the root
+    // list empties: a crossfade left running would blend boxes that are gone).
+    void stopTransition();
     // Per frame after the transition advanced: the morph amounts follow the
     // eased progress; the morph ends with the transition.
     void stepBoxTransition();
