@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxi-dev
   xvfb xauth xdotool zenity
-  ccache clang libclang-rt-14-dev
+  ccache clang libclang-rt-14-dev lld
   liblo-tools jackd2 libjack-jackd2-dev ffmpeg libv4l-dev
   fonts-dejavu-core
 )

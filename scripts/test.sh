@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: a warnings-as-errors
-# build, then the same suite built with the address and undefined-behaviour
-# sanitizers. GL tests need a display; without one the suite runs under Xvfb.
+# gcc build with the benchmarks, then one clang build with the address and
+# undefined-behaviour sanitizers that runs the same suite and the fuzz targets.
+# GL tests need a display; without one the suite runs under Xvfb. Each phase
+# prints how long it took, so a slow one shows in every log.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
+script_start=$SECONDS
+
+# timed LABEL COMMAND...: runs the command and prints "-- LABEL: N s".
+timed() {
+  local label="$1" start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  echo "-- $label: $((SECONDS - start)) s"
+  return "$status"
+}
 
 "$root/scripts/install-deps.sh"
 
@@ -45,27 +57,75 @@ run_whole_app_tests() {
   return "$status"
 }
 
-run_suite() {
+# build_tree DIR CMAKE-ARGS...: configures and builds one tree. Test builds
+# carry no debug information beyond what stack traces need, link with lld
+# (CMakeLists.txt picks it) and compile the test sources at -O1: that more than
+# halves the build on a small machine.
+build_tree() {
   local dir="$1"
   shift
-  cmake -S "$root" -B "$dir" -DMORVANE_BUILD_TESTS=ON -DMORVANE_WERROR=ON "$@"
-  cmake --build "$dir" -j"$jobs"
-  local status=0
-  with_display ctest --test-dir "$dir" --output-on-failure -j"$jobs" -LE whole_app || status=$?
-  run_whole_app_tests "$dir" || status=1
+  timed "$(basename "$dir") configure" cmake -S "$root" -B "$dir" -DMORVANE_BUILD_TESTS=ON -DMORVANE_WERROR=ON \
+    -DMORVANE_TEST_FLAGS=-O1 "$@"
+  timed "$(basename "$dir") build" cmake --build "$dir" -j"$jobs"
+}
+
+# test_tree DIR: runs the suite of a built tree.
+test_tree() {
+  local dir="$1" status=0
+  timed "$(basename "$dir") tests" with_display ctest --test-dir "$dir" --output-on-failure -j"$jobs" -LE whole_app ||
+    status=$?
+  timed "$(basename "$dir") whole-application tests" run_whole_app_tests "$dir" || status=1
   return "$status"
 }
 
+test_dir="$root/build-test"
+san_dir="$root/build-san"
+# One clang build serves the sanitizers and the fuzzer: every library is
+# compiled with the address and undefined-behaviour sanitizers and with
+# coverage for libFuzzer; the suite runs on it, then the fuzz targets. It is
+# optimised a little (-O1) so that the sanitized suite runs fast, with line
+# tables for the stack traces. Warnings are errors in the gcc tree; clang's
+# are shown here but do not stop the run.
+san_args=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DMORVANE_DEBUG_INFO=lines
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVANE_FUZZ=ON -DMORVANE_BUILD_BENCH=OFF
+  -DMORVANE_WERROR=OFF)
+
+echo "== build =="
+build_tree "$test_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_DEBUG_INFO=none
+
+# The sanitizer tree is built at a lower priority while the first tree's tests,
+# self-test and captures run: those mostly wait on the display and the
+# programs they drive, and the machine would otherwise sit idle. The build runs
+# in a process group of its own, ended if this script ends first.
+mkdir -p "$san_dir"
+san_log="$san_dir/build.log"
+export root jobs
+export -f build_tree timed
+setsid nice -n 10 bash -c 'set -euo pipefail; build_tree "$@"' build_tree "$san_dir" "${san_args[@]}" >"$san_log" 2>&1 &
+san_build=$!
+trap 'kill -- -"$san_build" 2>/dev/null || true' EXIT
+
 echo "== tests =="
-run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+test_tree "$test_dir"
 
 echo "== persistence self-test =="
 # The built program runs its own regression over the data folder and prints one
 # summary line of label=1/0 fields. Fields whose feature is not built yet can
-# only read 0; take a name out of this list when its feature lands.
+# only read 0; take a name out of this list when its feature lands. It runs on
+# a copy of the data folder whose settings give its OSC receiver a free port,
+# never the default one another program may hold.
 selftest_unbuilt=""
-selftest_log="$(mktemp)"
-MORVANE_PERSISTENCE_TEST=1 with_display "$root/build-test/bin/morvane" >"$selftest_log" 2>&1 || true
+selftest_start=$SECONDS
+selftest_dir="$test_dir/selftest"
+rm -rf "$selftest_dir"
+mkdir -p "$selftest_dir"
+cp -rL "$root/data" "$selftest_dir/data"
+cp "$test_dir/bin/morvane" "$selftest_dir/morvane"
+source "$root/tests/support/free_port.sh"
+printf '<?xml version="1.0"?>\n<settings><osc_port_in>%s</osc_port_in></settings>\n' "$(free_udp_port)" \
+  >"$selftest_dir/data/settings.xml"
+selftest_log="$selftest_dir/run.log"
+MORVANE_PERSISTENCE_TEST=1 with_display "$selftest_dir/morvane" >"$selftest_log" 2>&1 || true
 summary="$(grep -o 'current=[01].*' "$selftest_log" | tail -n 1)"
 if [ -z "$summary" ]; then
   cat "$selftest_log"
@@ -78,12 +138,12 @@ for field in $summary; do
   case " $selftest_unbuilt " in *" $name "*) continue ;; esac
   [ "${field#*=}" = "1" ] || failed="$failed $name"
 done
-rm -f "$selftest_log"
 if [ -n "$failed" ]; then
   echo "persistence self-test failed:$failed" >&2
   exit 1
 fi
 echo "persistence self-test: $summary"
+echo "-- persistence self-test: $((SECONDS - selftest_start)) s"
 
 echo "== UI capture =="
 # The program renders its capture scenes into pictures with layout reports and
@@ -92,27 +152,30 @@ echo "== UI capture =="
 # under build-test/uishot-*/ for a look.
 for set in "layout 12" "inspector 32"; do
   read -r value captures <<<"$set"
-  with_display bash "$root/scripts/uishot-check.sh" "$root/build-test/bin/morvane" "$root/data" \
-    "$root/build-test/uishot-$value" "$value" "$captures"
+  timed "UI capture $value" with_display bash "$root/scripts/uishot-check.sh" "$test_dir/bin/morvane" \
+    "$root/data" "$test_dir/uishot-$value" "$value" "$captures"
 done
+
+echo "== sanitizer build (ran in the background since the first build) =="
+san_status=0
+wait "$san_build" || san_status=$?
+trap - EXIT
+cat "$san_log"
+[ "$san_status" = 0 ] || exit "$san_status"
 
 echo "== tests with sanitizers =="
 # The GL driver keeps allocations until exit; leak checking would only report those.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_BUILD_BENCH=OFF
+test_tree "$san_dir"
 
 echo "== fuzzing =="
-# The readers of outside input under libFuzzer (clang, sanitizers on): every
-# seed and regression input is replayed, then each target runs briefly.
-fuzz_dir="$root/build-fuzz"
-cmake -S "$root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DMORVANE_FUZZ=ON -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_BENCH=OFF
-cmake --build "$fuzz_dir" -j"$jobs"
+# Every seed and regression input is replayed, then each target runs briefly.
+fuzz_start=$SECONDS
 fuzz_seconds="${MORVANE_FUZZ_SECONDS:-5}"
 for target in "$root"/fuzz/corpus/*/; do
   name="$(basename "$target")"
-  binary="$fuzz_dir/fuzz/$name"
+  binary="$san_dir/fuzz/$name"
   echo "-- $name"
   "$binary" -runs=0 "$root/fuzz/corpus/$name" "$root/fuzz/regressions/$name"
   # New inputs go to a scratch folder, never into the checked-in corpus.
@@ -121,3 +184,5 @@ for target in "$root"/fuzz/corpus/*/; do
     "$scratch" "$root/fuzz/corpus/$name" 2>&1 | tail -n 3
   rm -rf "$scratch"
 done
+echo "-- fuzzing: $((SECONDS - fuzz_start)) s"
+echo "== every test passed in $((SECONDS - script_start)) s =="

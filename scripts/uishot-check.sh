@@ -26,9 +26,11 @@ data="$scratch/app/data"
 for entry in font img morvane.png preview2.png shaders; do
   ln -s "$repo_data/$entry" "$data/$entry"
 done
-cat > "$data/settings.xml" <<'XML'
+# A free OSC port of its own, never the default one another program may hold.
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/free_port.sh"
+cat > "$data/settings.xml" <<XML
 <?xml version="1.0"?>
-<settings><renderwidth>640</renderwidth><renderheight>360</renderheight><bpm>97</bpm><ndion>false</ndion><spouton>false</spouton></settings>
+<settings><renderwidth>640</renderwidth><renderheight>360</renderheight><bpm>97</bpm><ndion>false</ndion><spouton>false</spouton><osc_port_in>$(free_udp_port)</osc_port_in></settings>
 XML
 before="$(sha256sum < "$data/settings.xml")"
 

@@ -81,9 +81,10 @@ void ofApp::setup() {
     keymap.setup(&canvas, [this] { tapTempo(); });
 
     loadSettings();
-    // Only the configured port is ever bound (5000 without a settings file), so
-    // a second instance does not take the first one's port even for a moment.
-    if (!oscReceiver.isListening() && oscReceiver.getPort() == 0) startOscReceiver(oscReceiver, 5000);
+    // Only the configured port is ever bound (oscPortInDefault without a
+    // settings file), so a second instance does not take the first one's port
+    // even for a moment.
+    if (!oscReceiver.isListening() && oscReceiver.getPort() == 0) startOscReceiver(oscReceiver, oscPortInDefault);
 
     startAudioInput();
 

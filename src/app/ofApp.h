@@ -325,6 +325,9 @@ public:
     int32_t nextOutputNumber = 1;
     ofxOscSender oscSender;
     ofxOscReceiver oscReceiver;
+    // The port the receiver opens when settings.xml names none. Set before
+    // setup only by tests, which must never take a fixed port.
+    int32_t oscPortInDefault = 5000;
     RKMidiKeymap keymap;
     OpenLoader openLoader;
     SaveAsSaver saveAsSaver;

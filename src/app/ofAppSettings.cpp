@@ -88,7 +88,7 @@ void ofApp::loadSettings() {
         ofConsole("defaultcompo: " + defaultCompoPath);
     }
 
-    startOscReceiver(oscReceiver, v.oscPortIn.value_or(5000));
+    startOscReceiver(oscReceiver, v.oscPortIn.value_or(oscPortInDefault));
     oscSender.setup(v.oscIpOut.value_or("127.0.0.1"), v.oscPortOut.value_or(0), false);
 
     setAudioEnabled(v.audioEnabled);
@@ -167,7 +167,7 @@ void ofApp::saveSettings() {
     v.mappingPanelH = mapping.height;
     v.spoutOn = spouton;
     v.ndiOn = ndion;
-    v.oscPortIn = oscReceiver.getPort() > 0 ? oscReceiver.getPort() : 5000;
+    v.oscPortIn = oscReceiver.getPort() > 0 ? oscReceiver.getPort() : oscPortInDefault;
     v.oscPortOut = oscSender.getPort();
     v.oscIpOut = oscSender.getHost();
     v.oscOutMode1 = oscout_mode1;

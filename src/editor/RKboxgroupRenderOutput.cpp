@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "editor/RenderTraceClock.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "platform/gl/graphics.h"
@@ -33,8 +34,16 @@ ofRectangle croppedRegion(float w, float h, const ofRectangle& crop, float bezel
 
 // Process-wide: every caller shares the one-line-a-second budget.
 uint64_t gNextTraceMs = 0;
+RenderTraceClock gTraceClock = nullptr;
+
+uint64_t traceNowMs() { return gTraceClock ? gTraceClock() : ofGetElapsedTimeMillis(); }
 
 }  // namespace
+
+void setRenderTraceClock(RenderTraceClock clock) {
+    gTraceClock = clock;
+    gNextTraceMs = 0;
+}
 
 void RKboxgroup::drawRenderOutput(float x, float y, float width, float height, const ofRectangle& crop) {
     if (boxes.empty() || !activeRenderIndexRef) return;
@@ -52,8 +61,8 @@ void RKboxgroup::drawRenderOutput(float x, float y, float width, float height, c
     if (blending && !showBlend && transition.getFrom()) fbo = transition.getFrom();
 
     static const bool trace = std::getenv("MORVANE_RENDER_TRACE") != nullptr;
-    if (trace && ofGetElapsedTimeMillis() >= gNextTraceMs) {
-        gNextTraceMs = ofGetElapsedTimeMillis() + 1000;
+    if (trace && traceNowMs() >= gNextTraceMs) {
+        gNextTraceMs = traceNowMs() + 1000;
         GLint vp[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, vp);
         const ofRectangle of = ofGetCurrentViewport();

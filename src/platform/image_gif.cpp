@@ -120,18 +120,19 @@ bool loadFrames(const std::string& fullPath, std::vector<ofGifFrame>& frames, of
     if (!error.empty()) return false;
 
     MultiPtr multi(FreeImage_OpenMultiBitmap(FIF_GIF, fullPath.c_str(), FALSE, TRUE, TRUE, GIF_DEFAULT));
-    const int pages = multi ? FreeImage_GetPageCount(multi.get()) : 0;
+    // Only the frames whose sizes the scan read are decoded: past a point the
+    // scan could not read, the decoder may still find frames, of any size
+    // they declare (a broken file made it allocate gigabytes).
+    const int pages = multi ? int(std::min<int64_t>(FreeImage_GetPageCount(multi.get()), header.frames)) : 0;
     if (pages <= 0) {
         error = "could not read its frames";
         return false;
     }
     // Every page may become a full canvas: that much of the budget shared by
     // all decoded GIFs is taken before the first one is decoded.
-    if (pages > header.frames) error = ofGifSizeError(header.canvasWidth, header.canvasHeight, pages);
-    if (error.empty()) {
-        reservation.reserve(uint64_t(header.canvasWidth) * uint64_t(header.canvasHeight) * 4 * uint64_t(pages), error);
+    if (!reservation.reserve(uint64_t(header.canvasWidth) * uint64_t(header.canvasHeight) * 4 * uint64_t(pages), error)) {
+        return false;
     }
-    if (!error.empty()) return false;
     frames.reserve(size_t(pages));
 
     ofPixels canvas, previous;

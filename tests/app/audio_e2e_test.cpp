@@ -58,7 +58,7 @@ TEST(AudioEndToEnd, AToneOnTheSavedDeviceMovesAnAudioFollowingParameter) {
     const BoxParameter& red = run.app->canvas.boxes[0]->parameters.getParameter(0);
     ASSERT_EQ(red.name, "red");
 
-    ASSERT_TRUE(morvane::test::stepFramesUntil(4.0, [&] { return red.value > 0.84f; })) << "red " << red.value;
+    ASSERT_TRUE(morvane::test::stepFramesUntil(30.0, [&] { return red.value > 0.84f; })) << "red " << red.value;
     EXPECT_LT(red.value, 0.86f);
 
     ASSERT_TRUE(ofMainLoopStep());

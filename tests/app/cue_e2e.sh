@@ -6,8 +6,7 @@
 # the compositions saved along the way.
 #
 #   cue_e2e.sh <morvane executable> <repository data folder> <scratch folder>
-osc_port=$(( 20000 + RANDOM % 20000 ))
-E2E_SETTINGS="<osc_port_in>$osc_port</osc_port_in>"
+# The program listens for OSC on the free port e2e_start.sh chose (osc_port).
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_start.sh"
 
 wait_for_line() {  # fixed text expected in the console

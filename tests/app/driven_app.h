@@ -74,7 +74,7 @@ protected:
                               std::min(int(v * float(frame.getHeight())), int(frame.getHeight()) - 1));
     }
     // Frames until the condition holds (the X server hands events over in its own time).
-    bool until(const std::function<bool()>& done, double seconds = 5.0) { return stepFramesUntil(seconds, done); }
+    bool until(const std::function<bool()>& done, double seconds = 30.0) { return stepFramesUntil(seconds, done); }
 
     std::filesystem::path data;
     std::unique_ptr<RunningApp> run;

@@ -27,10 +27,14 @@ for entry in font img shaders morvane.png preview2.png; do
   fi
 done
 data="$scratch/app/data"
+# The program's OSC receiver takes a free port of its own (in osc_port), never
+# the default one another program may hold.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/free_port.sh"
+osc_port="$(free_udp_port)"
 # A script may add settings of its own in E2E_SETTINGS.
 cat > "$data/settings.xml" <<XML
 <?xml version="1.0"?>
-<settings><renderwidth>64</renderwidth><renderheight>48</renderheight><ndion>false</ndion><spouton>false</spouton>${E2E_SETTINGS:-}</settings>
+<settings><renderwidth>64</renderwidth><renderheight>48</renderheight><ndion>false</ndion><spouton>false</spouton><osc_port_in>$osc_port</osc_port_in>${E2E_SETTINGS:-}</settings>
 XML
 cat > "$data/savefiles/data.xml" <<'XML'
 <?xml version="1.0"?>

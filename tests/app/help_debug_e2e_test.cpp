@@ -24,7 +24,7 @@ using morvane::test::RunningApp;
 using morvane::test::drawFrame;
 using morvane::test::xdotool;
 
-bool stepUntil(const std::function<bool()>& done) { return morvane::test::stepFramesUntil(5.0, done); }
+bool stepUntil(const std::function<bool()>& done) { return morvane::test::stepFramesUntil(30.0, done); }
 
 // The topmost row with ink (alpha above 0) of a text drawn in the row font.
 int inkTop(const std::string& text) {

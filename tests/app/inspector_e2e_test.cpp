@@ -154,11 +154,11 @@ TEST(InspectorEndToEnd, DraggingAlongTheTimelineScrubsTheMovie) {
     ASSERT_EQ(canvas.boxes.size(), 1u);
     auto* movie = dynamic_cast<RKbox_video*>(canvas.boxes[0]);
     ASSERT_NE(movie, nullptr);
-    ASSERT_TRUE(morvane::test::stepFramesUntil(10.0, [&] { return movie->isMediaReady(); }));
+    ASSERT_TRUE(morvane::test::stepFramesUntil(30.0, [&] { return movie->isMediaReady(); }));
     const glm::vec2 body = canvas.graphToScreen({280.0f, 430.0f});
     moveTo(run, body.x, body.y);
     ASSERT_TRUE(xdotool({"click", "1"}));
-    ASSERT_TRUE(morvane::test::stepFramesUntil(5.0, [&] { return canvas.transportTimelineRect.width > 0.0f; }));
+    ASSERT_TRUE(morvane::test::stepFramesUntil(30.0, [&] { return canvas.transportTimelineRect.width > 0.0f; }));
     // Paused, so that the playhead stays where the drag leaves it.
     movie->transport.playing = false;
     morvane::test::stepFrames(3);

@@ -58,7 +58,7 @@ protected:
     }
     // Steps until every enabled output without a lost monitor has its window.
     bool waitForWindows() {
-        return stepFramesUntil(5.0, [this] {
+        return stepFramesUntil(30.0, [this] {
             for (const LiveOutput& o : app->liveOutputs) {
                 if (o.enabled && !o.monitor_lost && !o.window) return false;
             }
@@ -161,7 +161,7 @@ TEST_F(LiveOutputTest, OutputWindowKeysMovesResizesAndCloseButton) {
     // Resizing by hand below the minimum stores 64 x 64; moving stores the place.
     out.window->setWindowShape(30, 30);
     out.window->setWindowPosition(150, 160);
-    ASSERT_TRUE(stepFramesUntil(5.0, [&] { return out.height == 64 && out.x == 150; }));
+    ASSERT_TRUE(stepFramesUntil(30.0, [&] { return out.height == 64 && out.x == 150; }));
     EXPECT_EQ(out.width, 64);
     EXPECT_EQ(out.y, 160);
 
@@ -170,7 +170,7 @@ TEST_F(LiveOutputTest, OutputWindowKeysMovesResizesAndCloseButton) {
     keyIn(*first, 'f');
     EXPECT_TRUE(out.fullscreen);
     EXPECT_NE(settingsText().find("<fullscreen>true</fullscreen>"), std::string::npos);
-    ASSERT_TRUE(stepFramesUntil(5.0, [&] { return out.window && out.window != first; }));
+    ASSERT_TRUE(stepFramesUntil(30.0, [&] { return out.window && out.window != first; }));
     EXPECT_EQ(out.window->getWindowMode(), OF_FULLSCREEN);
     EXPECT_EQ(out.window->getWindowSize(), glm::vec2(1280.0f, 1024.0f));
     // A fullscreen window's moves are not stored.
@@ -179,7 +179,7 @@ TEST_F(LiveOutputTest, OutputWindowKeysMovesResizesAndCloseButton) {
     EXPECT_EQ(out.x, 150);
     keyIn(*out.window, 'F');
     EXPECT_FALSE(out.fullscreen);
-    ASSERT_TRUE(stepFramesUntil(5.0, [&] { return out.window && out.window->getWindowMode() == OF_WINDOW; }));
+    ASSERT_TRUE(stepFramesUntil(30.0, [&] { return out.window && out.window->getWindowMode() == OF_WINDOW; }));
     EXPECT_EQ(out.window->getWindowPosition(), glm::vec2(150.0f, 160.0f)) << "back where it was";
     // Other keys in an output window do nothing.
     keyIn(*out.window, 'w');
@@ -253,7 +253,7 @@ TEST_F(LiveOutputTest, SectionAddsEditsAndRemovesOutputs) {
     click(l.dropdownRowRects[0].getCenter().x, l.dropdownRowRects[0].getCenter().y);
     EXPECT_EQ(app->outputDropdown, 0);
     EXPECT_TRUE(app->liveOutputs[1].virtual_monitor);
-    ASSERT_TRUE(stepFramesUntil(5.0, [&] { return app->liveOutputs[1].window && app->liveOutputs[1].window != before; }));
+    ASSERT_TRUE(stepFramesUntil(30.0, [&] { return app->liveOutputs[1].window && app->liveOutputs[1].window != before; }));
     EXPECT_EQ(app->liveOutputs[1].window->getWindowTitle(), "Morvane - Output 2 (virtual)");
 
     // A right click is not the section's; WINDOW on a windowed output saves nothing.

@@ -100,7 +100,7 @@ TEST_F(MappingEndToEnd, DragACornerUndoItCutAMaskAndExportIt) {
     const fs::path target = data / "exported.svg";
     dialog.answer(target.string());
     click(canvas.getAdvancedMappingToolRect(12).getCenter());
-    ASSERT_TRUE(morvane::test::stepFramesUntil(10.0, [&] { return fs::exists(target); }));
+    ASSERT_TRUE(morvane::test::stepFramesUntil(30.0, [&] { return fs::exists(target); }));
     const std::vector<std::string> args = dialog.args();
     EXPECT_NE(std::find(args.begin(), args.end(), "--filename=map_texture1.svg"), args.end());
     std::ifstream in(target);

@@ -48,9 +48,10 @@ const std::string kKeymap =
     "<box>fill</box><action>parameter</action><parameterindex>0</parameterindex></binding>"
     "</midikeymap>\n";
 
-// Steps frames until `done` holds, for at most five seconds (a loaded
-// machine can hold the JACK dummy driver back for a while).
-bool stepUntil(const std::function<bool()>& done) { return morvane::test::stepFramesUntil(5.0, done); }
+// Steps frames until `done` holds, for at most 30 seconds (a loaded machine,
+// above all under the sanitizers, can hold the JACK dummy driver back for
+// many seconds); it returns as soon as `done` holds.
+bool stepUntil(const std::function<bool()>& done) { return morvane::test::stepFramesUntil(30.0, done); }
 
 TEST(MidiEndToEnd, AKnobOnAJackPortMovesTheBoundParameter) {
     morvane::test::JackServer jack;

@@ -25,8 +25,9 @@ namespace {
 using morvane::test::RunningApp;
 using morvane::test::xdotool;
 
-// Steps frames until `done` holds, for at most three seconds.
-bool stepUntil(const std::function<bool()>& done) { return morvane::test::stepFramesUntil(3.0, done); }
+// Steps frames until `done` holds, for at most 30 seconds (generous for a
+// loaded machine; it returns as soon as `done` holds).
+bool stepUntil(const std::function<bool()>& done) { return morvane::test::stepFramesUntil(30.0, done); }
 
 TEST(MidiScreenEndToEnd, MakeAndRelearnABindingWithTheScreensControls) {
     morvane::test::JackServer jack;

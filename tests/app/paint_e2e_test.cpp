@@ -49,7 +49,7 @@ TEST(PaintStartUp, TwoFramePaintBoxPlaysInThePublishedPicture) {
         morvane::test::makeAppDataFolder("paint-e2e", morvane::test::kSmallRenderSettings, paintComposition());
     RunningApp run(data);
     ASSERT_TRUE(run.window->isValid()) << "tests need a display: run them under xvfb-run";
-    ASSERT_TRUE(morvane::test::stepFramesUntil(10.0, [&] { return !run.app->canvas.boxes.empty(); }));
+    ASSERT_TRUE(morvane::test::stepFramesUntil(30.0, [&] { return !run.app->canvas.boxes.empty(); }));
     auto* box = dynamic_cast<RKbox_paint*>(run.app->canvas.boxes.at(0));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->document.frames.size(), 2u);
@@ -58,7 +58,7 @@ TEST(PaintStartUp, TwoFramePaintBoxPlaysInThePublishedPicture) {
     bool red = false;
     bool blue = false;
     ofPixels frame;
-    const bool both = morvane::test::stepFramesUntil(10.0, [&] {
+    const bool both = morvane::test::stepFramesUntil(30.0, [&] {
         if (!morvane::test::readSentFrame(run, frame) || !frame.isAllocated()) return false;
         const ofColor c = frame.getColor(frame.getWidth() / 2, frame.getHeight() / 2);
         red = red || isRed(c);

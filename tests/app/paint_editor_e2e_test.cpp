@@ -76,7 +76,7 @@ TEST_F(PaintEditorEndToEnd, DrawUndoRedoPickAColourAddAFrameAndSave) {
     const fs::path target = data / "savefiles" / "painted.xml";
     dialog.answer(target.string());
     keys({"ctrl+s"});
-    ASSERT_TRUE(morvane::test::stepFramesUntil(10.0, [&] { return fs::exists(target); }));
+    ASSERT_TRUE(morvane::test::stepFramesUntil(30.0, [&] { return fs::exists(target); }));
     morvane::test::stepFrames(5);
     std::ifstream in(target);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -16,6 +16,7 @@
 #include "platform/gl/frame.h"
 #include "platform/image.h"
 #include "platform/shared_frame.h"
+#include "support/osc_peer.h"
 #include "support/test_paths.h"
 
 namespace morvane::test {
@@ -97,6 +98,9 @@ struct RunningApp {
         window = ofCreateWindow(settings);
         app = std::make_shared<ofApp>();
         app->mainWindow = window;
+        // A settings file without a port of its own opens a free one, never
+        // the program's default that another program may hold.
+        app->oscPortInDefault = freePort();
         ofRunApp(window, app);
     }
     ~RunningApp() {

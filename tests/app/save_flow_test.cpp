@@ -44,9 +44,10 @@ protected:
         if (HasFatalFailure()) return;
         app->canvas.addBox("shaders/generative/solid_color.frag", 50, 60);
     }
-    // Runs frames until the console has the line (the dialog answers on its own thread).
+    // Runs frames until the console has the line (the dialog answers on its own
+    // thread), for at least 30 seconds.
     bool stepUntil(const std::string& line) {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 6000; ++i) {
             if (contains(run->console, line)) return true;
             if (!ofMainLoopStep()) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -31,9 +31,11 @@ cp -r "$repo_data/shaders" "$data/shaders"
 # A folder that contains itself: the library sweep must visit it once.
 ln -s .. "$data/shaders/imageprocessing/loop"
 
-cat > "$data/settings.xml" <<'XML'
+# A free OSC port of its own, never the default one another program may hold.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/free_port.sh"
+cat > "$data/settings.xml" <<XML
 <?xml version="1.0"?>
-<settings><renderwidth>64</renderwidth><renderheight>48</renderheight><ndion>false</ndion><spouton>false</spouton></settings>
+<settings><renderwidth>64</renderwidth><renderheight>48</renderheight><ndion>false</ndion><spouton>false</spouton><osc_port_in>$(free_udp_port)</osc_port_in></settings>
 XML
 printf '<?xml version="1.0"?>\n<keymap/>\n' > "$data/midi_keymap.xml"
 before="$(cd "$data" && sha256sum settings.xml midi_keymap.xml)"

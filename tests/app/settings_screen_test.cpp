@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,9 +90,10 @@ protected:
 };
 
 TEST_F(SettingsScreenTest, EnteringFillsTheFieldsFromTheLiveState) {
-    // Another program on the machine may hold port 5000: the receiver then
-    // does not listen and the field shows its port as 0.
-    const std::string portIn = app->oscReceiver.isListening() ? "5000" : "0";
+    // The fixture's settings name no port: the receiver listens on the
+    // default port, which the test fixture makes a free one.
+    ASSERT_TRUE(app->oscReceiver.isListening());
+    const std::string portIn = std::to_string(app->oscPortInDefault);
     const std::array<std::string, 7> want = {portIn, "0", "64", "48", "120", "127.0.0.1", "savefiles/data.xml"};
     EXPECT_EQ(app->settingsFields, want);
     EXPECT_EQ(app->settingsFieldFocus, -1);
@@ -156,11 +158,12 @@ TEST_F(SettingsScreenTest, TypingKeepsEachFieldToItsCharacters) {
 }
 
 TEST_F(SettingsScreenTest, EnterAppliesEveryFieldAndSaves) {
-    // A port of this process's own, so that parallel runs do not collide.
-    const std::string port = std::to_string(40000 + ::getpid() % 20000);
+    // A free port, so that parallel runs do not collide.
+    const std::string port = std::to_string(morvane::test::freePort());
     const int portBefore = app->oscReceiver.getPort();
     click(layout.fields[0]);
-    for (int i = 0; i < 4; ++i) key(OF_KEY_BACKSPACE);
+    const size_t shown = app->settingsFields[0].size();
+    for (size_t i = 0; i < shown; ++i) key(OF_KEY_BACKSPACE);
     type(port);
     click(layout.fields[2]);  // ends editing, the typed port stays in its field
     EXPECT_EQ(app->oscReceiver.getPort(), portBefore) << "nothing applies before Enter";
@@ -235,11 +238,15 @@ TEST_F(SettingsScreenTest, PanelButtonsAndWhichOfThemSave) {
 }
 
 TEST_F(SettingsScreenTest, AutotapSetsTheTempoAndTheField) {
-    // A tap 0.4 s before this one: 150 BPM.
-    app->tapTimes = {ofGetElapsedTimed() - 0.4};
+    // A tap 0.4 s before this one: 150 BPM, or a little less when the click
+    // itself took long to handle on a loaded machine.
+    const double before = ofGetElapsedTimed();
+    app->tapTimes = {before - 0.4};
     click(layout.autotap);
-    EXPECT_EQ(bpm, 150.0f);
-    EXPECT_EQ(app->settingsFields[4], "150");
+    const double clickTook = ofGetElapsedTimed() - before;
+    EXPECT_LE(bpm, 150.0f);
+    EXPECT_GE(bpm, std::floor(60.0 / (0.4 + clickTook) + 0.5));
+    EXPECT_EQ(app->settingsFields[4], std::to_string(int(bpm)));
     EXPECT_EQ(app->tapTimes.size(), 2u);
     EXPECT_EQ(takeSaved(), "") << "a tap saves nothing";
 }

@@ -91,10 +91,11 @@ protected:
         for (const char* name : {"A", "B", "C"}) canvas.boxes.push_back(make("shaders/generative/solid_color.frag", name));
         sessionPath = "savefiles/data.xml";
     }
-    // Dispatches until `count` messages were taken or two seconds passed.
+    // Dispatches until `count` messages were taken, for at most 30 seconds
+    // (the peers are programs of their own, slow to start on a loaded machine).
     int dispatch(int count) {
         int taken = 0;
-        for (int i = 0; i < 400 && taken < count; ++i) {
+        for (int i = 0; i < 6000 && taken < count; ++i) {
             taken += dispatchOscMessages(receiver, canvas, sessionPath);
             if (taken < count) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

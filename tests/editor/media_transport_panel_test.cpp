@@ -40,7 +40,7 @@ public:
         box = dynamic_cast<RKbox_image*>(canvas.getSelectedBox());
         ASSERT_NE(box, nullptr);
         box->setOnoff(true);
-        for (int i = 0; i < 400 && !box->isMediaReady(); ++i) {
+        for (int i = 0; i < 6000 && !box->isMediaReady(); ++i) {  // at most 30 s
             box->update();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -299,7 +299,10 @@ TEST(BoxParameterList, CopiesAreDeepAndIndependent) {
     assigned.setBool(false, 1);
     EXPECT_TRUE(source.getBool(1));
 
-    assigned = assigned;  // self-assignment keeps the parameters
+    // Self-assignment keeps the parameters (through a reference, as it
+    // happens in real code, where no compiler sees it coming).
+    const BoxParameterList& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned.size(), 3);
 
     assigned.clear();

@@ -68,7 +68,8 @@ TEST(CanvasFactory, FirstMatchingRuleDecidesTheClass) {
             EXPECT_EQ(box, nullptr) << row.directory;
         } else {
             ASSERT_NE(box, nullptr) << row.directory;
-            EXPECT_EQ(std::type_index(typeid(*box)), row.expected) << row.directory;
+            const RKbox& made = *box;
+            EXPECT_EQ(std::type_index(typeid(made)), row.expected) << row.directory;
         }
     }
 }

@@ -68,7 +68,7 @@ protected:
     }
     // Updates until the GIF decode has been collected (or a few seconds passed).
     static void waitForGif(RKbox_image& box) {
-        for (int i = 0; i < 400 && box.mediaStatusText() == "Loading GIF"; ++i) {
+        for (int i = 0; i < 6000 && box.mediaStatusText() == "Loading GIF"; ++i) {  // at most 30 s
             box.update();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

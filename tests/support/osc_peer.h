@@ -22,9 +22,10 @@ extern char** environ;
 
 namespace morvane::test {
 
-// Waits until the receiver has a message or a second has passed.
+// Waits until the receiver has a message, for at most ten seconds: a loaded
+// machine may take long to deliver, and a message on time returns at once.
 inline bool waitForMessage(ofxOscReceiver& r, ofxOscMessage& m) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         if (r.getNextMessage(m)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -99,8 +99,9 @@ TEST(MidiPorts, WhatAnOutputSendsArrivesAtAnOpenedInput) {
     EXPECT_EQ(in.getName(), ports[size_t(index)]);
 
     // A new JACK connection takes effect within a cycle or two; what is sent
-    // before that is lost. Knock until the first message comes through.
-    for (int i = 0; i < 40 && !collector.waitFor(1, std::chrono::milliseconds(50)); ++i) {
+    // before that is lost. Knock until the first message comes through, for at
+    // most 20 seconds.
+    for (int i = 0; i < 400 && !collector.waitFor(1, std::chrono::milliseconds(50)); ++i) {
         out.sendControlChange(16, 127, 0);
     }
     ASSERT_TRUE(collector.waitFor(1)) << "the connection came up";

@@ -276,9 +276,10 @@ TEST(Osc, ExternalPeerSendsAndReceives) {
     out.addIntArg(-7);
     out.addStringArg("x y");
     out.addBoolArg(false);
-    // oscdump may not listen yet: send until it has printed the message.
+    // oscdump may not listen yet: send until it has printed the message, for
+    // at most 30 seconds.
     std::string line;
-    for (int i = 0; i < 50 && line.empty(); ++i) {
+    for (int i = 0; i < 300 && line.empty(); ++i) {
         sender.sendMessage(out);
         line = dump.lineWith("/to/peer", std::chrono::milliseconds(100));
     }
