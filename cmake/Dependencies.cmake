@@ -17,6 +17,8 @@ pkg_check_modules(LIBLO REQUIRED IMPORTED_TARGET liblo)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
 # Cameras: libv4l2 converts the formats devices deliver to RGB.
 pkg_check_modules(LIBV4L2 REQUIRED IMPORTED_TARGET libv4l2)
+# Pen pressure and proximity: the X input extension (XInput2 raw events, XInput 1 proximity).
+pkg_check_modules(XI REQUIRED IMPORTED_TARGET xi x11)
 
 # FreeImage and giflib ship no pkg-config file on Debian. giflib reads GIF
 # headers (sizes and frame count) before FreeImage decodes anything.

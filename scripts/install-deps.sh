@@ -11,6 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   linux-libc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev libxi-dev
   xvfb xauth xdotool zenity
   ccache clang libclang-rt-14-dev
   liblo-tools jackd2 libjack-jackd2-dev ffmpeg libv4l-dev

@@ -50,20 +50,6 @@ void drawFavoriteStar(float x, float y, float r, bool filled) {
     star.draw();
 }
 
-// A button with an accent line; a disabled one is dimmed.
-void drawImportButton(const ofTrueTypeFont& font, const ofRectangle& r, const std::string& label, bool enabled,
-                      const ofColor& accent) {
-    ofFill();
-    ofSetColor(25, 30, 35, enabled ? 235 : 140);
-    ofDrawRectRounded(r, 4.0f);
-    ofNoFill();
-    ofSetColor(accent, enabled ? 200 : 70);
-    ofDrawRectRounded(r, 4.0f);
-    ofFill();
-    ofSetColor(enabled ? ofColor(255) : kMuted);
-    font.drawString(label, r.getCenter().x - font.stringWidth(label) * 0.5f, r.getCenter().y + 4.0f);
-}
-
 }  // namespace
 
 void ImportScreen::mouseMoved(float x, float y) { app_.importMouseMoved(x, y); }
@@ -90,22 +76,11 @@ void ImportScreen::draw(float, float) {
     const float mx = float(ofGetMouseX());
     const float my = float(ofGetMouseY());
 
-    // Panel card with its title and subtitle.
+    // Panel card with its title and subtitle, as every panel has it.
     const ofRectangle& panel = layout.panel;
-    ofFill();
-    ofSetColor(12, 16, 20, 235);
-    ofDrawRectRounded(panel, 8.0f);
-    ofNoFill();
-    ofSetColor(kCyan, 80);
-    ofDrawRectRounded(panel, 8.0f);
-    ofFill();
-    ofSetColor(kCyan);
-    font.drawString(std::string(tr(es, "IMPORT  |  ", "IMPORTAR  |  ")) + std::to_string(lib.shaderCount()) + " shaders",
-                    panel.x + 15.0f, panel.y + 30.0f);
-    ofSetColor(kMuted);
-    font.drawString(tr(es, "Up/Down navigate | double click/Enter to load",
-                       "Arriba/Abajo navegar | doble clic/Enter para cargar"),
-                    panel.x + 15.0f, panel.y + 47.0f);
+    drawPanelCard(
+        panel, std::string(tr(es, "IMPORT  |  ", "IMPORTAR  |  ")) + std::to_string(lib.shaderCount()) + " shaders",
+        tr(es, "Up/Down navigate | double click/Enter to load", "Arriba/Abajo navegar | doble clic/Enter para cargar"));
 
     // Favourites display-mode toggle.
     const ofRectangle& t = layout.favoritesToggle;
@@ -284,13 +259,13 @@ void ImportScreen::draw(float, float) {
 
     // Buttons.
     const bool hasShader = lib.hasSelection();
-    drawImportButton(font, layout.loadButton, tr(es, "LOAD", "CARGAR"), hasShader, kCyan);
+    drawButton(layout.loadButton, tr(es, "LOAD", "CARGAR"), false, hasShader, kCyan);
     if (a.importLearnPending) {
-        drawImportButton(font, layout.bindButton, tr(es, "MOVE MIDI", "MUEVE MIDI"), true, kAmber);
+        drawButton(layout.bindButton, tr(es, "MOVE MIDI", "MUEVE MIDI"), false, true, kAmber);
     } else {
-        drawImportButton(font, layout.bindButton, "BIND", hasShader, ofColor(198, 150, 74));
+        drawButton(layout.bindButton, "BIND", false, hasShader, ofColor(198, 150, 74));
     }
-    drawImportButton(font, layout.editButton, "EDIT", hasShader, ofColor(198, 150, 74));
+    drawButton(layout.editButton, "EDIT", false, hasShader, ofColor(198, 150, 74));
 
     // Preview.
     const ofRectangle& pv = layout.preview;

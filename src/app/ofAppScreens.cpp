@@ -63,9 +63,11 @@ void ofApp::registerOverlayLayers() {
         [this] { closeEditor(); }));
     overlayLayers.push_back(
         makeLayer(kTextEntryLayer, false, [this] { return isInputCaptured(); }, [this] { endTextEntry(); }));
+    // The conflict dialog is only seen on the MIDI screen; elsewhere it must
+    // not take the pointer or Escape from the screen the user looks at.
     overlayLayers.push_back(makeLayer(
-        kMidiConflictLayer, true, [this] { return keymap.isConflictDialogOpen(); }, [this] { keymap.cancelLearn(); },
-        [this] { return keymap.conflictDialogRect(); }));
+        kMidiConflictLayer, true, [this] { return screen == AppScreen::MIDI && keymap.isConflictDialogOpen(); },
+        [this] { keymap.cancelLearn(); }, [this] { return keymap.conflictDialogRect(); }));
     overlayLayers.push_back(makeLayer(
         kDropdownLayer, false,
         [this] { return keymap.isDropdownOpen() || outputDropdown != 0 || audioDeviceDropdownOpen; },

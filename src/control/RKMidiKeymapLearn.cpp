@@ -58,6 +58,10 @@ void RKMidiKeymap::learnFromEvent(const MidiEvent& event) {
     conflictText = describeBinding(bindings[size_t(g)]);
     conflictOpen = true;
     learning = false;
+    // The dialog is drawn and answered on the MIDI screen only: a learn armed
+    // from another screen (the IMPORT screen's button) brings it forward, as
+    // a map-mode learn does.
+    screenRequest = true;
 }
 
 void RKMidiKeymap::addBinding(const MidiBinding& binding, bool replace) {

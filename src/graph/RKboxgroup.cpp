@@ -7,6 +7,7 @@
 #include "editor/RKcontroller.h"
 #include "graph/PanelDialogWorker.h"
 #include "graph/RKbox.h"
+#include "paint/PaintExportJob.h"
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -112,7 +113,10 @@ void RKboxgroup::clear() {
     clearCue();
     mainHistory.clear();
     draftHistory.clear();
-    morphSourceBox = morphTargetBox = nullptr;
+    // Both before the boxes go: the morph puts their values back, and nothing
+    // may go on blending or following them afterwards.
+    clearTransitionMorph();
+    stopTransition();
     galleryOn = false;
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
         if (!*it) continue;

@@ -68,6 +68,7 @@ class RKbox_paint;
 class RKMediaInspectable;
 class RKcontroller;
 class PanelDialogWorker;
+class PaintExportJob;
 class RKComplexSlider;
 class RKExposeButton;
 class RKMediaInspectable;
@@ -193,9 +194,11 @@ public:
     void clearMultiSelection();
 
     // Empties the canvas: closes the mapping editor, the multi-selection and
-    // the cue, stops the gallery, clears and deletes every root box (last first)
-    // and every widget, selects nothing, sets the active render to 0 and goes
-    // back to the root view.
+    // the cue, empties both histories, stops the morph and the crossfade and
+    // leaves the transition without sources, stops the gallery, clears and
+    // deletes every root box (last first) and every widget, selects nothing,
+    // sets the active render to 0 and goes back to the root view. The first
+    // box added afterwards is what the window shows.
     void clear();
 
     // ---- Creating and naming boxes (RKboxgroupFactory.cpp) ----
@@ -313,8 +316,10 @@ public:
     // the drafts. [null]
     RKbox_preset* getActiveDraftPreset() const;
     // What the cue panel previews: the box at the view root index (its draft
-    // when it has one) while the panel monitors the selection; else in draft
-    // mode the cue's active draft, or its source draft. [null with no cue]
+    // when it has one) while the panel monitors the selection and something is
+    // selected; else in draft mode the cue's active draft, or its source
+    // draft. So an open cue always has its panel (and its apply button), and
+    // the CUE tab shows it open, whatever the selection. [null with no cue]
     RKbox* getCuePreviewBox() const;
     // Closes the cue: deletes the drafts, empties the draft history, resets
     // the state, the panel's monitor settings and the apply and rebuild
@@ -437,6 +442,10 @@ public:
     void beginTransitionMorph(RKbox* outgoing, RKbox* incoming);
     // Drops the morph of both morph boxes still in the root list.
     void clearTransitionMorph();
+    // Ends a running crossfade and points neither of its sides at a box, so
+    // that what the window shows is the active box itself (used when the root
+    // list empties: a crossfade left running would blend boxes that are gone).
+    void stopTransition();
     // Per frame after the transition advanced: the morph amounts follow the
     // eased progress; the morph ends with the transition.
     void stepBoxTransition();
@@ -1029,6 +1038,12 @@ public:
     // Canvas tools and pen (PaintEditorTools.cpp).
     void setPenPoint(float x, float y, bool active);
     void setPenPressure(float pressure);
+    // Makes `tool` the editor's tool. A gesture the press started with the
+    // old tool ends first as its release would end it (a selection moved,
+    // rotated or scaled stays where it was dragged, a stroke is committed),
+    // so the rest of that drag does nothing.
+    void setPaintTool(int32_t tool);
+    void finishPaintGesture(RKbox_paint& box);
     void paintCanvasPressed(RKbox_paint& box, glm::vec2 canvasPoint);
     void beginPaintStroke(RKbox_paint& box, glm::vec2 canvasPoint);
     void extendPaintStroke(RKbox_paint& box, glm::vec2 canvasPoint);
@@ -1056,15 +1071,24 @@ public:
     void copyCelRange(RKbox_paint& box, bool cut);
     void pasteCelRange(RKbox_paint& box);
     bool selectAllPaintStrokes();
-    // Opens the export dialog on a worker thread; the export itself runs on
+    // Opens the export dialog on a worker thread; the export itself starts on
     // the frame the dialog answers (pollPaintExportDialog). Refused while a
-    // file dialog is open.
+    // file dialog is open or an export runs (PaintEditorExport.cpp).
     bool exportPaint(int kind);
-    // Writes the waiting export once its dialog chose a path, if the editor
+    // Starts the waiting export once its dialog chose a path, if the editor
     // is still open on the box it was asked for. Called every frame from the update.
     void pollPaintExportDialog();
     // An export dialog of the paint editor is open or its answer not yet taken.
     bool isPaintExportDialogOpen() const { return paintExportRequest.kind >= 0; }
+    // Renders the running export's next few frames; it is cancelled when its
+    // box or the editor on it closes. Called every frame from the update.
+    void stepPaintExport();
+    // An export is being rendered and written.
+    bool isPaintExportRunning() const;
+    // Stops the running export; the files that were there stay as they were.
+    void cancelPaintExport();
+    // The running export's progress over the panel.
+    void drawPaintExportProgress();
     void deleteSelectedStrokes(RKbox_paint& box);
     void duplicateSelection(RKbox_paint& box);
     void flipSelection(RKbox_paint& box, bool horizontal);
@@ -1277,6 +1301,10 @@ public:
     // The export waiting for its dialog, and the dialog's worker.
     PaintExportRequest paintExportRequest;
     std::unique_ptr<PanelDialogWorker> paintExportDialog;
+    // The export under way (kept after a cancel until its writer has let go),
+    // and the uid of its box.
+    std::unique_ptr<PaintExportJob> paintExportJob;
+    std::string paintExportBoxUid;
     // The open editor's pictures kept between frames.
     PaintEditorPictures paintPictures;
     // The palette file could be neither read nor moved aside: it is not written over.

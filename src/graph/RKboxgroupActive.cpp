@@ -193,6 +193,13 @@ void RKboxgroup::clearTransitionMorph() {
     morphTargetUid.clear();
 }
 
+void RKboxgroup::stopTransition() {
+    transitionFromRef = TransitionSourceRef{};
+    transitionToRef = TransitionSourceRef{};
+    transition.clearSources();
+    transition.setProgress(1.0f);
+}
+
 // ---- Renderer settings ----
 
 float RKboxgroup::getTransitionDuration() const { return transition.getDuration(); }

@@ -72,7 +72,7 @@ bool RKboxgroup::deleteLiveBoxAt(int32_t index, RemovedBoxRecord* record) {
         setControllers();
         if (activeRenderIndexRef) *activeRenderIndexRef = 0;
         galleryOn = false;
-        transition.clearSources();
+        stopTransition();
         return true;
     }
 

@@ -262,7 +262,11 @@ RKbox_preset* RKboxgroup::getActiveDraftPreset() const {
 
 RKbox* RKboxgroup::getCuePreviewBox() const {
     if (!isCueActive()) return nullptr;
-    if (cueMonitorMode == 1) return getRootBoxOrDraft(getViewRootIndex());
+    if (cueMonitorMode == 1) {
+        // Deselecting (a click on empty canvas) must not hide an open cue:
+        // with nothing selected the panel shows what the cue will output.
+        if (RKbox* selected = getRootBoxOrDraft(getViewRootIndex())) return selected;
+    }
     if (!isCueDraftMode()) return nullptr;
     return cue.activeDraft ? cue.activeDraft : cue.sourceDraft;
 }

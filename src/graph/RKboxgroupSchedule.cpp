@@ -43,6 +43,7 @@ void RKboxgroup::update() {
     if (mappingEditorOpen && getMappingBox() == nullptr) closeMappingEditor();
     pollMappingDialog();
     pollPaintExportDialog();
+    stepPaintExport();
     if (paintEditor.open && editedPaintBox() == nullptr) closePaintEditor();
     followPaintCel();
 

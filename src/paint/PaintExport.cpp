@@ -1,8 +1,13 @@
 #include "paint/PaintExport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/image.h"
@@ -53,6 +58,11 @@ std::string paintExportSizeError(PaintExportKind kind, int count, int width, int
     if (count > kPaintMaxExportFrames) {
         return std::to_string(count) + " frames are more than " + std::to_string(kPaintMaxExportFrames);
     }
+    const uint64_t totalPixels = uint64_t(std::max(count, 0)) * uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0));
+    if (totalPixels > kPaintMaxExportPixels) {
+        return std::to_string(count) + " frames of " + std::to_string(width) + " x " + std::to_string(height) +
+               " are more than " + std::to_string(kPaintMaxExportPixels / 1000000) + " million pixels in all";
+    }
     if (kind == PaintExportKind::SpriteSheet) {
         const int cols = std::min(spriteSheetColumns(count, columns), std::max(count, 1));
         const int rows = (std::max(count, 1) + cols - 1) / cols;
@@ -85,6 +95,29 @@ bool PaintExportWriter::push(int index, ofPixels pixels, int delayMs) {
     queue_.push_back({index, std::move(pixels), delayMs});
     changed_.notify_all();
     return true;
+}
+
+bool PaintExportWriter::ready() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.size() < 2 || failed_ || aborted_ || ended_;
+}
+
+void PaintExportWriter::close() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool PaintExportWriter::finished() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ended_;
+}
+
+int PaintExportWriter::framesTaken() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return taken_;
 }
 
 bool PaintExportWriter::finish() {
@@ -129,6 +162,7 @@ bool PaintExportWriter::take(Item& item, bool& aborted) {
     if (aborted || queue_.empty()) return false;
     item = std::move(queue_.front());
     queue_.pop_front();
+    ++taken_;
     changed_.notify_all();
     return true;
 }
@@ -177,7 +211,55 @@ bool PaintExportWriter::writeSpriteSheet() {
     return true;
 }
 
+bool PaintExportWriter::writeSequence() {
+    namespace fs = std::filesystem;
+    // Hidden, and unique to this writer: two exports into one folder, from
+    // this program or another, never share their unfinished files.
+    static const uint64_t processToken = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    static std::atomic<unsigned> serial{0};
+    char token[40];
+    std::snprintf(token, sizeof token, "%016llx-%u", static_cast<unsigned long long>(processToken), serial.fetch_add(1));
+    const fs::path folder(plan_.path);
+    const fs::path staging = folder / ("." + plan_.baseName + ".export-" + token);
+    std::error_code ec;
+    if (!fs::create_directory(staging, ec) || ec) {
+        fail("cannot create " + staging.string());
+        return false;
+    }
+    std::vector<std::string> names;
+    Item item;
+    bool aborted = false;
+    bool ok = true;
+    while (ok && take(item, aborted)) {
+        const std::string name = paintSequenceFileName(plan_.baseName, item.index + 1, plan_.documentFrames);
+        if (ofSaveImage(item.pixels, (staging / name).string())) {
+            names.push_back(name);
+        } else {
+            fail("cannot write " + (folder / name).string());
+            ok = false;
+        }
+    }
+    ok = ok && !aborted;
+    // Every frame is written: the files replace the previous sequence's.
+    for (size_t i = 0; ok && i < names.size(); ++i) {
+        fs::rename(staging / names[i], folder / names[i], ec);
+        if (ec) {
+            fail("cannot move " + names[i] + " into " + folder.string() + ": " + ec.message() + " (" +
+                 std::to_string(i) + " of " + std::to_string(names.size()) + " files were replaced)");
+            ok = false;
+        }
+    }
+    fs::remove_all(staging, ec);
+    return ok;
+}
+
 void PaintExportWriter::run() {
+    run_();
+    std::lock_guard<std::mutex> lock(mutex_);
+    ended_ = true;
+}
+
+void PaintExportWriter::run_() {
     Item item;
     bool aborted = false;
     switch (plan_.kind) {
@@ -190,17 +272,9 @@ void PaintExportWriter::run() {
             if (!ofSaveImage(item.pixels, path)) fail("cannot write " + path);
             return;
         }
-        case PaintExportKind::PngSequence: {
-            while (take(item, aborted)) {
-                const std::string path =
-                    plan_.path + "/" + paintSequenceFileName(plan_.baseName, item.index + 1, plan_.documentFrames);
-                if (!ofSaveImage(item.pixels, path)) {
-                    fail("cannot write " + path);
-                    return;
-                }
-            }
+        case PaintExportKind::PngSequence:
+            writeSequence();
             return;
-        }
         case PaintExportKind::Gif: {
             const std::string path = appendSuffixIfMissing(plan_.path, ".gif");
             const bool ok = ofSaveGifStream(path, [&](ofGifFrame& frame) {

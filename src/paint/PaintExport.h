@@ -4,7 +4,10 @@
 // on a thread of its own, so the main thread renders frame i + 1 while frame i
 // is being compressed and written; at most two frames wait between them.
 // Every file goes through a temporary file renamed over the target, so a
-// failed export never destroys a file already at that path.
+// failed or cancelled export never destroys a file already at that path. A
+// sequence is written into a hidden folder beside its files and moved in
+// only once every frame is written, so one that stops halfway leaves the
+// previous sequence as it was.
 
 #include <condition_variable>
 #include <cstdint>
@@ -23,6 +26,10 @@ inline constexpr uint64_t kPaintMaxExportFrameBytes = 256ull << 20;
 inline constexpr uint64_t kPaintMaxSpriteSheetBytes = 512ull << 20;
 // Frames one sequence, GIF or sprite sheet may hold.
 inline constexpr int kPaintMaxExportFrames = 10000;
+// Pixels one export may render and encode across all its frames (2^32: about
+// 2,000 frames of 1920 x 1080, 500 of 3840 x 2160), so that no export asks for
+// hours of work.
+inline constexpr uint64_t kPaintMaxExportPixels = 1ull << 32;
 
 // The path unchanged when it ends in exactly `suffix` (case-sensitive), else
 // with the suffix appended.
@@ -67,6 +74,15 @@ public:
     // shows (GIF). Waits while two frames are queued. False once the writer
     // has failed (the frame is dropped).
     bool push(int index, ofPixels pixels, int delayMs);
+    // A frame pushed now would not wait (fewer than two are queued), or the
+    // writer has stopped.
+    bool ready() const;
+    // Nothing more follows; returns at once.
+    void close();
+    // The writer thread has ended: every file written, or the export failed or was aborted.
+    bool finished() const;
+    // Frames the writer has taken and encoded (or is encoding).
+    int framesTaken() const;
     // Nothing more follows: waits for the writer; true when every file was written.
     bool finish();
     // Stops: queued frames are dropped and unfinished files not written.
@@ -82,9 +98,12 @@ private:
     };
     // Writer thread: waits for the next frame; false at the end or on abort.
     bool take(Item& item, bool& aborted);
+    // The thread: run_ writes, run marks the end.
     void run();
+    void run_();
     void fail(const std::string& why);
     bool writeSpriteSheet();
+    bool writeSequence();
 
     PaintExportPlan plan_;
     mutable std::mutex mutex_;
@@ -95,5 +114,7 @@ private:
     bool aborted_ = false;
     bool failed_ = false;
     std::string error_;
+    int taken_ = 0;
+    bool ended_ = false;
     std::thread thread_;
 };

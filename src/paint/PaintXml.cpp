@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "composition/CompositionXml.h"
 #include "paint/PaintPointRun.h"
 #include "platform/log.h"
 #include "platform/utils.h"
@@ -137,7 +138,12 @@ int32_t repairIds(Records& records) {
 PaintLayer readLayer(const ofXml& element, int32_t position, PaintReadBudget& budget) {
     PaintLayer layer;
     layer.id = xmlChildInt(element, "id", position);
-    layer.name = childText(element, "name", "Layer " + std::to_string(int64_t(position) + 1));
+    const std::string stored = childText(element, "name", "Layer " + std::to_string(int64_t(position) + 1));
+    layer.name = boundedStoredName(stored);
+    if (layer.name.size() < stored.size()) {
+        ofLogWarning("RKbox_paint") << "a layer name of " << stored.size() << " bytes is cut to its first "
+                                    << kMaxStoredNameCharacters << " characters";
+    }
     layer.visible = childBool(element, "visible", true);
     layer.locked = childBool(element, "locked", false);
     layer.opacity = std::clamp(xmlChildFloat(element, "opacity", 1.0f), 0.0f, 1.0f);

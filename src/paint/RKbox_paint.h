@@ -220,9 +220,14 @@ public:
     // alpha, RGBA rows from the top. False without frames or a usable readback,
     // or when the frame would pass kPaintMaxExportFrameBytes.
     bool renderFrameToPixels(int frame, ofPixels& pixels, float multiplier);
+    // The same for frame i of another document (a copy of this box's kept
+    // by an export), always composited afresh at the export size.
+    bool renderFrameToPixels(const PaintDocument& doc, int frame, ofPixels& pixels, float multiplier);
     // Each writes through a temporary file renamed over the target, so a
     // failure leaves an existing file as it was; encoding and writing run on a
-    // worker thread while the next frame renders. False with a logged reason.
+    // worker thread while the next frame renders. Each returns once the files
+    // are written (the paint editor runs its exports in steps instead, through
+    // PaintExportJob). False with a logged reason.
     bool exportPngFrame(const std::string& path, float multiplier);
     bool exportPngSequence(const std::string& folder, const std::string& baseName, float multiplier, bool rangeOnly);
     bool exportGif(const std::string& path, float multiplier, bool rangeOnly);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "composition/CompositionXml.h"
 #include "paint/PaintStrokeOps.h"
 #include "paint/RKbox_paint.h"
 
@@ -199,7 +200,8 @@ void RKbox_paint::duplicateLayer(int layer) {
     c.layerIndex = layer + 1;
     c.layerAfter = source;
     c.layerAfter.id = document.takeLayerId();
-    c.layerAfter.name = (source.name.empty() ? std::string("Layer") : source.name) + " copy";
+    // Names made from names stay within what a file may give.
+    c.layerAfter.name = boundedStoredName((source.name.empty() ? std::string("Layer") : source.name) + " copy");
     c.layerCels = celsOfLayer(document, layer);
     if (commitEdit(c)) setCurrentLayer(layer + 1);
 }
@@ -235,7 +237,7 @@ bool RKbox_paint::mergeLayerDown(int layer) {
     c.layerAfter = up;
     c.layerBefore = low;
     c.mergedLayer = low;
-    c.mergedLayer.name = low.name + " + " + up.name;
+    c.mergedLayer.name = boundedStoredName(low.name + " + " + up.name);
     c.mergedLayer.opacity = 1.0f;
     for (const PaintFrame& f : document.frames) {
         const PaintCel lowerCel = size_t(lower) < f.cels.size() ? f.cels[size_t(lower)] : PaintCel();

@@ -1,11 +1,12 @@
 // Paint exports: frames rendered again at the chosen size on the main thread,
-// put over the background, and handed to a PaintExportWriter that encodes and
-// writes them on its own thread.
+// put over the background, and handed through a PaintExportJob to a
+// PaintExportWriter that encodes and writes them on its own thread.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "paint/PaintExport.h"
+#include "paint/PaintExportJob.h"
 #include "paint/PaintGlState.h"
 #include "paint/PaintStrokeOps.h"
 #include "paint/RKbox_paint.h"
@@ -53,14 +54,19 @@ void RKbox_paint::exportFrameRange(bool rangeOnly, int& first, int& last) const 
 }
 
 bool RKbox_paint::renderFrameToPixels(int frame, ofPixels& pixels, float multiplier) {
-    if (document.frames.empty()) return false;
+    return renderFrameToPixels(document, frame, pixels, multiplier);
+}
+
+bool RKbox_paint::renderFrameToPixels(const PaintDocument& doc, int frame, ofPixels& pixels, float multiplier) {
+    if (doc.frames.empty()) return false;
     ScopedPaintState state;
     const float m = clampExportMultiplier(multiplier);
-    const int index = std::clamp(frame, 0, int(document.frames.size()) - 1);
+    const int index = std::clamp(frame, 0, int(doc.frames.size()) - 1);
     const ofFbo* source = nullptr;
-    if (std::fabs(m - 1.0f) > 0.0005f) {
-        const int w = exportSide(document.canvasWidth, m);
-        const int h = exportSide(document.canvasHeight, m);
+    // The cached composites show this box's own document at canvas size.
+    if (std::fabs(m - 1.0f) > 0.0005f || &doc != &document) {
+        const int w = exportSide(doc.canvasWidth, m);
+        const int h = exportSide(doc.canvasHeight, m);
         if (!paintExportSizeError(PaintExportKind::PngFrame, 1, w, h, 0).empty()) return false;
         if (!exportFbo.isAllocated() || int(exportFbo.getWidth()) != w || int(exportFbo.getHeight()) != h) {
             ofFboSettings s;
@@ -71,7 +77,7 @@ bool RKbox_paint::renderFrameToPixels(int frame, ofPixels& pixels, float multipl
             exportFbo.allocate(s);
         }
         if (!exportFbo.isAllocated()) return false;
-        compositeFrameLayers(exportFbo, document, index, -1, nullptr);
+        compositeFrameLayers(exportFbo, doc, index, -1, nullptr);
         source = &exportFbo;
     } else {
         source = &frameComposite(index).framebuffer;
@@ -80,47 +86,25 @@ bool RKbox_paint::renderFrameToPixels(int frame, ofPixels& pixels, float multipl
     source->readToPixels(pixels);
     if (!pixels.isAllocated() || pixels.getNumChannels() < 4) return false;
     if (pixels.getNumChannels() != 4) pixels = pixels.convertedTo(4);
-    flattenOverBackground(pixels, document.background);
+    flattenOverBackground(pixels, doc.background);
     return true;
 }
 
 namespace {
 
-// Renders frames first..last into the writer; false at the first failure.
-bool feedFrames(RKbox_paint& box, PaintExportWriter& writer, int first, int last, float multiplier) {
-    for (int i = first; i <= last; ++i) {
-        ofPixels pixels;
-        if (!box.renderFrameToPixels(i, pixels, multiplier)) {
-            writer.abort();
-            return false;
+// The whole export at once, for callers that wait for it.
+bool runExport(RKbox_paint& box, const PaintExportPlan& plan, int first, int last, float multiplier) {
+    std::string error;
+    std::unique_ptr<PaintExportJob> job = PaintExportJob::start(box, plan, first, last, multiplier, false, error);
+    if (job) {
+        while (job->step(box, job->frameCount(), true) == PaintExportJob::Status::Running) {
         }
-        const int delay = paintFrameTimeMs(box.document.frames[size_t(i)].hold, box.document.fps);
-        if (!writer.push(i, std::move(pixels), delay)) return false;
+        if (job->status() == PaintExportJob::Status::Done) return true;
+        error = job->error();
     }
-    return true;
-}
-
-bool runExport(RKbox_paint& box, PaintExportPlan plan, int first, int last, float multiplier) {
-    const float m = clampExportMultiplier(multiplier);
-    const int w = exportSide(box.document.canvasWidth, m);
-    const int h = exportSide(box.document.canvasHeight, m);
-    plan.count = last - first + 1;
-    plan.documentFrames = int(box.document.frames.size());
-    const std::string tooLarge = paintExportSizeError(plan.kind, plan.count, w, h, plan.columns);
-    if (!tooLarge.empty()) {
-        ofLogWarning("RKbox_paint") << box.nombre << ": export refused: " << tooLarge;
-        return false;
-    }
-    PaintExportWriter writer(plan);
-    const bool fed = feedFrames(box, writer, first, last, m);
-    const bool written = writer.finish();
-    if (!fed || !written) {
-        const std::string why = writer.error();
-        ofLogWarning("RKbox_paint") << box.nombre << ": export failed"
-                                    << (why.empty() ? std::string(": a frame could not be rendered") : ": " + why);
-        return false;
-    }
-    return true;
+    ofLogWarning("RKbox_paint") << box.nombre << ": export " << (error.rfind("refused", 0) == 0 ? "" : "failed: ")
+                                << error;
+    return false;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/keys.h"
 #include "platform/log.h"
+#include "platform/pen_input.h"
 #include "platform/window_registry.h"
 
 namespace {
@@ -50,6 +51,7 @@ bool ensureGlfw() {
             if (!gGlfwReady) return;
             gGlfwReady = false;
             gGlewReady = false;
+            ofPenInputClose();
             glfwTerminate();
         }) == 0;
     }();
@@ -116,6 +118,9 @@ bool escapeQuitsApp() { return gEscapeQuits; }
 
 void pollEvents() {
     if (!gGlfwReady) return;
+    // The pen's raw events first, so that a press GLFW reports next finds
+    // the pressure it was made with.
+    ofPenInputPoll();
     glfwPollEvents();
     const auto windows = gOpen;
     for (const auto& w : windows) w->flushPendingText();
@@ -587,6 +592,7 @@ void ofAppGLFWWindow::onCursor(GLFWwindow* w, double x, double y) {
                 break;
             }
         }
+        if (self->penDrag(args)) return;
         self->events_.mouseDragged.notify(args);
     } else {
         args.type = ofMouseEventArgs::Moved;
@@ -608,10 +614,12 @@ void ofAppGLFWWindow::onButton(GLFWwindow* w, int button, int action, int mods) 
     if (action == GLFW_PRESS) {
         if (ofButton >= 0 && ofButton < 31) self->buttonsHeld_ |= (1 << ofButton);
         args.type = ofMouseEventArgs::Pressed;
+        if (self->penPress(args)) return;
         self->events_.mousePressed.notify(args);
     } else {
         if (ofButton >= 0 && ofButton < 31) self->buttonsHeld_ &= ~(1 << ofButton);
         args.type = ofMouseEventArgs::Released;
+        if (self->penRelease(args)) return;
         self->events_.mouseReleased.notify(args);
     }
 }

@@ -155,6 +155,12 @@ private:
     static void onPos(GLFWwindow* w, int x, int y);
     static void onDrop(GLFWwindow* w, int count, const char** paths);
     static void onClose(GLFWwindow* w);
+    // The main window's left button and its drags while a tablet pen drives
+    // the pointer become touch events with the pen's pressure (window_pen.cpp).
+    // True when the event went out as a touch; the mouse event is then not sent.
+    bool penPress(const ofMouseEventArgs& args);
+    bool penDrag(const ofMouseEventArgs& args);
+    bool penRelease(const ofMouseEventArgs& args);
 
     GLFWwindow* window_ = nullptr;
     unsigned int vao_ = 0;
@@ -171,6 +177,8 @@ private:
     glm::vec2 previousMouse_{0.0f, 0.0f};
     int buttonsHeld_ = 0;
     int mods_ = 0;
+    // The left button went down as a pen touch: its drags and release follow as touches.
+    bool penTouch_ = false;
     // A printable key waiting for the text event that tells its character.
     bool pendingValid_ = false;
     ofKeyEventArgs pending_;

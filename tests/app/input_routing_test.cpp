@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ofApp.h"
@@ -604,6 +606,45 @@ TEST_F(AppInput, TheTabBarStaysOnTopOfEveryScreenAndTheModalAboveAll) {
     expectNear(frame.getColor(40, 400), dimmed, "dimmed output");
     expectNear(frame.getColor(left + 200, top + 170), over(ofColor(12, 16, 20), 238, dimmed), "dialog");
     EXPECT_LT(frame.getColor(int(nodes.x) + 4, int(nodes.y) + 14).g, 100) << "the tab bar lies under the dimming";
+}
+
+}  // namespace
+
+namespace {
+
+// The IMPORT screen is drawn with the card and buttons every panel shares:
+// the separator line under the title, and the disabled look of a button that
+// has nothing to act on.
+TEST_F(AppInput, TheImportScreenUsesTheSharedPanelCardAndButtons) {
+    app->canvas.addBox("shaders/generative/solid_color.frag", 50, 50);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ofMainLoopStep());
+    const ofColor fill(230, 77, 128);  // the box's default colour, the window background
+    app->showScreen(AppScreen::IMPORT);
+    app->shaderLibrary.selectedFolder = -1;
+    app->shaderLibrary.selectedShader = -1;
+    ASSERT_FALSE(app->shaderLibrary.hasSelection());
+    const ofPixels frame = drawFrame(*run);
+    ASSERT_TRUE(frame.isAllocated());
+    const ImportLayout layout = app->importLayout();
+    const ofColor card = over(ofColor(12, 16, 20), 235, fill);
+
+    const int x = int(layout.panel.x) + 100;
+    const int y = int(layout.panel.y) + 60;
+    expectNear(frame.getColor(x, y + 6), card, "the card below the separator");
+    // A one-pixel line on a pixel edge lands on the row above or below it.
+    const ofColor separator = over(ofColor(55, 55, 65), 150, card);
+    const auto isSeparator = [&](const ofColor& c) {
+        return std::abs(c.r - separator.r) <= 6 && std::abs(c.g - separator.g) <= 6 && std::abs(c.b - separator.b) <= 6;
+    };
+    EXPECT_TRUE(isSeparator(frame.getColor(x, y - 1)) || isSeparator(frame.getColor(x, y)))
+        << "no separator line at the card's y + 60";
+
+    // No shader selected: LOAD, BIND and EDIT show the disabled look, their accent faint.
+    for (const auto& [button, accent] :
+         {std::pair{layout.loadButton, ofColor(0, 175, 190)}, std::pair{layout.bindButton, ofColor(198, 150, 74)},
+          std::pair{layout.editButton, ofColor(198, 150, 74)}}) {
+        expectNear(frame.getColor(int(button.x) + 6, int(button.y) + 6), over(accent, 55, card), "disabled button");
+    }
 }
 
 }  // namespace

@@ -9,14 +9,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ofApp.h"
+#include "driven_app.h"
 #include "graph/RKbox.h"
 #include "platform/midi.h"
 #include "running_app.h"
 #include "support/jack_server.h"
 #include "support/log_capture.h"
+#include "xdotool_run.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +113,116 @@ TEST(MidiEndToEnd, AKnobOnAJackPortMovesTheBoundParameter) {
 
     ASSERT_TRUE(controller.sendNoteOn(2, 40, 90));
     ASSERT_TRUE(stepUntil([&] { return fill->getBypass(); })) << "the learned pad bypasses the box";
+}
+
+// The real application in a visible window with the JACK controller and the
+// knob binding above, driven with real clicks. The server and the port
+// outlive the application (TearDown ends it first).
+class MidiLearnConflictEndToEnd : public morvane::test::DrivenAppTest {
+protected:
+    void startWithKnobBinding() {
+        jack = std::make_unique<morvane::test::JackServer>();
+        ASSERT_TRUE(jack->running()) << "jackd with the dummy driver did not start";
+        controller = std::make_unique<ofxMidiOut>("Test Controller");
+        ASSERT_TRUE(controller->openVirtualPort("knobs"));
+        data = morvane::test::makeAppDataFolder("midi-conflict-e2e", morvane::test::kSmallRenderSettings, kComposition);
+        std::ofstream(data / "midi_keymap.xml") << kKeymap;
+        run = std::make_unique<RunningApp>(data, true);
+        ASSERT_TRUE(run->window->isValid()) << "tests need a display: run them under xvfb-run";
+        morvane::test::stepFrames(6);
+        origin = run->window->getWindowPosition();
+    }
+    void clickTab(AppScreen target) {
+        for (const TabEntry& tab : run->app->buildTabList()) {
+            if (tab.id == int32_t(target)) click(tab.rect.getCenter());
+        }
+    }
+    // Turns the bound knob until `done` holds (the first message may fall
+    // before the ports are connected).
+    bool turnKnobUntil(const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!controller->sendControlChange(1, 7, 100)) return false;
+            if (until(done)) return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<morvane::test::JackServer> jack;
+    std::unique_ptr<ofxMidiOut> controller;
+};
+
+// A shader learned from the IMPORT screen's button on a control that already
+// drives a parameter: the conflict dialog comes up on the MIDI screen, where
+// its Replace makes the binding; nothing is left blocking the other screens.
+TEST_F(MidiLearnConflictEndToEnd, ALearnFromImportOnABoundControlAsksOnTheMidiScreen) {
+    startWithKnobBinding();
+    ofApp& app = *run->app;
+    RKMidiKeymap& keymap = app.keymap;
+    ASSERT_EQ(keymap.bindings.size(), 1u);
+
+    clickTab(AppScreen::IMPORT);
+    ASSERT_EQ(app.screen, AppScreen::IMPORT);
+    // A folder header opens its list; its first shader is chosen.
+    const auto firstShaderRow = [&]() -> std::optional<ImportRow> {
+        for (const ImportRow& row : app.visibleImportRows(app.importLayout())) {
+            if (!row.isHeader) return row;
+        }
+        return std::nullopt;
+    };
+    if (!firstShaderRow()) {
+        const std::vector<ImportRow> rows = app.visibleImportRows(app.importLayout());
+        ASSERT_FALSE(rows.empty());
+        click(rows.front().rect.getCenter());
+    }
+    const std::optional<ImportRow> row = firstShaderRow();
+    ASSERT_TRUE(row.has_value());
+    // Right of the favourite star, on the name.
+    click({row->rect.x + 60.0f, row->rect.getCenter().y});
+    const ShaderEntry* entry = app.shaderLibrary.selectedEntry();
+    ASSERT_NE(entry, nullptr);
+    const std::string shaderName = entry->name;
+
+    click(app.importLayout().bindButton.getCenter());
+    ASSERT_TRUE(app.importLearnPending);
+    ASSERT_TRUE(keymap.isLearning());
+
+    ASSERT_TRUE(turnKnobUntil([&] { return keymap.isConflictDialogOpen(); })) << "the bound knob met the learn";
+    ASSERT_TRUE(until([&] { return app.screen == AppScreen::MIDI; })) << "the dialog is answered where it is drawn";
+    morvane::test::stepFrames(2);
+    EXPECT_TRUE(keymap.isConflictDialogOpen()) << "bringing the screen forward keeps the question open";
+
+    click(keymap.conflictButtonRect(0).getCenter());  // Replace
+    EXPECT_FALSE(keymap.isConflictDialogOpen());
+    ASSERT_EQ(keymap.bindings.size(), 1u) << "Replace leaves the new binding alone on the knob";
+    EXPECT_EQ(keymap.bindings[0].action, MidiAction::AddShaderBox);
+    EXPECT_EQ(keymap.bindings[0].shaderquery, shaderName);
+    ofXml file;
+    ASSERT_TRUE(file.load("midi_keymap.xml"));
+    EXPECT_EQ(file.findFirst("/midikeymap/binding[1]/shaderquery").getValue(), shaderName);
+
+    // The other screens take clicks again: the NODES tab shows the graph.
+    clickTab(AppScreen::NODES);
+    EXPECT_EQ(app.screen, AppScreen::NODES);
+}
+
+// A conflict dialog that is open while another screen is shown (the screen
+// was switched in the same frame) is not a layer there: it neither blocks
+// that screen nor takes its Escape.
+TEST(MidiLearnConflict, TheDialogBlocksNothingOffTheMidiScreen) {
+    const fs::path data = morvane::test::makeAppDataFolder("midi-conflict-layer", morvane::test::kSmallRenderSettings);
+    RunningApp run(data);
+    ASSERT_TRUE(run.window->isValid());
+    ASSERT_TRUE(ofMainLoopStep());
+    ofApp& app = *run.app;
+    app.keymap.conflictOpen = true;
+    const glm::vec2 centre = app.keymap.conflictDialogRect().getCenter();
+    for (const AppScreen shown : {AppScreen::NODES, AppScreen::IMPORT, AppScreen::SETTINGS}) {
+        app.screen = shown;
+        EXPECT_FALSE(app.isPointBlockedByOverlay(centre.x, centre.y, 0)) << int(shown);
+    }
+    app.screen = AppScreen::MIDI;
+    EXPECT_TRUE(app.isPointBlockedByOverlay(10.0f, 10.0f, 0));
+    app.keymap.conflictOpen = false;
 }
 
 TEST(MidiEndToEnd, StartsWithoutAnyMidiSystemAndSaysSoOnce) {

@@ -4,17 +4,21 @@
 // other half in the published picture; the fill bucket on an empty cel fills
 // the page; PNG and GIF exports go through a scripted system dialog while the
 // frame loop keeps running, and the files decode with the right size, frame
-// count and transparency; a cancelled dialog writes nothing.
+// count and transparency; a cancelled dialog writes nothing. A long export
+// keeps the frames coming and Escape cancels it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/ofApp.h"
 #include "paint_page_app.h"
 #include "graph/rk_constants.h"
+#include "paint/PaintExportJob.h"
 #include "paint/RKbox_paint.h"
 #include "platform/image.h"
 #include "platform/image_gif.h"
@@ -140,3 +144,88 @@ TEST_F(PaintToolsEndToEnd, CutHalfAStrokeFillAnEmptyCelAndExportPngAndGif) {
 }
 
 }  // namespace
+
+// A long export runs a few frames per program frame: the program goes on
+// drawing and publishing while it is written, and Escape cancels it, leaving
+// the file that was there before.
+TEST_F(PaintToolsEndToEnd, ALongExportKeepsFramesComingAndEscapeCancelsIt) {
+    RKboxgroup& canvas = run->app->canvas;
+    openEditorOnThePage();
+    if (HasFatalFailure()) return;
+    exports = data / "exports";
+    fs::create_directories(exports);
+    // 9,000 frames: at most four are rendered per program frame, so the
+    // export takes thousands of program frames however fast the machine.
+    PaintDocument& doc = box->document;
+    while (doc.frames.size() < 9000) {
+        PaintFrame frame = doc.frames[0];
+        frame.id = doc.takeFrameId();
+        doc.frames.push_back(frame);
+    }
+    const fs::path gifPath = exports / "anim.gif";
+    {
+        std::ofstream old(gifPath, std::ios::binary);
+        old << "the previous export";
+    }
+
+    morvane::test::ScriptedDialog dialog;
+    dialog.answer(gifPath.string());
+    keys({"ctrl+shift+g"});
+    ASSERT_TRUE(until([&] { return canvas.isPaintExportRunning(); }, 10.0));
+    const uint64_t frameBefore = ofGetFrameNum();
+    const int writtenBefore = canvas.paintExportJob->framesWritten();
+    ofPixels published;
+    for (int i = 0; i < 3; ++i) {
+        morvane::test::stepFrames(10);
+        EXPECT_TRUE(morvane::test::readSentFrame(*run, published)) << "the picture is still published";
+    }
+    EXPECT_GE(ofGetFrameNum(), frameBefore + 30);
+    ASSERT_TRUE(canvas.isPaintExportRunning());
+    EXPECT_GT(canvas.paintExportJob->framesWritten(), writtenBefore) << "the export moves on";
+
+    keys({"Escape"});
+    ASSERT_TRUE(until([&] { return canvas.paintExportJob == nullptr; }, 10.0));
+    EXPECT_TRUE(canvas.isPaintEditorOpen()) << "Escape cancelled the export, not the editor";
+    EXPECT_EQ(exportedFiles(), std::vector<std::string>{"anim.gif"}) << "no temporary file left";
+    std::ifstream kept(gifPath, std::ios::binary);
+    const std::string contents((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(contents, "the previous export");
+}
+
+// Select-all hands over the free selection tool, whose selection a drag moves
+// at once; a tool key in the middle of that drag leaves the selection where it
+// was dragged, and the next drag draws with the new tool.
+TEST_F(PaintToolsEndToEnd, ToolKeyDuringASelectionDragLeavesItMovedAndDrawsAfter) {
+    RKboxgroup& canvas = run->app->canvas;
+    openEditorOnThePage();
+    if (HasFatalFailure()) return;
+    const PaintCanvasView view = canvas.paintCanvasView();
+    drag(view.canvasToScreen({0.2f, 0.3f}), {view.canvasToScreen({0.3f, 0.3f}), view.canvasToScreen({0.4f, 0.3f})});
+    const PaintCel& cel = box->document.frames[0].cels[0];
+    ASSERT_EQ(cel.size(), 1u);
+    const float x0 = cel[0].points.front().x;
+
+    keys({"ctrl+a"});
+    ASSERT_TRUE(canvas.paintEditor.selection.active);
+    EXPECT_EQ(canvas.paintEditor.tool, 9) << "select-all chooses the free selection tool";
+
+    moveTo(view.canvasToScreen({0.3f, 0.3f}));
+    ASSERT_TRUE(morvane::test::xdotool({"mousedown", "1"}));
+    morvane::test::stepFrames(3);
+    moveTo(view.canvasToScreen({0.4f, 0.3f}));
+    moveTo(view.canvasToScreen({0.5f, 0.3f}));
+    ASSERT_TRUE(until([&] { return canvas.paintEditor.selection.drag.moving; }));
+    keys({"b"});
+    moveTo(view.canvasToScreen({0.6f, 0.7f}));
+    ASSERT_TRUE(morvane::test::xdotool({"mouseup", "1"}));
+    settle();
+    EXPECT_EQ(canvas.paintEditor.tool, 0);
+    EXPECT_FALSE(canvas.paintEditor.selection.drag.moving);
+    ASSERT_EQ(cel.size(), 1u);
+    EXPECT_NEAR(cel[0].points.front().x, x0 + 0.2f, 0.03f) << "the selection stays where it was dragged";
+    EXPECT_NEAR(cel[0].points.front().y, 0.3f, 0.03f) << "the drag after the key moved nothing";
+
+    drag(view.canvasToScreen({0.2f, 0.8f}), {view.canvasToScreen({0.4f, 0.8f})});
+    ASSERT_TRUE(until([&] { return cel.size() == 2u; }));
+    EXPECT_NEAR(cel[1].points.front().y, 0.8f, 0.03f) << "the next drag draws";
+}

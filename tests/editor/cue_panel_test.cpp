@@ -206,11 +206,10 @@ TEST_F(CuePanelMouse, MonitorFullscreenAndCloseButtons) {
         return used;
     };
     // Monitoring the selection previews the selected box's draft; with
-    // nothing selected there is nothing to preview and the panel is gone.
+    // nothing selected the panel stays and previews what the cue outputs.
     EXPECT_TRUE(click(layout.monitor));
     EXPECT_EQ(canvas.cueMonitorMode, 1);
-    EXPECT_EQ(canvas.getCuePreviewBox(), nullptr);
-    EXPECT_FALSE(click(layout.monitor));
+    EXPECT_EQ(canvas.getCuePreviewBox(), canvas.findCueDraft(0));
     canvas.openNum = 1;
     EXPECT_EQ(canvas.getCuePreviewBox(), canvas.findCueDraft(1));
     EXPECT_TRUE(click(layout.monitor));

@@ -313,6 +313,55 @@ TEST_F(CanvasSchedule, TheRenderOutputIsTheBlendWhileTheTransitionRunsAndSenders
     expectColour(drawOutput(), ofColor(0, 0, 255, 255));
 }
 
+// A crossfade onto box 1 is running when the root list empties; the box
+// added next stands at index 0 and is what the window shows, whichever way
+// the list emptied.
+TEST_F(CanvasSchedule, TheFirstBoxAddedToAnEmptiedCanvasIsWhatTheWindowShows) {
+    const struct {
+        const char* name;
+        void (*empty)(RKboxgroup&);
+    } ways[] = {
+        {"clear", [](RKboxgroup& c) { c.clear(); }},
+        {"deleting every box",
+         [](RKboxgroup& c) {
+             while (!c.boxes.empty()) ASSERT_TRUE(c.deleteBoxAt(int32_t(c.boxes.size()) - 1));
+         }},
+    };
+    ofFbo screen;
+    screen.allocate(16, 16);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        std::vector<ProbeBox*> old = addProbes(2, true);
+        old[0]->parameters.addFloat(0.2f, "speed", false);
+        old[1]->parameters.addFloat(0.6f, "speed", false);
+        activeIndex = 0;
+        canvas.switchRootRender(1);
+        canvas.transition.setProgress(0.3f);
+        canvas.update();
+        ASSERT_TRUE(canvas.transition.isRunning());
+        ASSERT_NE(canvas.morphTargetBox, nullptr);
+
+        way.empty(canvas);
+        EXPECT_EQ(activeIndex, 0);
+        EXPECT_FALSE(canvas.transition.isRunning());
+        EXPECT_EQ(canvas.transition.getFrom(), nullptr);
+        EXPECT_EQ(canvas.transition.getTo(), nullptr);
+        EXPECT_EQ(canvas.morphSourceBox, nullptr);
+        EXPECT_EQ(canvas.morphTargetBox, nullptr);
+
+        ProbeBox* added = addProbes(1, true).front();
+        fill(added->fbo, ofColor(0, 200, 0, 255));
+        canvas.update();
+        EXPECT_EQ(canvas.getActiveRenderFbo(), &added->fbo);
+        screen.begin();
+        ofClear(0.0f, 0.0f, 0.0f, 255.0f);
+        canvas.drawRenderOutputFull(16.0f, 16.0f);
+        screen.end();
+        expectColour(pixel(screen, 8, 8), ofColor(0, 200, 0, 255));
+        canvas.clear();
+    }
+}
+
 TEST_F(CanvasSchedule, RootActiveRenderWithACueOpenOnlyRecordsTheChoice) {
     addProbes(3);
     activeIndex = 0;

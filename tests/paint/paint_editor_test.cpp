@@ -12,10 +12,12 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <thread>
 
 #include "app/scripted_dialog.h"
 #include "editor/editor_fixture.h"
 #include "graph/PanelDialogWorker.h"
+#include "paint/PaintExportJob.h"
 #include "paint/RKbox_paint.h"
 #include "paint/PaintPalette.h"
 #include "paint/editor/PaintColour.h"
@@ -647,15 +649,97 @@ TEST_F(PaintEditorTest, SelectionGesturesAndClipboardReachTheBox) {
     EXPECT_EQ(cel().size(), 1u) << "Delete removes the selected strokes";
 }
 
+// A tool chosen in the middle of a drag ends the gesture the press started as
+// its release would: the rest of the drag does nothing, and later drags draw
+// with the new tool instead of taking over a transform left pending.
+TEST_F(PaintEditorTest, ToolChosenDuringADragEndsItsGesture) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    stroke({0.2f, 0.2f}, {0.3f, 0.3f});
+    const struct {
+        const char* what;
+        char before;
+        char during;
+        bool select;
+    } cases[] = {
+        {"selection move, then the brush key", 's', 'b', true},
+        {"selection move, then the rectangle selection key", 's', 'm', true},
+        {"brush stroke, then the free selection key", 'b', 's', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        key('m');
+        stroke({0.1f, 0.1f}, {0.4f, 0.4f});
+        ASSERT_TRUE(e.selection.active);
+        key(c.before);
+        const size_t strokes = cel().size();
+        const size_t steps = box->history.cursor;
+        const float x0 = cel()[0].points.front().x;
+        if (c.select) {
+            pPress(onCanvas(0.25f, 0.25f));
+            pDrag(onCanvas(0.35f, 0.25f));
+            ASSERT_TRUE(e.selection.drag.moving);
+        } else {
+            pPress(onCanvas(0.6f, 0.6f));
+            pDrag(onCanvas(0.7f, 0.6f));
+        }
+        key(c.during);
+        EXPECT_FALSE(e.selection.drag.moving);
+        EXPECT_FALSE(box->liveStrokeActive);
+        pDrag(onCanvas(0.5f, 0.6f));
+        pRelease(onCanvas(0.5f, 0.6f));
+        if (c.select) {
+            EXPECT_NEAR(cel()[0].points.front().x, x0 + 0.1f, 0.01f) << "the selection stays where it was dragged";
+            EXPECT_EQ(cel().size(), strokes);
+        } else {
+            ASSERT_EQ(cel().size(), strokes + 1) << "the stroke is committed with the tool it began with";
+            EXPECT_EQ(cel().back().tool, 0);
+            EXPECT_NEAR(cel().back().points.back().x, 0.7f, 0.01f) << "the drag after the key adds nothing";
+        }
+        // The next drag works with the tool now chosen.
+        key('b');
+        stroke({0.6f, 0.1f}, {0.7f, 0.1f});
+        ASSERT_EQ(cel().size(), strokes + (c.select ? 1 : 2));
+        EXPECT_NEAR(cel().back().points.front().y, 0.1f, 0.01f);
+        while (box->history.cursor > steps) ASSERT_TRUE(box->undo());
+        canvas.clearPaintSelection();
+        ASSERT_EQ(cel().size(), 1u);
+        EXPECT_NEAR(cel()[0].points.front().x, 0.2f, 0.01f);
+    }
+}
+
+// Select-all chooses the free selection tool, whose handles then act at once.
+TEST_F(PaintEditorTest, SelectAllChoosesTheFreeSelectionTool) {
+    open();
+    PaintEditor& e = canvas.paintEditor;
+    EXPECT_TRUE(canvas.selectAllPaintStrokes());
+    EXPECT_EQ(e.tool, 0) << "nothing to select leaves the tool";
+    stroke({0.2f, 0.2f}, {0.3f, 0.3f});
+    ASSERT_EQ(e.tool, 0);
+    EXPECT_TRUE(canvas.selectAllPaintStrokes());
+    EXPECT_EQ(e.tool, 9);
+    ASSERT_TRUE(e.selection.active);
+    pPress(onCanvas(0.25f, 0.25f));
+    pDrag(onCanvas(0.35f, 0.25f));
+    pRelease(onCanvas(0.35f, 0.25f));
+    EXPECT_NEAR(cel()[0].points.front().x, 0.3f, 0.01f) << "a drag inside moves the selection";
+    EXPECT_EQ(cel().size(), 1u);
+}
+
 // ---- Export dialogs ----
 
-// The export dialog's worker has answered; the frame that takes the answer runs.
+// The export dialog's worker has answered; the frame that takes the answer
+// runs, and the frames after it until the export it started has ended.
 void answerExportDialog(RKboxgroup& canvas) {
     ASSERT_NE(canvas.paintExportDialog, nullptr);
     canvas.paintExportDialog->waitForThread(false);
     EXPECT_FALSE(fileDialogOpen.load()) << "the worker clears the flag when the dialog answers";
     canvas.pollPaintExportDialog();
     EXPECT_FALSE(canvas.isPaintExportDialogOpen());
+    while (canvas.paintExportJob) {
+        canvas.stepPaintExport();
+        std::this_thread::yield();
+    }
 }
 
 std::vector<std::string> filesIn(const std::filesystem::path& dir) {
@@ -800,6 +884,106 @@ TEST_F(PaintEditorTest, ExportDialogsThatComeToNothingWriteNothing) {
     answerExportDialog(canvas);
     EXPECT_EQ(said("paint: export failed"), 1);
     EXPECT_TRUE(filesIn(out) == std::vector<std::string>{"plain-file"});
+}
+
+// An export runs a few frames per program frame, so the program keeps
+// drawing; it shows its progress, and Escape cancels it before anything else,
+// leaving the files that were there: the previous GIF, or the whole previous
+// sequence, as they were.
+TEST_F(PaintEditorTest, EscapeCancelsARunningExportAndKeepsTheOldFiles) {
+    box->document.canvasWidth = 32;
+    box->document.canvasHeight = 24;
+    open();
+    stroke({0.2f, 0.2f}, {0.8f, 0.8f});
+    for (int i = 0; i < 39; ++i) box->addCel(true);
+    ASSERT_EQ(box->document.frames.size(), 40u);
+    const std::filesystem::path root = morvane::test::makeScratchDir("paint_editor_cancel");
+    morvane::test::ScriptedDialog dialog;
+    const struct {
+        int kind;
+        const char* answer;
+        std::vector<std::string> old;
+    } cases[] = {
+        {2, "anim.gif", {"anim.gif"}},
+        {1, "seq", {"seq", "seq/paint_frame_0001.png", "seq/paint_frame_0002.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::filesystem::path out = root / std::to_string(c.kind);
+        std::filesystem::create_directories(out);
+        for (const std::string& name : c.old) {
+            if (name.find('.') == std::string::npos) {
+                std::filesystem::create_directories(out / name);
+            } else {
+                std::ofstream(out / name) << "the previous export of " << name;
+            }
+        }
+        dialog.answer((out / c.answer).string());
+        ASSERT_TRUE(canvas.exportPaint(c.kind));
+        canvas.paintExportDialog->waitForThread(false);
+        canvas.update();
+        ASSERT_TRUE(canvas.isPaintExportRunning()) << "forty frames take more than one program frame";
+        for (int i = 0; i < 3; ++i) canvas.update();
+        ASSERT_TRUE(canvas.isPaintExportRunning());
+        EXPECT_LE(canvas.paintExportJob->framesWritten(), 16) << "at most four frames a program frame";
+        EXPECT_TRUE(canvas.exportPaint(0));
+        EXPECT_FALSE(canvas.isPaintExportDialogOpen()) << "one export at a time";
+        canvas.paintEditor.colourPopupOpen = true;
+        canvas.paintEditorEscape();
+        EXPECT_FALSE(canvas.isPaintExportRunning());
+        EXPECT_TRUE(canvas.paintEditor.colourPopupOpen) << "the export was the innermost part";
+        canvas.paintEditorEscape();
+        EXPECT_TRUE(canvas.isPaintEditorOpen());
+        while (canvas.paintExportJob) canvas.update();
+        ASSERT_EQ(filesIn(out), c.old) << "no new file and no temporary left";
+        for (const std::string& name : c.old) {
+            if (name.find('.') != std::string::npos) {
+                EXPECT_EQ(readFile(out / name), "the previous export of " + name);
+            }
+        }
+    }
+    // Run to its end, the sequence replaces the old files and adds the rest.
+    const std::filesystem::path out = root / "1";
+    dialog.answer((out / "seq").string());
+    ASSERT_TRUE(canvas.exportPaint(1));
+    answerExportDialog(canvas);
+    EXPECT_EQ(filesIn(out / "seq").size(), 40u);
+    EXPECT_NE(readFile(out / "seq" / "paint_frame_0001.png"), "the previous export of seq/paint_frame_0001.png");
+}
+
+// The export writes the drawing as it was when it started; closing the editor
+// cancels it.
+TEST_F(PaintEditorTest, AnExportWritesTheDrawingAsItStartedAndStopsWithTheEditor) {
+    box->document.canvasWidth = 32;
+    box->document.canvasHeight = 24;
+    open();
+    for (int i = 0; i < 11; ++i) box->addCel(true);
+    const std::filesystem::path out = morvane::test::makeScratchDir("paint_editor_snapshot");
+    morvane::test::ScriptedDialog dialog;
+    dialog.answer((out / "seq").string());
+    ASSERT_TRUE(canvas.exportPaint(1));
+    canvas.paintExportDialog->waitForThread(false);
+    canvas.update();
+    ASSERT_TRUE(canvas.isPaintExportRunning());
+    // Drawn on the last frame and the page made red while the export runs.
+    box->setCurrentFrame(11);
+    stroke({0.0f, 0.5f}, {1.0f, 0.5f});
+    box->document.background = ofFloatColor(1.0f, 0.0f, 0.0f, 1.0f);
+    while (canvas.paintExportJob) canvas.update();
+    ofPixels last;
+    ASSERT_TRUE(ofLoadImage(last, (out / "seq" / "paint_frame_0012.png").string()));
+    EXPECT_EQ(last.getColor(16, 12).a, 0) << "neither the stroke nor the red page";
+
+    morvane::test::LogCapture log;
+    dialog.answer((out / "again").string());
+    ASSERT_TRUE(canvas.exportPaint(1));
+    canvas.paintExportDialog->waitForThread(false);
+    canvas.update();
+    ASSERT_TRUE(canvas.isPaintExportRunning());
+    canvas.closePaintEditor();
+    while (canvas.paintExportJob) canvas.update();
+    EXPECT_TRUE(filesIn(out / "again").empty());
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "RKboxgroup"), 1);
 }
 
 // ---- Palette, picker and colour texts ----

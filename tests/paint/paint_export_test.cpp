@@ -39,6 +39,26 @@ TEST(PaintExportNames, SuffixesNumbersSizesAndTimes) {
     EXPECT_NE(paintExportSizeError(PaintExportKind::PngFrame, 1, 16384, 16384, 0), "");
     EXPECT_NE(paintExportSizeError(PaintExportKind::SpriteSheet, 400, 1920, 1080, 0), "");
     EXPECT_NE(paintExportSizeError(PaintExportKind::PngSequence, kPaintMaxExportFrames + 1, 64, 64, 0), "");
+    // The work of a whole export is bounded by its pixels across frames.
+    const struct {
+        PaintExportKind kind;
+        int count, width, height;
+        bool refused;
+    } work[] = {
+        {PaintExportKind::PngSequence, 10000, 3840, 2160, true},
+        {PaintExportKind::Gif, 10000, 3840, 2160, true},
+        {PaintExportKind::Gif, 517, 3840, 2160, false},
+        {PaintExportKind::Gif, 518, 3840, 2160, true},
+        {PaintExportKind::PngSequence, 2071, 1920, 1080, false},
+        {PaintExportKind::PngSequence, 2072, 1920, 1080, true},
+        {PaintExportKind::PngSequence, kPaintMaxExportFrames, 640, 360, false},
+    };
+    for (const auto& w : work) {
+        const std::string why = paintExportSizeError(w.kind, w.count, w.width, w.height, 0);
+        EXPECT_EQ(!why.empty(), w.refused) << w.count << " x " << w.width << " x " << w.height << ": " << why;
+    }
+    EXPECT_EQ(paintExportSizeError(PaintExportKind::Gif, 10000, 3840, 2160, 0),
+              "10000 frames of 3840 x 2160 are more than 4294 million pixels in all");
 }
 
 constexpr int kW = 32;

@@ -336,6 +336,34 @@ TEST(PaintXml, BoundsOnWhatAFileCanHold) {
     EXPECT_EQ(budget.pointsLeft, 0u);
 }
 
+// Layer names are cut as box names are, at a character boundary, so that no
+// name makes the timeline costly to draw.
+TEST(PaintXml, LayerNamesFromAFileAreCutTo256Characters) {
+    const std::string e = "\xC3\xA9";  // one two-byte character
+    std::string accented;
+    for (int i = 0; i < 300; ++i) accented += e;
+    const struct {
+        const char* what;
+        std::string stored;
+        std::string expected;
+        int warnings;
+    } cases[] = {
+        {"short", "ink", "ink", 0},
+        {"exactly 256", std::string(256, 'a'), std::string(256, 'a'), 0},
+        {"257", std::string(257, 'a'), std::string(256, 'a'), 1},
+        {"two-byte characters", accented, accented.substr(0, 512), 1},
+        {"900 KB", std::string(900 * 1024, 'n'), std::string(256, 'n'), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        morvane::test::LogCapture log;
+        const PaintDocument d = read("<layers><layer><name>" + c.stored + "</name></layer></layers>");
+        ASSERT_EQ(d.layers.size(), 1u);
+        EXPECT_EQ(d.layers[0].name, c.expected);
+        EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox_paint"), c.warnings);
+    }
+}
+
 TEST(PaintXml, MissingListsKeepTheDocumentAndMoveTheCounters) {
     PaintDocument d;
     d.frames[0].id = 41;

@@ -277,6 +277,7 @@ void RKboxgroup::drawPaintEditor() {
     if (e.exportPopupOpen) drawPaintExportPopup();
     if (e.colourPopupOpen) drawPaintPalette();
     if (e.helpOpen) drawPaintShortcutHelp();
+    drawPaintExportProgress();
     ofPopStyle();
 }
 

@@ -60,15 +60,15 @@ void RKboxgroup::paintEditorKeyPressed(int key) {
     const float width = float(box->canvasPixelWidth());
     const float height = float(box->canvasPixelHeight());
     switch (key) {
-        case 'B': case 'b': e.tool = 0; break;
-        case 'E': case 'e': e.tool = 1; break;
-        case 'L': case 'l': e.tool = 2; break;
-        case 'R': case 'r': e.tool = 3; break;
-        case 'o': e.tool = 4; break;
-        case 'p': e.tool = 7; break;
-        case 'G': case 'g': e.tool = 5; break;
-        case 'M': case 'm': e.tool = 8; break;
-        case 'S': case 's': e.tool = 9; break;
+        case 'B': case 'b': setPaintTool(0); break;
+        case 'E': case 'e': setPaintTool(1); break;
+        case 'L': case 'l': setPaintTool(2); break;
+        case 'R': case 'r': setPaintTool(3); break;
+        case 'o': setPaintTool(4); break;
+        case 'p': setPaintTool(7); break;
+        case 'G': case 'g': setPaintTool(5); break;
+        case 'M': case 'm': setPaintTool(8); break;
+        case 'S': case 's': setPaintTool(9); break;
         case 'O': doc.onionBefore = doc.onionAfter = (std::clamp(doc.onionBefore, 0, 3) + 1) % 4; break;
         case 'Y': case 'y': doc.symmetry = (std::clamp(doc.symmetry, 0, 3) + 1) % 4; break;
         case '[': e.brushSize = brushSizeFromSlider(brushSliderFromSize(e.brushSize) - 0.05f); break;

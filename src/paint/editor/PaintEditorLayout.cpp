@@ -138,7 +138,9 @@ ofRectangle RKboxgroup::paintEditorBounds() const {
 void RKboxgroup::paintEditorEscape() {
     PaintEditor& e = paintEditor;
     if (!e.open) return;
-    if (e.renameLayer >= 0) {
+    if (isPaintExportRunning()) {
+        cancelPaintExport();
+    } else if (e.renameLayer >= 0) {
         cancelLayerRename();
     } else if (e.hexEntryActive) {
         cancelHexEntry();

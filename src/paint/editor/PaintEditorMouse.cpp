@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "composition/CompositionXml.h"
 #include "graph/GraphClock.h"
 #include "graph/RKboxgroup.h"
 #include "paint/RKbox_paint.h"
@@ -187,7 +188,7 @@ void RKboxgroup::pressPaintEditor(RKbox_paint& boxRef, int button, glm::vec2 p) 
     }
     for (int32_t i = 0; i < 9; ++i) {
         if (paintPointInside(paintToolButtonRect(i), p)) {
-            e.tool = kToolOfButton[i];
+            setPaintTool(kToolOfButton[i]);
             return;
         }
     }
@@ -597,7 +598,7 @@ void RKboxgroup::commitLayerRename() {
     RKbox_paint* box = editedPaintBox();
     if (box && box->document.isLayerIndex(e.renameLayer)) {
         PaintLayer changed = box->document.layers[size_t(e.renameLayer)];
-        changed.name = e.renameText.empty() ? "Layer " + std::to_string(changed.id + 1) : e.renameText;
+        changed.name = e.renameText.empty() ? "Layer " + std::to_string(changed.id + 1) : boundedStoredName(e.renameText);
         box->setLayerProperties(e.renameLayer, changed);
         paintEditorChanged();
     }

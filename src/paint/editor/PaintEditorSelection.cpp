@@ -1,16 +1,13 @@
-// The editor's side of the stroke selection, the two clipboards, the fill
-// bucket and the exports: each resolves the edited box, applies the box-level
-// operation and reports the change. An export's file dialog runs on a worker
-// thread; the export itself is written on the frame the dialog answers.
+// The editor's side of the stroke selection, the two clipboards and the fill
+// bucket: each resolves the edited box, applies the box-level operation and
+// reports the change. The exports are in PaintEditorExport.cpp.
 #include <algorithm>
 #include <memory>
 #include <string>
 
-#include "graph/PanelDialogWorker.h"
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
 #include "paint/PaintClipboard.h"
-#include "paint/PaintExport.h"
 #include "paint/PaintSelectionEdits.h"
 #include "paint/RKbox_paint.h"
 #include "paint/editor/PaintEditor.h"
@@ -46,8 +43,9 @@ bool RKboxgroup::paintClipboardCommand(char command) {
         }
         return true;
     }
+    if (command == 'v') finishPaintGesture(*box);
     if (command == 'v' && ::pasteStrokes(*box, e.selection, e.strokeClipboard)) {
-        e.tool = int32_t(PaintTool::FreeSelection);
+        setPaintTool(int32_t(PaintTool::FreeSelection));
         paintEditorChanged();
     }
     return true;
@@ -72,7 +70,13 @@ bool RKboxgroup::selectAllPaintStrokes() {
     RKbox_paint* box = editedPaintBox();
     if (!box) return false;
     if (isPaintTextEntryActive() || paintEditor.helpOpen) return true;
-    if (::selectAllStrokes(*box, paintEditor.selection)) paintEditorChanged();
+    finishPaintGesture(*box);
+    if (::selectAllStrokes(*box, paintEditor.selection)) {
+        // The handles select-all shows are those of the free selection tool,
+        // so they can be used at once.
+        setPaintTool(int32_t(PaintTool::FreeSelection));
+        paintEditorChanged();
+    }
     return true;
 }
 
@@ -100,67 +104,4 @@ void RKboxgroup::scaleSelection(RKbox_paint& box, float sx, float sy) {
 
 bool RKboxgroup::paintFillPressed(RKbox_paint& box, glm::vec2 canvasPoint) {
     return box.fillRegion(canvasPoint.x, canvasPoint.y, paintEditor.fillTolerance, paintEditor.brushColour);
-}
-
-// ---- Exports ----
-
-bool RKboxgroup::exportPaint(int kind) {
-    RKbox_paint* box = editedPaintBox();
-    if (!box) return false;
-    const PaintEditor& e = paintEditor;
-    if (isPaintTextEntryActive() || e.helpOpen) return true;
-    // One system dialog at a time: the paint editor's own, or any other
-    // panel's, still open or not yet answered.
-    if (isPaintExportDialogOpen() || fileDialogOpen.load()) return true;
-    if (kind < 0 || kind > 3) kind = 0;
-    if (!paintExportDialog) paintExportDialog = std::make_unique<PanelDialogWorker>();
-    PanelDialogWorker& dialog = *paintExportDialog;
-    const std::string& name = box->nombre;
-    bool started = false;
-    switch (PaintExportKind(kind)) {
-        case PaintExportKind::PngSequence:
-            started = dialog.startFolder("Elegir carpeta para la secuencia PNG");
-            break;
-        case PaintExportKind::Gif: started = dialog.startSave(name + ".gif", "Exportar animación GIF"); break;
-        case PaintExportKind::SpriteSheet:
-            started = dialog.startSave(name + "_sheet.png", "Exportar hoja de sprites");
-            break;
-        case PaintExportKind::PngFrame: started = dialog.startSave(name + ".png", "Exportar cuadro PNG"); break;
-    }
-    if (!started) return true;
-    // The export writes what was asked when the dialog opened, whatever the
-    // options say by the time it answers.
-    paintExportRequest.kind = kind;
-    paintExportRequest.boxUid = box->uid;
-    paintExportRequest.scale = e.exportScale;
-    paintExportRequest.rangeOnly = e.exportRangeOnly;
-    return true;
-}
-
-void RKboxgroup::pollPaintExportDialog() {
-    if (!paintExportDialog || paintExportRequest.kind < 0) return;
-    if (!paintExportDialog->finished.load(std::memory_order_acquire)) return;
-    const PaintExportRequest request = paintExportRequest;
-    paintExportRequest = PaintExportRequest();
-    if (!paintExportDialog->chosen) return;
-    const std::string path = paintExportDialog->path;
-    // The answer belongs to the box the dialog was opened for, and only while
-    // the editor still works on it.
-    RKbox_paint* box = dynamic_cast<RKbox_paint*>(findBoxByUid(request.boxUid));
-    if (!box || box != editedPaintBox()) {
-        ofLogWarning("RKboxgroup") << "paint: export not written: the box or its editor was closed";
-        return;
-    }
-    bool done = false;
-    switch (PaintExportKind(request.kind)) {
-        case PaintExportKind::PngSequence:
-            done = box->exportPngSequence(path, "paint_frame", request.scale, request.rangeOnly);
-            break;
-        case PaintExportKind::Gif: done = box->exportGif(path, request.scale, request.rangeOnly); break;
-        case PaintExportKind::SpriteSheet:
-            done = box->exportSpriteSheet(path, request.scale, request.rangeOnly, 0);
-            break;
-        case PaintExportKind::PngFrame: done = box->exportPngFrame(path, request.scale); break;
-    }
-    if (!done) ofLogWarning("RKboxgroup") << "paint: export failed";
 }

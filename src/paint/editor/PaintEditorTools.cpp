@@ -33,6 +33,29 @@ void RKboxgroup::setPenPoint(float x, float y, bool active) {
     paintEditor.penActive = active;
 }
 
+// ---- Tool ----
+
+void RKboxgroup::setPaintTool(int32_t tool) {
+    if (tool != paintEditor.tool) {
+        if (RKbox_paint* box = editedPaintBox()) finishPaintGesture(*box);
+    }
+    paintEditor.tool = tool;
+}
+
+void RKboxgroup::finishPaintGesture(RKbox_paint& box) {
+    PaintEditor& e = paintEditor;
+    const PaintSelectionDrag& drag = e.selection.drag;
+    // The release of a selection gesture is told by the tool, so it has to
+    // run before the tool changes: a transform left pending would take every
+    // later drag.
+    if (drag.scaling || drag.rotating || drag.moving || (box.liveStrokeActive && isSelectionTool(box.liveStroke.tool))) {
+        paintSelectionReleased(box);
+    } else if (box.liveStrokeActive) {
+        commitBrushStroke(box);
+    }
+    if (e.dragKind == int32_t(PaintDragKind::Stroke)) e.dragKind = 0;
+}
+
 // ---- Canvas press ----
 
 void RKboxgroup::paintCanvasPressed(RKbox_paint& box, glm::vec2 c) {

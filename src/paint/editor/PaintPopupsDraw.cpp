@@ -1,5 +1,6 @@
 // The three popups over the paint editor: the colour popup (picker, palette,
-// hex field), the export options and the shortcut help. They draw under the
+// hex field), the export options and the shortcut help; and the running
+// export's progress card. They draw under the
 // widget ids of their overlay layers; only the help's scroll is written back.
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "editor/UiHelpers.h"
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
+#include "paint/PaintExportJob.h"
 #include "paint/PaintPalette.h"
 #include "paint/editor/PaintColour.h"
 #include "paint/editor/PaintEditor.h"
@@ -166,6 +168,36 @@ void RKboxgroup::drawPaintExportPopup() {
                   paintExportScaleRect(0));
     tooltipAtRect("Exportar solo el rango IN/OUT del transporte, o todo el documento", paintExportRangeRect());
     tooltipAtRect("Todos los cuadros en una sola imagen en grilla (Ctrl/Cmd+Alt+G)", paintSpriteSheetRect());
+}
+
+void RKboxgroup::drawPaintExportProgress() {
+    if (!isPaintExportRunning()) return;
+    const PaintExportJob& job = *paintExportJob;
+    const ofRectangle area = paintCanvasAreaRect();
+    const float width = std::min(300.0f, std::max(area.width - 16.0f, 120.0f));
+    const ofRectangle card(area.getCenter().x - width / 2.0f, area.getBottom() - 62.0f, width, 52.0f);
+    static const char* const kKinds[4] = {"cuadro PNG", "secuencia PNG", "GIF", "hoja de sprites"};
+    const int kind = std::clamp(int(job.kind()), 0, 3);
+    const int done = job.framesWritten();
+    const int count = std::max(job.frameCount(), 1);
+    ofPushStyle();
+    ofSetRectMode(OF_RECTMODE_CORNER);
+    popupFrame(card);
+    if (small_font.isLoaded()) {
+        ofSetColor(255);
+        small_font.drawString(std::string("Exportando ") + kKinds[kind] + "  " + std::to_string(done) + " / " +
+                                  std::to_string(count),
+                              card.x + 10.0f, card.y + 17.0f);
+        ofSetColor(kMuted);
+        small_font.drawString("Esc cancela", card.getRight() - 10.0f - small_font.stringWidth("Esc cancela"),
+                              card.y + 17.0f);
+    }
+    const ofRectangle bar(card.x + 10.0f, card.y + 28.0f, card.width - 20.0f, 12.0f);
+    ofSetColor(kDarkField);
+    ofDrawRectangle(bar);
+    ofSetColor(kAccent);
+    ofDrawRectangle(bar.x, bar.y, bar.width * float(done) / float(count), bar.height);
+    ofPopStyle();
 }
 
 void RKboxgroup::drawPaintShortcutHelp() {

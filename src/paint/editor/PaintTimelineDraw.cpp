@@ -8,6 +8,7 @@
 #include "editor/Tooltip.h"
 #include "editor/UiHelpers.h"
 #include "graph/RKboxgroup.h"
+#include "graph/TextFit.h"
 #include "graph/rk_constants.h"
 #include "paint/RKbox_paint.h"
 #include "paint/editor/PaintEditor.h"
@@ -146,7 +147,10 @@ void RKboxgroup::drawPaintTimeline(RKbox_paint& box) {
                 std::string name = layer.name.empty() ? "Layer " + std::to_string(l + 1) : layer.name;
                 const float room = blend.x - (eye.getRight() + 4.0f) - 4.0f;
                 if (small_font.isLoaded()) {
-                    while (name.size() > 1 && small_font.stringWidth(name) > room) name.pop_back();
+                    // Halving the cut keeps a long name to a few measurements a frame.
+                    name = fitTextToWidth(name, room, "...", [](const std::string& t) { return small_font.stringWidth(t); },
+                                          /*keepOneCharacter=*/true)
+                               .text;
                     ofSetColor(l == currentLayer ? 255 : 200);
                     small_font.drawString(name, dot.getRight() + 4.0f, row.y + 15.0f);
                 }
