@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/StaleSaveTemps.h"
 #include "control/AudioInput.h"
 #include "control/osc/OscBridge.h"
 #include "graph/BeatClock.h"
@@ -81,6 +82,9 @@ void ofApp::setup() {
     keymap.setup(&canvas, [this] { tapTempo(); });
 
     loadSettings();
+    // Saves write beside their target and rename; a save killed in between
+    // leaves its temporary behind, which no later save ever reuses.
+    removeStaleSaveTemps(ownSaveFolders({sessionPath, defaultCompoPath}));
     // Only the configured port is ever bound (oscPortInDefault without a
     // settings file), so a second instance does not take the first one's port
     // even for a moment.
@@ -144,6 +148,7 @@ void ofApp::exit(ofEventArgs&) {
     removeOutputListeners(output.window.get());
     pendingWindowCloses.push_back({output.window, 2});
     output.window = nullptr;
+    output.memory.reset();
     saveSettings();
 }
 

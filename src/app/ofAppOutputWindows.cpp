@@ -8,6 +8,10 @@
 namespace {
 
 constexpr int kOutputListenerPriority = OF_EVENT_ORDER_AFTER_APP;
+// What a window costs beside its pixels: its GL context and the driver's
+// state for it (about 5 MB a window measured with software GL), counted so
+// that many small windows add up too.
+constexpr uint64_t kOutputWindowBaseBytes = uint64_t(8) << 20;
 
 }  // namespace
 
@@ -36,9 +40,12 @@ void ofApp::openOutputWindow(int32_t index) {
     const std::string title =
         "Morvane - " + outputDisplayName(index) + (output.virtual_monitor ? std::string(" (virtual)") : std::string());
 
+    // The window only shows finished pictures (a texture over the whole
+    // window, mapping outlines on top): multisampling would not show, and
+    // would take four times the window's memory.
     ofGLFWWindowSettings settings;
     settings.setGLVersion(3, 2);
-    settings.numSamples = 4;
+    settings.numSamples = 0;
     settings.monitor = monitor.ordinal;
     settings.shareContextWith = mainWindow ? mainWindow : ofGetMainWindow();
     settings.resizable = !fullscreen;
@@ -58,6 +65,22 @@ void ofApp::openOutputWindow(int32_t index) {
         settings.setPosition(glm::vec2(float(output.x), float(output.y)));
     }
 
+    const int64_t w = settings.getWidth();
+    const int64_t h = settings.getHeight();
+    const uint64_t bytes = estimateWindowBytes(w, h, settings.numSamples) + kOutputWindowBaseBytes;
+    std::string refusal;
+    auto memory = std::make_shared<GpuMemoryReservation>(reserveGpuMemory(
+        GpuMemoryUse::Output, bytes, output.id + " window " + std::to_string(w) + "x" + std::to_string(h), &refusal));
+    if (!memory->granted()) {
+        // monitor_lost stays set: the output is not tried again until the
+        // user changes it (or enables it again).
+        ofLogWarning("liveoutput") << refusal << ": the window is not opened";
+        output.budget_refusal = "needs " + gpuMiBText(bytes) + " of GPU memory, " +
+                                gpuMiBText(gpuMemoryBudget().available(), false) + " left";
+        return;
+    }
+    output.budget_refusal.clear();
+
     // Making a window makes its context current; whatever this update draws
     // next belongs to the window that was current before.
     const std::shared_ptr<ofAppBaseWindow> previous = ofGetCurrentWindow();
@@ -68,6 +91,7 @@ void ofApp::openOutputWindow(int32_t index) {
         return;
     }
     output.window = window;
+    output.memory = std::move(memory);
     output.monitor_lost = false;
     window->setWindowTitle(title);
 
@@ -114,6 +138,7 @@ void ofApp::closeOutputWindow(int32_t index) {
         pendingWindowCloses.push_back({output.window, 2});
         output.window = nullptr;
     }
+    output.memory.reset();
     output.close_requested = false;
 }
 

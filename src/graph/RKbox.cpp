@@ -11,6 +11,7 @@
 #include "graph/rk_constants.h"
 #include "platform/files.h"
 #include "platform/gl/graphics.h"
+#include "platform/log.h"
 #include "platform/math.h"
 #include "platform/time.h"
 #include "platform/utils.h"
@@ -81,15 +82,26 @@ void RKbox::setup(std::string dir, std::string name) {
     bypass.setOn(false);
     bypass.colorIndex = 1;
 
+    nombre = std::move(name);
+    directory = std::move(dir);
+
+    std::string refusal;
+    fboMemory.release();
+    fboMemory = reserveGpuMemory(GpuMemoryUse::Render, gpuSurfaceBytes(renderWidth, renderHeight, 4),
+                                 "box " + nombre + "'s " + std::to_string(renderWidth) + "x" +
+                                     std::to_string(renderHeight) + " framebuffer",
+                                 &refusal);
+    if (!fboMemory.granted()) {
+        ofLogWarning("RKbox") << refusal << ": the box renders nothing";
+        fbo.clear();
+        return;
+    }
     ofFboSettings settings;
     settings.width = renderWidth;
     settings.height = renderHeight;
     settings.internalformat = GL_RGBA;
     settings.numSamples = 0;
     fbo.allocate(settings);
-
-    nombre = std::move(name);
-    directory = std::move(dir);
 }
 
 void RKbox::update() {
@@ -114,6 +126,7 @@ void RKbox::clear() {
     for (RKFbohandler& port : inlets) port.unlink();
     inlets.clear();
     fbo.clear();
+    fboMemory.release();
     unlinkPortsReading(*this);
 }
 

@@ -20,6 +20,7 @@
 
 #include "editor/RKToogle.h"
 #include "graph/BoxParameterList.h"
+#include "graph/GpuMemoryBudget.h"
 #include "graph/RKFbohandler.h"
 #include "graph/RKdragobject.h"
 #include "platform/color.h"
@@ -151,6 +152,9 @@ public:
     ofFbo* outputFbo = nullptr;
     std::vector<RKFbohandler> inlets;
     ofFbo fbo;
+    // The share of the process's GPU-memory budget `fbo` takes at the render
+    // size; a box whose framebuffer does not fit is left without one (logged).
+    GpuMemoryReservation fboMemory;
     // Use chromeFill and chromeOutline for the body in the next draw.
     bool chromeOverride = false;
     ofColor chromeFill = ofColor(22, 28, 34, 255);

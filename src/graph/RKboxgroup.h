@@ -497,8 +497,10 @@ public:
     // Replaces the palette by the file's colours (empty for a missing or
     // unreadable file; rows with fewer than four numbers skipped).
     void loadPaintPalette();
-    // Writes the whole palette over the file (temporary file and rename); a
-    // failed write is logged and the palette stays as it is.
+    // Writes the palette to the file (temporary file and rename), merged with
+    // what the file holds now (mergePaintPalette: colours another instance
+    // added are kept and then shown here, colours removed here stay removed);
+    // a failed write is logged and the palette stays as it is.
     void savePaintPalette();
     // Removes entry `index` and saves; an index out of range changes nothing.
     void removePaletteColor(int index);
@@ -1307,6 +1309,9 @@ public:
     PaintEditorPictures paintPictures;
     // The palette file could be neither read nor moved aside: it is not written over.
     bool paintPaletteBlocked = false;
+    // The palette as this canvas last read it from or wrote it to the file:
+    // the base the next save merges against.
+    std::vector<ofFloatColor> paintPaletteSynced;
     // Whether the interface language is Spanish; set by the application.
     std::function<bool()> languageCallback;
 

@@ -17,6 +17,7 @@
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "graph/RenderSchedule.h"
+#include "platform/app.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/utils.h"
@@ -80,6 +81,9 @@ void RKboxgroup::update() {
     phaseStart = ofGetMonotonicTimeNanos();
     const int32_t active = activeRenderIndexRef ? *activeRenderIndexRef : -1;
     for (int32_t i = int32_t(boxes.size()) - 1; i >= 0; --i) {
+        // The program is ending: the boxes not yet rendered this frame are
+        // left as they are, so a heavy graph does not hold the shutdown up.
+        if (ofEndSignalPending()) break;
         RKbox* box = boxes[size_t(i)];
         if (!box) continue;
         const uint64_t boxStart = profilingOn ? ofGetMonotonicTimeNanos() : 0;

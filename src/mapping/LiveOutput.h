@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "graph/GpuMemoryBudget.h"
 #include "platform/window.h"
 
 constexpr int32_t kOutputSourceMain = 0;
@@ -21,7 +22,7 @@ constexpr int32_t kOutputMaxBezel = 16384;
 constexpr size_t kMaxLiveOutputs = 64;
 
 // One live output window. The first twenty-five fields are persisted in
-// settings.xml under their own names; the last four exist only at run time.
+// settings.xml under their own names; the last six exist only at run time.
 // Copies share the window.
 struct LiveOutput {
     // "output_" followed by a number.
@@ -71,6 +72,13 @@ struct LiveOutput {
     bool close_requested = false;
     // The last open attempt found no monitor, or the monitor vanished; no automatic opening while set.
     bool monitor_lost = false;
+    // Why the last open attempt was refused by the GPU-memory budget (the
+    // window's size does not fit); empty otherwise. Set with monitor_lost, so
+    // the output is not retried every frame; the next reopen request (a new
+    // size, mode or monitor, the enable toggle) tries again.
+    std::string budget_refusal;
+    // The open window's share of the GPU-memory budget.
+    std::shared_ptr<GpuMemoryReservation> memory;
 };
 
 // One monitor of the list the application rebuilds every 2 seconds.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "paint/editor/PaintColour.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/utils.h"
@@ -53,4 +54,23 @@ bool writePaintPaletteFile(const std::string& path, const std::vector<ofFloatCol
                                      ofToString(c.a, 5));
     }
     return xml.save(path);
+}
+
+std::vector<ofFloatColor> mergePaintPalette(const std::vector<ofFloatColor>& base,
+                                            const std::vector<ofFloatColor>& mine,
+                                            const std::vector<ofFloatColor>& onDisk) {
+    const auto holds = [](const std::vector<ofFloatColor>& list, const ofFloatColor& c) {
+        return std::any_of(list.begin(), list.end(), [&](const ofFloatColor& e) { return samePaletteColour(e, c); });
+    };
+    std::vector<ofFloatColor> merged;
+    for (const ofFloatColor& c : onDisk) {
+        const bool removedHere = holds(base, c) && !holds(mine, c);
+        if (!removedHere && !holds(merged, c)) merged.push_back(c);
+    }
+    for (const ofFloatColor& c : mine) {
+        const bool addedHere = !holds(base, c);
+        if (addedHere && !holds(merged, c)) merged.push_back(c);
+    }
+    if (merged.size() > kPaintPaletteMax) merged.resize(kPaintPaletteMax);
+    return merged;
 }

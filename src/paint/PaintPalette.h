@@ -26,3 +26,16 @@ bool isUnreadablePaintPaletteFile(const std::string& path);
 // Writes the colours (five decimals each) over the file through a temporary
 // file; false, with the file untouched, when that fails.
 bool writePaintPaletteFile(const std::string& path, const std::vector<ofFloatColor>& colours);
+
+// What a save writes when other instances may share the file. `base` is what
+// this instance last read from or wrote to the file, `mine` its palette now,
+// `onDisk` the file's colours now. The file is the shared truth: its colours
+// stay in file order, except the ones this instance removed since `base`
+// (a colour the person removed here must not come back because another
+// instance still had it); then the colours this instance added since `base`
+// and the file lacks are appended. A colour another instance removed since
+// `base` is dropped here too, unless this instance added it anew. At most
+// kPaintPaletteMax colours; colours compare as samePaletteColour does.
+std::vector<ofFloatColor> mergePaintPalette(const std::vector<ofFloatColor>& base,
+                                            const std::vector<ofFloatColor>& mine,
+                                            const std::vector<ofFloatColor>& onDisk);

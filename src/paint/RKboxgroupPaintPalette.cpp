@@ -29,13 +29,24 @@ void RKboxgroup::loadPaintPalette() {
         return;
     }
     paintPalette = readPaintPaletteFile(path);
+    paintPaletteSynced = paintPalette;
 }
 
 void RKboxgroup::savePaintPalette() {
     if (paintPaletteBlocked) return;
-    if (!writePaintPaletteFile(paintPaletteFile(), paintPalette)) {
-        ofLogWarning("paint") << "could not write the palette to " << paintPaletteFile();
+    // Another instance on the same data folder may have changed the file
+    // since it was read here: merge rather than write this list over it.
+    const std::string path = paintPaletteFile();
+    std::vector<ofFloatColor> merged = paintPalette;
+    if (!isUnreadablePaintPaletteFile(path)) {
+        merged = mergePaintPalette(paintPaletteSynced, paintPalette, readPaintPaletteFile(path));
     }
+    if (!writePaintPaletteFile(path, merged)) {
+        ofLogWarning("paint") << "could not write the palette to " << path;
+        return;
+    }
+    paintPalette = merged;
+    paintPaletteSynced = std::move(merged);
 }
 
 void RKboxgroup::removePaletteColor(int index) {

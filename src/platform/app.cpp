@@ -154,14 +154,23 @@ bool ofMainLoopStep() {
     }
     if (gExitRequested) return false;
 
+    // A signal that lands during the frame ends it at the next window's
+    // update or draw: the frame's remaining work is skipped rather than
+    // finished, so the shutdown (and its saves) comes as soon as it can.
     const auto windows = ofWindowRegistry::openWindows();
     for (const auto& w : windows) {
+        if (endSignalled()) break;
         makeCurrent(w);
         ofEventArgs args;
         w->events().update.notify(args);
     }
+    if (endSignalled()) {
+        restoreMain();
+        return false;
+    }
     const auto drawList = ofWindowRegistry::openWindows();
     for (const auto& w : drawList) {
+        if (endSignalled()) break;
         makeCurrent(w);
         ofRendererStartFrame(w->getWidth(), w->getHeight());
         ofEventArgs args;
@@ -171,8 +180,9 @@ bool ofMainLoopStep() {
     }
     restoreMain();
     ofPlatformTime::frameEnded();
+    if (endSignalled()) return false;
     ofPlatformTime::waitForNextFrame();
-    return !gExitRequested && mainWindowOpen();
+    return !gExitRequested && mainWindowOpen() && !endSignalled();
 }
 
 bool ofMainLoopEnding() { return gEnding; }
@@ -196,7 +206,12 @@ void ofMainLoopShutdown() {
     gStarted = false;
     gExitRequested = false;
     gEnding = false;
+    gEndSignal = 0;
 }
+
+bool ofEndSignalPending() { return gEndSignal != 0; }
+
+void ofInstallEndSignals() { installEndSignals(); }
 
 int ofRunMainLoop() {
     installEndSignals();

@@ -73,8 +73,18 @@ void ofRunApp(std::shared_ptr<ofAppGLFWWindow> window, std::shared_ptr<ofBaseApp
 // runs ends the process at once.
 int ofRunMainLoop();
 
+// Installs the SIGTERM and SIGINT handlers ofRunMainLoop uses (tests that
+// drive ofMainLoopStep themselves call it). Each handler is used once.
+void ofInstallEndSignals();
+// True from the moment SIGTERM or SIGINT arrived until the loop's shutdown
+// has run. Long work on the main thread asks it between its steps and stops
+// early, so the program ends within moments of the signal rather than after
+// the frame's whole work. Any thread; async-signal-safe to read.
+bool ofEndSignalPending();
+
 // One step of the loop (setup on the first call); false once the loop should
-// end. ofRunMainLoop is these two calls; tests drive frames with them.
+// end. A signal that lands during a step skips the rest of that step's
+// updates and draws. ofRunMainLoop is these two calls; tests drive frames with them.
 bool ofMainLoopStep();
 // Sends the exit events, closes every window and forgets the apps.
 void ofMainLoopShutdown();

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,11 +88,19 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-// Flushes the finished temporary file, gives it the target's permissions and
-// renames it over the target. On failure the temporary is removed.
-bool finishAtomicWrite(const fs::path& temp, const fs::path& target) {
+// What the temporary file must hold before it may replace the target.
+constexpr int64_t kAnySize = -1;
+constexpr int64_t kAnyNonEmpty = -2;
+
+// Flushes the finished temporary file, checks that it holds what was written
+// (`expectedSize` bytes, or any non-empty file for encoders that write it
+// themselves), gives it the target's permissions and renames it over the
+// target. A file system that ran out of space can leave a short or empty file
+// behind writes that seemed to succeed; such a file never replaces the target.
+// On failure the temporary is removed.
+bool finishAtomicWrite(const fs::path& temp, const fs::path& target, int64_t expectedSize) {
     const auto fail = [&](const std::string& what) {
-        ofLogError("ofFile") << "cannot write " << target.string() << ": " << what;
+        ofLogError("ofFile") << "cannot write " << target.string() << ": " << what << "; the old file is kept";
         ::unlink(temp.c_str());
         return false;
     };
@@ -104,7 +113,20 @@ bool finishAtomicWrite(const fs::path& temp, const fs::path& target) {
         ::close(fd);
         return fail(error);
     }
+    struct stat written {};
+    if (::fstat(fd, &written) != 0) {
+        const std::string error = errnoText();
+        ::close(fd);
+        return fail(error);
+    }
     ::close(fd);
+    if (expectedSize >= 0 && int64_t(written.st_size) != expectedSize) {
+        return fail("only " + std::to_string(int64_t(written.st_size)) + " of " + std::to_string(expectedSize) +
+                    " bytes reached the disk (is it full?)");
+    }
+    if (expectedSize == kAnyNonEmpty && written.st_size == 0) {
+        return fail("nothing reached the disk (is it full?)");
+    }
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errnoText());
     syncFolder(target.parent_path());
     return true;
@@ -264,11 +286,12 @@ bool ofWriteFileAtomic(const std::string& path, std::string_view contents) {
     const bool written = writeAll(fd, contents.data(), contents.size());
     const std::string error = written ? std::string() : errnoText();
     if (::close(fd) != 0 || !written) {
-        ofLogError("ofFile") << "cannot write " << target.string() << ": " << (written ? errnoText() : error);
+        ofLogError("ofFile") << "cannot write " << target.string() << ": " << (written ? errnoText() : error)
+                             << "; the old file is kept";
         ::unlink(temp.c_str());
         return false;
     }
-    return finishAtomicWrite(temp, target);
+    return finishAtomicWrite(temp, target, int64_t(contents.size()));
 }
 
 bool ofWriteFileAtomicWith(const std::string& path, const std::function<bool(const std::string&)>& write) {
@@ -288,7 +311,51 @@ bool ofWriteFileAtomicWith(const std::string& path, const std::function<bool(con
         ::unlink(temp.c_str());
         return false;
     }
-    return finishAtomicWrite(temp, target);
+    // The encoder's own writes are not seen from here; at least an empty
+    // result (what a full disk leaves) never replaces the target.
+    return finishAtomicWrite(temp, target, kAnyNonEmpty);
+}
+
+bool ofParseWriteTempName(const std::string& fileName, long& pid) {
+    // "." + target name + ".tmp-" + PID + "-" + counter
+    if (fileName.size() < 2 || fileName[0] != '.') return false;
+    const size_t marker = fileName.rfind(".tmp-");
+    if (marker == std::string::npos || marker < 2) return false;
+    const std::string tail = fileName.substr(marker + 5);
+    const size_t dash = tail.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 >= tail.size() || dash > 9) return false;
+    const auto allDigits = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string pidText = tail.substr(0, dash);
+    if (!allDigits(pidText) || !allDigits(tail.substr(dash + 1))) return false;
+    pid = std::stol(pidText);
+    return pid > 0;
+}
+
+size_t ofRemoveStaleWriteTemps(const std::string& folder) {
+    const fs::path dir(ofToDataPath(folder));
+    std::error_code ec;
+    size_t removed = 0;
+    uint64_t bytes = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        long pid = 0;
+        if (!ofParseWriteTempName(it->path().filename().string(), pid)) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+        // Only a PID that names no process at all marks the file as stale.
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        const uint64_t size = it->file_size(typeError);
+        if (::unlink(it->path().c_str()) == 0) {
+            ++removed;
+            bytes += typeError ? 0 : size;
+        }
+    }
+    if (removed > 0) {
+        ofLogNotice("ofFile") << "removed " << removed << " temporary file(s) (" << bytes
+                              << " bytes) left in " << dir.string() << " by saves that never finished";
+    }
+    return removed;
 }
 
 // ---- Path text ----
@@ -500,19 +567,23 @@ bool ofFile::close() {
     // WriteOnly. The stream may already have been closed through the base
     // class; the written file is moved into place all the same.
     bool streamOk = true;
+    int64_t writtenSize = kAnySize;
     if (is_open()) {
         flush();
         streamOk = !fail();
+        // Streams here only append, so the position is the size the file must have.
+        const std::streamoff position = streamOk ? std::streamoff(tellp()) : std::streamoff(-1);
+        if (position >= 0) writtenSize = int64_t(position);
         std::fstream::close();
         streamOk = streamOk && !fail();
     }
     const fs::path temp = std::exchange(tempPath_, std::string());
     if (!streamOk) {
-        ofLogError("ofFile") << "cannot write " << path_ << ": the stream failed";
+        ofLogError("ofFile") << "cannot write " << path_ << ": the stream failed; the old file is kept";
         ::unlink(temp.c_str());
         return false;
     }
-    return finishAtomicWrite(temp, followLink(fs::path(path_)));
+    return finishAtomicWrite(temp, followLink(fs::path(path_)), writtenSize);
 }
 
 std::string ofFile::getFileName() const { return ofFilePath::getFileName(path_); }

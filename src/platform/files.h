@@ -43,6 +43,17 @@ bool ofWriteFileAtomic(const std::string& path, std::string_view contents);
 // removes the temporary and leaves the target untouched.
 bool ofWriteFileAtomicWith(const std::string& path, const std::function<bool(const std::string& tempPath)>& write);
 
+// Removes the temporary files that saves of processes no longer running left
+// in `folder` (one level, relative paths through ofToDataPath): only regular
+// files named as the atomic writes above name them (".NAME.tmp-PID-N") whose
+// PID is not a running process. A live PID, even one that is not ours, keeps
+// its files. Returns how many were removed; logs one line per folder that had
+// any. Any thread.
+size_t ofRemoveStaleWriteTemps(const std::string& folder);
+// Whether a file name has the form the atomic writes give their temporary
+// files, and if so the writer's PID.
+bool ofParseWriteTempName(const std::string& fileName, long& pid);
+
 // ---- Path text ----
 
 class ofFilePath {

@@ -27,6 +27,19 @@ FREE_IMAGE_FORMAT formatForSaving(const std::string& path) {
     return FIF_PNG;
 }
 
+// The file bytes of the bitmap in the format; false when the encoder fails.
+bool encodePicture(FREE_IMAGE_FORMAT fif, FIBITMAP* dib, int flags, std::string& out) {
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    if (memory == nullptr) return false;
+    bool ok = FreeImage_SaveToMemory(fif, dib, memory, flags) != FALSE;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (ok) ok = FreeImage_AcquireMemory(memory, &data, &size) != FALSE && data != nullptr && size > 0;
+    if (ok) out.assign(reinterpret_cast<const char*>(data), size_t(size));
+    FreeImage_CloseMemory(memory);
+    return ok;
+}
+
 template <class Pixels>
 bool loadPixels(Pixels& pixels, const std::string& path) {
     pixels.clear();
@@ -119,10 +132,12 @@ bool ofSaveImage(const ofPixels& pixels, const std::string& path) {
             dib = std::move(rgb);
         }
         const int flags = fif == FIF_JPEG ? JPEG_QUALITYSUPERB : 0;
-        const bool ok = dib && morvane::platform::writeThroughTemp(fullPath, [&](const std::string& temp) {
-                            return FreeImage_Save(fif, dib.get(), temp.c_str(), flags) != FALSE;
-                        });
-        if (!ok) ofLogError(kModule) << "could not write picture " << fullPath;
+        // The picture is encoded in memory and written by our own checked
+        // writes: the library's file writes do not report a full disk, and
+        // would leave an empty picture that then replaced the old one.
+        std::string encoded;
+        const bool ok = dib && encodePicture(fif, dib.get(), flags, encoded) && ofWriteFileAtomic(fullPath, encoded);
+        if (!ok) ofLogError(kModule) << "could not write picture " << fullPath << "; the old file is kept";
         return ok;
     } catch (const std::exception& e) {
         ofLogError(kModule) << "could not write picture " << fullPath << ": " << e.what();

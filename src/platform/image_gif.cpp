@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/files.h"
 #include "platform/image_freeimage.h"
@@ -219,13 +220,27 @@ bool appendGifPage(FIMULTIBITMAP* multi, const ofGifFrame& frame, bool first, in
     return true;
 }
 
+// Whether the written file ends with the GIF trailer byte: the library's own
+// file writes do not report a full disk, and a file cut short loses its end.
+bool endsWithGifTrailer(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() < std::streamoff(1)) return false;
+    in.seekg(-1, std::ios::end);
+    char last = 0;
+    return bool(in.get(last)) && last == 0x3B;
+}
+
+bool closeGif(MultiPtr& multi, const std::string& path) {
+    return FreeImage_CloseMultiBitmap(multi.release(), 0) != FALSE && endsWithGifTrailer(path);
+}
+
 bool saveFrames(const std::string& target, const std::vector<ofGifFrame>& frames, int loopCount) {
     MultiPtr multi(FreeImage_OpenMultiBitmap(FIF_GIF, target.c_str(), TRUE, FALSE, TRUE, GIF_DEFAULT));
     if (!multi) return false;
     for (size_t i = 0; i < frames.size(); ++i) {
         if (!appendGifPage(multi.get(), frames[i], i == 0, loopCount)) return false;
     }
-    return FreeImage_CloseMultiBitmap(multi.release(), 0) != FALSE;
+    return closeGif(multi, target);
 }
 
 }  // namespace
@@ -344,7 +359,11 @@ bool ofSaveGifStream(const std::string& path, const std::function<ofGifStreamSte
             reason = "no frames";
             return false;
         }
-        return FreeImage_CloseMultiBitmap(multi.release(), 0) != FALSE;
+        if (!closeGif(multi, temp)) {
+            reason = "the file could not be completed (is the disk full?)";
+            return false;
+        }
+        return true;
     });
     if (!ok) ofLogError(kModule) << "could not write " << fullPath << (reason.empty() ? "" : ": " + reason);
     return ok;

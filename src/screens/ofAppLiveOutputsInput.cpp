@@ -95,6 +95,11 @@ void ofApp::commitOutputField() {
     if ((field == 0 || field == 1) && output.window && !output.fullscreen) {
         output.window->setWindowShape(output.width, output.height);
     }
+    // A window the GPU-memory budget refused is tried again at its new size.
+    if ((field == 0 || field == 1) && !output.window && output.enabled && !output.budget_refusal.empty()) {
+        requestOutputReopen(selectedOutput);
+        syncOutputWindows();
+    }
     saveSettings();
 }
 

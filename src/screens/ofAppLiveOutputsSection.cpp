@@ -227,7 +227,10 @@ void ofApp::drawLiveOutputsSection() {
 
         std::string status;
         ofColor colour;
-        if (output.enabled && !output.virtual_monitor && m < 0) {
+        if (output.enabled && !output.window && !output.budget_refusal.empty()) {
+            status = "Not opened: window " + output.budget_refusal;
+            colour = kRed;
+        } else if (output.enabled && !output.virtual_monitor && m < 0) {
             status = "Monitor disconnected";
             colour = kRed;
         } else if (output.source_mode == kOutputSourceFixedBox && !canvas.hasBoxUid(output.source_uid)) {

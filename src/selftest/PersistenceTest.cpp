@@ -6,6 +6,7 @@
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "platform/log.h"
+#include "selftest/FixtureFolder.h"
 #include "selftest/PersistenceRun.h"
 #include "selftest/SelfTest.h"
 
@@ -166,7 +167,18 @@ bool runPersistenceTest(ofApp& app) {
 
     PersistenceRun run{app, app.canvas, ofToDataPath("uishots/persistence/", true), {}, -1, {}};
     if (run.folder.empty() || run.folder.back() != '/') run.folder += '/';
-    ofDirectory::createDirectory("uishots/persistence/", true, true);
+    // Checked before the folder is made (nothing is created through a link)
+    // and again after (what was made is where it should be).
+    std::string problem = fixtureFolderProblem(run.folder);
+    if (problem.empty()) {
+        ofDirectory::createDirectory("uishots/persistence/", true, true);
+        problem = fixtureFolderProblem(run.folder);
+    }
+    if (!problem.empty()) {
+        ofLogError("rk_persistence_test") << "the fixture folder " << run.folder << " " << problem
+                                          << "; refusing to run, nothing was written";
+        return false;
+    }
     redirectUserFiles(app, run.folder);
 
     RKboxgroup& canvas = app.canvas;

@@ -20,6 +20,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "selftest/FixtureFolder.h"
 #include "selftest/SelfTest.h"
 #include "selftest/UiShot.h"
 #include "selftest/UiShotReport.h"
@@ -216,7 +217,17 @@ void uishotBegin(ofApp& app) {
     ofSetWindowPosition(0, 0);
 
     const std::string folder = uishotFolder();
-    ofDirectory::createDirectory(folder, false, true);
+    std::string escape = fixtureFolderProblem(folder);
+    if (escape.empty()) {
+        ofDirectory::createDirectory(folder, false, true);
+        escape = fixtureFolderProblem(folder);
+    }
+    if (!escape.empty()) {
+        ofLogError("rk_uishot") << "the capture folder " << folder << " " << escape
+                                << "; refusing to capture, nothing was written";
+        finish(1);
+        return;
+    }
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
         ofLogError("rk_uishot") << "the capture folder " << folder << " could not be made (a file is in the way?)";

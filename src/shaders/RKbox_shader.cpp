@@ -382,13 +382,12 @@ void RKbox_shader::releaseMappingResources() {
     layerMaskDirty.fill(true);
 }
 
-ofImage* RKbox_shader::guideImage() { return hasGuideImage() ? &guidePhoto : nullptr; }
+ofImage* RKbox_shader::guideImage() { return guidePhoto.ready(); }
 
 bool RKbox_shader::loadGuideImage(const std::string& path) {
     if (!hasAdvancedMapping()) return false;
     ensureMappingLayers();
-    guidePhoto.clear();
-    if (path.empty() || !guidePhoto.load(path)) return false;
+    if (!guidePhoto.load(path)) return false;
     mapping.guideImagePath = path;
     mapping.guideVisible = true;
     return true;

@@ -29,6 +29,7 @@
 
 #include "graph/PanelGeometry.h"
 #include "graph/RKbox.h"
+#include "mapping/GuidePhoto.h"
 #include "mapping/MappingState.h"
 #include "platform/files.h"
 #include "platform/gl/fbo.h"
@@ -114,13 +115,16 @@ public:
     void markLayerDirty(int32_t k);
     // Releases the mask framebuffers and the guide photo; marks every mask dirty.
     void releaseMappingResources();
-    // The guide photo when loaded, else null.
+    // The guide photo when its decode has finished, else null (main thread:
+    // takes a finished decode over).
     ofImage* guideImage();
-    bool hasGuideImage() const { return guidePhoto.isAllocated(); }
-    // Loads the guide photo (relative paths against the data folder); on
-    // success stores the path and shows the guide. False without advanced
-    // mapping, for an empty path or a file that cannot be loaded (the previous
-    // photo is gone either way).
+    // A guide photo is shown or on its way.
+    bool hasGuideImage() const { return guidePhoto.isAllocated() || guidePhoto.isLoading(); }
+    // Starts loading the guide photo (relative paths against the data folder)
+    // off the main thread, within the GPU-memory budget; on success stores the
+    // path and shows the guide once decoded. False without advanced mapping,
+    // for an empty path, a file that is not a readable picture or a photo too
+    // large for the budget (the previous photo is gone either way).
     bool loadGuideImage(const std::string& path);
     // Mapping history (mapping/MappingHistory.cpp). Records the step from
     // `before` to the current mapping unless they are equal: the redo tail
@@ -146,7 +150,7 @@ public:
     // Single-channel mask of each mapping layer, at the output size.
     std::array<ofFbo, kMappingLayerCount> layerMaskFbos;
     std::array<bool, kMappingLayerCount> layerMaskDirty{true, true, true, true};
-    ofImage guidePhoto;
+    GuidePhoto guidePhoto;
     // The box's previous picture, sampled as "feedback". A shader must not read
     // the framebuffer it draws into (GL leaves the result undefined: drivers
     // give the old texel, the new one or a mix), so programs that declare

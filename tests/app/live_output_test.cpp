@@ -149,6 +149,45 @@ TEST_F(LiveOutputTest, WindowsOpenOnTheirMonitorsAndFollowUnplugging) {
     EXPECT_FALSE(app->liveOutputs[2].window);
 }
 
+TEST_F(LiveOutputTest, AWindowTooLargeForTheGpuBudgetStaysClosedAndMarkedUntilItFits) {
+    start("<output><id>output_1</id><enabled>true</enabled><width>16384</width><height>16384</height></output>"
+          "<output><id>output_2</id><enabled>true</enabled><width>320</width><height>200</height></output>");
+    ASSERT_TRUE(waitForWindows());
+    LiveOutput& huge = app->liveOutputs[0];
+    LiveOutput& small = app->liveOutputs[1];
+    EXPECT_FALSE(huge.window) << "a 16384 x 16384 window needs 3 GiB";
+    EXPECT_TRUE(huge.enabled) << "the output stays in the list, switched on";
+    EXPECT_TRUE(huge.monitor_lost) << "and is not tried again every frame";
+    EXPECT_NE(huge.budget_refusal.find("MiB of GPU memory"), std::string::npos) << huge.budget_refusal;
+    ASSERT_TRUE(small.window);
+    const uint64_t outputs = gpuMemoryBudget().used(GpuMemoryUse::Output);
+    EXPECT_GE(outputs, estimateWindowBytes(320, 200, 0));
+    morvane::test::stepFrames(3);
+    EXPECT_FALSE(huge.window);
+
+    app->saveSettings();
+    EXPECT_NE(settingsText().find("<width>16384</width>"), std::string::npos) << "the refused output is kept";
+
+    // Typing a size that fits into its fields opens it.
+    app->selectedOutput = 0;
+    for (int32_t field = 0; field < 2; ++field) {
+        app->outputEditField = field;
+        app->outputFieldText[size_t(field)] = field == 0 ? "640" : "360";
+        app->commitOutputField();
+    }
+    ASSERT_TRUE(waitForWindows()) << huge.width << "x" << huge.height << " lost=" << huge.monitor_lost
+                                  << " refusal=" << huge.budget_refusal << " reopen=" << huge.reopen_requested;
+    EXPECT_TRUE(huge.window);
+    EXPECT_TRUE(huge.budget_refusal.empty());
+    EXPECT_GT(gpuMemoryBudget().used(GpuMemoryUse::Output), outputs);
+
+    huge.enabled = false;
+    small.enabled = false;
+    app->syncOutputWindows();
+    morvane::test::stepFrames(1);
+    EXPECT_LT(gpuMemoryBudget().used(GpuMemoryUse::Output), outputs) << "closed windows give their share back";
+}
+
 TEST_F(LiveOutputTest, OutputWindowKeysMovesResizesAndCloseButton) {
     start("<output><id>output_4</id><enabled>true</enabled><monitor_name>Desk</monitor_name><width>20</width>"
           "<height>300</height><x>100</x><y>120</y></output>");

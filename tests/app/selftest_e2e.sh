@@ -40,6 +40,15 @@ XML
 printf '<?xml version="1.0"?>\n<keymap/>\n' > "$data/midi_keymap.xml"
 before="$(cd "$data" && sha256sum settings.xml midi_keymap.xml)"
 
+# Temporary files of saves killed mid-write: a dead writer's is removed at
+# start, a running one's is kept.
+sleep 0 &
+dead_pid=$!
+wait "$dead_pid"
+printf 'partial' > "$data/savefiles/.data.xml.tmp-$dead_pid-0"
+printf 'partial' > "$data/.settings.xml.tmp-$dead_pid-3"
+printf 'in use' > "$data/savefiles/.data.xml.tmp-$$-0"
+
 # Runs the self-test with MORVANE_MEDIA_SMOKE set to $1; prints the summary.
 run_selftest() {
   local log="$scratch/run.log"
@@ -73,4 +82,27 @@ summary="$(run_selftest "$repo_data/morvane.png")"
 [ "$(cd "$data" && sha256sum settings.xml midi_keymap.xml)" = "$before" ] || fail "the run changed the user's settings or keymap"
 [ ! -e "$data/savefiles/__savetest.xml" ] || fail "savefiles/__savetest.xml was left behind"
 [ -f "$data/uishots/persistence/current.xml" ] || fail "no fixture files in uishots/persistence/"
+[ ! -e "$data/savefiles/.data.xml.tmp-$dead_pid-0" ] || fail "a dead save's temporary file was left in savefiles/"
+[ ! -e "$data/.settings.xml.tmp-$dead_pid-3" ] || fail "a dead save's temporary file was left in the data folder"
+[ -e "$data/savefiles/.data.xml.tmp-$$-0" ] || fail "a running process's temporary file was removed"
+
+# A fixture folder that is a link out of uishots/ is refused before anything
+# is written: the user's paint.xml stays and no fixture lands in savefiles/.
+mv "$data/uishots/persistence" "$scratch/persistence.kept"
+printf '<keep/>' > "$data/savefiles/paint.xml"
+ln -s ../savefiles "$data/uishots/persistence"
+status=0
+MORVANE_PERSISTENCE_TEST=1 timeout 240 "$scratch/app/morvane" > "$scratch/link.log" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "a linked fixture folder ended with status $status: $(tail -3 "$scratch/link.log")"
+grep -q "refusing to run" "$scratch/link.log" || fail "no line said why: $(tail -3 "$scratch/link.log")"
+[ "$(cat "$data/savefiles/paint.xml")" = "<keep/>" ] || fail "the user's savefiles/paint.xml was overwritten"
+[ ! -e "$data/savefiles/current.xml" ] || fail "fixture files were written through the link"
+
+# The same for the capture folder.
+mkdir "$scratch/outside"
+ln -s "$scratch/outside" "$data/uishots/shots"
+status=0
+MORVANE_UISHOT=shots timeout 240 "$scratch/app/morvane" > "$scratch/uishot.log" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "a linked capture folder ended with status $status: $(tail -3 "$scratch/uishot.log")"
+[ -z "$(ls -A "$scratch/outside")" ] || fail "the capture wrote outside the data folder: $(ls "$scratch/outside")"
 echo "PASS"

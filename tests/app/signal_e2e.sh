@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of ending the real program with a signal: SIGTERM and then
 # SIGINT each end it as closing the window does, with the shutdown's saves
-# (settings.xml written whole) and exit status 0.
+# (settings.xml written whole) and exit status 0; then SIGTERM again while
+# frames are heavy.
 #
 #   signal_e2e.sh <morvane executable> <repository data folder> <scratch folder>
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_start.sh"
@@ -32,4 +33,23 @@ for signal in TERM INT; do
   grep -q "SIG$signal received" "$scratch/console.log" || fail "nothing said SIG$signal ended the program"
   [ "$signal" = TERM ] && start_app
 done
+
+# A heavy frame: a large render size and several boxes that each take a long
+# while to render in software GL. A signal that lands in such a frame skips
+# the rest of it; the program still ends with its saves and status 0.
+cat > "$settings" <<'XML'
+<?xml version="1.0"?>
+<settings><renderwidth>7680</renderwidth><renderheight>4320</renderheight><ndion>false</ndion><spouton>false</spouton></settings>
+XML
+{
+  echo '<?xml version="1.0"?>'
+  echo '<activerender>0</activerender>'
+  for i in 1 2 3 4 5 6; do
+    echo "<box><nombre>heavy$i</nombre><x>$((100 * i))</x><y>300</y><directory>shaders/generative/noise_clouds.frag</directory><uid>b1_$i</uid><onoff>1</onoff></box>"
+  done
+} > "$data/savefiles/data.xml"
+start_app
+sleep 2
+end_with TERM
+grep -q "<renderwidth>7680</renderwidth>" "$settings" || fail "the heavy run did not save the settings: $(cat "$settings")"
 echo "PASS"

@@ -1069,6 +1069,41 @@ TEST_F(PaintEditorTest, PaletteButtonsWriteTheFile) {
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+TEST_F(PaintEditorTest, TwoInstancesOnOneDataFolderKeepEachOthersPaletteColours) {
+    const ofFloatColor white(1, 1, 1, 1), red(1, 0, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1);
+    RKboxgroup first, second;
+    first.paintPalette = {white};
+    first.savePaintPalette();
+    first.loadPaintPalette();
+    second.loadPaintPalette();
+
+    first.paintPalette.push_back(red);
+    first.savePaintPalette();
+    second.paintPalette.push_back(blue);
+    second.savePaintPalette();
+
+    RKboxgroup reader;
+    reader.loadPaintPalette();
+    const auto has = [](const std::vector<ofFloatColor>& list, const ofFloatColor& c) {
+        return std::any_of(list.begin(), list.end(), [&](const ofFloatColor& e) { return e == c; });
+    };
+    EXPECT_EQ(reader.paintPalette.size(), 3u);
+    EXPECT_TRUE(has(reader.paintPalette, red)) << "the second save dropped the colour the first instance added";
+    EXPECT_TRUE(has(reader.paintPalette, blue));
+    EXPECT_TRUE(has(second.paintPalette, red)) << "a save shows the colours the file gained";
+
+    // A removal here removes from the file, although the other instance
+    // still holds the colour; its own next save keeps it removed.
+    second.removePaletteColor(0);
+    first.paintPalette.push_back(green);
+    first.savePaintPalette();
+    reader.loadPaintPalette();
+    EXPECT_FALSE(has(reader.paintPalette, white));
+    EXPECT_TRUE(has(reader.paintPalette, green));
+    EXPECT_TRUE(has(reader.paintPalette, blue));
+    EXPECT_FALSE(has(first.paintPalette, white)) << "the other instance's removal reaches this one on its save";
+}
+
 TEST_F(PaintEditorTest, UnreadablePaletteFileIsKeptAside) {
     const std::filesystem::path file = dataDir / "paint_palette.xml";
     const std::string broken = "<color>1 0 0 1</color><color>unclosed";

@@ -6,6 +6,7 @@ morvane_add_test(platform_media_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/media/font_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/media/video_player_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/media/sound_ring_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/media/full_disk_test.cpp
 )
 morvane_add_test(platform_media_gl_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/media/media_gl_test.cpp

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,36 @@ TEST(MainLoop, RunsSetupThenUpdateAndDrawPerFrameAndExitsWithStatus) {
     EXPECT_EQ(app->exitCount, 1);
     EXPECT_EQ(window->getWidth(), 120);
     EXPECT_EQ(window->getHeight(), 80);
+}
+
+// Raises SIGTERM from inside the second frame's update.
+class SignalledApp : public RecordingApp {
+public:
+    void update() override {
+        calls.push_back("update");
+        if (++frames == 2) ::raise(SIGTERM);
+    }
+    int frames = 0;
+};
+
+TEST(MainLoop, ASignalDuringAFrameSkipsTheRestOfItAndEndsTheLoop) {
+    ofSetFrameRate(0);
+    auto window = makeWindow(120, 80);
+    ASSERT_TRUE(window->isValid());
+    auto second = makeWindow(60, 40, window);
+    auto app = std::make_shared<SignalledApp>();
+    ofRunApp(window, app);
+    bool secondDrew = false;
+    const auto id = second->events().draw.add(std::function<void(ofEventArgs&)>([&](ofEventArgs&) {
+        secondDrew = app->frames >= 2;
+    }));
+    EXPECT_EQ(ofRunMainLoop(), 0);
+    second->events().draw.remove(id);
+    // The signalled frame draws nothing, in no window; the exit event still runs.
+    EXPECT_EQ(app->calls, (std::vector<std::string>{"setup", "update", "draw", "update"}));
+    EXPECT_FALSE(secondDrew);
+    EXPECT_EQ(app->exitCount, 1);
+    EXPECT_FALSE(ofEndSignalPending()) << "the shutdown forgets the signal";
 }
 
 TEST(MainLoop, GlobalKeyListenerRunsAfterTheAppHandler) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -469,3 +470,69 @@ TEST_F(Files, DirectoryCreateAndRemove) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PID that names no process: a child that has exited and been reaped.
+long deadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return long(child);
+}
+
+}  // namespace
+
+TEST_F(Files, WriteTempNamesAreRecognisedExactly) {
+    struct Case {
+        const char* name;
+        bool matches;
+        long pid;
+    };
+    const Case cases[] = {
+        {".data.xml.tmp-4242-7", true, 4242},
+        {".settings.xml.tmp-1-0", true, 1},
+        {".a.tmp-b.png.tmp-99-12", true, 99},
+        {"data.xml.tmp-4242-7", false, 0},      // not hidden
+        {".data.xml.tmp-4242", false, 0},       // no counter
+        {".data.xml.tmp--7", false, 0},         // no PID
+        {".data.xml.tmp-42x-7", false, 0},      // not a number
+        {".data.xml.tmp-0-7", false, 0},        // no process has PID 0
+        {".tmp-42-7", false, 0},                // no target name
+        {".data.xml.tmp-42-7.bak", false, 0},   // something after the counter
+        {".data.xml.tmp-12345678901-1", false, 0},  // longer than any PID
+    };
+    for (const Case& c : cases) {
+        long pid = 0;
+        EXPECT_EQ(ofParseWriteTempName(c.name, pid), c.matches) << c.name;
+        if (c.matches) {
+            EXPECT_EQ(pid, c.pid) << c.name;
+        }
+    }
+}
+
+TEST_F(Files, StaleWriteTempsOfDeadProcessesAreRemovedAndNothingElse) {
+    const std::string dead = std::to_string(deadPid());
+    const std::string live = std::to_string(long(::getpid()));
+    const std::vector<std::string> stale = {".data.xml.tmp-" + dead + "-3", ".settings.xml.tmp-" + dead + "-0"};
+    const std::vector<std::string> kept = {
+        ".data.xml.tmp-" + live + "-1",  // a save of a running process
+        "data.xml.tmp-" + dead + "-1",   // not our naming
+        ".data.xml.tmp-" + dead,         // not our naming
+        "data.xml",
+        ".hidden",
+    };
+    for (const std::string& name : stale) writeText(root / name, "partial");
+    for (const std::string& name : kept) writeText(root / name, "keep");
+    fs::create_directory(root / (".folder.tmp-" + dead + "-2"));  // only files are ours
+    fs::create_directories(root / "sub");
+    writeText(root / "sub" / (".x.xml.tmp-" + dead + "-1"), "another folder");
+
+    EXPECT_EQ(ofRemoveStaleWriteTemps(""), stale.size());
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(root / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(root / name)) << name;
+    EXPECT_TRUE(fs::is_directory(root / (".folder.tmp-" + dead + "-2")));
+    EXPECT_TRUE(fs::exists(root / "sub" / (".x.xml.tmp-" + dead + "-1")));
+    EXPECT_EQ(ofRemoveStaleWriteTemps("missing-folder"), 0u);
+}

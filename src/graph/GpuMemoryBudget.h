@@ -1,0 +1,108 @@
+#pragma once
+// One GPU-memory budget for the whole process. Size limits on single inputs
+// (the render size, an output's window size, a picture's sides) bound what one
+// thing may take, not what all of them take together: eight output windows of
+// the largest allowed size, or many boxes at a large render size, each within
+// its own limit, add up to more memory than a graphics card (or, with software
+// GL, the machine) has, and then no frame comes at all. So every large GPU
+// allocation of the program asks this budget first, and what does not fit is
+// refused with a sentence that says why, instead of being made.
+//
+// What asks: the framebuffer of every box at the render size and the
+// transition's output (Render), the live output windows' own framebuffers
+// (Output), the mapping guide photos (GuidePhoto) and the paint boxes' scratch
+// framebuffers (PaintScratch, through reserveGpuMemory). Small things (fonts,
+// icons, previews, mask framebuffers) are not counted; they are part of the
+// headroom the default leaves.
+//
+// The default, kDefaultGpuMemoryBudgetBytes = 1 GiB: the program must keep
+// running on the integrated GPUs and 2 GB cards of touring laptops and on
+// software GL, where GPU memory is the machine's own and the whole program
+// should stay well under 1.5 GB. 1 GiB holds about 25 boxes at 3840x2160
+// (32 MiB each) with one 4K output window, or about 120 boxes at 1920x1080
+// with two 1080p output windows.
+//
+// Reservations are counted, not measured: a drawable's bytes are its pixels
+// times its bytes per pixel (estimateWindowBytes for windows). Any thread.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+enum class GpuMemoryUse : int32_t { Render = 0, Output = 1, GuidePhoto = 2, PaintScratch = 3 };
+inline constexpr int32_t kGpuMemoryUseCount = 4;
+
+inline constexpr uint64_t kDefaultGpuMemoryBudgetBytes = uint64_t(1) << 30;
+
+class GpuMemoryBudget;
+
+// A share of the budget, held as long as what it pays for exists; given back
+// when destroyed, released or moved over. An empty reservation (refused, or
+// default-made) holds nothing. Movable, not copyable.
+class GpuMemoryReservation {
+public:
+    GpuMemoryReservation() = default;
+    GpuMemoryReservation(GpuMemoryReservation&& other) noexcept;
+    GpuMemoryReservation& operator=(GpuMemoryReservation&& other) noexcept;
+    GpuMemoryReservation(const GpuMemoryReservation&) = delete;
+    GpuMemoryReservation& operator=(const GpuMemoryReservation&) = delete;
+    ~GpuMemoryReservation() { release(); }
+
+    bool granted() const { return budget_ != nullptr; }
+    uint64_t bytes() const { return bytes_; }
+    void release();
+
+private:
+    friend class GpuMemoryBudget;
+    GpuMemoryBudget* budget_ = nullptr;
+    GpuMemoryUse use_ = GpuMemoryUse::Render;
+    uint64_t bytes_ = 0;
+};
+
+class GpuMemoryBudget {
+public:
+    explicit GpuMemoryBudget(uint64_t limitBytes = kDefaultGpuMemoryBudgetBytes) : limit_(limitBytes) {}
+    GpuMemoryBudget(const GpuMemoryBudget&) = delete;
+    GpuMemoryBudget& operator=(const GpuMemoryBudget&) = delete;
+
+    // Grants `bytes` for `use` when they fit in what is left. Otherwise the
+    // reservation is empty and `refusal` (when given) holds why, naming `what`:
+    // "output_2 window 16384x16384 needs 3072 MiB of GPU memory; 812 MiB of
+    // the 1024 MiB budget are left". A reservation of 0 bytes is granted.
+    GpuMemoryReservation reserve(GpuMemoryUse use, uint64_t bytes, const std::string& what,
+                                 std::string* refusal = nullptr);
+
+    uint64_t limit() const;
+    uint64_t used() const;
+    uint64_t used(GpuMemoryUse use) const;
+    uint64_t available() const;
+    // A lower limit refuses new reservations until enough is given back; what
+    // is held stays held. Tests use small limits.
+    void setLimit(uint64_t limitBytes);
+
+private:
+    friend class GpuMemoryReservation;
+    void giveBack(GpuMemoryUse use, uint64_t bytes);
+
+    mutable std::mutex mutex_;
+    uint64_t limit_;
+    uint64_t used_[kGpuMemoryUseCount] = {};
+};
+
+// The process-wide budget (never destroyed, so reservations held by static
+// objects can be given back at any time).
+GpuMemoryBudget& gpuMemoryBudget();
+
+// The one function the paint boxes' scratch framebuffers (and any other
+// large GPU allocation added later) reserve through: gpuMemoryBudget().reserve.
+GpuMemoryReservation reserveGpuMemory(GpuMemoryUse use, uint64_t bytes, const std::string& what,
+                                      std::string* refusal = nullptr);
+
+// Bytes of a width x height drawable of `bytesPerPixel`; 0 for a side below 1.
+uint64_t gpuSurfaceBytes(int64_t width, int64_t height, uint64_t bytesPerPixel);
+// Bytes a window's own framebuffer takes: front and back colour buffers (RGBA8)
+// and a depth and stencil buffer (4 bytes), each `samples` times over when
+// multisampled.
+uint64_t estimateWindowBytes(int64_t width, int64_t height, int32_t samples);
+// "1024 MiB": rounded up for what is needed, down for what is left.
+std::string gpuMiBText(uint64_t bytes, bool roundUp = true);
