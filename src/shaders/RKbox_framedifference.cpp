@@ -55,6 +55,8 @@ void RKbox_framedifference::render() {
     const float width = fbo.getWidth();
     const float height = fbo.getHeight();
     const bool linked = isInletConnected(0) && getInletFbo(0) != nullptr;
+    const bool wantsFeedback = linked && program.getUniformLocation("feedback") >= 0;
+    if (wantsFeedback) keepOwnPicture();
 
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofSetColor(255, 255, 255, 255);
@@ -68,7 +70,7 @@ void RKbox_framedifference::render() {
         builtins.height = height;
         builtins.boxFrameNum = frameCounter;
         builtins.live = true;
-        builtins.feedback = &fbo.getTexture();
+        builtins.feedback = wantsFeedback ? &ownPicture.getTexture() : nullptr;
         applyBuiltinUniforms(program, builtins);
         bindParametersAndInputs();
         ofDrawRectangle(0.0f, 0.0f, width, height);
@@ -96,6 +98,21 @@ void RKbox_framedifference::render() {
     }
 }
 
+void RKbox_framedifference::keepOwnPicture() {
+    const float w = fbo.getWidth(), h = fbo.getHeight();
+    if (!ownPicture.isAllocated() || ownPicture.getWidth() != w || ownPicture.getHeight() != h) {
+        ownPicture.allocate(int(w), int(h), GL_RGBA);
+    }
+    ofPushStyle();
+    ofSetRectMode(OF_RECTMODE_CORNER);
+    ownPicture.begin();
+    ofDisableBlendMode();
+    ofSetColor(255, 255, 255, 255);
+    fbo.draw(0.0f, 0.0f, w, h);
+    ownPicture.end();
+    ofPopStyle();
+}
+
 void RKbox_framedifference::draw() {
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofSetColor(255);
@@ -109,4 +126,5 @@ void RKbox_framedifference::draw() {
 void RKbox_framedifference::clear() {
     RKbox::clear();
     previousFrame.clear();
+    ownPicture.clear();
 }
