@@ -225,9 +225,10 @@ TEST(NodeEditorEndToEnd, ControlOOpensACompositionOrAddsABoxAndCancelChangesNoth
     EXPECT_EQ(run.app->sessionPath, session);
 
     // A picture inside the data folder: a box in the middle of the view, stored relative.
-    dialog.answer((data / "morvane.png").string());
+    fs::copy_file(data / "morvane.png", data / "photo.png");
+    dialog.answer((data / "photo.png").string());
     open([&] { return canvas.boxes.size() == 4u; });
-    EXPECT_EQ(canvas.boxes.back()->directory, "morvane.png");
+    EXPECT_EQ(canvas.boxes.back()->directory, "photo.png");
     const glm::vec2 centre = canvas.screenToGraph(float(ofGetWidth()) / 2.0f, float(ofGetHeight()) / 2.0f);
     EXPECT_NEAR(canvas.boxes.back()->x, centre.x, 1.0f);
     EXPECT_NEAR(canvas.boxes.back()->y, centre.y, 1.0f);

@@ -147,7 +147,9 @@ TEST(StatusRows, TheReadoutStaysClearOfAnOpenEditorPanel) {
         const glm::vec2 at = placeStatusReadout(kLines, 300.0f, 1440.0f, 810.0f, c.panel);
         EXPECT_EQ(at, c.want);
         const bool noRoom = c.panel.width == 1440.0f;
-        if (!noRoom) EXPECT_FALSE(statusReadoutBlock(at.x, at.y, kLines, 300.0f).intersects(c.panel));
+        if (!noRoom) {
+            EXPECT_FALSE(statusReadoutBlock(at.x, at.y, kLines, 300.0f).intersects(c.panel));
+        }
     }
 }
 
