@@ -3,6 +3,7 @@
 #include "graph/BuiltinUniforms.h"
 #include "graph/rk_constants.h"
 #include "platform/gl/graphics.h"
+#include "shaders/RKbox_shader.h"
 
 void RKbox_framedifference::setup(std::string dir, std::string name) {
     RKbox::setup(std::move(dir), std::move(name));
@@ -56,7 +57,7 @@ void RKbox_framedifference::render() {
     const float height = fbo.getHeight();
     const bool linked = isInletConnected(0) && getInletFbo(0) != nullptr;
     const bool wantsFeedback = linked && program.getUniformLocation("feedback") >= 0;
-    if (wantsFeedback) keepOwnPicture();
+    if (wantsFeedback) keepPictureCopy(fbo, ownPicture);
 
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofSetColor(255, 255, 255, 255);
@@ -96,21 +97,6 @@ void RKbox_framedifference::render() {
         ofEnableAlphaBlending();
         ofPopStyle();
     }
-}
-
-void RKbox_framedifference::keepOwnPicture() {
-    const float w = fbo.getWidth(), h = fbo.getHeight();
-    if (!ownPicture.isAllocated() || ownPicture.getWidth() != w || ownPicture.getHeight() != h) {
-        ownPicture.allocate(int(w), int(h), GL_RGBA);
-    }
-    ofPushStyle();
-    ofSetRectMode(OF_RECTMODE_CORNER);
-    ownPicture.begin();
-    ofDisableBlendMode();
-    ofSetColor(255, 255, 255, 255);
-    fbo.draw(0.0f, 0.0f, w, h);
-    ownPicture.end();
-    ofPopStyle();
 }
 
 void RKbox_framedifference::draw() {

@@ -48,8 +48,4 @@ public:
     // the framebuffer it draws into, so a program that declares "feedback"
     // reads this copy; allocated only for such programs.
     ofFbo ownPicture;
-
-private:
-    // Copies the current output into ownPicture.
-    void keepOwnPicture();
 };
