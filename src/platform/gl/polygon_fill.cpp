@@ -100,25 +100,36 @@ double pixelsPerUnit() {
     return det * 0.25 * double(view.width) * double(view.height);
 }
 
-double fanArea(const std::vector<glm::vec2>& contour, size_t step, glm::vec2 pivot) {
+// Triangles whose windings add up to the contour's: every other point is cut
+// off as a small triangle with its two neighbours, and the same is done again
+// with the points left until three remain. As many triangles as a fan, but
+// most of them small and near the outline, which is cheaper to draw than a
+// fan's long slivers. Returns the area the triangles sweep.
+double addTriangles(const std::vector<glm::vec2>& contour, size_t step, std::vector<glm::vec3>& out) {
+    std::vector<glm::vec2> ring;
+    ring.reserve(contour.size() / step + 1);
+    for (size_t i = 0; i < contour.size(); i += step) ring.push_back(contour[i]);
     double twice = 0.0;
-    const size_t n = contour.size();
-    for (size_t i = 0; i < n; i += step) {
-        const glm::dvec2 a = glm::dvec2(contour[i]) - glm::dvec2(pivot);
-        const glm::dvec2 b = glm::dvec2(contour[i + step < n ? i + step : 0]) - glm::dvec2(pivot);
-        twice += std::abs(a.x * b.y - a.y * b.x);
+    const auto add = [&](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+        out.emplace_back(a, 0.0f);
+        out.emplace_back(b, 0.0f);
+        out.emplace_back(c, 0.0f);
+        const glm::dvec2 u = glm::dvec2(b) - glm::dvec2(a);
+        const glm::dvec2 v = glm::dvec2(c) - glm::dvec2(a);
+        twice += std::abs(u.x * v.y - u.y * v.x);
+    };
+    std::vector<glm::vec2> next;
+    while (ring.size() > 3) {
+        const size_t n = ring.size();
+        next.clear();
+        for (size_t i = 0; i < n; i += 2) {
+            next.push_back(ring[i]);
+            if (i + 1 < n) add(ring[i], ring[i + 1], ring[(i + 2) % n]);
+        }
+        ring.swap(next);
     }
+    if (ring.size() == 3) add(ring[0], ring[1], ring[2]);
     return 0.5 * twice;
-}
-
-void addFan(const std::vector<glm::vec2>& contour, size_t step, glm::vec2 pivot, std::vector<glm::vec3>& out) {
-    const size_t n = contour.size();
-    if (n / step < 2) return;
-    for (size_t i = 0; i < n; i += step) {
-        out.emplace_back(pivot, 0.0f);
-        out.emplace_back(contour[i], 0.0f);
-        out.emplace_back(contour[i + step < n ? i + step : 0], 0.0f);
-    }
 }
 
 void drawTriangles(const std::vector<glm::vec3>& vertices) {
@@ -168,20 +179,22 @@ void fillPolygons(const std::vector<std::vector<glm::vec2>>& input, ofPolyWindin
         contours.push_back(std::move(kept));
     }
     if (contours.empty() || bounds.empty()) return;
-    const glm::vec2 pivot = 0.5f * (bounds.min + bounds.max);
 
-    // Bound the work: the fans sweep their area once per sample.
+    // Bound the work: the triangles sweep their area once per sample.
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     const double scale = pixelsPerUnit();
     const double pixelCost = std::abs(scale) * double(std::max(1, samples));
     size_t step = 1;
-    const auto sweep = [&] {
+    std::vector<glm::vec3> triangles;
+    while (true) {
+        triangles.clear();
+        triangles.reserve(3 * (points / step + contours.size()));
         double area = 0.0;
-        for (const auto& c : contours) area += fanArea(c, step, pivot);
-        return area * pixelCost;
-    };
-    while (sweep() > kMaxFanPixels && points / (step * 2) >= 3) step *= 2;
+        for (const auto& c : contours) area += addTriangles(c, step, triangles);
+        if (area * pixelCost <= kMaxFanPixels || points / (step * 2) < 3) break;
+        step *= 2;
+    }
     if (step > 1) {
         static bool warned = false;
         if (!warned) {
@@ -191,23 +204,19 @@ void fillPolygons(const std::vector<std::vector<glm::vec2>>& input, ofPolyWindin
                                    << "th point";
         }
     }
-
-    std::vector<glm::vec3> fans;
-    fans.reserve(3 * (points / step + contours.size()));
-    for (const auto& c : contours) addFan(c, step, pivot, fans);
-    if (fans.empty()) return;
+    if (triangles.empty()) return;
 
     if (!targetHasStencil()) {
         static bool warned = false;
         if (!warned) {
             warned = true;
-            ofLogError("ofPath") << "filled shapes need a stencil buffer on the target; drawn as plain fans";
+            ofLogError("ofPath") << "filled shapes need a stencil buffer on the target; drawn as plain triangles";
         }
-        drawTriangles(fans);
+        drawTriangles(triangles);
         return;
     }
 
-    // A pixel's margin around the bounds keeps every sample the fans touch
+    // A pixel's margin around the bounds keeps every sample the triangles touch
     // under the rectangle whatever the rounding of the corners.
     const float margin = std::abs(scale) > 1e-12 ? float(1.0 / std::sqrt(std::abs(scale))) : 1.0f;
     const glm::vec2 lo = bounds.min - margin;
@@ -224,7 +233,7 @@ void fillPolygons(const std::vector<std::vector<glm::vec2>>& input, ofPolyWindin
     glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
     drawTriangles(cover);
 
-    // Count windings: a fan triangle turning one way adds one, the other way
+    // Count windings: a triangle turning one way adds one, the other way
     // takes one away, so each pixel ends with its winding number (modulo 128).
     // Front faces are counter-clockwise on the target, which is
     // counter-clockwise in y-up terms unless the drawing is mirrored.
@@ -239,7 +248,7 @@ void fillPolygons(const std::vector<std::vector<glm::vec2>>& input, ofPolyWindin
         glStencilOpSeparate(up, GL_KEEP, GL_INCR_WRAP, GL_INCR_WRAP);
         glStencilOpSeparate(down, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
     }
-    drawTriangles(fans);
+    drawTriangles(triangles);
 
     keepOnlyInside(rule, cover);
 

@@ -1,8 +1,9 @@
 #pragma once
 // Filling polygons of any shape in time linear in their points, without
-// cutting them into triangles: the contours are drawn as triangle fans that
-// count windings in the stencil buffer, and one rectangle over their bounds
-// then draws the current colour wherever the count says inside.
+// cutting them at their crossings: each contour is drawn as triangles whose
+// windings add up to its own (about one per point, most of them small and near
+// the outline), counting in the stencil buffer, and one rectangle over the
+// bounds then draws the current colour wherever the count says inside.
 //
 // Stencil bits: the fill counts in the low seven bits of the bound
 // framebuffer's stencil buffer (kFillStencilBits), zeroes them inside the
@@ -16,14 +17,13 @@
 //
 // The target needs a stencil buffer: an ofFbo without one gets one on the
 // first fill (ofFbo::ensureStencil); on the window (or any target without a
-// stencil) the shape is drawn as its plain fans and an error is logged once,
-// which is right only for shapes every point of which sees the middle of the
-// bounds.
+// stencil) the shape is drawn as its plain triangles and an error is logged
+// once, which is right only for convex shapes.
 //
-// Work: about three times the area of the bounds plus the area the fans sweep.
-// A shape whose fans would sweep more than kMaxFanPixels pixels (thousands of
-// points zigzagging across the whole target) is drawn from every k-th point
-// instead, with a warning logged once.
+// Work: about three times the area of the bounds plus the area the triangles
+// sweep. A shape whose triangles would sweep more than kMaxFanPixels pixels
+// (thousands of points zigzagging across the whole target) is drawn from every
+// k-th point instead, with a warning logged once.
 //
 // Main thread only, with a GL context current.
 
@@ -47,7 +47,7 @@ namespace morvane::gl {
 
 inline constexpr uint32_t kFillStencilBits = 0x7F;
 inline constexpr uint32_t kUserStencilBit = 0x80;
-// Pixels (of the target, times its samples) the fans of one shape may sweep.
+// Pixels (of the target, times its samples) the triangles of one shape may sweep.
 inline constexpr double kMaxFanPixels = 256.0 * 1024.0 * 1024.0;
 
 // Fills the inside of the contours under the rule in the current colour, each
