@@ -292,9 +292,8 @@ void RKbox_paint::rasterStrokeOntoBoundTarget(float width, float height, const R
 }
 
 uint8_t RKbox_paint::StencilPasses::next() {
-    if (ref == morvane::gl::kFillStencilBits) {
-        // Every value has been used since the last clear: start over. The
-        // values stay below the top bit, which filled shapes leave alone.
+    if (ref == 255) {
+        // Every value has been used since the last clear: start over.
         glStencilMask(0xFF);
         glClearStencil(0);
         glClear(GL_STENCIL_BUFFER_BIT);

@@ -310,10 +310,10 @@ TEST_F(PolygonFill, BadOrOverlyHeavyInputStaysBounded) {
     EXPECT_TRUE(colorNear(bad, 28, 28, ofColor(0, 0, 0, 255), 0));
     EXPECT_TRUE(colorNear(bad, 18, 6, ofColor(255, 255, 255, 255), 0)) << "the finite points still fill";
 
-    // 65,536 points zigzagging across a 2048-pixel target would sweep it
+    // 65,536 random points across a 2048-pixel target would sweep it
     // thousands of times over: drawn from fewer points, with one warning.
-    Contour zigzag;
-    for (int i = 0; i < 65536; ++i) zigzag.emplace_back(i % 2 == 0 ? 0.0f : 2048.0f, 2048.0f * float(i) / 65536.0f);
+    Contour zigzag = randomPolygon(3, 65536);
+    for (glm::vec2& p : zigzag) p *= 20.48f;
     ofFbo big;
     big.allocate(2048, 2048, GL_RGBA);
     big.begin();
