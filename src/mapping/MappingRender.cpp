@@ -47,6 +47,8 @@ void rasterizeLayerMask(RKbox_shader& box, int32_t k) {
         settings.height = h;
         settings.internalformat = GL_R8;
         settings.numSamples = kMaskSamples;
+        // Shapes are filled through the stencil buffer.
+        settings.useStencil = true;
         mask.allocate(settings);
         if (!mask.isAllocated()) return;
     }

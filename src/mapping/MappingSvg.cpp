@@ -5,12 +5,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <glm/geometric.hpp>
 
+#include "platform/file_read_info.h"
 #include "platform/files.h"
 #include "shaders/RKbox_shader.h"
 
@@ -78,38 +77,24 @@ std::string maskData(const std::vector<MaskShape>& masks) {
     return data.empty() ? "M 0,0 L 1000,0 L 1000,1000 L 0,1000 Z" : data;
 }
 
-// Reads a regular file of at most kMaxSvgBytes.
+// Reads a regular file of at most kMaxSvgBytes through the shared reader,
+// which opens the path once without waiting and checks what it opened.
 bool readSvgFile(const std::string& path, std::string& text, std::string& error) {
-    namespace fs = std::filesystem;
-    const fs::path full(ofToDataPath(path));
-    std::error_code ec;
-    const fs::file_status status = fs::status(full, ec);
-    if (ec || !fs::exists(status)) {
+    ofFileReadInfo info;
+    std::string read;
+    if (!ofReadFile(path, kMaxSvgBytes, read, nullptr, nullptr, info)) {
+        switch (info.failure) {
+            case ofFileReadInfo::Failure::NotRegular: error = kSvgNotRegularFile; break;
+            case ofFileReadInfo::Failure::TooLarge: error = kSvgTooLarge; break;
+            default: error = kSvgCouldNotRead; break;
+        }
+        return false;
+    }
+    if (read.empty()) {
         error = kSvgCouldNotRead;
         return false;
     }
-    if (!fs::is_regular_file(status)) {
-        error = kSvgNotRegularFile;
-        return false;
-    }
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        error = kSvgCouldNotRead;
-        return false;
-    }
-    // Read one byte past the bound, so that a file that grew since the check is caught too.
-    text.assign(kMaxSvgBytes + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
-    if (text.size() > kMaxSvgBytes) {
-        text.clear();
-        error = kSvgTooLarge;
-        return false;
-    }
-    if (text.empty()) {
-        error = kSvgCouldNotRead;
-        return false;
-    }
+    text = std::move(read);
     return true;
 }
 

@@ -22,6 +22,9 @@ constexpr float kMinSoftCore = 0.025f;
 // Targets narrower than this skip the scratch framebuffer for hard strokes.
 constexpr float kSmallTarget = 256.0f;
 constexpr int kMaxClipStencils = 255;
+// Stencil bit of the pixels some clip keeps the stroke from; filled shapes
+// count in the bits below it.
+constexpr GLuint kClipBlocked = morvane::gl::kUserStencilBit;
 
 bool isSelectionOutline(int32_t tool) {
     return tool == int32_t(PaintTool::RectSelection) || tool == int32_t(PaintTool::FreeSelection);
@@ -109,12 +112,7 @@ ofPath buildFillPath(const RKPaintStroke& stroke, float width, float height) {
 
 void appendStrokeGeometry(ofMesh& mesh, const RKPaintStroke& stroke, float width, float height,
                           const ofFloatColor* colour) {
-    if (stroke.points.empty() || isSelectionOutline(stroke.tool)) return;
-    if (isFilledShape(stroke.tool)) {
-        const ofPath path = buildFillPath(stroke, width, height);
-        for (const glm::vec3& v : path.getTessellation().getVertices()) addVertex(mesh, v.x, v.y, colour);
-        return;
-    }
+    if (stroke.points.empty() || isSelectionOutline(stroke.tool) || isFilledShape(stroke.tool)) return;
     const float r = std::max(0.5f, width * stroke.size);
     const int resolution = std::clamp(int(r * 1.5f), 12, 64);
     const PaintPointRun& pts = stroke.points;
@@ -143,6 +141,11 @@ void appendStrokeGeometry(ofMesh& mesh, const RKPaintStroke& stroke, float width
 }
 
 void drawStrokeGeometry(const RKPaintStroke& stroke, float width, float height) {
+    if (stroke.points.empty() || isSelectionOutline(stroke.tool)) return;
+    if (isFilledShape(stroke.tool)) {
+        buildFillPath(stroke, width, height).draw();
+        return;
+    }
     ofMesh mesh(OF_PRIMITIVE_TRIANGLES);
     appendStrokeGeometry(mesh, stroke, width, height, nullptr);
     if (mesh.getNumVertices() > 0) mesh.draw();
@@ -158,7 +161,12 @@ bool beginStrokeClipStencil(const RKPaintStroke& stroke, float width, float heig
     glClear(GL_STENCIL_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDisable(GL_BLEND);
-    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    // Each clip marks the pixels it keeps the stroke from: the outside of a
+    // normal clip (its polygon and the whole target filled by the odd rule),
+    // the inside of an inverted one.
+    glStencilFunc(GL_ALWAYS, GLint(kClipBlocked), 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilMask(kClipBlocked);
     int drawn = 0;
     for (const PaintStrokeClip& clip : stroke.clips) {
         if (clip.points.size() <= 2) continue;
@@ -166,22 +174,25 @@ bool beginStrokeClipStencil(const RKPaintStroke& stroke, float width, float heig
         ofPath path;
         path.setFilled(true);
         path.setUseShapeColor(false);
+        path.setPolyWindingMode(OF_POLY_WINDING_ODD);
         path.moveTo(clip.points[0].x * width, clip.points[0].y * height);
         for (size_t i = 1; i < clip.points.size(); ++i) {
             path.lineTo(clip.points[i].x * width, clip.points[i].y * height);
         }
         path.close();
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        if (clip.inverted) {
-            ofDrawRectangle(0.0f, 0.0f, width, height);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+        if (!clip.inverted) {
+            path.moveTo(0.0f, 0.0f);
+            path.lineTo(width, 0.0f);
+            path.lineTo(width, height);
+            path.lineTo(0.0f, height);
+            path.close();
         }
         path.draw();
         ++drawn;
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0x00);
-    glStencilFunc(GL_EQUAL, drawn, 0xFF);
+    glStencilFunc(GL_EQUAL, 0, kClipBlocked);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     ofEnableAlphaBlending();
     return true;
@@ -209,6 +220,12 @@ void RKbox_paint::rasterStrokeOntoBoundTarget(float width, float height, const R
                                               StencilPasses* stencil) {
     if (s.points.empty() || isSelectionOutline(s.tool)) return;
     if (width < kSmallTarget && s.clips.empty() && s.hardness >= kOpaque) {
+        setCoverageBlend(s);
+        drawStrokeGeometry(s, width, height);
+        return;
+    }
+    if (stencil != nullptr && s.clips.empty() && isFilledShape(s.tool)) {
+        // A filled shape blends each sample once by itself.
         setCoverageBlend(s);
         drawStrokeGeometry(s, width, height);
         return;
@@ -342,7 +359,15 @@ void RKbox_paint::renderCelStrokes(ofFbo& target, const PaintStrokeList& strokes
         if (isPlainOpaque(s)) {
             const ofFloatColor opaque(std::clamp(s.color.r, 0.0f, 1.0f), std::clamp(s.color.g, 0.0f, 1.0f),
                                       std::clamp(s.color.b, 0.0f, 1.0f), 1.0f);
-            appendStrokeGeometry(run, s, width, height, &opaque);
+            if (isFilledShape(s.tool)) {
+                // Filled shapes draw through the stencil, not as part of the run.
+                flush();
+                blendPremultiplied();
+                ofSetColor(premultipliedBytes(opaque));
+                drawStrokeGeometry(s, width, height);
+            } else {
+                appendStrokeGeometry(run, s, width, height, &opaque);
+            }
             continue;
         }
         flush();

@@ -333,7 +333,9 @@ private:
 // outline; pen and bucket strokes as a filled path; otherwise a quad per
 // segment and a disc at every point, radius max(0.5, width * size) * w.
 void drawStrokeGeometry(const RKPaintStroke& stroke, float width, float height);
-// The same triangles appended to a mesh, each vertex coloured when `colour` is given.
+// The same triangles appended to a mesh, each vertex coloured when `colour` is
+// given; nothing for pen and bucket strokes, whose fill draws through the
+// stencil buffer of the target (drawStrokeGeometry).
 void appendStrokeGeometry(ofMesh& mesh, const RKPaintStroke& stroke, float width, float height,
                           const ofFloatColor* colour);
 // A pen shape (non-zero winding) or bucket region (odd winding, contours as

@@ -15,6 +15,9 @@ struct ofFileReadInfo {
     // Its last write, nanoseconds since the Unix epoch (as ofFileModifiedNs
     // gives it); 0 when nothing is there.
     int64_t modifiedNs = 0;
+    // Why the read failed (None after a successful one).
+    enum class Failure { None, Unreadable, NotRegular, TooLarge };
+    Failure failure = Failure::None;
 };
 
 // ofReadFile, filling `info` whether or not the read succeeded.

@@ -162,25 +162,28 @@ bool readWholeFile(const fs::path& path, std::vector<char>& out, size_t maxBytes
             struct stat st {};
             *seen = {};
             if (why != ENOENT && why != ENOTDIR && ::stat(path.c_str(), &st) == 0) *seen = {true, modifiedNs(st)};
+            seen->failure = ofFileReadInfo::Failure::Unreadable;
         }
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         error = errnoText();
-        if (seen) *seen = {true, 0};
+        if (seen) *seen = {true, 0, ofFileReadInfo::Failure::Unreadable};
         ::close(fd);
         return false;
     }
     if (seen) *seen = {true, modifiedNs(st)};
     if (!S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
+        if (seen) seen->failure = ofFileReadInfo::Failure::NotRegular;
         ::close(fd);
         return false;
     }
     if (uint64_t(st.st_size) > maxBytes) {
         error = "it holds " + std::to_string(uint64_t(st.st_size)) + " bytes, more than the " +
                 std::to_string(maxBytes) + " this kind of file may have";
+        if (seen) seen->failure = ofFileReadInfo::Failure::TooLarge;
         ::close(fd);
         return false;
     }
@@ -192,6 +195,7 @@ bool readWholeFile(const fs::path& path, std::vector<char>& out, size_t maxBytes
         if (n < 0) {
             if (errno == EINTR) continue;
             error = errnoText();
+            if (seen) seen->failure = ofFileReadInfo::Failure::Unreadable;
             ::close(fd);
             return false;
         }
@@ -199,6 +203,7 @@ bool readWholeFile(const fs::path& path, std::vector<char>& out, size_t maxBytes
         // A file that grows while it is read is held to the same limit.
         if (out.size() + size_t(n) > maxBytes) {
             error = "it grew past the " + std::to_string(maxBytes) + " bytes this kind of file may have";
+            if (seen) seen->failure = ofFileReadInfo::Failure::TooLarge;
             ::close(fd);
             return false;
         }

@@ -8,6 +8,6 @@ target_sources(morvane_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/gl/polyline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl/renderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl/shader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gl/tessellator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl/polygon_fill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl/texture.cpp
 )

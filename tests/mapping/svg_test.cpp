@@ -1,4 +1,7 @@
 // One mapping layer as SVG: what is written, round trips, the path reader and its errors.
+
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -216,6 +219,8 @@ TEST_F(SvgFiles, ImportErrorsLeaveTheLayerAlone) {
     write("nopath.svg", "<svg viewBox=\"0 0 10 10\"></svg>");
     write("bad.svg", svgWith("M0 0 L10 10"));
     fs::create_directories(dir / "folder.svg");
+    // Opened once without waiting for a writer, then refused for what it is.
+    ASSERT_EQ(::mkfifo(file("pipe.svg").c_str(), 0600), 0);
     {
         std::ofstream big(file("big.svg"), std::ios::binary);
         big << svgWith("M0 0 L10 0 L10 10 Z");
@@ -233,6 +238,7 @@ TEST_F(SvgFiles, ImportErrorsLeaveTheLayerAlone) {
         {file("nopath.svg"), 0, kSvgNoPath},
         {file("bad.svg"), 0, kSvgTooFewPointsPerShape},
         {file("folder.svg"), 0, kSvgNotRegularFile},
+        {file("pipe.svg"), 0, kSvgNotRegularFile},
         {file("big.svg"), 0, kSvgTooLarge},
         {file("bad.svg"), 4, kSvgInvalidLayer},
         {file("bad.svg"), -1, kSvgInvalidLayer},

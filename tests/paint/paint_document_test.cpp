@@ -807,8 +807,8 @@ TEST(PaintStrokeGeometry, DiscsQuadsAndFilledShapes) {
         {"circles stop at 64 segments", with({{0.5f, 0.5f, 1}}, 0.5f), 64 * 3},
         {"selection outlines draw nothing", with({{0.1f, 0.1f, 1}, {0.9f, 0.9f, 1}}, 0.01f, 9), 0},
         {"an empty stroke draws nothing", with({}, 0.01f), 0},
-        {"a pen square is two triangles",
-         with({{0.1f, 0.1f, 1}, {0.9f, 0.1f, 1}, {0.9f, 0.9f, 1}, {0.1f, 0.9f, 1}}, 0.01f, 7), 6},
+        {"a pen square fills through the stencil, not as triangles",
+         with({{0.1f, 0.1f, 1}, {0.9f, 0.1f, 1}, {0.9f, 0.9f, 1}, {0.1f, 0.9f, 1}}, 0.01f, 7), 0},
     };
     for (const auto& r : rows) EXPECT_EQ(triangleVertices(r.stroke, 1000.0f, 500.0f), r.vertices) << r.name;
 
@@ -819,14 +819,12 @@ TEST(PaintStrokeGeometry, DiscsQuadsAndFilledShapes) {
     const ofPath holed = buildFillPath(region, 100.0f, 100.0f);
     EXPECT_EQ(holed.getWindingMode(), OF_POLY_WINDING_ODD);
     EXPECT_EQ(holed.getOutline().size(), 2u);
-    double area = 0.0;
-    const auto& v = holed.getTessellation().getVertices();
-    for (size_t i = 0; i + 2 < v.size(); i += 3) {
-        area +=
-            std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) /
-            2.0;
-    }
-    EXPECT_NEAR(area, 80.0 * 80.0 - 20.0 * 20.0, 1.0);
+    // Both outlines reach the fill, scaled to the target.
+    const auto& contours = holed.getFillContours();
+    ASSERT_EQ(contours.size(), 2u);
+    EXPECT_EQ(contours[0].size(), 4u);
+    EXPECT_FLOAT_EQ(contours[1][2].x, 60.0f);
+    EXPECT_FLOAT_EQ(contours[1][2].y, 60.0f);
     EXPECT_EQ(
         buildFillPath(with({{0.1f, 0.1f, 1}, {0.9f, 0.1f, 1}, {0.5f, 0.9f, 1}}, 0.01f, 7), 10, 10).getWindingMode(),
         OF_POLY_WINDING_NONZERO);

@@ -135,19 +135,8 @@ void ofFbo::allocate(const ofFboSettings& settings) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
     }
     if (ok && (settings_.useDepth || settings_.useStencil)) {
-        // A stencil buffer comes with a depth buffer: the combined format is the
-        // one every implementation supports.
-        const GLenum format = settings_.useStencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
-        const GLenum attachment = settings_.useStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
         glBindFramebuffer(GL_FRAMEBUFFER, getId());
-        glGenRenderbuffers(1, &depthStencil_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-        if (samples > 0) {
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, settings_.width, settings_.height);
-        } else {
-            glRenderbufferStorage(GL_RENDERBUFFER, format, settings_.width, settings_.height);
-        }
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, depthStencil_);
+        ok = attachDepthStencil();
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     if (ok && getId() != fbo_) ok = checkComplete(getId());
@@ -159,6 +148,72 @@ void ofFbo::allocate(const ofFboSettings& settings) {
     }
     clearAll(fbo_);
     if (msaaFbo_ != 0) clearAll(msaaFbo_);
+}
+
+bool ofFbo::attachDepthStencil() {
+    const int samples = settings_.numSamples;
+    const auto attach = [&](GLenum format, GLenum attachment) {
+        glGenRenderbuffers(1, &depthStencil_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+        if (samples > 0) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, settings_.width, settings_.height);
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, format, settings_.width, settings_.height);
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, depthStencil_);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    };
+    const auto detach = [&](GLenum attachment) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &depthStencil_);
+        depthStencil_ = 0;
+    };
+    if (settings_.useStencil && !settings_.useDepth) {
+        // A stencil of its own takes a quarter of the memory of the combined
+        // format; where the implementation refuses it, the combined one is used.
+        attach(GL_STENCIL_INDEX8, GL_STENCIL_ATTACHMENT);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+        detach(GL_STENCIL_ATTACHMENT);
+    }
+    const GLenum format = settings_.useStencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
+    const GLenum attachment = settings_.useStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    attach(format, attachment);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool ofFbo::ensureStencil() {
+    if (!isAllocated()) return false;
+    if (settings_.useStencil) return depthStencil_ != 0;
+    if (currentContext() != context_ || generation_ != ofGetGLGeneration()) return false;
+    ScopedFramebufferState restore;
+    glBindFramebuffer(GL_FRAMEBUFFER, getId());
+    if (depthStencil_ != 0) {
+        // A depth buffer alone: replaced by the combined one (cleared below).
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &depthStencil_);
+        depthStencil_ = 0;
+    }
+    settings_.useStencil = true;
+    if (!attachDepthStencil()) {
+        ofLogError("ofFbo") << "cannot add a stencil buffer to " << settings_.width << "x" << settings_.height;
+        if (depthStencil_ != 0) {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            glDeleteRenderbuffers(1, &depthStencil_);
+            depthStencil_ = 0;
+        }
+        settings_.useStencil = false;
+        // Whatever depth buffer it had is gone; without it the colour still draws.
+        settings_.useDepth = false;
+        return false;
+    }
+    GLint stencilMask = 0xFF;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClearDepth(1.0);
+    glClear(GL_STENCIL_BUFFER_BIT | (settings_.useDepth ? GL_DEPTH_BUFFER_BIT : 0));
+    glStencilMask(GLuint(stencilMask));
+    return true;
 }
 
 void ofFbo::clear() { release(); }
@@ -198,7 +253,7 @@ void ofFbo::begin() {
         }
         return;
     }
-    morvane::gl::pushFramebufferTarget(getId(), settings_.width, settings_.height);
+    morvane::gl::pushFramebufferTarget(getId(), settings_.width, settings_.height, this);
     begun_ = true;
 }
 

@@ -65,6 +65,14 @@ public:
     void begin();
     void end();
 
+    // Gives the framebuffer a stencil buffer (cleared to 0) when it has none,
+    // keeping its colour; a depth buffer it had is kept as well. Filled shapes
+    // call it on the framebuffer they draw into, so only framebuffers that get
+    // fills pay for a stencil. False when not allocated or when the
+    // implementation refuses the attachment (logged).
+    bool ensureStencil();
+    bool hasStencil() const { return isAllocated() && settings_.useStencil; }
+
     // The colour texture (resolved at end() when multisampled).
     ofTexture& getTexture() { return texture_; }
     const ofTexture& getTexture() const { return texture_; }
@@ -88,6 +96,9 @@ public:
 
 private:
     void release();
+    // Makes and attaches the depth and/or stencil renderbuffer the settings ask
+    // for to the bound framebuffer; false when the result is incomplete.
+    bool attachDepthStencil();
 
     ofFboSettings settings_;
     ofTexture texture_;

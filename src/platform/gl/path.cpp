@@ -79,22 +79,19 @@ void ofPath::setPolyWindingMode(ofPolyWindingMode mode) {
     changed();
 }
 
-const ofMesh& ofPath::getTessellation() const {
-    if (!tessellationValid_) {
-        std::vector<std::vector<glm::vec2>> contours;
-        contours.reserve(subPaths_.size());
+const std::vector<std::vector<glm::vec2>>& ofPath::getFillContours() const {
+    if (!contoursValid_) {
+        contours_.clear();
+        contours_.reserve(subPaths_.size());
         for (const ofPolyline& p : subPaths_) {
             std::vector<glm::vec2> contour;
             contour.reserve(p.size());
             for (const glm::vec3& v : p) contour.emplace_back(v.x, v.y);
-            contours.push_back(std::move(contour));
+            contours_.push_back(std::move(contour));
         }
-        tessellation_.clear();
-        tessellation_.setMode(OF_PRIMITIVE_TRIANGLES);
-        for (const glm::vec2& v : morvane::gl::tessellate(contours, winding_)) tessellation_.addVertex({v, 0.0f});
-        tessellationValid_ = true;
+        contoursValid_ = true;
     }
-    return tessellation_;
+    return contours_;
 }
 
 void ofPath::draw() const {
@@ -103,11 +100,8 @@ void ofPath::draw() const {
     const ofColor savedColor = ofGetStyle().color;
     const float savedWidth = ofGetStyle().lineWidth;
     if (filled_) {
-        const ofMesh& fill = getTessellation();
-        if (fill.getNumVertices() > 0) {
-            if (useShapeColor_) ofSetColor(fillColor_);
-            fill.draw();
-        }
+        if (useShapeColor_) ofSetColor(fillColor_);
+        morvane::gl::fillPolygons(getFillContours(), winding_);
     }
     if (hasOutline()) {
         if (useShapeColor_) ofSetColor(strokeColor_);

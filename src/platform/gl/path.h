@@ -2,10 +2,11 @@
 // A 2D shape made of sub-paths (moveTo, lineTo, bezierTo, close), drawn filled
 // by a winding rule and/or stroked.
 //
-// Filling treats every sub-path as closed. The fill is made of triangles that
-// never overlap (see tessellator.h), so with a stencil operation such as
-// GL_INCR every inside pixel counts once. Curves become straight pieces when
-// added, at the curve resolution of that moment.
+// Filling treats every sub-path as closed and draws through the stencil buffer
+// (see polygon_fill.h for the bits it uses and how a caller's stencil test and
+// pass operation apply): every inside pixel is drawn once, in time linear in
+// the points. Curves become straight pieces when added, at the curve
+// resolution of that moment.
 //
 // Colours: with the shape colour in use (the default) draw() fills in the fill
 // colour and strokes in the stroke colour; setUseShapeColor(false) makes both
@@ -19,9 +20,8 @@
 #include <glm/vec3.hpp>
 
 #include "platform/color.h"
-#include "platform/gl/mesh.h"
 #include "platform/gl/polyline.h"
-#include "platform/gl/tessellator.h"
+#include "platform/gl/polygon_fill.h"
 
 class ofPath {
 public:
@@ -75,8 +75,9 @@ public:
 
     // The sub-paths as polylines, closed ones marked closed.
     const std::vector<ofPolyline>& getOutline() const { return subPaths_; }
-    // The fill as a triangle mesh (kept until the path changes).
-    const ofMesh& getTessellation() const;
+    // The sub-paths as the fill sees them: points in 2D, each closed (kept
+    // until the path changes).
+    const std::vector<std::vector<glm::vec2>>& getFillContours() const;
 
     void draw() const;
     // Draws moved by x, y.
@@ -84,7 +85,7 @@ public:
 
 private:
     ofPolyline& current();
-    void changed() { tessellationValid_ = false; }
+    void changed() { contoursValid_ = false; }
 
     std::vector<ofPolyline> subPaths_;
     bool open_ = false;  // the last sub-path takes further points
@@ -95,6 +96,6 @@ private:
     bool useShapeColor_ = true;
     ofPolyWindingMode winding_ = OF_POLY_WINDING_ODD;
     int curveResolution_ = 20;
-    mutable ofMesh tessellation_;
-    mutable bool tessellationValid_ = false;
+    mutable std::vector<std::vector<glm::vec2>> contours_;
+    mutable bool contoursValid_ = false;
 };

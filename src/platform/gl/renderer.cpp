@@ -40,6 +40,7 @@ struct Target {
     int height = 0;
     // Framebuffer targets keep the top row of the picture in GL row 0.
     bool topRowFirst = false;
+    ofFbo* owner = nullptr;  // the framebuffer object drawn into (null for the window)
 };
 
 struct View {
@@ -275,12 +276,12 @@ GLint Program::uniformLocation(const std::string& name) {
 
 // ---- Targets, viewport, projection ----
 
-void pushFramebufferTarget(GLuint fbo, int width, int height) {
+void pushFramebufferTarget(GLuint fbo, int width, int height, ofFbo* owner) {
     ensureInitialised();
     State& s = state();
     s.targetStack.push_back(SavedTarget{s.target, s.view, s.matrixStack});
     ofPushStyle();
-    s.target = Target{fbo, width, height, true};
+    s.target = Target{fbo, width, height, true, owner};
     s.matrixStack.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     s.view.viewport = ofRectangle(0.0f, 0.0f, float(width), float(height));
@@ -304,6 +305,11 @@ void popFramebufferTarget() {
 GLuint currentFramebuffer() {
     ensureInitialised();
     return state().target.framebuffer;
+}
+
+ofFbo* currentFramebufferOwner() {
+    ensureInitialised();
+    return state().target.owner;
 }
 
 void finishBeforeReadBack() { glFinish(); }

@@ -23,6 +23,8 @@
 #include "platform/color.h"
 #include "platform/gl/gl.h"
 
+class ofFbo;
+
 namespace morvane::gl {
 
 // Attribute locations shared by the built-in programs and every user program
@@ -169,12 +171,14 @@ GLuint drawTexture();
 // target, viewport, matrices and style; the viewport becomes the whole target
 // and the projection a screen projection for it. Framebuffer targets hold the
 // top row of the picture in row 0, so their textures and read-backs are upright
-// like uploaded pictures.
-void pushFramebufferTarget(GLuint fbo, int width, int height);
+// like uploaded pictures. `owner` is the ofFbo drawn into, when there is one.
+void pushFramebufferTarget(GLuint fbo, int width, int height, ofFbo* owner = nullptr);
 // Restores what the matching push saved and binds the previous framebuffer.
 void popFramebufferTarget();
 // Framebuffer the drawing goes to right now (0 for the window).
 GLuint currentFramebuffer();
+// The ofFbo drawing goes to right now (null for the window or a bare framebuffer).
+ofFbo* currentFramebufferOwner();
 
 // ---- Read-backs ----
 // Waits until every GL command issued so far has finished. Every read of

@@ -263,16 +263,20 @@ TEST_F(DrawingTest, FilledPathCountsOnceInTheStencil) {
     ofClear(0, 0, 0, 255);
     glEnable(GL_STENCIL_TEST);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glStencilFunc(GL_ALWAYS, 0, 0xff);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    // The caller's bit is the top one; the fill counts in the bits below.
+    glStencilFunc(GL_ALWAYS, 0x80, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilMask(0x80);
     ring.draw();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilFunc(GL_EQUAL, 1, 0xff);
+    glStencilMask(0xff);
+    glStencilFunc(GL_EQUAL, 0x80, 0x80);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     ofSetColor(kRed);
     ofDrawRectangle(0, 0, 64, 64);
     glDisable(GL_STENCIL_TEST);
     fbo.end();
+
 
     ofPixels p;
     fbo.readToPixels(p);
@@ -289,6 +293,26 @@ TEST_F(DrawingTest, FilledPathCountsOnceInTheStencil) {
     EXPECT_TRUE(colorNear(p, 32, 20, kBlack, 8));  // the hole
     EXPECT_TRUE(colorNear(p, 32, 55, kBlack, 8));  // below the notch
     EXPECT_TRUE(colorNear(p, 2, 2, kBlack, 8));    // outside
+
+    // Adding the fill's colour shows every inside sample drawn exactly once.
+    fbo.begin();
+    ofClear(0, 0, 0, 255);
+    ofEnableBlendMode(OF_BLENDMODE_ADD);
+    ofSetColor(120, 0, 0);
+    ring.setUseShapeColor(false);
+    ring.draw();
+    ofEnableAlphaBlending();
+    fbo.end();
+    ofPixels once;
+    fbo.readToPixels(once);
+    int twice = 0;
+    for (int y = 6; y < 34; ++y) {
+        for (int x = 6; x < 58; ++x) {
+            const bool inHole = x >= 18 && x <= 46 && y >= 10 && y <= 30;
+            if (!inHole) twice += colorNear(once, x, y, ofColor(120, 0, 0, 255), 8) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(twice, 0);
 }
 
 TEST_F(DrawingTest, PathUsesItsOwnColoursUnlessToldOtherwise) {
