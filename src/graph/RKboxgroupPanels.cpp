@@ -126,7 +126,7 @@ RKbox_shader* RKboxgroup::getMappingBox() const {
     RKbox* box = getSelectedBox();
     if (!box || box->getTipo() != int32_t(BoxKind::shader)) return nullptr;
     auto* shader = dynamic_cast<RKbox_shader*>(box);
-    if (!shader) return nullptr;
+    if (!shader || shader->uid != mappingBoxUid) return nullptr;
     return isAdvancedMappingBox(shader) || findCornerParams(shader).isComplete() ? shader : nullptr;
 }
 
