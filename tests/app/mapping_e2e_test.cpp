@@ -36,7 +36,23 @@ const char* kMappingComposition =
     "\t<directory>shaders/generative/solid_color.frag</directory>\n"
     "\t<uid>b1_2</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n</box>\n";
 
-class MappingEndToEnd : public morvane::test::DrivenAppTest {
+// The application driven through the NODES screen's MAP tab.
+class MapTabTest : public morvane::test::DrivenAppTest {
+protected:
+    // Selects box 0 by a click at its graph point, then opens the mapping editor with the MAP tab.
+    void openMapTabOn(glm::vec2 graphPoint) {
+        RKboxgroup& canvas = run->app->canvas;
+        click(canvas.graphToScreen(graphPoint));
+        ASSERT_EQ(canvas.openNum, 0);
+        const std::vector<TabEntry> tabs = run->app->buildTabList();
+        const auto map = std::find_if(tabs.begin(), tabs.end(), [](const TabEntry& t) { return t.id == kMapTabId; });
+        ASSERT_NE(map, tabs.end());
+        click(map->rect.getCenter());
+        ASSERT_TRUE(canvas.isMappingEditorOpen());
+    }
+};
+
+class MappingEndToEnd : public MapTabTest {
 protected:
     void SetUp() override { startApp("mapping-e2e", kMappingComposition); }
     glm::vec2 screenOf(glm::vec2 normalised) {
@@ -53,13 +69,7 @@ TEST_F(MappingEndToEnd, DragACornerUndoItCutAMaskAndExportIt) {
     ASSERT_TRUE(box->hasAdvancedMapping());
 
     // Select the mapping box, then the MAP tab opens the editor on it.
-    click(canvas.graphToScreen({280.0f, 430.0f}));
-    ASSERT_EQ(canvas.openNum, 0);
-    const std::vector<TabEntry> tabs = run->app->buildTabList();
-    const auto map = std::find_if(tabs.begin(), tabs.end(), [](const TabEntry& t) { return t.id == kMapTabId; });
-    ASSERT_NE(map, tabs.end());
-    click(map->rect.getCenter());
-    ASSERT_TRUE(canvas.isMappingEditorOpen());
+    ASSERT_NO_FATAL_FAILURE(openMapTabOn({280.0f, 430.0f}));
     ASSERT_EQ(canvas.getMappingShaderBox(), box);
 
     const ofColor fill = sentColour(0.9f, 0.9f);
@@ -129,7 +139,7 @@ const char* kCornerComposition =
     "\t<directory>shaders/generative/solid_color.frag</directory>\n"
     "\t<uid>c1_2</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n</box>\n";
 
-class CornerPanelEndToEnd : public morvane::test::DrivenAppTest {
+class CornerPanelEndToEnd : public MapTabTest {
 protected:
     void SetUp() override { startApp("corner-panel-e2e", kCornerComposition); }
 };
@@ -143,13 +153,7 @@ TEST_F(CornerPanelEndToEnd, TheCornerUnderTheGripDragsAndTheHiddenPanelKeepsItsT
     const int32_t bottomRightX = box->parameters.indexOf("bottom_right_x");
     ASSERT_GE(bottomRightX, 0);
 
-    click(canvas.graphToScreen({680.0f, 430.0f}));
-    ASSERT_EQ(canvas.openNum, 0);
-    const std::vector<TabEntry> tabs = run->app->buildTabList();
-    const auto map = std::find_if(tabs.begin(), tabs.end(), [](const TabEntry& t) { return t.id == kMapTabId; });
-    ASSERT_NE(map, tabs.end());
-    click(map->rect.getCenter());
-    ASSERT_TRUE(canvas.isMappingEditorOpen());
+    ASSERT_NO_FATAL_FAILURE(openMapTabOn({680.0f, 430.0f}));
     // The render is 4:3: 400 x 300 below the title bar, within 10 px margins.
     canvas.setMappingPanelRect(24.0f, 96.0f, 420.0f, 350.0f);
     const ofRectangle panel = canvas.getMappingPanelRect();
