@@ -266,6 +266,9 @@ public:
     // groupPath does not resolve].
     std::vector<RKbox*>* getCurrentBoxes();
     const std::vector<RKbox*>* getCurrentBoxes() const;
+    // The box list of the view a group path leads to (`boxes` for an empty
+    // path) [null when a step does not land on a preset].
+    const std::vector<RKbox*>* getBoxesAtPath(const std::vector<int32_t>& path) const;
     // [0 when groupPath does not resolve]
     int32_t getCurrentBoxCount() const;
     // openNum at the root, gIdx in group view.
@@ -625,6 +628,11 @@ public:
     // with advanced mapping or complete corner parameters. [null]
     RKbox_shader* getMappingBox() const;
     void closeMappingEditor();
+    // Once a frame while the editor is open: keeps mappingRootIndex on the
+    // edited box when its list changed, and closes the editor when the box
+    // is gone or can no longer be mapped. Selecting another box only hides
+    // the panel.
+    void followMappedBox();
     static CornerParamIndices findCornerParams(const RKbox* box);
     // Corner points top-left, top-right, bottom-right, bottom-left; all zero
     // unless the corners (feather included) are complete.
@@ -927,10 +935,21 @@ public:
     bool isOverMappingCloseButton() const;
     bool isOverMappingTitleBar() const;
     bool isOverMappingResizeCorner() const;
+    // A handle of the advanced editor's tool within its pick radius of the
+    // window point, inside the area the overlay is drawn in (the preview's
+    // edge handles stick out of it): surface corners and handles, mask
+    // anchors and tangents, the MOVE target's corners and rotation handle.
+    bool isOverMappingHandle(const MappingLayer& layer, glm::vec2 p) const;
+    // The corner panel's corner 0..3 nearest the window point within its pick
+    // radius, the later one on a tie [-1].
+    int32_t cornerHandleAt(const RKbox& box, glm::vec2 p) const;
     // MOVE tool (src/mapping/RKboxgroupMappingMove.cpp): the target's bounds
     // (normalised) and its rotation handle (window pixels) for a preview.
     bool getMoveTargetBounds(const MappingLayer& layer, ofRectangle& bounds) const;
     glm::vec2 getMoveTargetHandlePos(const ofRectangle& bounds, const ofRectangle& preview) const;
+    // The MOVE handle under the window point: 0..3 a bounds corner (top left,
+    // top right, bottom left, bottom right), 4 the rotation handle [-1].
+    int32_t moveHandleAt(const MappingLayer& layer, glm::vec2 p) const;
     void mappingMovePressed(const MappingLayer& layer, int32_t layerIndex, glm::vec2 p);
     void mappingMoveDragged(RKbox_shader& box, int32_t layerIndex, MappingLayer& layer, glm::vec2 p);
     void finishMappingMarquee(const MappingLayer& layer);
@@ -1196,7 +1215,10 @@ public:
     bool mappingEditorOpen = false;
     int32_t mappingRootIndex = -1;
     std::vector<int32_t> mappingGroupPath;
-    ofRectangle mappingPanelRect{24.0f, 100.0f, 560.0f, 350.0f};
+    // uid of the edited box: the editor follows it when boxes before it come
+    // or go, and closes when it leaves its list [empty while closed].
+    std::string mappingBoxUid;
+    ofRectangle mappingPanelRect{24.0f, 96.0f, 560.0f, 350.0f};
     bool mappingShowBorders = true;
     bool mappingShowGrid = false;
     bool mappingShowOutputBorders = false;

@@ -121,6 +121,14 @@ std::vector<RKbox*>* RKboxgroup::getCurrentBoxes() {
     return preset ? &preset->children : nullptr;
 }
 
+const std::vector<RKbox*>* RKboxgroup::getBoxesAtPath(const std::vector<int32_t>& path) const {
+    if (path.empty()) return &boxes;
+    const int32_t first = path.front();
+    if (first < 0 || first >= int32_t(boxes.size())) return nullptr;
+    const RKbox_preset* preset = descendPresets(asPreset(boxes[size_t(first)]), path.begin() + 1, path.end());
+    return preset ? &preset->children : nullptr;
+}
+
 const std::vector<RKbox*>* RKboxgroup::getCurrentBoxes() const {
     return const_cast<RKboxgroup*>(this)->getCurrentBoxes();
 }

@@ -14,12 +14,27 @@
 // Main thread only, GL context current.
 
 #include <cstdint>
+#include <vector>
+
+#include "mapping/MappingState.h"
+#include "platform/gl/path.h"
 
 class RKbox_shader;
 
+// The fill of one mask shape at one mask size, kept from frame to frame: a
+// drag that changes one shape rebuilds only that shape's fill, and the other
+// shapes of the layer are drawn from what they kept.
+struct MaskShapeFill {
+    MaskShape shape;  // as it was when the fill was built
+    int width = 0;
+    int height = 0;
+    ofPath path;
+};
+
 // Draws layer k's mask at the box's output size (at least 1 x 1), allocating
 // the mask framebuffer when missing or of another size, and clears the
-// layer's dirty flag. Nothing without advanced mapping or for k outside 0..3.
+// layer's dirty flag. Shape fills are rebuilt only for shapes that changed
+// since the last call. Nothing without advanced mapping or for k outside 0..3.
 void rasterizeLayerMask(RKbox_shader& box, int32_t k);
 
 // Sets the uniforms above on the box's program, which must be in use.

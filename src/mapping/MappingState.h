@@ -35,6 +35,7 @@ struct MaskPoint {
     bool smooth = false;
 
     static MaskPoint at(glm::vec2 p) { return MaskPoint{p, p, p, false}; }
+    bool operator==(const MaskPoint&) const = default;
 };
 
 // The segment from point i to point i + 1 (and, when closed, from the last back
@@ -46,6 +47,7 @@ struct MaskShape {
 
     // Only closed shapes of at least three points cut the picture.
     bool takesPartInMask() const { return closed && points.size() >= 3; }
+    bool operator==(const MaskShape&) const = default;
 };
 
 // How a layer's picture fills its surface; stored as an int32.

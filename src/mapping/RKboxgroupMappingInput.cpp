@@ -27,6 +27,20 @@ constexpr int kLeft = 0;
 constexpr int kMiddle = 1;
 constexpr int kRight = 2;
 
+// Pick radii in window pixels: the Masks tool's anchors and the selected
+// point's tangent ends; the Surface tool's corners, bezier handles and the
+// mask anchors it can also drag.
+constexpr float kMaskAnchorPick = 12.0f;
+constexpr float kMaskTangentPick = 11.0f;
+constexpr float kSurfaceCornerPick = 14.0f;
+constexpr float kSurfaceHandlePick = 11.0f;
+constexpr float kSurfaceMaskPick = 11.0f;
+
+// Where the overlay is drawn: the panel below its title bar and toolbar.
+ofRectangle contentArea(const ofRectangle& panel) {
+    return ofRectangle(panel.x + 1.0f, panel.y + 60.0f, panel.width - 2.0f, panel.height - 61.0f);
+}
+
 }  // namespace
 
 // ---- Helpers ----
@@ -135,6 +149,37 @@ void RKboxgroup::pollMappingDialog() {
 }
 
 // ---- Press ----
+
+bool RKboxgroup::isOverMappingHandle(const MappingLayer& layer, glm::vec2 p) const {
+    if (!contentArea(mappingPanelRect).inside(p.x, p.y)) return false;
+    const PreviewMapping view{getMappingPreviewRect(), mappingViewZoom, mappingViewCenter};
+    const auto near = [&](glm::vec2 uv, float radius) { return glm::distance(view.toScreen(uv), p) <= radius; };
+    switch (mappingTool) {
+        case MappingTool::Move: return moveHandleAt(layer, p) >= 0;
+        case MappingTool::Masks:
+            if (selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size()) {
+                const std::vector<MaskPoint>& points = layer.masks[size_t(selectedMaskShape)].points;
+                if (selectedMaskPoint >= 0 && size_t(selectedMaskPoint) < points.size()) {
+                    const MaskPoint& selected = points[size_t(selectedMaskPoint)];
+                    if (selected.smooth && (near(selected.in, kMaskTangentPick) || near(selected.out, kMaskTangentPick))) {
+                        return true;
+                    }
+                }
+            }
+            return pickMaskPoint(layer, view, p, kMaskAnchorPick).valid();
+        case MappingTool::Surface:
+            for (int32_t c = 0; c < 4; ++c) {
+                if (near(layer.surface[size_t(c)], kSurfaceCornerPick)) return true;
+            }
+            if (mappingHandlesShown || surfaceHasCurvedEdges(layer.surface)) {
+                for (int32_t h = 0; h < 8; ++h) {
+                    if (near(layer.surface[size_t(kHandleBase + h)], kSurfaceHandlePick)) return true;
+                }
+            }
+            return pickMaskPoint(layer, view, p, kSurfaceMaskPick).valid();
+    }
+    return false;
+}
 
 bool RKboxgroup::mappingMousePressed(int button) {
     RKbox_shader* box = getMappingShaderBox();
@@ -246,7 +291,10 @@ bool RKboxgroup::mappingMousePressed(int button) {
         return true;
     }
 
-    if (button == kLeft && isOverMappingResizeCorner()) {
+    // A handle drawn under the pointer is what the person means to grab, even
+    // where it overlaps the resize grip or sticks out of the preview.
+    const bool onHandle = button == kLeft && isOverMappingHandle(layer, p);
+    if (button == kLeft && !onHandle && isOverMappingResizeCorner()) {
         mappingPanelResizing = true;
         mappingPanelMoving = false;
         mappingPressActive = true;
@@ -272,15 +320,15 @@ bool RKboxgroup::mappingMousePressed(int button) {
         return true;
     }
     // The MOVE tool works in the whole content area (targets may leave the
-    // preview); the other tools in the preview, whose own edge counts: the
-    // default corners lie on it.
-    const ofRectangle editArea = mappingTool == MappingTool::Move
-                                     ? ofRectangle(panel.x + 1.0f, panel.y + 60.0f, panel.width - 2.0f, panel.height - 61.0f)
-                                     : preview;
-    if (!editArea.inside(p.x, p.y)) return true;
+    // preview); the other tools in the preview, whose own edge counts, and on
+    // their handles around it: the default corners lie on the edge.
+    const ofRectangle editArea = mappingTool == MappingTool::Move ? contentArea(panel) : preview;
+    if (!editArea.inside(p.x, p.y) && !onHandle) return true;
 
     PreviewMapping view{preview, mappingViewZoom, mappingViewCenter};
     if (button == kRight) {
+        // Panning and deleting need the preview itself, in every tool.
+        if (!preview.inside(p.x, p.y)) return true;
         mappingPressActive = true;
         mappingPanning = false;
         mappingPanPending = true;
@@ -288,7 +336,7 @@ bool RKboxgroup::mappingMousePressed(int button) {
         panStartCenter = mappingViewCenter;
         pendingDeleteShape = pendingDeletePoint = -1;
         if (mappingTool == MappingTool::Masks) {
-            const MaskPointRef hit = pickMaskPoint(layer, view, p, 12.0f);
+            const MaskPointRef hit = pickMaskPoint(layer, view, p, kMaskAnchorPick);
             pendingDeleteShape = hit.shape;
             pendingDeletePoint = hit.point;
         }
@@ -310,14 +358,14 @@ bool RKboxgroup::mappingMousePressed(int button) {
         if (MaskPoint* selected = maskPointAt(layer, {selectedMaskShape, selectedMaskPoint}); selected && selected->smooth) {
             const float inDistance = glm::distance(view.toScreen(selected->in), p);
             const float outDistance = glm::distance(view.toScreen(selected->out), p);
-            if (inDistance <= 11.0f || outDistance <= 11.0f) {
-                mappingDragKind = inDistance <= 11.0f ? MappingDragKind::MaskIn : MappingDragKind::MaskOut;
+            if (inDistance <= kMaskTangentPick || outDistance <= kMaskTangentPick) {
+                mappingDragKind = inDistance <= kMaskTangentPick ? MappingDragKind::MaskIn : MappingDragKind::MaskOut;
                 mappingDragItem = selectedMaskPoint;
                 dragMaskShape = selectedMaskShape;
                 return true;
             }
         }
-        const MaskPointRef hit = pickMaskPoint(layer, view, p, 12.0f);
+        const MaskPointRef hit = pickMaskPoint(layer, view, p, kMaskAnchorPick);
         if (hit.valid()) {
             selectedMaskShape = hit.shape;
             MaskShape& shape = layer.masks[size_t(hit.shape)];
@@ -360,7 +408,7 @@ bool RKboxgroup::mappingMousePressed(int button) {
 
     if (mappingTool == MappingTool::Surface) {
         for (int32_t c = 0; c < 4; ++c) {
-            if (glm::distance(view.toScreen(layer.surface[size_t(c)]), p) <= 14.0f) {
+            if (glm::distance(view.toScreen(layer.surface[size_t(c)]), p) <= kSurfaceCornerPick) {
                 mappingDragKind = MappingDragKind::SurfaceCorner;
                 mappingDragItem = c;
                 return true;
@@ -368,14 +416,14 @@ bool RKboxgroup::mappingMousePressed(int button) {
         }
         if (mappingHandlesShown || surfaceHasCurvedEdges(layer.surface)) {
             for (int32_t hnd = 0; hnd < 8; ++hnd) {
-                if (glm::distance(view.toScreen(layer.surface[size_t(kHandleBase + hnd)]), p) <= 11.0f) {
+                if (glm::distance(view.toScreen(layer.surface[size_t(kHandleBase + hnd)]), p) <= kSurfaceHandlePick) {
                     mappingDragKind = MappingDragKind::SurfaceHandle;
                     mappingDragItem = hnd;
                     return true;
                 }
             }
         }
-        const MaskPointRef hit = pickMaskPoint(layer, view, p, 11.0f);
+        const MaskPointRef hit = pickMaskPoint(layer, view, p, kSurfaceMaskPick);
         if (hit.valid()) {
             selectedMaskShape = hit.shape;
             selectedMaskPoint = hit.point;

@@ -3,6 +3,7 @@
 // chosen mask shapes) or a marquee; every drag event rebuilds the target from
 // the snapshot; the marquee's release chooses the shapes it touches. The
 // geometry is in mapping/MappingMove.
+#include <array>
 #include <cmath>
 
 #include "graph/RKboxgroup.h"
@@ -15,6 +16,15 @@
 namespace {
 
 bool shiftHeld() { return ofGetKeyPressed(OF_KEY_SHIFT); }
+
+// What moveHandleAt returns for the rotation handle; 0..3 are the corners.
+constexpr int32_t kMoveRotateGrab = 4;
+
+// Top left, top right, bottom left, bottom right: corner c scales about corner 3 - c.
+std::array<glm::vec2, 4> boundsCorners(const ofRectangle& b) {
+    return {glm::vec2(b.x, b.y), glm::vec2(b.getRight(), b.y), glm::vec2(b.x, b.getBottom()),
+            glm::vec2(b.getRight(), b.getBottom())};
+}
 
 }  // namespace
 
@@ -32,6 +42,22 @@ void RKboxgroup::resetMoveState() {
     moveStartLayer.masks.clear();
 }
 
+int32_t RKboxgroup::moveHandleAt(const MappingLayer& layer, glm::vec2 p) const {
+    ofRectangle bounds;
+    if (!getMoveTargetBounds(layer, bounds)) return -1;
+    const ofRectangle preview = getMappingPreviewRect();
+    if (moveTarget == MoveTarget::Masks &&
+        glm::distance(getMoveTargetHandlePos(bounds, preview), p) <= kMoveHandleGrab) {
+        return kMoveRotateGrab;
+    }
+    const PreviewMapping view{preview, mappingViewZoom, mappingViewCenter};
+    const std::array<glm::vec2, 4> corners = boundsCorners(bounds);
+    for (int32_t c = 0; c < 4; ++c) {
+        if (glm::distance(view.toScreen(corners[size_t(c)]), p) <= kMoveCornerGrab) return c;
+    }
+    return -1;
+}
+
 void RKboxgroup::mappingMovePressed(const MappingLayer& layer, int32_t layerIndex, glm::vec2 p) {
     const ofRectangle preview = getMappingPreviewRect();
     const PreviewMapping view{preview, mappingViewZoom, mappingViewCenter};
@@ -43,26 +69,20 @@ void RKboxgroup::mappingMovePressed(const MappingLayer& layer, int32_t layerInde
     moveStartSelection = selectedMaskShapes;
 
     ofRectangle bounds;
-    if (getMoveTargetBounds(layer, bounds)) {
-        if (moveTarget == MoveTarget::Masks &&
-            glm::distance(getMoveTargetHandlePos(bounds, preview), p) <= kMoveHandleGrab) {
+    const int32_t grab = moveHandleAt(layer, p);
+    if (grab >= 0 && getMoveTargetBounds(layer, bounds)) {
+        if (grab == kMoveRotateGrab) {
             moveRotatePivot = {bounds.getCenter().x, bounds.getCenter().y};
             const glm::vec2 pivot = view.toScreen(moveRotatePivot);
             moveStartAngle = std::atan2(p.y - pivot.y, p.x - pivot.x);
             mappingDragKind = MappingDragKind::MoveRotate;
             return;
         }
-        const glm::vec2 corners[4] = {{bounds.x, bounds.y},
-                                      {bounds.getRight(), bounds.y},
-                                      {bounds.x, bounds.getBottom()},
-                                      {bounds.getRight(), bounds.getBottom()}};
-        for (int32_t c = 0; c < 4; ++c) {
-            if (glm::distance(view.toScreen(corners[c]), p) > kMoveCornerGrab) continue;
-            moveScaleCorner = corners[c];
-            moveScalePivot = corners[3 - c];
-            mappingDragKind = MappingDragKind::MoveScale;
-            return;
-        }
+        const std::array<glm::vec2, 4> corners = boundsCorners(bounds);
+        moveScaleCorner = corners[size_t(grab)];
+        moveScalePivot = corners[size_t(3 - grab)];
+        mappingDragKind = MappingDragKind::MoveScale;
+        return;
     }
 
     if (moveTarget == MoveTarget::Masks) {

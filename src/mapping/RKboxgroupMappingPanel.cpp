@@ -31,6 +31,8 @@ using mapping_ui::strictlyInside;
 // The panel stays below the canvas's top bar (40 px) and the breadcrumb (40 px).
 constexpr float kMappingPanelTop = 80.0f;
 constexpr float kTitleHeight = 30.0f;
+// A corner handle is picked within this many pixels of its centre.
+constexpr float kCornerPick = 18.0f;
 
 void drawPanelButtonHover(const ofRectangle& r, bool on) {
     if (!strictlyInside(r, pointer())) return;
@@ -50,9 +52,11 @@ bool RKboxgroup::toggleMappingEditor() {
         closeMappingEditor();
         return true;
     }
-    if (!canMapBox(getSelectedBox())) return false;
+    RKbox* selected = getSelectedBox();
+    if (!canMapBox(selected)) return false;
     mappingRootIndex = getSelectedIndex();
     mappingGroupPath = groupPath;
+    mappingBoxUid = selected->uid;
     mappingViewCenter = {0.5f, 0.5f};
     mappingViewZoom = 1.0f;
     selectedMaskShape = selectedMaskPoint = -1;
@@ -74,6 +78,7 @@ void RKboxgroup::closeMappingEditor() {
     mappingEditorOpen = false;
     mappingRootIndex = -1;
     mappingGroupPath.clear();
+    mappingBoxUid.clear();
     mappingShowBorders = true;
     mappingShowGrid = false;
     mappingShowOutputBorders = false;
@@ -88,6 +93,19 @@ void RKboxgroup::closeMappingEditor() {
     mappingPressActive = mappingPanelMoving = mappingPanelResizing = false;
     mappingGesturePending = false;
     mappingGestureBox = nullptr;
+}
+
+void RKboxgroup::followMappedBox() {
+    const std::vector<RKbox*>* list = getBoxesAtPath(mappingGroupPath);
+    const auto edited = [&](const RKbox* box) { return box && box->uid == mappingBoxUid; };
+    if (list && (mappingRootIndex < 0 || mappingRootIndex >= int32_t(list->size()) ||
+                 !edited((*list)[size_t(mappingRootIndex)]))) {
+        const auto it = std::find_if(list->begin(), list->end(), edited);
+        if (it != list->end()) mappingRootIndex = int32_t(it - list->begin());
+    }
+    const bool present = list && mappingRootIndex >= 0 && mappingRootIndex < int32_t(list->size()) &&
+                         edited((*list)[size_t(mappingRootIndex)]) && canMapBox((*list)[size_t(mappingRootIndex)]);
+    if (!present) closeMappingEditor();
 }
 
 bool RKboxgroup::toggleMappingGrid() {
@@ -152,6 +170,23 @@ bool RKboxgroup::isOverMappingResizeCorner() const {
 
 // ---- Mouse ----
 
+int32_t RKboxgroup::cornerHandleAt(const RKbox& box, glm::vec2 p) const {
+    const ofRectangle preview = getMappingPreviewRect();
+    const std::array<glm::vec2, 4> corners = getCornerValues(&box);
+    int32_t picked = -1;
+    float best = kCornerPick;
+    for (int32_t k = 0; k < 4; ++k) {
+        const float d =
+            glm::distance(inRect(corners[size_t(k)], preview.x, preview.y, preview.width, preview.height), p);
+        // The later corner wins at equal distance.
+        if (d <= best) {
+            best = d;
+            picked = k;
+        }
+    }
+    return picked;
+}
+
 bool RKboxgroup::mappingPanelMousePressed(int button) {
     if (!mappingEditorOpen || !isOverMappingPanel()) return false;
     beginMappingGesture();
@@ -170,30 +205,20 @@ bool RKboxgroup::mappingPanelMousePressed(int button) {
         if (box) mappingShowGrid = !mappingShowGrid;
     } else if (strictlyInside(getMappingTitleButtonRect(2), p)) {
         if (box) mappingShowOutputBorders = !mappingShowOutputBorders;
-    } else if (isOverMappingResizeCorner()) {
-        mappingPanelResizing = true;
-        mappingPanelMoving = false;
-        mappingPressPoint = p;
-        mappingPanelStartSize = {r.width, r.height};
     } else if (p.y <= r.y + kTitleHeight) {
         mappingPanelMoving = true;
         mappingPanelResizing = false;
         mappingPressPoint = p;
         mappingPanelStartPos = {r.x, r.y};
-    } else if (box && mappingShowBorders && strictlyInside(getMappingPreviewRect(), p)) {
-        const ofRectangle preview = getMappingPreviewRect();
-        const std::array<glm::vec2, 4> corners = getCornerValues(box);
-        float best = 18.0f;
-        for (int32_t k = 0; k < 4; ++k) {
-            const float d = glm::distance(inRect(corners[size_t(k)], preview.x, preview.y, preview.width,
-                                                 preview.height),
-                                          p);
-            // The later corner wins at equal distance.
-            if (d <= best) {
-                best = d;
-                mappingSelectedCorner = k;
-            }
-        }
+    } else if (const int32_t corner = box && mappingShowBorders ? cornerHandleAt(*box, p) : -1; corner >= 0) {
+        // A corner drawn under the pointer wins over the resize grip, and counts
+        // just outside the preview too: the default corners lie on its edge.
+        mappingSelectedCorner = corner;
+    } else if (isOverMappingResizeCorner()) {
+        mappingPanelResizing = true;
+        mappingPanelMoving = false;
+        mappingPressPoint = p;
+        mappingPanelStartSize = {r.width, r.height};
     }
     return true;
 }
@@ -509,7 +534,7 @@ RKbox_shader* RKboxgroup::getMappingBox() const {
     RKbox* box = getSelectedBox();
     if (!box || box->getTipo() != int32_t(BoxKind::shader)) return nullptr;
     auto* shader = dynamic_cast<RKbox_shader*>(box);
-    if (!shader) return nullptr;
+    if (!shader || shader->uid != mappingBoxUid) return nullptr;
     return isAdvancedMappingBox(shader) || findCornerParams(shader).isComplete() ? shader : nullptr;
 }
 

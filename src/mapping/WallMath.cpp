@@ -250,16 +250,19 @@ bool tilesOverlap(const WallCrop& a, const WallCrop& b) {
 
 WallStatus wallStatusLine(const WallStatusInput& in) {
     if (!in.selectedTiled) return {"Not tiled - this output shows the whole canvas", WallTone::Muted};
-    for (size_t i = 0; i < in.tiles.size(); ++i) {
-        for (size_t j = i + 1; j < in.tiles.size(); ++j) {
-            if (tilesOverlap(in.tiles[i], in.tiles[j])) return {"Tiles overlap", WallTone::Warning};
-        }
+    bool overlap = false;
+    for (size_t i = 0; i < in.tiles.size() && !overlap; ++i) {
+        for (size_t j = i + 1; j < in.tiles.size() && !overlap; ++j) overlap = tilesOverlap(in.tiles[i], in.tiles[j]);
     }
     double coverage = 0.0;
     for (const WallCrop& t : in.tiles) coverage += t.w * t.h;
 
+    // An overlap outranks gaps and the measured layout, but the tile's own
+    // aspect warning still follows it: both are worth fixing.
     WallStatus status;
-    if (!in.spatial) {
+    if (overlap) {
+        status = {"Tiles overlap", WallTone::Warning};
+    } else if (!in.spatial) {
         status = coverage < 0.999 ? WallStatus{"Coverage has gaps (" + rounded(100.0 * coverage) + "%)", WallTone::Warning}
                                   : WallStatus{"Tiled", WallTone::Good};
     } else {

@@ -381,6 +381,7 @@ void RKbox_shader::releaseMappingResources() {
         if (mask.isAllocated()) mask.clear();
     }
     guidePhoto.clear();
+    for (std::vector<MaskShapeFill>& fills : layerMaskFills) fills.clear();
     layerMaskDirty.fill(true);
 }
 

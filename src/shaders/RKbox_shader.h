@@ -30,6 +30,7 @@
 #include "graph/PanelGeometry.h"
 #include "graph/RKbox.h"
 #include "mapping/GuidePhoto.h"
+#include "mapping/MappingRender.h"
 #include "mapping/MappingState.h"
 #include "platform/files.h"
 #include "platform/gl/fbo.h"
@@ -150,6 +151,9 @@ public:
     // Single-channel mask of each mapping layer, at the output size.
     std::array<ofFbo, kMappingLayerCount> layerMaskFbos;
     std::array<bool, kMappingLayerCount> layerMaskDirty{true, true, true, true};
+    // Per layer, the fill of each mask shape, by the shape's index (see
+    // rasterizeLayerMask).
+    std::array<std::vector<MaskShapeFill>, kMappingLayerCount> layerMaskFills;
     GuidePhoto guidePhoto;
     // The box's previous picture, sampled as "feedback". A shader must not read
     // the framebuffer it draws into (GL leaves the result undefined: drivers

@@ -36,7 +36,23 @@ const char* kMappingComposition =
     "\t<directory>shaders/generative/solid_color.frag</directory>\n"
     "\t<uid>b1_2</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n</box>\n";
 
-class MappingEndToEnd : public morvane::test::DrivenAppTest {
+// The application driven through the NODES screen's MAP tab.
+class MapTabTest : public morvane::test::DrivenAppTest {
+protected:
+    // Selects box 0 by a click at its graph point, then opens the mapping editor with the MAP tab.
+    void openMapTabOn(glm::vec2 graphPoint) {
+        RKboxgroup& canvas = run->app->canvas;
+        click(canvas.graphToScreen(graphPoint));
+        ASSERT_EQ(canvas.openNum, 0);
+        const std::vector<TabEntry> tabs = run->app->buildTabList();
+        const auto map = std::find_if(tabs.begin(), tabs.end(), [](const TabEntry& t) { return t.id == kMapTabId; });
+        ASSERT_NE(map, tabs.end());
+        click(map->rect.getCenter());
+        ASSERT_TRUE(canvas.isMappingEditorOpen());
+    }
+};
+
+class MappingEndToEnd : public MapTabTest {
 protected:
     void SetUp() override { startApp("mapping-e2e", kMappingComposition); }
     glm::vec2 screenOf(glm::vec2 normalised) {
@@ -53,13 +69,7 @@ TEST_F(MappingEndToEnd, DragACornerUndoItCutAMaskAndExportIt) {
     ASSERT_TRUE(box->hasAdvancedMapping());
 
     // Select the mapping box, then the MAP tab opens the editor on it.
-    click(canvas.graphToScreen({280.0f, 430.0f}));
-    ASSERT_EQ(canvas.openNum, 0);
-    const std::vector<TabEntry> tabs = run->app->buildTabList();
-    const auto map = std::find_if(tabs.begin(), tabs.end(), [](const TabEntry& t) { return t.id == kMapTabId; });
-    ASSERT_NE(map, tabs.end());
-    click(map->rect.getCenter());
-    ASSERT_TRUE(canvas.isMappingEditorOpen());
+    ASSERT_NO_FATAL_FAILURE(openMapTabOn({280.0f, 430.0f}));
     ASSERT_EQ(canvas.getMappingShaderBox(), box);
 
     const ofColor fill = sentColour(0.9f, 0.9f);
@@ -116,6 +126,59 @@ TEST_F(MappingEndToEnd, DragACornerUndoItCutAMaskAndExportIt) {
     EXPECT_EQ(lines, 3u) << maskData;
     EXPECT_NE(maskData.find(" Z\""), std::string::npos) << maskData;
     EXPECT_NE(text.str().find("viewBox=\"0 0 1000 1000\""), std::string::npos);
+}
+
+const char* kCornerComposition =
+    "<?xml version=\"1.0\"?>\n"
+    "<activerender>0</activerender>\n"
+    "<box>\n\t<nombre>corners</nombre>\n\t<x>700</x>\n\t<y>400</y>\n"
+    "\t<directory>shaders/mapping_corners.frag</directory>\n"
+    "\t<uid>c1_1</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n"
+    "\t<fboslinks>\n\t\t<textura1>fill</textura1>\n\t</fboslinks>\n</box>\n"
+    "<box>\n\t<nombre>fill</nombre>\n\t<x>700</x>\n\t<y>600</y>\n"
+    "\t<directory>shaders/generative/solid_color.frag</directory>\n"
+    "\t<uid>c1_2</uid>\n\t<tooutput>0</tooutput>\n\t<onoff>1</onoff>\n\t<bypass>0</bypass>\n</box>\n";
+
+class CornerPanelEndToEnd : public MapTabTest {
+protected:
+    void SetUp() override { startApp("corner-panel-e2e", kCornerComposition); }
+};
+
+// The corner panel sized so its preview fills it: the bottom-right corner's
+// handle lies under the resize grip and half outside the preview.
+TEST_F(CornerPanelEndToEnd, TheCornerUnderTheGripDragsAndTheHiddenPanelKeepsItsToggles) {
+    RKboxgroup& canvas = run->app->canvas;
+    ASSERT_EQ(canvas.boxes.size(), 2u);
+    RKbox* box = canvas.boxes[0];
+    const int32_t bottomRightX = box->parameters.indexOf("bottom_right_x");
+    ASSERT_GE(bottomRightX, 0);
+
+    ASSERT_NO_FATAL_FAILURE(openMapTabOn({680.0f, 430.0f}));
+    // The render is 4:3: 400 x 300 below the title bar, within 10 px margins.
+    canvas.setMappingPanelRect(24.0f, 96.0f, 420.0f, 350.0f);
+    const ofRectangle panel = canvas.getMappingPanelRect();
+    const ofRectangle preview = canvas.getMappingPreviewRect();
+    const glm::vec2 corner(preview.getRight(), preview.getBottom());
+    ASSERT_EQ(corner, glm::vec2(panel.getRight() - 10.0f, panel.getBottom() - 10.0f));
+
+    // A press on the handle's outer half, inside the grip, grabs the corner.
+    const glm::vec2 from = corner + glm::vec2(5.0f, 5.0f);
+    const glm::vec2 to = preview.getCenter();
+    drag(from, {from + (to - from) * 0.5f, to});
+    EXPECT_EQ(canvas.getMappingPanelRect(), panel) << "the panel was not resized";
+    EXPECT_NEAR(box->parameters.getValue(bottomRightX), 0.5f, 0.03f) << "the corner followed the pointer";
+
+    // The grid on; another box selected hides the panel, the mapped box brings it back as it was.
+    click(canvas.getMappingTitleButtonRect(1).getCenter());
+    ASSERT_TRUE(canvas.mappingShowGrid);
+    click(canvas.graphToScreen({680.0f, 630.0f}));
+    ASSERT_EQ(canvas.openNum, 1);
+    EXPECT_TRUE(canvas.isMappingEditorOpen());
+    EXPECT_EQ(canvas.getMappingBox(), nullptr);
+    click(canvas.graphToScreen({680.0f, 430.0f}));
+    ASSERT_EQ(canvas.openNum, 0);
+    EXPECT_EQ(canvas.getMappingBox(), box);
+    EXPECT_TRUE(canvas.mappingShowGrid);
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ protected:
         canvas.boxes.push_back(box);
         return box;
     }
+    // A shader box with the nine corner parameters, its corners on the picture's.
+    RKbox_shader* addCornerBox(const std::string& name) {
+        RKbox_shader* box = addShader("shaders/generative/solid_color.frag", name);
+        const float values[9] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+        for (size_t i = 0; i < 9; ++i) box->parameters.addFloat(values[i], kCornerParamNames[i], false);
+        box->uid = name;
+        return box;
+    }
     RKbox_shader* openAdvanced() {
         RKbox_shader* box = addShader("shaders/mapping_advanced.frag", "map");
         EXPECT_TRUE(canvas.selectBoxByIndex(int32_t(canvas.boxes.size()) - 1));
@@ -299,4 +307,127 @@ TEST_F(MappingPanel, MoveToolTranslatesTheSurfaceAndChosenMasksAsOneStepEach) {
     // MOVE again returns to the tool of its target.
     panelClick(canvas.getAdvancedMappingToolRect(6).getCenter());
     EXPECT_EQ(canvas.mappingTool, MappingTool::Masks);
+}
+
+TEST_F(MappingPanel, AnotherSelectionHidesThePanelUntilTheMappedBoxIsBack) {
+    EXPECT_EQ(RKboxgroup().getMappingPanelRect(), ofRectangle(24.0f, 96.0f, 560.0f, 350.0f));
+    addCornerBox("first");
+    RKbox_shader* mapped = addCornerBox("mapped");
+    ASSERT_TRUE(canvas.selectBoxByIndex(1));
+    ASSERT_TRUE(canvas.toggleMappingEditor());
+    ASSERT_TRUE(canvas.toggleMappingGrid());
+    ASSERT_TRUE(canvas.toggleMappingBorders());
+
+    ASSERT_TRUE(canvas.selectBoxByIndex(0));
+    canvas.update();
+    EXPECT_TRUE(canvas.isMappingEditorOpen()) << "hidden, not closed";
+    EXPECT_EQ(canvas.getMappingBox(), nullptr);
+    EXPECT_FALSE(canvas.toggleMappingGrid()) << "a hidden panel edits nothing";
+
+    ASSERT_TRUE(canvas.selectBoxByIndex(1));
+    canvas.update();
+    EXPECT_EQ(canvas.getMappingBox(), mapped);
+    EXPECT_TRUE(canvas.mappingShowGrid) << "the toggles come back as they were";
+    EXPECT_FALSE(canvas.mappingShowBorders);
+
+    // A box removed before it: the editor follows the mapped box to its new place.
+    ASSERT_TRUE(canvas.deleteLiveBoxAt(0, nullptr));
+    canvas.update();
+    ASSERT_TRUE(canvas.isMappingEditorOpen());
+    EXPECT_EQ(canvas.getMappingBox(), mapped);
+    // A box that takes its place is not the mapped one, wherever the mapped box went.
+    addCornerBox("newcomer");
+    std::swap(canvas.boxes[0], canvas.boxes[1]);
+    EXPECT_EQ(canvas.getMappingBox(), nullptr);
+    canvas.update();
+    ASSERT_TRUE(canvas.selectBoxByIndex(1));
+    EXPECT_EQ(canvas.getMappingBox(), mapped);
+    // The mapped box removed: the editor closes.
+    ASSERT_TRUE(canvas.deleteLiveBoxAt(1, nullptr));
+    canvas.update();
+    EXPECT_FALSE(canvas.isMappingEditorOpen());
+}
+
+TEST_F(MappingPanel, AHandleWinsOverTheGripAndCountsJustOutsideThePreview) {
+    // Panels whose preview fills them, so the bottom-right corner lies under the 24 x 24 grip.
+    struct Case {
+        const char* what;
+        bool advanced;
+        glm::vec2 corner;  // normalised
+        glm::vec2 offset;  // window pixels from the corner's centre
+        int32_t picked;    // corner grabbed [-1: none]
+        bool resizes;
+    };
+    const Case cases[] = {
+        {"corner panel, bottom right under the grip", false, {1.0f, 1.0f}, {4.0f, 4.0f}, 2, false},
+        {"corner panel, top left just outside", false, {0.0f, 0.0f}, {-6.0f, -6.0f}, 0, false},
+        {"corner panel, grip beyond the pick radius", false, {1.0f, 1.0f}, {-13.0f, -13.0f}, -1, true},
+        {"advanced, bottom right under the grip", true, {1.0f, 1.0f}, {4.0f, 4.0f}, 2, false},
+        {"advanced, top left just outside", true, {0.0f, 0.0f}, {-6.0f, -6.0f}, 0, false},
+        {"advanced, grip beyond the pick radius", true, {1.0f, 1.0f}, {13.0f, 8.0f}, -1, true},
+        {"advanced, margin with no handle", true, {0.0f, 0.5f}, {-8.0f, 0.0f}, -1, false},
+    };
+    RKbox_shader* corners = addCornerBox("corners");
+    RKbox_shader* advanced = addShader("shaders/mapping_advanced.frag", "map");
+    for (const Case& c : cases) {
+        canvas.closeMappingEditor();
+        ASSERT_TRUE(canvas.selectBoxByIndex(c.advanced ? 1 : 0)) << c.what;
+        ASSERT_TRUE(canvas.toggleMappingEditor()) << c.what;
+        if (c.advanced) {
+            canvas.setMappingPanelRect(20.0f, 100.0f, 420.0f, 460.0f);
+        } else {
+            canvas.setMappingPanelRect(20.0f, 100.0f, 400.0f, 430.0f);
+        }
+        const ofRectangle panel = canvas.getMappingPanelRect();
+        const glm::vec2 corner = at({1.0f, 1.0f});
+        ASSERT_GE(corner.x, panel.getRight() - 24.0f) << c.what << ": the corner lies under the grip";
+        ASSERT_GE(corner.y, panel.getBottom() - 24.0f) << c.what;
+        const auto cornerAt = [&](int32_t k) {
+            return c.advanced ? advanced->mapping.layers[0].surface[size_t(k)]
+                              : RKboxgroup::getCornerValues(corners)[size_t(k)];
+        };
+        const glm::vec2 before = cornerAt(std::max(c.picked, 0));
+
+        const glm::vec2 p = at(c.corner) + c.offset;
+        EXPECT_TRUE(panelPress(p)) << c.what;
+        const int32_t picked = !c.advanced ? canvas.mappingSelectedCorner
+                               : canvas.mappingDragKind == MappingDragKind::SurfaceCorner ? canvas.mappingDragItem
+                                                                                          : -1;
+        EXPECT_EQ(picked, c.picked) << c.what;
+        EXPECT_EQ(canvas.mappingPanelResizing, c.resizes) << c.what;
+        const glm::vec2 inward = p + (at({0.5f, 0.5f}) - p) * 0.2f;
+        panelDrag(inward);
+        panelRelease(inward);
+        if (c.picked >= 0) {
+            EXPECT_EQ(canvas.getMappingPanelRect(), panel) << c.what << ": the panel keeps its size";
+            EXPECT_NE(cornerAt(c.picked), before) << c.what << ": the corner moved";
+            EXPECT_TRUE(canvas.stepMappingHistory(false));
+            EXPECT_EQ(cornerAt(c.picked), before) << c.what << ": in one undo step";
+        }
+    }
+}
+
+TEST_F(MappingPanel, RightPressOutsideThePreviewDoesNothingInTheMoveTool) {
+    RKbox_shader* box = openAdvanced();
+    panelClick(canvas.getAdvancedMappingToolRect(6).getCenter());
+    ASSERT_EQ(canvas.mappingTool, MappingTool::Move);
+    const ofRectangle preview = canvas.getMappingPreviewRect();
+    const ofRectangle panel = canvas.getMappingPanelRect();
+    ASSERT_GT(preview.x - panel.x, 12.0f) << "a margin beside the preview";
+    const glm::vec2 beside(panel.x + (preview.x - panel.x) / 2.0f, preview.getCenter().y);
+    canvas.mappingViewZoom = 4.0f;
+    const glm::vec2 centre = canvas.mappingViewCenter;
+
+    EXPECT_TRUE(panelPress(beside, 2)) << "taken by the panel";
+    EXPECT_FALSE(canvas.mappingPanPending);
+    EXPECT_FALSE(panelDrag(beside + glm::vec2(60.0f, 40.0f), 2));
+    EXPECT_FALSE(panelRelease(beside + glm::vec2(60.0f, 40.0f), 2));
+    EXPECT_EQ(canvas.mappingViewCenter, centre) << "no pan";
+
+    // Inside the preview the right button still pans.
+    EXPECT_TRUE(panelPress(preview.getCenter(), 2));
+    EXPECT_TRUE(panelDrag(preview.getCenter() + glm::vec2(40.0f, 0.0f), 2));
+    EXPECT_TRUE(panelRelease(preview.getCenter() + glm::vec2(40.0f, 0.0f), 2));
+    EXPECT_LT(canvas.mappingViewCenter.x, centre.x);
+    EXPECT_TRUE(box->mappingHistory.empty()) << "panning is no edit";
 }

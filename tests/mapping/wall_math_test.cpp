@@ -334,6 +334,12 @@ TEST(WallStatusLine, ReportsOverlapsGapsStretchAndAspect) {
     aspect.windowW = 1280;
     aspect.windowH = 720;
     cases.push_back({"aspect off", aspect, "Tiled  |  aspect off -50%", WallTone::Warning});
+    WallStatusInput overlapAspect = overlap;
+    overlapAspect.windowW = 1280;
+    overlapAspect.windowH = 720;
+    overlapAspect.cropPixels = px(overlap.tiles[0]);
+    cases.push_back({"overlap keeps the aspect warning", overlapAspect, "Tiles overlap  |  aspect off -40%",
+                     WallTone::Warning});
     WallStatusInput spatial = base;
     spatial.spatial = true;
     spatial.tiles = {{0, 0, 0.476, 1}, {0.524, 0, 0.476, 1}};

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "graph/rk_constants.h"
@@ -366,6 +369,58 @@ TEST_F(MappingGl, MasksFollowTheOutputSize) {
     EXPECT_EQ(p.getColor(0, 0).r, 255);
     EXPECT_EQ(p.getColor(11, 5).r, 255);
     EXPECT_FALSE(box.layerMaskDirty[0]);
+}
+
+// A mask drawn again only where shapes changed equals one drawn from nothing,
+// byte for byte, whatever the edit.
+TEST_F(MappingGl, AMaskRedrawnWhereItChangedEqualsOneDrawnWhole) {
+    RKbox_shader box;
+    box.directory = "shaders/mapping_advanced.frag";
+    box.fbo.allocate(96, 64);
+    const auto ring = [](glm::vec2 c, float r, int n) {
+        MaskShape shape;
+        shape.closed = true;
+        const float step = 6.2831853f / float(n);
+        for (int i = 0; i < n; ++i) {
+            const float a = step * float(i);
+            const glm::vec2 p = c + r * glm::vec2(std::cos(a), std::sin(a));
+            const glm::vec2 t = r * step / 3.0f * glm::vec2(-std::sin(a), std::cos(a));
+            shape.points.push_back(MaskPoint{p, p - t, p + t, true});
+        }
+        return shape;
+    };
+    const std::vector<MaskShape> base = {ring({0.3f, 0.4f}, 0.25f, 24), ring({0.7f, 0.6f}, 0.2f, 16),
+                                         ring({0.75f, 0.2f}, 0.1f, 5)};
+    struct Edit {
+        const char* what;
+        std::function<void(std::vector<MaskShape>&)> apply;
+    };
+    const Edit edits[] = {
+        {"an anchor dragged", [](auto& m) { m[0].points[15].anchor += glm::vec2(-0.08f, -0.1f); }},
+        {"a tangent dragged", [](auto& m) { m[1].points[0].out += glm::vec2(0.2f, 0.2f); }},
+        {"points made sharp", [](auto& m) { for (MaskPoint& p : m[2].points) p.smooth = false; }},
+        {"a point deleted", [](auto& m) { m[1].points.erase(m[1].points.begin() + 2); }},
+        {"a shape opened", [](auto& m) { m[2].closed = false; }},
+        {"a shape removed", [](auto& m) { m.erase(m.begin()); }},
+        {"a point dragged off the picture", [](auto& m) { m[1].points[5].anchor = {1.4f, -0.3f}; }},
+    };
+    const auto drawn = [&] {
+        rasterizeLayerMask(box, 0);
+        return pixels(box.layerMaskFbos[0]);
+    };
+    for (const Edit& e : edits) {
+        box.mapping.layers[0].masks = base;
+        box.markLayerDirty(0);
+        const ofPixels before = drawn();
+        e.apply(box.mapping.layers[0].masks);
+        box.markLayerDirty(0);
+        const ofPixels incremental = drawn();
+        box.releaseMappingResources();
+        const ofPixels whole = drawn();
+        ASSERT_EQ(whole.size(), incremental.size()) << e.what;
+        EXPECT_NE(std::memcmp(whole.getData(), before.getData(), whole.size()), 0) << e.what << ": the mask changed";
+        EXPECT_EQ(std::memcmp(whole.getData(), incremental.getData(), whole.size()), 0) << e.what;
+    }
 }
 
 }  // namespace

@@ -257,15 +257,19 @@ void ofFbo::begin() {
     begun_ = true;
 }
 
-void ofFbo::end() {
+void ofFbo::end() { end(0, 0, settings_.width, settings_.height); }
+
+void ofFbo::end(int x, int y, int width, int height) {
     if (!begun_) return;
     begun_ = false;
-    if (msaaFbo_ != 0) {
+    const int x0 = std::clamp(x, 0, settings_.width), y0 = std::clamp(y, 0, settings_.height);
+    const int x1 = std::clamp(x + std::max(width, 0), x0, settings_.width);
+    const int y1 = std::clamp(y + std::max(height, 0), y0, settings_.height);
+    if (msaaFbo_ != 0 && x1 > x0 && y1 > y0) {
         ScopedFramebufferState restore;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-        glBlitFramebuffer(0, 0, settings_.width, settings_.height, 0, 0, settings_.width, settings_.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     morvane::gl::popFramebufferTarget();
 }

@@ -64,6 +64,10 @@ public:
     // B.end, A.end); the same framebuffer cannot be begun twice.
     void begin();
     void end();
+    // Like end(), but a multisampled picture is resolved only inside the box
+    // (picture pixels, rows from the top, clipped to the picture): for a
+    // caller that changed nothing outside it since the last resolve.
+    void end(int x, int y, int width, int height);
 
     // Gives the framebuffer a stencil buffer (cleared to 0) when it has none,
     // keeping its colour; a depth buffer it had is kept as well. Filled shapes
