@@ -93,6 +93,66 @@ int unitToByte(float v) {
     return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+namespace {
+
+// FNV-1a over 32-bit words, then a final mix so that nearby inputs spread.
+struct Fingerprint {
+    uint64_t h = 14695981039346656037ull;
+    void word(uint32_t v) {
+        for (int k = 0; k < 4; ++k) {
+            h ^= (v >> (8 * k)) & 0xFFu;
+            h *= 1099511628211ull;
+        }
+    }
+    void number(float v) { word(std::bit_cast<uint32_t>(v)); }
+    void count(size_t n) {
+        word(uint32_t(n));
+        word(uint32_t(uint64_t(n) >> 32));
+    }
+    void run(const PaintPointRun& points) {
+        count(points.size());
+        for (const RKPaintPoint& p : points) {
+            number(p.x);
+            number(p.y);
+            number(p.w);
+        }
+    }
+    uint64_t done() const {
+        uint64_t x = h;
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        return x;
+    }
+};
+
+}  // namespace
+
+uint64_t strokeListFingerprint(const PaintStrokeList& strokes) {
+    Fingerprint f;
+    f.count(strokes.size());
+    for (const RKPaintStroke& s : strokes) {
+        f.run(s.points);
+        f.number(s.color.r);
+        f.number(s.color.g);
+        f.number(s.color.b);
+        f.number(s.color.a);
+        f.number(s.size);
+        f.number(s.hardness);
+        f.word(s.erase ? 1u : 0u);
+        f.word(uint32_t(s.tool));
+        f.number(s.tolerance);
+        f.count(s.clips.size());
+        for (const PaintStrokeClip& c : s.clips) {
+            f.run(c.points);
+            f.word(c.inverted ? 1u : 0u);
+        }
+        f.count(s.contours.size());
+        for (const PaintPointRun& c : s.contours) f.run(c);
+    }
+    return f.done();
+}
+
 bool PaintFloodScan::pixelMatchesStartColor(int32_t x, int32_t y) const {
     const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
     for (int c = 0; c < 4; ++c) {

@@ -27,6 +27,13 @@ PaintStrokeList mergeSplitFragments(const PaintStrokeList& strokes);
 // v clamped to 0..1, times 255, rounded half away from zero; non-finite gives 0.
 int unitToByte(float v);
 
+// A 64-bit digest of everything in the strokes that shows when they are drawn
+// (points, colour, size, hardness, erase, tool, tolerance, clips, contours,
+// with every list length), for caches of a cel's picture: equal lists give
+// equal digests, and a change to any drawn value gives another one but by a
+// vanishingly rare accident. Floats are taken bit for bit (0 and -0 differ).
+uint64_t strokeListFingerprint(const PaintStrokeList& strokes);
+
 // The state the scanline flood fill shares between its steps. Pixels are
 // compared with the start colour a whole row at a time, the first time the
 // flood looks at that row, and the outcome is kept in `visited`; the flood then

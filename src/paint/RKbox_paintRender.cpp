@@ -45,15 +45,6 @@ bool hasSize(const ofFbo& fbo, int w, int h) {
     return fbo.isAllocated() && int(fbo.getWidth()) == w && int(fbo.getHeight()) == h;
 }
 
-void allocatePaintFbo(ofFbo& fbo, int w, int h, int samples) {
-    ofFboSettings s;
-    s.width = std::max(1, w);
-    s.height = std::max(1, h);
-    s.internalformat = GL_RGBA8;
-    s.numSamples = samples;
-    fbo.allocate(s);
-}
-
 void drawPremultiplied(const ofFbo& fbo, float x, float y, float w, float h, const ofColor& tint) {
     ScopedPaintState state(false);
     blendPremultiplied();
@@ -125,7 +116,7 @@ void RKbox_paint::render() {
     }
     if (!getOnoff()) return;
     ScopedPaintState state;
-    const CompositeCacheEntry& slot = frameComposite(displayedFrameIndex());
+    const CompositeCacheEntry& slot = frameCompositeForShowing(displayedFrameIndex());
     ofFbo* c = const_cast<ofFbo*>(&slot.framebuffer);
     const float opacity = parameters.size() > kOpacityParameter ? parameters.getValue(kOpacityParameter) : 1.0f;
     const float shown = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
@@ -142,12 +133,13 @@ void RKbox_paint::render() {
     const bool live = liveStrokeActive && !liveStroke.points.empty();
     if (!live && presentedValid && presented.matches(stamp)) return;
     presented = stamp;
-    presentedValid = !live;
+    // A picture still filling in changes under the same stamp.
+    presentedValid = !live && slot.nextLayer < 0;
     if (live && !liveStroke.points.empty() && c->isAllocated()) {
         const float w = c->getWidth();
         const float h = c->getHeight();
         ensureStrokeScratch(w, h);
-        if (!hasSize(liveOverlayFbo, int(w), int(h))) allocatePaintFbo(liveOverlayFbo, int(w), int(h), 0);
+        allocatePaintFramebuffer(liveOverlayFbo, liveOverlayMemory, int(w), int(h), 0, false, "live stroke picture");
         if (strokeScratchFbo.isAllocated() && liveOverlayFbo.isAllocated()) {
             strokeScratchFbo.begin();
             ofClear(0.0f, 0.0f, 0.0f, 0.0f);
@@ -238,42 +230,121 @@ void CompositeCacheEntry::renewPictureStamp() {
 }
 
 size_t RKbox_paint::compositeSlotLimit() const {
-    const uint64_t bytesPerSlot =
-        uint64_t(canvasPixelWidth()) * uint64_t(canvasPixelHeight()) * 4u * uint64_t(1 + kSamples);
+    const uint64_t bytesPerSlot = paintFramebufferBytes(canvasPixelWidth(), canvasPixelHeight(), 0, false);
     const uint64_t fit = kCompositeCacheBudgetBytes / std::max<uint64_t>(1, bytesPerSlot);
     return size_t(std::clamp<uint64_t>(fit, 1, kCompositeSlots));
+}
+
+int RKbox_paint::strokeTargetSamples(int width, int height) {
+    return int64_t(std::max(width, 1)) * int64_t(std::max(height, 1)) <= kMultisampleMaxPixels ? kSamples : 0;
+}
+
+uint64_t RKbox_paint::paintFramebufferBytes(int width, int height, int samples, bool stencil) {
+    const uint64_t pixels = gpuSurfaceBytes(std::max(width, 1), std::max(height, 1), 1);
+    const uint64_t copies = uint64_t(std::max(samples, 1));
+    uint64_t bytes = pixels * 4;                  // the colour texture
+    if (samples > 0) bytes += pixels * 4 * copies;  // the multisampled colour buffer
+    if (stencil) bytes += pixels * 4 * copies;      // depth and stencil
+    return bytes;
+}
+
+void RKbox_paint::releasePaintFramebuffer(ofFbo& fbo, GpuMemoryReservation& memory) {
+    fbo.clear();
+    memory.release();
+}
+
+bool RKbox_paint::allocatePaintFramebuffer(ofFbo& fbo, GpuMemoryReservation& memory, int width, int height,
+                                           int samples, bool stencil, const char* role) {
+    const int w = std::max(1, width);
+    const int h = std::max(1, height);
+    if (hasSize(fbo, w, h) && fbo.getNumSamples() == samples && fbo.getSettings().useStencil == stencil &&
+        memory.granted()) {
+        return true;
+    }
+    releasePaintFramebuffer(fbo, memory);
+    std::string refusal;
+    memory = reserveGpuMemory(GpuMemoryUse::PaintScratch, paintFramebufferBytes(w, h, samples, stencil),
+                              "paint box " + nombre + "'s " + std::to_string(w) + "x" + std::to_string(h) + " " + role,
+                              &refusal);
+    if (!memory.granted()) {
+        if (refusal != lastMemoryRefusal) {
+            ofLogWarning("RKbox_paint") << refusal << ": the drawing is not shown";
+            lastMemoryRefusal = refusal;
+        }
+        return false;
+    }
+    ofFboSettings s;
+    s.width = w;
+    s.height = h;
+    s.internalformat = GL_RGBA8;
+    s.numSamples = samples;
+    s.useStencil = stencil;
+    fbo.allocate(s);
+    if (!fbo.isAllocated()) {
+        memory.release();
+        return false;
+    }
+    lastMemoryRefusal.clear();
+    return true;
 }
 
 void RKbox_paint::ensureLayerScratch(float width, float height) {
     const int w = std::max(1, int(width));
     const int h = std::max(1, int(height));
-    if (hasSize(layerScratchFbo, w, h)) return;
-    ofFboSettings s;
-    s.width = w;
-    s.height = h;
-    s.internalformat = GL_RGBA8;
-    s.numSamples = kSamples;
     // Strokes without clips are drawn straight in, the stencil keeping each
     // sample to one blend per pass.
-    s.useStencil = true;
-    layerScratchFbo.allocate(s);
+    allocatePaintFramebuffer(layerScratchFbo, layerScratchMemory, w, h, strokeTargetSamples(w, h), true,
+                             "layer picture");
+}
+
+uint64_t RKbox_paint::celDrawWork(const PaintStrokeList& strokes, float width) {
+    // About 100 vertices a point (the disc and the segment), sixteen passes
+    // for a soft edge; a long run counts only the points it is thinned to at most.
+    uint64_t work = 0;
+    for (const RKPaintStroke& s : strokes) {
+        const float r = std::max(0.5f, width * s.size);
+        const size_t budget = strokePointBudget(std::clamp(int(r * 1.5f), 12, 64));
+        uint64_t points = std::min(s.points.size(), budget);
+        for (const PaintPointRun& c : s.contours) points += c.size();
+        const bool soft =
+            s.hardness < 0.999f && (s.tool == int32_t(PaintTool::Brush) || s.tool == int32_t(PaintTool::Eraser));
+        work += points * 100u * (soft ? 16u : 1u);
+    }
+    return work;
 }
 
 void RKbox_paint::compositeFrameLayers(ofFbo& target, const PaintDocument& doc, int frame, int overrideLayer,
                                        const PaintStrokeList* overrideStrokes) {
     if (!target.isAllocated()) return;
+    {
+        ScopedPaintState state;
+        target.begin();
+        ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+        target.end();
+    }
+    compositeLayersFrom(target, doc, frame, 0, overrideLayer, overrideStrokes, UINT64_MAX);
+}
+
+int RKbox_paint::compositeLayersFrom(ofFbo& target, const PaintDocument& doc, int frame, int firstLayer,
+                                     int overrideLayer, const PaintStrokeList* overrideStrokes, uint64_t workLimit) {
+    if (!target.isAllocated()) return -1;
     ScopedPaintState state;
     const float w = target.getWidth();
     const float h = target.getHeight();
+    uint64_t spent = 0;
+    bool drewLayer = false;
     target.begin();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    ofClear(0.0f, 0.0f, 0.0f, 0.0f);
-    for (int i = 0; i < int(doc.layers.size()); ++i) {
+    for (int i = std::max(firstLayer, 0); i < int(doc.layers.size()); ++i) {
         const PaintLayer& layer = doc.layers[size_t(i)];
         if (!layer.visible || !(layer.opacity > 0.002f)) continue;
         const PaintStrokeList* strokes =
             (i == overrideLayer && overrideStrokes != nullptr) ? overrideStrokes : doc.strokesAt(frame, i);
         if (strokes == nullptr || strokes->empty()) continue;
+        if (drewLayer && spent >= workLimit) {
+            target.end();
+            return i;
+        }
         ensureLayerScratch(w, h);
         if (!layerScratchFbo.isAllocated()) continue;
         layerScratchFbo.begin();
@@ -284,11 +355,20 @@ void RKbox_paint::compositeFrameLayers(ofFbo& target, const PaintDocument& doc, 
         const int o = unitToByte(layer.opacity);
         ofSetColor(o, o, o, o);
         layerScratchFbo.draw(0.0f, 0.0f, w, h);
+        drewLayer = true;
+        spent += uint64_t(w) * uint64_t(h) + celDrawWork(*strokes, w);
     }
     target.end();
+    return -1;
 }
 
-CompositeCacheEntry& RKbox_paint::frameComposite(int frame) {
+CompositeCacheEntry& RKbox_paint::frameComposite(int frame) { return frameCompositeWithin(frame, UINT64_MAX); }
+
+CompositeCacheEntry& RKbox_paint::frameCompositeForShowing(int frame) {
+    return frameCompositeWithin(frame, kLayerWorkPerCall);
+}
+
+CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t workLimit) {
     if (compositeCache.size() < kCompositeSlots) compositeCache.resize(kCompositeSlots);
     ScopedPaintState state;
     document.clampCurrentFrame();
@@ -299,7 +379,7 @@ CompositeCacheEntry& RKbox_paint::frameComposite(int frame) {
     // Slots past the budget at this canvas size give their memory back.
     const size_t limit = compositeSlotLimit();
     for (size_t i = limit; i < compositeCache.size(); ++i) {
-        compositeCache[i].framebuffer.clear();
+        releasePaintFramebuffer(compositeCache[i].framebuffer, compositeCache[i].memory);
         compositeCache[i].valid = false;
         compositeCache[i].frameId = -1;
     }
@@ -308,6 +388,12 @@ CompositeCacheEntry& RKbox_paint::frameComposite(int frame) {
         CompositeCacheEntry& slot = compositeCache[i];
         if (slot.valid && slot.frameId == f.id && slot.frameRevision == f.revision && hasSize(slot.framebuffer, w, h)) {
             slot.lastUse = compositeUseClock;
+            if (slot.nextLayer >= 0) {
+                // Still being built: the next layers go on top.
+                slot.nextLayer = compositeLayersFrom(slot.framebuffer, document, index, slot.nextLayer, -1, nullptr,
+                                                     workLimit);
+                slot.renewPictureStamp();
+            }
             return slot;
         }
     }
@@ -322,8 +408,17 @@ CompositeCacheEntry& RKbox_paint::frameComposite(int frame) {
         }
     }
     CompositeCacheEntry& slot = compositeCache[pick];
-    if (!hasSize(slot.framebuffer, w, h)) allocatePaintFbo(slot.framebuffer, w, h, kSamples);
-    compositeFrameLayers(slot.framebuffer, document, index, -1, nullptr);
+    allocatePaintFramebuffer(slot.framebuffer, slot.memory, w, h, 0, false, "frame picture");
+    slot.nextLayer = -1;
+    if (slot.framebuffer.isAllocated()) {
+        {
+            ScopedPaintState clearState;
+            slot.framebuffer.begin();
+            ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+            slot.framebuffer.end();
+        }
+        slot.nextLayer = compositeLayersFrom(slot.framebuffer, document, index, 0, -1, nullptr, workLimit);
+    }
     slot.renewPictureStamp();
     slot.frameId = f.id;
     slot.frameRevision = f.revision;
@@ -353,11 +448,27 @@ void RKbox_paint::appendStrokesToCachedComposite(int frame, int layer, const Pai
     for (size_t i = 0; i < limit; ++i) {
         CompositeCacheEntry& slot = compositeCache[i];
         // The slot must show exactly the picture before this edit.
-        if (!slot.valid || slot.frameId != f.id || slot.frameRevision != revisionBefore ||
+        if (!slot.valid || slot.nextLayer >= 0 || slot.frameId != f.id || slot.frameRevision != revisionBefore ||
             !hasSize(slot.framebuffer, w, h)) {
             continue;
         }
-        renderCelStrokes(slot.framebuffer, strokes);
+        // The composite is single-sampled, so the strokes are rasterised in
+        // the (multisampled) layer scratch and laid over it as their layer is.
+        ensureLayerScratch(float(w), float(h));
+        if (!layerScratchFbo.isAllocated()) return;
+        layerScratchFbo.begin();
+        ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+        layerScratchFbo.end();
+        renderCelStrokes(layerScratchFbo, strokes);
+        {
+            ScopedPaintState state;
+            slot.framebuffer.begin();
+            blendLayerMode(l.blendMode);
+            const int o = unitToByte(l.opacity);
+            ofSetColor(o, o, o, o);
+            layerScratchFbo.draw(0.0f, 0.0f, float(w), float(h));
+            slot.framebuffer.end();
+        }
         slot.renewPictureStamp();
         slot.frameRevision = f.revision;
         return;
@@ -394,7 +505,7 @@ void RKbox_paint::updateFrameThumbnail(int frame) {
     const bool usable = slot.framebuffer.isAllocated() && int(slot.framebuffer.getWidth()) == kThumbnailWidth;
     if (current && usable) return;
     if (!hasSize(slot.framebuffer, kThumbnailWidth, height)) {
-        allocatePaintFbo(slot.framebuffer, kThumbnailWidth, height, kSamples);
+        allocatePaintFramebuffer(slot.framebuffer, slot.memory, kThumbnailWidth, height, 0, false, "thumbnail");
     }
     compositeFrameLayers(slot.framebuffer, document, index, -1, nullptr);
     slot.renewPictureStamp();
@@ -433,7 +544,7 @@ bool RKbox_paint::sampleColor(float x, float y, ofFloatColor& colour) {
 
 void RKbox_paint::drawFrameComposite(int frame, float x, float y, float w, float h, const ofColor& tint) {
     if (document.frames.empty()) return;
-    const ofFbo& c = frameComposite(frame).framebuffer;
+    const ofFbo& c = frameCompositeForShowing(frame).framebuffer;
     if (c.isAllocated()) drawPremultiplied(c, x, y, w, h, tint);
 }
 
@@ -442,7 +553,7 @@ void RKbox_paint::drawFrameWithCelOverride(int frame, int layer, const PaintStro
     if (document.frames.empty()) return;
     const int pw = std::max(1, fbo.isAllocated() ? int(fbo.getWidth()) : 1);
     const int ph = std::max(1, fbo.isAllocated() ? int(fbo.getHeight()) : 1);
-    if (!hasSize(previewFbo, pw, ph)) allocatePaintFbo(previewFbo, pw, ph, kSamples);
+    allocatePaintFramebuffer(previewFbo, previewMemory, pw, ph, 0, false, "preview");
     const int index = std::clamp(frame, 0, int(document.frames.size()) - 1);
     compositeFrameLayers(previewFbo, document, index, layer, &strokes);
     if (previewFbo.isAllocated()) drawPremultiplied(previewFbo, x, y, w, h, tint);

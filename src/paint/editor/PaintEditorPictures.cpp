@@ -323,7 +323,7 @@ std::string RKboxgroup::paintPageKey(RKbox_paint& box, const ofRectangle& area, 
     k.add(after);
     k.add(doc.onionOpacity);
     const auto composite = [&](int frame) {
-        const CompositeCacheEntry& slot = box.frameComposite(frame);
+        const CompositeCacheEntry& slot = box.frameCompositeForShowing(frame);
         k.add(slot.valid);
         k.add(slot.pictureStamp);
         k.add(slot.framebuffer);
