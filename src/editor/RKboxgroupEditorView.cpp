@@ -56,9 +56,9 @@ void RKboxgroup::drawGraphEditor() {
     ofScale(viewZoom, viewZoom, 1.0f);
     setMouseOverride(screenToGraph(float(ofGetMouseX()), float(ofGetMouseY())));
 
-    // The paint editor's canvas area is painted over opaquely later in the
-    // frame: a box that lies wholly under it would be drawn for nothing.
-    const ofRectangle cover = isEditingPaintBox() ? paintCanvasAreaRect() : ofRectangle(0.0f, 0.0f, 0.0f, 0.0f);
+    // The paint editor's body is painted over opaquely later in the frame: a
+    // box that lies wholly under it would be drawn for nothing.
+    const ofRectangle cover = isEditingPaintBox() ? paintPanelOpaqueRect() : ofRectangle(0.0f, 0.0f, 0.0f, 0.0f);
     const auto covered = [&](const RKbox& box) {
         if (cover.width <= 0.0f || cover.height <= 0.0f) return false;
         // The box with its highlight, ports and toggles.

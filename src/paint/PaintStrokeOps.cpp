@@ -128,6 +128,44 @@ struct Fingerprint {
 
 }  // namespace
 
+size_t strokePointBudget(int resolution) {
+    const size_t perPoint = size_t(3 * std::max(resolution, 1) + 6);
+    return std::max<size_t>(2, kMaxStrokeVertices / perPoint);
+}
+
+uint64_t strokeDrawWork(const RKPaintStroke& s, float width) {
+    const float r = std::max(0.5f, width * s.size);
+    const size_t budget = strokePointBudget(std::clamp(int(r * 1.5f), 12, 64));
+    uint64_t points = std::min(s.points.size(), budget);
+    for (const PaintPointRun& c : s.contours) points += c.size();
+    for (const PaintStrokeClip& c : s.clips) points += c.points.size();
+    const bool soft =
+        s.hardness < 0.999f && (s.tool == int32_t(PaintTool::Brush) || s.tool == int32_t(PaintTool::Eraser));
+    return points * 100u * (soft ? 16u : 1u);
+}
+
+uint64_t celDrawWork(const PaintStrokeList& strokes, float width) {
+    uint64_t work = 0;
+    for (const RKPaintStroke& s : strokes) work += strokeDrawWork(s, width);
+    return work;
+}
+
+uint64_t layerPassWork(const PaintStrokeList& strokes, int32_t width, int32_t height) {
+    return uint64_t(std::max(width, 1)) * uint64_t(std::max(height, 1)) + kLayerPassWork +
+           celDrawWork(strokes, float(width));
+}
+
+uint64_t documentDrawWork(const PaintDocument& d) {
+    uint64_t work = 0;
+    for (const PaintFrame& f : d.frames) {
+        for (size_t i = 0; i < f.cels.size() && i < d.layers.size(); ++i) {
+            if (!d.layers[i].visible || f.cels[i].empty()) continue;
+            work += layerPassWork(f.cels[i], d.canvasWidth, d.canvasHeight);
+        }
+    }
+    return work;
+}
+
 uint64_t strokeListFingerprint(const PaintStrokeList& strokes) {
     Fingerprint f;
     f.count(strokes.size());

@@ -114,11 +114,6 @@ ofPath buildFillPath(const RKPaintStroke& stroke, float width, float height) {
     return path;
 }
 
-size_t strokePointBudget(int resolution) {
-    const size_t perPoint = size_t(3 * std::max(resolution, 1) + 6);
-    return std::max<size_t>(2, kMaxStrokeVertices / perPoint);
-}
-
 const PaintPointRun& strokeRunForDrawing(const PaintPointRun& points, float width, float height, int resolution,
                                          PaintPointRun& thinned) {
     const size_t budget = strokePointBudget(resolution);

@@ -48,7 +48,7 @@ struct CompositeCacheEntry {
     uint64_t lastUse = 0;
     bool valid = false;
     // The next layer to composite while the picture is still being built over
-    // several program frames (see RKbox_paint::kLayerWorkPerCall); -1 once whole.
+    // several program frames (see RKbox_paint::kDrawingWorkPerFrame); -1 once whole.
     int32_t nextLayer = -1;
     // Renewed each time the framebuffer is drawn into, from one counter for
     // every box: two entries, or one entry at two times, with the same stamp
@@ -198,21 +198,25 @@ public:
     // ---- Pictures ----
     // The cache slot holding frame i's composite (drawn when missing).
     CompositeCacheEntry& frameComposite(int frame);
-    // The same for showing: a composite that would take more than
-    // kLayerWorkPerCall is built over several calls, bottom layers first,
-    // at least one layer a call, so that a heavy document fills in while the
+    // The same for showing: what a program frame may spend on drawing is
+    // bounded (kDrawingWorkPerFrame, shared by everything the box draws for
+    // showing in that frame), so a heavy composite is built over several
+    // frames, bottom layers first, at least one layer a call, while the
     // program keeps drawing frames. The slot's nextLayer tells whether it is whole.
     CompositeCacheEntry& frameCompositeForShowing(int frame);
-    // Work, in pixels touched, one showing call may spend on layers: a layer
-    // costs its target's pixels plus an estimate of its strokes' vertices.
-    static constexpr uint64_t kLayerWorkPerCall = 24ull << 20;
-    // That estimate for one cel's strokes on a target of `width` pixels.
-    static uint64_t celDrawWork(const PaintStrokeList& strokes, float width);
+    // The slot showing frame i as it stands, with no further drawing when it
+    // is there (filled in or not); otherwise as frameCompositeForShowing.
+    CompositeCacheEntry& frameCompositeAsItStands(int frame);
+    // Work, in pixel-equivalents (see layerPassWork), the box may spend on
+    // pictures for showing in one program frame.
+    static constexpr uint64_t kDrawingWorkPerFrame = 24ull << 20;
+    // What is left of it in the current program frame.
+    uint64_t drawingWorkLeft();
     // Draws frame i of a document into the target: each visible layer with
     // its blend mode and opacity; `overrideStrokes`, when given, stands for the
-    // cel of `overrideLayer`.
-    void compositeFrameLayers(ofFbo& target, const PaintDocument& doc, int frame, int overrideLayer,
-                              const PaintStrokeList* overrideStrokes);
+    // cel of `overrideLayer`. Answers the work it took.
+    uint64_t compositeFrameLayers(ofFbo& target, const PaintDocument& doc, int frame, int overrideLayer,
+                                  const PaintStrokeList* overrideStrokes);
     // Rasterises strokes in order over what the target holds.
     void renderCelStrokes(ofFbo& target, const PaintStrokeList& strokes);
     void renderStroke(ofFbo& target, const RKPaintStroke& stroke);
@@ -263,9 +267,10 @@ public:
     // Columns below 1: ceil(sqrt(frames)).
     bool exportSpriteSheet(const std::string& path, float multiplier, bool rangeOnly, int columns);
 
-    // Warms the composite cache for a frame.
+    // Warms the composite cache for a frame, within the frame's drawing budget.
     void prepareFrameComposite(int frame);
-    // Brings frame i's timeline thumbnail up to date.
+    // Brings frame i's timeline thumbnail up to date, unless the frame's
+    // drawing budget is spent (then it waits for a later frame).
     void updateFrameThumbnail(int frame);
     // Every composite and thumbnail slot invalid, frame id -1.
     void invalidateRenderCaches();
@@ -366,11 +371,16 @@ private:
     void rasterStrokeOntoBoundTarget(float width, float height, const RKPaintStroke& stroke, StencilPasses* stencil);
 
     // Composites layers of frame i from `firstLayer` on into the bound-free
-    // target (not cleared), stopping early once `workLimit` is spent (after
-    // at least one layer); answers the next layer to do, or -1 when done.
+    // target (not cleared), taking what each layer costs from `budget` and
+    // stopping early once it is spent (after at least one layer); answers the
+    // next layer to do, or -1 when done.
     int compositeLayersFrom(ofFbo& target, const PaintDocument& doc, int frame, int firstLayer, int overrideLayer,
-                            const PaintStrokeList* overrideStrokes, uint64_t workLimit);
-    CompositeCacheEntry& frameCompositeWithin(int frame, uint64_t workLimit);
+                            const PaintStrokeList* overrideStrokes, uint64_t& budget);
+    CompositeCacheEntry& frameCompositeWithin(int frame, uint64_t& budget);
+    // Takes `work` from the current frame's drawing budget (down to nothing).
+    void spendDrawingWork(uint64_t work);
+    uint64_t drawingWorkLeft_ = kDrawingWorkPerFrame;
+    uint64_t drawingWorkFrame_ = UINT64_MAX;
 
     int32_t editGroupDepth = 0;
     PaintEditCommand editGroup;
@@ -398,12 +408,6 @@ private:
 // outline; pen and bucket strokes as a filled path; otherwise a quad per
 // segment and a disc at every point, radius max(0.5, width * size) * w.
 void drawStrokeGeometry(const RKPaintStroke& stroke, float width, float height);
-// Vertices one pass of a brush-like stroke may take: a run longer than its
-// share allows is thinned (see strokeRunForDrawing), so a stroke's drawing
-// cost is bounded whatever its point count.
-inline constexpr size_t kMaxStrokeVertices = 200000;
-// Points of a run of `resolution`-sided discs that fit in kMaxStrokeVertices.
-size_t strokePointBudget(int resolution);
 // The run drawStrokeGeometry draws for a brush-like stroke on a width x height
 // target: `points` itself up to 256 points (and within the budget); longer
 // runs thinned to a quarter pixel in `thinned` (then coarser, then sampled

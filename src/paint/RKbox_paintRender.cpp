@@ -10,6 +10,7 @@
 #include "paint/RKbox_paint.h"
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace {
 
@@ -297,41 +298,40 @@ void RKbox_paint::ensureLayerScratch(float width, float height) {
                              "layer picture");
 }
 
-uint64_t RKbox_paint::celDrawWork(const PaintStrokeList& strokes, float width) {
-    // About 100 vertices a point (the disc and the segment), sixteen passes
-    // for a soft edge; a long run counts only the points it is thinned to at most.
-    uint64_t work = 0;
-    for (const RKPaintStroke& s : strokes) {
-        const float r = std::max(0.5f, width * s.size);
-        const size_t budget = strokePointBudget(std::clamp(int(r * 1.5f), 12, 64));
-        uint64_t points = std::min(s.points.size(), budget);
-        for (const PaintPointRun& c : s.contours) points += c.size();
-        const bool soft =
-            s.hardness < 0.999f && (s.tool == int32_t(PaintTool::Brush) || s.tool == int32_t(PaintTool::Eraser));
-        work += points * 100u * (soft ? 16u : 1u);
+uint64_t RKbox_paint::drawingWorkLeft() {
+    // A new program frame brings a new budget.
+    if (drawingWorkFrame_ != ofGetFrameNum()) {
+        drawingWorkFrame_ = ofGetFrameNum();
+        drawingWorkLeft_ = kDrawingWorkPerFrame;
     }
-    return work;
+    return drawingWorkLeft_;
 }
 
-void RKbox_paint::compositeFrameLayers(ofFbo& target, const PaintDocument& doc, int frame, int overrideLayer,
-                                       const PaintStrokeList* overrideStrokes) {
-    if (!target.isAllocated()) return;
+void RKbox_paint::spendDrawingWork(uint64_t work) {
+    const uint64_t left = drawingWorkLeft();
+    drawingWorkLeft_ = work >= left ? 0 : left - work;
+}
+
+uint64_t RKbox_paint::compositeFrameLayers(ofFbo& target, const PaintDocument& doc, int frame, int overrideLayer,
+                                           const PaintStrokeList* overrideStrokes) {
+    if (!target.isAllocated()) return 0;
     {
         ScopedPaintState state;
         target.begin();
         ofClear(0.0f, 0.0f, 0.0f, 0.0f);
         target.end();
     }
-    compositeLayersFrom(target, doc, frame, 0, overrideLayer, overrideStrokes, UINT64_MAX);
+    uint64_t unbounded = UINT64_MAX;
+    compositeLayersFrom(target, doc, frame, 0, overrideLayer, overrideStrokes, unbounded);
+    return UINT64_MAX - unbounded;
 }
 
 int RKbox_paint::compositeLayersFrom(ofFbo& target, const PaintDocument& doc, int frame, int firstLayer,
-                                     int overrideLayer, const PaintStrokeList* overrideStrokes, uint64_t workLimit) {
+                                     int overrideLayer, const PaintStrokeList* overrideStrokes, uint64_t& budget) {
     if (!target.isAllocated()) return -1;
     ScopedPaintState state;
     const float w = target.getWidth();
     const float h = target.getHeight();
-    uint64_t spent = 0;
     bool drewLayer = false;
     target.begin();
     ofSetRectMode(OF_RECTMODE_CORNER);
@@ -341,7 +341,7 @@ int RKbox_paint::compositeLayersFrom(ofFbo& target, const PaintDocument& doc, in
         const PaintStrokeList* strokes =
             (i == overrideLayer && overrideStrokes != nullptr) ? overrideStrokes : doc.strokesAt(frame, i);
         if (strokes == nullptr || strokes->empty()) continue;
-        if (drewLayer && spent >= workLimit) {
+        if (drewLayer && budget == 0) {
             target.end();
             return i;
         }
@@ -356,19 +356,43 @@ int RKbox_paint::compositeLayersFrom(ofFbo& target, const PaintDocument& doc, in
         ofSetColor(o, o, o, o);
         layerScratchFbo.draw(0.0f, 0.0f, w, h);
         drewLayer = true;
-        spent += uint64_t(w) * uint64_t(h) + celDrawWork(*strokes, w);
+        // A multisampled scratch is cleared and resolved sample by sample.
+        const uint64_t samples = uint64_t(std::max(layerScratchFbo.getNumSamples(), 1));
+        const uint64_t work = layerPassWork(*strokes, int32_t(w), int32_t(h)) + (samples - 1) * uint64_t(w) * uint64_t(h);
+        budget = work >= budget ? 0 : budget - work;
     }
     target.end();
     return -1;
 }
 
-CompositeCacheEntry& RKbox_paint::frameComposite(int frame) { return frameCompositeWithin(frame, UINT64_MAX); }
-
-CompositeCacheEntry& RKbox_paint::frameCompositeForShowing(int frame) {
-    return frameCompositeWithin(frame, kLayerWorkPerCall);
+CompositeCacheEntry& RKbox_paint::frameComposite(int frame) {
+    uint64_t unbounded = UINT64_MAX;
+    return frameCompositeWithin(frame, unbounded);
 }
 
-CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t workLimit) {
+CompositeCacheEntry& RKbox_paint::frameCompositeForShowing(int frame) {
+    uint64_t budget = drawingWorkLeft();
+    CompositeCacheEntry& slot = frameCompositeWithin(frame, budget);
+    drawingWorkLeft_ = budget;
+    return slot;
+}
+
+CompositeCacheEntry& RKbox_paint::frameCompositeAsItStands(int frame) {
+    if (!document.frames.empty()) {
+        const PaintFrame& f = document.frames[size_t(std::clamp(frame, 0, int(document.frames.size()) - 1))];
+        const size_t limit = std::min(compositeSlotLimit(), compositeCache.size());
+        for (size_t i = 0; i < limit; ++i) {
+            CompositeCacheEntry& slot = compositeCache[i];
+            if (slot.valid && slot.frameId == f.id && slot.frameRevision == f.revision &&
+                hasSize(slot.framebuffer, canvasPixelWidth(), canvasPixelHeight())) {
+                return slot;
+            }
+        }
+    }
+    return frameCompositeForShowing(frame);
+}
+
+CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t& budget) {
     if (compositeCache.size() < kCompositeSlots) compositeCache.resize(kCompositeSlots);
     ScopedPaintState state;
     document.clampCurrentFrame();
@@ -390,8 +414,8 @@ CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t workL
             slot.lastUse = compositeUseClock;
             if (slot.nextLayer >= 0) {
                 // Still being built: the next layers go on top.
-                slot.nextLayer = compositeLayersFrom(slot.framebuffer, document, index, slot.nextLayer, -1, nullptr,
-                                                     workLimit);
+                slot.nextLayer =
+                    compositeLayersFrom(slot.framebuffer, document, index, slot.nextLayer, -1, nullptr, budget);
                 slot.renewPictureStamp();
             }
             return slot;
@@ -417,7 +441,7 @@ CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t workL
             ofClear(0.0f, 0.0f, 0.0f, 0.0f);
             slot.framebuffer.end();
         }
-        slot.nextLayer = compositeLayersFrom(slot.framebuffer, document, index, 0, -1, nullptr, workLimit);
+        slot.nextLayer = compositeLayersFrom(slot.framebuffer, document, index, 0, -1, nullptr, budget);
     }
     slot.renewPictureStamp();
     slot.frameId = f.id;
@@ -476,7 +500,7 @@ void RKbox_paint::appendStrokesToCachedComposite(int frame, int layer, const Pai
 }
 
 void RKbox_paint::prepareFrameComposite(int frame) {
-    if (!document.frames.empty()) frameComposite(frame);
+    if (!document.frames.empty()) frameCompositeForShowing(frame);
 }
 
 void RKbox_paint::invalidateRenderCaches() {
@@ -504,10 +528,12 @@ void RKbox_paint::updateFrameThumbnail(int frame) {
     const bool current = slot.valid && slot.frameId == f.id && slot.frameRevision == f.revision;
     const bool usable = slot.framebuffer.isAllocated() && int(slot.framebuffer.getWidth()) == kThumbnailWidth;
     if (current && usable) return;
+    // A heavy document's thumbnails come one program frame after another.
+    if (drawingWorkLeft() == 0) return;
     if (!hasSize(slot.framebuffer, kThumbnailWidth, height)) {
         allocatePaintFramebuffer(slot.framebuffer, slot.memory, kThumbnailWidth, height, 0, false, "thumbnail");
     }
-    compositeFrameLayers(slot.framebuffer, document, index, -1, nullptr);
+    spendDrawingWork(compositeFrameLayers(slot.framebuffer, document, index, -1, nullptr));
     slot.renewPictureStamp();
     slot.frameId = f.id;
     slot.frameRevision = f.revision;
@@ -544,7 +570,7 @@ bool RKbox_paint::sampleColor(float x, float y, ofFloatColor& colour) {
 
 void RKbox_paint::drawFrameComposite(int frame, float x, float y, float w, float h, const ofColor& tint) {
     if (document.frames.empty()) return;
-    const ofFbo& c = frameCompositeForShowing(frame).framebuffer;
+    const ofFbo& c = frameCompositeAsItStands(frame).framebuffer;
     if (c.isAllocated()) drawPremultiplied(c, x, y, w, h, tint);
 }
 

@@ -13,6 +13,7 @@
 
 #include "composition/canvas_fixture.h"
 #include "graph/rk_constants.h"
+#include "paint/PaintStrokeOps.h"
 #include "paint/PaintXml.h"
 #include "paint/RKbox_paint.h"
 #include "platform/time.h"
@@ -544,8 +545,7 @@ TEST_F(PaintBox, AHeavyFrameFillsInOverSeveralCallsToTheSamePicture) {
     box.document.canvasWidth = 1920;
     box.document.canvasHeight = 1080;
     box.document.bumpAllFrames();
-    ASSERT_GT(uint64_t(layers) * (1920u * 1080u + RKbox_paint::celDrawWork({soft}, 1920.0f)),
-              RKbox_paint::kLayerWorkPerCall);
+    ASSERT_GT(uint64_t(layers) * layerPassWork({soft}, 1920, 1080), RKbox_paint::kDrawingWorkPerFrame);
     int calls = 1;
     const CompositeCacheEntry* slot = &box.frameCompositeForShowing(0);
     EXPECT_GE(slot->nextLayer, 1) << "the first call stops part-way";
@@ -564,6 +564,42 @@ TEST_F(PaintBox, AHeavyFrameFillsInOverSeveralCallsToTheSamePicture) {
     ASSERT_EQ(filledIn.size(), whole.size());
     EXPECT_TRUE(std::equal(filledIn.getData(), filledIn.getData() + filledIn.size(), whole.getData()))
         << "filled in over several calls, the picture is the one made at once";
+}
+
+// Everything a program frame draws for showing (the output, the editor's
+// composites and thumbnails) shares one budget: once a heavy picture took it,
+// the editor's other pictures get one layer each in that frame, thumbnails
+// wait, and the next frame brings a new budget.
+TEST_F(PaintBox, OneProgramFrameSharesItsDrawingBudget) {
+    const int layers = 40;
+    for (int l = 1; l < layers; ++l) box.addLayer();
+    box.addCel(false);
+    RKPaintStroke soft = brush(kBlueF, {{0.1f, 0.1f, 1}, {0.9f, 0.9f, 1}}, 0.08f);
+    soft.hardness = 0.4f;
+    for (int f = 0; f < 2; ++f) {
+        for (int l = 0; l < layers; ++l) box.document.frames[size_t(f)].cels[size_t(l)] = {soft};
+    }
+    box.document.canvasWidth = 1920;
+    box.document.canvasHeight = 1080;
+    box.document.bumpAllFrames();
+
+    ofPlatformTime::frameEnded();
+    EXPECT_EQ(box.drawingWorkLeft(), RKbox_paint::kDrawingWorkPerFrame);
+    const CompositeCacheEntry& shown = box.frameCompositeForShowing(0);
+    EXPECT_GE(shown.nextLayer, 1);
+    EXPECT_EQ(box.drawingWorkLeft(), 0u) << "the picture took the frame's budget";
+    box.prepareFrameComposite(1);
+    const CompositeCacheEntry& onion = box.frameCompositeAsItStands(1);
+    EXPECT_EQ(onion.nextLayer, 1) << "one layer in a frame whose budget is spent";
+    const uint64_t stamp = onion.pictureStamp;
+    box.frameCompositeAsItStands(1);
+    box.drawFrameComposite(1, 0.0f, 0.0f, 10.0f, 10.0f, ofColor(255));
+    EXPECT_EQ(onion.pictureStamp, stamp) << "showing the picture as it stands draws nothing";
+
+    ofPlatformTime::frameEnded();
+    EXPECT_EQ(box.drawingWorkLeft(), RKbox_paint::kDrawingWorkPerFrame) << "a new frame, a new budget";
+    box.prepareFrameComposite(1);
+    EXPECT_GT(onion.nextLayer, 2) << "several layers on a new budget";
 }
 
 TEST(PaintStrokeDrawing, LongRunsAreThinnedToThePixelWithinAVertexBound) {
