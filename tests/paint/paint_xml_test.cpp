@@ -357,7 +357,9 @@ TEST(PaintXml, DrawingWorkIsBoundedWhateverTheCanvas) {
         EXPECT_LE(documentDrawWork(d), kPaintMaxDrawWork) << row.canvas;
         EXPECT_EQ(kept < cels, row.cut) << row.canvas;
         EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox_paint"), row.cut ? 1 : 0) << row.canvas;
-        if (row.cut) EXPECT_GT(kept, cels - 100) << "only what passes the bound is dropped";
+        if (row.cut) {
+            EXPECT_GT(kept, cels - 100) << "only what passes the bound is dropped";
+        }
     }
 }
 
