@@ -1,6 +1,7 @@
 // The `paint` element of a paint box as loading reads it, without GL: every
 // `box` element of the input is read into a document, which must then hold
-// its invariants, and is written back and read again.
+// its invariants (drawing it among them: a small file must not ask for
+// unbounded drawing work), and is written back and read again.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "paint/PaintStrokeOps.h"
 #include "paint/PaintXml.h"
 #include "platform/log.h"
 #include "platform/xml.h"
@@ -46,6 +48,7 @@ void checkInvariants(const PaintDocument& d) {
     require(d.canvasWidth >= kPaintMinCanvasSide && d.canvasWidth <= kPaintMaxCanvasSide);
     require(d.canvasHeight >= kPaintMinCanvasSide && d.canvasHeight <= kPaintMaxCanvasSide);
     require(d.pointCount() <= uint64_t(kPaintMaxPoints));
+    require(documentDrawWork(d) <= kPaintMaxDrawWork);
     require(d.tickCount() > 0);
     std::unordered_set<int32_t> frameIds, layerIds;
     for (const PaintFrame& f : d.frames) {

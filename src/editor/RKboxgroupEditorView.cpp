@@ -56,10 +56,24 @@ void RKboxgroup::drawGraphEditor() {
     ofScale(viewZoom, viewZoom, 1.0f);
     setMouseOverride(screenToGraph(float(ofGetMouseX()), float(ofGetMouseY())));
 
+    // The paint editor's body is painted over opaquely later in the frame: a
+    // box that lies wholly under it would be drawn for nothing.
+    const ofRectangle cover = isEditingPaintBox() ? paintPanelOpaqueRect() : ofRectangle(0.0f, 0.0f, 0.0f, 0.0f);
+    const auto covered = [&](const RKbox& box) {
+        if (cover.width <= 0.0f || cover.height <= 0.0f) return false;
+        // The box with its highlight, ports and toggles.
+        const float margin = 0.1f * std::max(box.w, box.h) + 40.0f;
+        const glm::vec2 a = graphToScreen({box.x - box.w * 0.5f - margin, box.y - box.h * 0.5f - margin});
+        const glm::vec2 b = graphToScreen({box.x + box.w * 0.5f + margin, box.y + box.h * 0.5f + margin});
+        return std::min(a.x, b.x) >= cover.x && std::max(a.x, b.x) <= cover.getRight() &&
+               std::min(a.y, b.y) >= cover.y && std::max(a.y, b.y) <= cover.getBottom();
+    };
     drawListLinks(list);
     drawMarquee();
     for (int32_t i = 0; i < count; ++i) {
-        if (list[size_t(i)]) drawViewedBox(*list[size_t(i)], i, activeIndex, selectedIndex, shown != nullptr, shown);
+        RKbox* box = list[size_t(i)];
+        if (!box || covered(*box)) continue;
+        drawViewedBox(*box, i, activeIndex, selectedIndex, shown != nullptr, shown);
     }
 
     clearMouseOverride();

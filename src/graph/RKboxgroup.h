@@ -986,6 +986,8 @@ public:
     PaintCanvasView paintCanvasView() const;
     // Control rectangles, window pixels; the empty rectangle for a bad index.
     ofRectangle paintPanelRect() const;
+    // The panel's body inside its rounded corners: every pixel there is opaque.
+    ofRectangle paintPanelOpaqueRect() const;
     ofRectangle paintHeaderButtonRect(int32_t k) const;  // 0 export, 1 help, 2 close
     bool paintTitleBarContains(glm::vec2 p) const;
     ofRectangle paintResizeGripRect() const;

@@ -127,6 +127,10 @@ inline constexpr int32_t kPaintMaxContours = 1024;
 inline constexpr int32_t kPaintMaxClips = 32;
 inline constexpr int32_t kPaintMinCanvasSide = 16;
 inline constexpr int32_t kPaintMaxCanvasSide = 8192;
+// Drawing every frame once, in pixel-equivalents (see documentDrawWork in
+// PaintStrokeOps.h): room for every cel of the largest document at
+// 1920x1080, a few thousand at the largest canvas.
+inline constexpr uint64_t kPaintMaxDrawWork = 1ull << 38;
 
 class PaintEditCommand;
 

@@ -93,6 +93,104 @@ int unitToByte(float v) {
     return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+namespace {
+
+// FNV-1a over 32-bit words, then a final mix so that nearby inputs spread.
+struct Fingerprint {
+    uint64_t h = 14695981039346656037ull;
+    void word(uint32_t v) {
+        for (int k = 0; k < 4; ++k) {
+            h ^= (v >> (8 * k)) & 0xFFu;
+            h *= 1099511628211ull;
+        }
+    }
+    void number(float v) { word(std::bit_cast<uint32_t>(v)); }
+    void count(size_t n) {
+        word(uint32_t(n));
+        word(uint32_t(uint64_t(n) >> 32));
+    }
+    void run(const PaintPointRun& points) {
+        count(points.size());
+        for (const RKPaintPoint& p : points) {
+            number(p.x);
+            number(p.y);
+            number(p.w);
+        }
+    }
+    uint64_t done() const {
+        uint64_t x = h;
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        return x;
+    }
+};
+
+}  // namespace
+
+size_t strokePointBudget(int resolution) {
+    const size_t perPoint = size_t(3 * std::max(resolution, 1) + 6);
+    return std::max<size_t>(2, kMaxStrokeVertices / perPoint);
+}
+
+uint64_t strokeDrawWork(const RKPaintStroke& s, float width) {
+    const float r = std::max(0.5f, width * s.size);
+    const size_t budget = strokePointBudget(std::clamp(int(r * 1.5f), 12, 64));
+    uint64_t points = std::min(s.points.size(), budget);
+    for (const PaintPointRun& c : s.contours) points += c.size();
+    for (const PaintStrokeClip& c : s.clips) points += c.points.size();
+    const bool soft =
+        s.hardness < 0.999f && (s.tool == int32_t(PaintTool::Brush) || s.tool == int32_t(PaintTool::Eraser));
+    return points * 100u * (soft ? 16u : 1u);
+}
+
+uint64_t celDrawWork(const PaintStrokeList& strokes, float width) {
+    uint64_t work = 0;
+    for (const RKPaintStroke& s : strokes) work += strokeDrawWork(s, width);
+    return work;
+}
+
+uint64_t layerPassWork(const PaintStrokeList& strokes, int32_t width, int32_t height) {
+    return uint64_t(std::max(width, 1)) * uint64_t(std::max(height, 1)) + kLayerPassWork +
+           celDrawWork(strokes, float(width));
+}
+
+uint64_t documentDrawWork(const PaintDocument& d) {
+    uint64_t work = 0;
+    for (const PaintFrame& f : d.frames) {
+        for (size_t i = 0; i < f.cels.size() && i < d.layers.size(); ++i) {
+            if (!d.layers[i].visible || f.cels[i].empty()) continue;
+            work += layerPassWork(f.cels[i], d.canvasWidth, d.canvasHeight);
+        }
+    }
+    return work;
+}
+
+uint64_t strokeListFingerprint(const PaintStrokeList& strokes) {
+    Fingerprint f;
+    f.count(strokes.size());
+    for (const RKPaintStroke& s : strokes) {
+        f.run(s.points);
+        f.number(s.color.r);
+        f.number(s.color.g);
+        f.number(s.color.b);
+        f.number(s.color.a);
+        f.number(s.size);
+        f.number(s.hardness);
+        f.word(s.erase ? 1u : 0u);
+        f.word(uint32_t(s.tool));
+        f.number(s.tolerance);
+        f.count(s.clips.size());
+        for (const PaintStrokeClip& c : s.clips) {
+            f.run(c.points);
+            f.word(c.inverted ? 1u : 0u);
+        }
+        f.count(s.contours.size());
+        for (const PaintPointRun& c : s.contours) f.run(c);
+    }
+    return f.done();
+}
+
 bool PaintFloodScan::pixelMatchesStartColor(int32_t x, int32_t y) const {
     const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
     for (int c = 0; c < 4; ++c) {

@@ -27,6 +27,33 @@ PaintStrokeList mergeSplitFragments(const PaintStrokeList& strokes);
 // v clamped to 0..1, times 255, rounded half away from zero; non-finite gives 0.
 int unitToByte(float v);
 
+// Vertices one pass of a brush-like stroke may take: a run longer than its
+// share allows is thinned when drawn, so a stroke's drawing cost is bounded
+// whatever its point count.
+inline constexpr size_t kMaxStrokeVertices = 200000;
+// Points of a run of `resolution`-sided discs that fit in kMaxStrokeVertices.
+size_t strokePointBudget(int resolution);
+
+// What drawing costs, in pixel-equivalents: a layer pass costs its target's
+// pixels plus this much for the pass itself (clears, binds, the lay-over), and
+// a cel's strokes about a hundred a point drawn (disc and segment), sixteen
+// times that for a soft edge, long runs counted as the points they are thinned to.
+inline constexpr uint64_t kLayerPassWork = 1ull << 16;
+uint64_t strokeDrawWork(const RKPaintStroke& stroke, float width);
+uint64_t celDrawWork(const PaintStrokeList& strokes, float width);
+// One layer pass of a cel on a width x height target.
+uint64_t layerPassWork(const PaintStrokeList& strokes, int32_t width, int32_t height);
+// Every frame of the document drawn once at its canvas size: a layer pass for
+// each non-empty cel of a visible layer.
+uint64_t documentDrawWork(const PaintDocument& document);
+
+// A 64-bit digest of everything in the strokes that shows when they are drawn
+// (points, colour, size, hardness, erase, tool, tolerance, clips, contours,
+// with every list length), for caches of a cel's picture: equal lists give
+// equal digests, and a change to any drawn value gives another one but by a
+// vanishingly rare accident. Floats are taken bit for bit (0 and -0 differ).
+uint64_t strokeListFingerprint(const PaintStrokeList& strokes);
+
 // The state the scanline flood fill shares between its steps. Pixels are
 // compared with the start colour a whole row at a time, the first time the
 // flood looks at that row, and the outcome is kept in `visited`; the flood then

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "paint/PaintGlState.h"
+#include "paint/PaintPointRun.h"
 #include "paint/PaintStrokeOps.h"
 #include "paint/RKbox_paint.h"
 #include "platform/gl/graphics.h"
@@ -25,6 +26,12 @@ constexpr int kMaxClipStencils = 255;
 // Stencil bit of the pixels some clip keeps the stroke from; filled shapes
 // count in the bits below it.
 constexpr GLuint kClipBlocked = morvane::gl::kUserStencilBit;
+
+// Brush-like strokes up to this many points are drawn point for point; longer
+// runs are thinned to a quarter pixel at the target size first (a mouse or pen
+// gives a point per event, many of them closer together than a pixel).
+constexpr size_t kThinFromPoints = 256;
+constexpr float kThinTolerancePixels = 0.25f;
 
 bool isSelectionOutline(int32_t tool) {
     return tool == int32_t(PaintTool::RectSelection) || tool == int32_t(PaintTool::FreeSelection);
@@ -110,12 +117,58 @@ ofPath buildFillPath(const RKPaintStroke& stroke, float width, float height) {
     return path;
 }
 
+const PaintPointRun& strokeRunForDrawing(const PaintPointRun& points, float width, float height, int resolution,
+                                         PaintPointRun& thinned) {
+    const size_t budget = strokePointBudget(resolution);
+    if (points.size() <= std::min(kThinFromPoints, budget)) return points;
+    // Thinned in pixels, so the tolerance means the same on both axes. A
+    // first linear pass drops points within the tolerance of the last one
+    // kept, and an even sample caps what the (at worst quadratic) thinning
+    // below is given.
+    const float tolerance0 = kThinTolerancePixels;
+    thinned.clear();
+    thinned.reserve(std::min(points.size(), budget * 4));
+    for (size_t i = 0; i < points.size(); ++i) {
+        const RKPaintPoint p{points[i].x * width, points[i].y * height, points[i].w};
+        if (!thinned.empty() && i + 1 < points.size() && std::abs(p.x - thinned.back().x) <= tolerance0 &&
+            std::abs(p.y - thinned.back().y) <= tolerance0) {
+            continue;
+        }
+        thinned.push_back(p);
+    }
+    const auto sampleEvenly = [&thinned](size_t count) {
+        if (thinned.size() <= count || count < 2) return;
+        PaintPointRun even;
+        even.reserve(count);
+        for (size_t k = 0; k < count; ++k) even.push_back(thinned[k * (thinned.size() - 1) / (count - 1)]);
+        thinned = std::move(even);
+    };
+    sampleEvenly(budget * 4);
+    float tolerance = tolerance0;
+    simplifyPointRun(thinned, tolerance);
+    // A run still too long for the budget (a scribble that fills the canvas)
+    // is thinned coarser, and past that sampled evenly, so its cost stays bounded.
+    for (int pass = 0; pass < 8 && thinned.size() > budget; ++pass) {
+        tolerance *= 2.0f;
+        simplifyPointRun(thinned, tolerance);
+    }
+    sampleEvenly(budget);
+    const float sx = width > 0.0f ? 1.0f / width : 0.0f;
+    const float sy = height > 0.0f ? 1.0f / height : 0.0f;
+    for (RKPaintPoint& p : thinned) {
+        p.x *= sx;
+        p.y *= sy;
+    }
+    return thinned;
+}
+
 void appendStrokeGeometry(ofMesh& mesh, const RKPaintStroke& stroke, float width, float height,
                           const ofFloatColor* colour) {
     if (stroke.points.empty() || isSelectionOutline(stroke.tool) || isFilledShape(stroke.tool)) return;
     const float r = std::max(0.5f, width * stroke.size);
     const int resolution = std::clamp(int(r * 1.5f), 12, 64);
-    const PaintPointRun& pts = stroke.points;
+    PaintPointRun thinned;
+    const PaintPointRun& pts = strokeRunForDrawing(stroke.points, width, height, resolution, thinned);
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
         const float x0 = pts[i].x * width, y0 = pts[i].y * height;
         const float x1 = pts[i + 1].x * width, y1 = pts[i + 1].y * height;
@@ -203,17 +256,8 @@ bool beginStrokeClipStencil(const RKPaintStroke& stroke, float width, float heig
 void RKbox_paint::ensureStrokeScratch(float width, float height) {
     const int w = std::max(1, int(width));
     const int h = std::max(1, int(height));
-    if (strokeScratchFbo.isAllocated() && int(strokeScratchFbo.getWidth()) == w &&
-        int(strokeScratchFbo.getHeight()) == h) {
-        return;
-    }
-    ofFboSettings s;
-    s.width = w;
-    s.height = h;
-    s.internalformat = GL_RGBA8;
-    s.numSamples = kSamples;
-    s.useStencil = true;
-    strokeScratchFbo.allocate(s);
+    allocatePaintFramebuffer(strokeScratchFbo, strokeScratchMemory, w, h, strokeTargetSamples(w, h), true,
+                             "stroke picture");
 }
 
 void RKbox_paint::rasterStrokeOntoBoundTarget(float width, float height, const RKPaintStroke& s,

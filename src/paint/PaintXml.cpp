@@ -10,6 +10,7 @@
 
 #include "composition/CompositionXml.h"
 #include "paint/PaintPointRun.h"
+#include "paint/PaintStrokeOps.h"
 #include "platform/log.h"
 #include "platform/utils.h"
 #include "platform/xml.h"
@@ -287,6 +288,14 @@ void readStrokes(const ofXml& parent, PaintStrokeList& strokes, PaintReadBudget&
                 s.clips.push_back(std::move(clip));
             }
         }
+        // The cel's first stroke brings the cost of its layer pass.
+        uint64_t work = strokeDrawWork(s, float(budget.canvasWidth));
+        if (strokes.empty()) work += layerPassWork({}, budget.canvasWidth, budget.canvasHeight);
+        if (work > budget.workLeft) {
+            ++budget.strokesOverWork;
+            continue;
+        }
+        budget.workLeft -= work;
         strokes.push_back(std::move(s));
     }
 }
@@ -310,6 +319,8 @@ bool readPaintDocument(const ofXml& boxElement, PaintDocument& d, const std::str
         }
     }
     d.symmetry = std::clamp(xmlChildInt(paint, "symmetry", 0), 0, 3);
+    budget.canvasWidth = d.canvasWidth;
+    budget.canvasHeight = d.canvasHeight;
 
     std::vector<PaintLayer> layers;
     bool layersCut = false;
@@ -340,6 +351,12 @@ bool readPaintDocument(const ofXml& boxElement, PaintDocument& d, const std::str
     if (budget.strokesOverBudget > 0) {
         warn(boxName, "dropping " + std::to_string(budget.strokesOverBudget) + " strokes past the limit of " +
                           std::to_string(kPaintMaxPoints) + " points");
+    }
+    if (budget.strokesOverWork > 0) {
+        warn(boxName, "dropping " + std::to_string(budget.strokesOverWork) +
+                          " strokes: drawing every frame once would pass " + std::to_string(kPaintMaxDrawWork >> 30) +
+                          " G pixel-equivalents at " + std::to_string(d.canvasWidth) + "x" +
+                          std::to_string(d.canvasHeight));
     }
 
     d.currentFrame = xmlChildInt(paint, "currentFrame", 0);

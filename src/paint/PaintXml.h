@@ -7,7 +7,8 @@
 // Reading never fails as a whole: a missing element takes its default, numbers
 // are clamped, `nan` and `inf` count as missing, a stroke whose point run is
 // malformed is dropped with a warning, and what passes the document bounds of
-// PaintDocument.h (frames, layers, cels, points) is dropped with a warning.
+// PaintDocument.h (frames, layers, cels, points, drawing work) is dropped with
+// a warning.
 // Duplicate or negative frame and layer ids are given new ones, and the id
 // counters end past the largest id kept. No GL; main thread (any thread for a
 // document no one else touches).
@@ -24,6 +25,13 @@ struct PaintReadBudget {
     uint64_t pointsLeft = uint64_t(kPaintMaxPoints);
     // Strokes dropped because the point bound was reached.
     int32_t strokesOverBudget = 0;
+    // The drawing work the strokes kept so far still leave under
+    // kPaintMaxDrawWork, at this canvas size, and the strokes dropped because
+    // drawing them would pass it.
+    uint64_t workLeft = kPaintMaxDrawWork;
+    int32_t canvasWidth = 1920;
+    int32_t canvasHeight = 1080;
+    int32_t strokesOverWork = 0;
     // The box's name, which begins every warning.
     std::string boxName;
 };

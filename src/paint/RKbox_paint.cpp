@@ -94,17 +94,18 @@ void RKbox_paint::clear() {
     RKbox::clear();
     invalidateRenderCaches();
     for (CompositeCacheEntry& slot : compositeCache) {
-        slot.framebuffer.clear();
+        releasePaintFramebuffer(slot.framebuffer, slot.memory);
         slot.valid = false;
         slot.frameId = -1;
     }
     thumbnailCache.clear();
-    strokeScratchFbo.clear();
-    layerScratchFbo.clear();
-    liveOverlayFbo.clear();
-    previewFbo.clear();
-    exportFbo.clear();
-    fillScratchFbo.clear();
+    releasePaintFramebuffer(strokeScratchFbo, strokeScratchMemory);
+    releasePaintFramebuffer(layerScratchFbo, layerScratchMemory);
+    releasePaintFramebuffer(liveOverlayFbo, liveOverlayMemory);
+    releasePaintFramebuffer(previewFbo, previewMemory);
+    releasePaintFramebuffer(exportFbo, exportMemory);
+    releasePaintFramebuffer(fillScratchFbo, fillScratchMemory);
+    fillCelPicture = FillCelPicture();
     clickFillTexture.clear();
 }
 

@@ -38,6 +38,8 @@ class ofPath;
 // One cached picture of a frame.
 struct CompositeCacheEntry {
     ofFbo framebuffer;
+    // The framebuffer's share of the GPU-memory budget.
+    GpuMemoryReservation memory;
     // Id of the frame it shows; -1 for none.
     int32_t frameId = -1;
     // That frame's revision when it was drawn.
@@ -45,6 +47,9 @@ struct CompositeCacheEntry {
     // compositeUseClock at the slot's last use (composite slots only).
     uint64_t lastUse = 0;
     bool valid = false;
+    // The next layer to composite while the picture is still being built over
+    // several program frames (see RKbox_paint::kDrawingWorkPerFrame); -1 once whole.
+    int32_t nextLayer = -1;
     // Renewed each time the framebuffer is drawn into, from one counter for
     // every box: two entries, or one entry at two times, with the same stamp
     // hold the same picture (frame ids and revisions repeat across documents
@@ -61,8 +66,22 @@ public:
     static constexpr uint64_t kCompositeCacheBudgetBytes = 384ull << 20;
     // Width of a timeline thumbnail in pixels.
     static constexpr int kThumbnailWidth = 96;
-    // Samples of every multisampled framebuffer of the box.
+    // Samples of the framebuffers strokes are rasterised into (the layer and
+    // stroke scratch framebuffers), where they smooth stroke edges. Pictures
+    // that only receive whole layers drawn pixel for pixel (composites,
+    // thumbnails, previews, exports) are single-sampled: samples there would
+    // all hold the same colour.
     static constexpr int kSamples = 4;
+    // Above this many pixels a stroke target is single-sampled: a pixel of
+    // such a canvas is far smaller than what any view or output shows of it,
+    // and four samples (with a stencil) would take 32 bytes a pixel.
+    static constexpr int64_t kMultisampleMaxPixels = 2560 * 1600;
+    // Samples for a stroke target of w x h pixels.
+    static int strokeTargetSamples(int width, int height);
+    // Bytes a paint framebuffer takes: its colour texture, the multisampled
+    // colour buffer when samples > 0, and a depth-stencil buffer (4 bytes a
+    // sample) when stencilled.
+    static uint64_t paintFramebufferBytes(int width, int height, int samples, bool stencil);
 
     RKbox_paint() = default;
     ~RKbox_paint() override = default;
@@ -179,11 +198,25 @@ public:
     // ---- Pictures ----
     // The cache slot holding frame i's composite (drawn when missing).
     CompositeCacheEntry& frameComposite(int frame);
+    // The same for showing: what a program frame may spend on drawing is
+    // bounded (kDrawingWorkPerFrame, shared by everything the box draws for
+    // showing in that frame), so a heavy composite is built over several
+    // frames, bottom layers first, at least one layer a call, while the
+    // program keeps drawing frames. The slot's nextLayer tells whether it is whole.
+    CompositeCacheEntry& frameCompositeForShowing(int frame);
+    // The slot showing frame i as it stands, with no further drawing when it
+    // is there (filled in or not); otherwise as frameCompositeForShowing.
+    CompositeCacheEntry& frameCompositeAsItStands(int frame);
+    // Work, in pixel-equivalents (see layerPassWork), the box may spend on
+    // pictures for showing in one program frame.
+    static constexpr uint64_t kDrawingWorkPerFrame = 24ull << 20;
+    // What is left of it in the current program frame.
+    uint64_t drawingWorkLeft();
     // Draws frame i of a document into the target: each visible layer with
     // its blend mode and opacity; `overrideStrokes`, when given, stands for the
-    // cel of `overrideLayer`.
-    void compositeFrameLayers(ofFbo& target, const PaintDocument& doc, int frame, int overrideLayer,
-                              const PaintStrokeList* overrideStrokes);
+    // cel of `overrideLayer`. Answers the work it took.
+    uint64_t compositeFrameLayers(ofFbo& target, const PaintDocument& doc, int frame, int overrideLayer,
+                                  const PaintStrokeList* overrideStrokes);
     // Rasterises strokes in order over what the target holds.
     void renderCelStrokes(ofFbo& target, const PaintStrokeList& strokes);
     void renderStroke(ofFbo& target, const RKPaintStroke& stroke);
@@ -234,14 +267,26 @@ public:
     // Columns below 1: ceil(sqrt(frames)).
     bool exportSpriteSheet(const std::string& path, float multiplier, bool rangeOnly, int columns);
 
-    // Warms the composite cache for a frame.
+    // Warms the composite cache for a frame, within the frame's drawing budget.
     void prepareFrameComposite(int frame);
-    // Brings frame i's timeline thumbnail up to date.
+    // Brings frame i's timeline thumbnail up to date, unless the frame's
+    // drawing budget is spent (then it waits for a later frame).
     void updateFrameThumbnail(int frame);
     // Every composite and thumbnail slot invalid, frame id -1.
     void invalidateRenderCaches();
     // Composite slots usable at the current canvas size under the byte budget.
     size_t compositeSlotLimit() const;
+    // (Re)allocates one of the box's framebuffers under the process GPU-memory
+    // budget (as paint scratch): nothing when it already has that size and
+    // form; otherwise the old one is released first, and when the budget
+    // refuses the new one the framebuffer stays unallocated and the refusal is
+    // logged once (until a later allocation succeeds). `role` names it in the
+    // message. True when the framebuffer is allocated at that size on return.
+    bool allocatePaintFramebuffer(ofFbo& fbo, GpuMemoryReservation& memory, int width, int height, int samples,
+                                  bool stencil, const char* role);
+    static void releasePaintFramebuffer(ofFbo& fbo, GpuMemoryReservation& memory);
+    // The last refusal logged by allocatePaintFramebuffer; empty after a success.
+    const std::string& paintMemoryRefusal() const { return lastMemoryRefusal; }
 
     // ---- Drawing for the editor (each restores the style it found) ----
     void drawFrameComposite(int frame, float x, float y, float w, float h, const ofColor& tint);
@@ -286,9 +331,27 @@ public:
     // wants hard edges, and a single-sample picture clears and reads back
     // several times faster than the layer scratch.
     ofFbo fillScratchFbo;
+    // The read-back of the cel the last bucket fill flooded, kept until the
+    // cel's strokes or the canvas size change: fills in a row on one cel (and
+    // a fill undone and tried again) flood it without drawing it again.
+    struct FillCelPicture {
+        bool valid = false;
+        uint64_t fingerprint = 0;
+        ofPixels pixels;
+    };
+    FillCelPicture fillCelPicture;
     bool clickFillLimitWarned = false;
+    // Budget shares of the framebuffers above (the composite and thumbnail
+    // slots hold their own).
+    GpuMemoryReservation strokeScratchMemory;
+    GpuMemoryReservation layerScratchMemory;
+    GpuMemoryReservation liveOverlayMemory;
+    GpuMemoryReservation previewMemory;
+    GpuMemoryReservation exportMemory;
+    GpuMemoryReservation fillScratchMemory;
 
 private:
+    std::string lastMemoryRefusal;
     // Applies a command and, when it applied, pushes it (or adds it to the
     // open edit group). True when applied.
     bool commitEdit(const PaintEditCommand& command);
@@ -306,6 +369,18 @@ private:
     // targets, straight in with the stencil when `stencil` is given and the
     // stroke has no clips and is hard or opaque, else through strokeScratchFbo.
     void rasterStrokeOntoBoundTarget(float width, float height, const RKPaintStroke& stroke, StencilPasses* stencil);
+
+    // Composites layers of frame i from `firstLayer` on into the bound-free
+    // target (not cleared), taking what each layer costs from `budget` and
+    // stopping early once it is spent (after at least one layer); answers the
+    // next layer to do, or -1 when done.
+    int compositeLayersFrom(ofFbo& target, const PaintDocument& doc, int frame, int firstLayer, int overrideLayer,
+                            const PaintStrokeList* overrideStrokes, uint64_t& budget);
+    CompositeCacheEntry& frameCompositeWithin(int frame, uint64_t& budget);
+    // Takes `work` from the current frame's drawing budget (down to nothing).
+    void spendDrawingWork(uint64_t work);
+    uint64_t drawingWorkLeft_ = kDrawingWorkPerFrame;
+    uint64_t drawingWorkFrame_ = UINT64_MAX;
 
     int32_t editGroupDepth = 0;
     PaintEditCommand editGroup;
@@ -333,6 +408,12 @@ private:
 // outline; pen and bucket strokes as a filled path; otherwise a quad per
 // segment and a disc at every point, radius max(0.5, width * size) * w.
 void drawStrokeGeometry(const RKPaintStroke& stroke, float width, float height);
+// The run drawStrokeGeometry draws for a brush-like stroke on a width x height
+// target: `points` itself up to 256 points (and within the budget); longer
+// runs thinned to a quarter pixel in `thinned` (then coarser, then sampled
+// evenly, until they fit the budget), first and last points kept.
+const PaintPointRun& strokeRunForDrawing(const PaintPointRun& points, float width, float height, int resolution,
+                                         PaintPointRun& thinned);
 // The same triangles appended to a mesh, each vertex coloured when `colour` is
 // given; nothing for pen and bucket strokes, whose fill draws through the
 // stencil buffer of the target (drawStrokeGeometry).

@@ -68,14 +68,7 @@ bool RKbox_paint::renderFrameToPixels(const PaintDocument& doc, int frame, ofPix
         const int w = exportSide(doc.canvasWidth, m);
         const int h = exportSide(doc.canvasHeight, m);
         if (!paintExportSizeError(PaintExportKind::PngFrame, 1, w, h, 0).empty()) return false;
-        if (!exportFbo.isAllocated() || int(exportFbo.getWidth()) != w || int(exportFbo.getHeight()) != h) {
-            ofFboSettings s;
-            s.width = w;
-            s.height = h;
-            s.internalformat = GL_RGBA8;
-            s.numSamples = kSamples;
-            exportFbo.allocate(s);
-        }
+        allocatePaintFramebuffer(exportFbo, exportMemory, w, h, 0, false, "export picture");
         if (!exportFbo.isAllocated()) return false;
         compositeFrameLayers(exportFbo, doc, index, -1, nullptr);
         source = &exportFbo;

@@ -38,26 +38,29 @@ bool RKbox_paint::fillRegion(float x, float y, float tolerance, const ofFloatCol
         // takes the whole canvas: no need to draw it and read it back.
         fillMask.assign(size_t(w) * size_t(h), 255);
     } else {
-        if (!fillScratchFbo.isAllocated() || int(fillScratchFbo.getWidth()) != w ||
-            int(fillScratchFbo.getHeight()) != h) {
-            ofFboSettings s;
-            s.width = w;
-            s.height = h;
-            s.internalformat = GL_RGBA8;
-            fillScratchFbo.allocate(s);
-        }
-        if (!fillScratchFbo.isAllocated()) return false;
-        fillScratchFbo.begin();
-        ofClear(0, 0, 0, 0);
-        fillScratchFbo.end();
-        renderCelStrokes(fillScratchFbo, *cel);
-        fillScratchFbo.readToPixels(readbackPixels);
-        if (readbackPixels.getWidth() != w || readbackPixels.getHeight() != h || readbackPixels.getNumChannels() < 4) {
-            return false;
+        // The cel's picture is drawn and read back only when its strokes or
+        // the canvas size changed since the last fill.
+        const uint64_t fingerprint = strokeListFingerprint(*cel);
+        FillCelPicture& kept = fillCelPicture;
+        if (!kept.valid || kept.fingerprint != fingerprint || int(kept.pixels.getWidth()) != w ||
+            int(kept.pixels.getHeight()) != h) {
+            kept.valid = false;
+            allocatePaintFramebuffer(fillScratchFbo, fillScratchMemory, w, h, 0, false, "fill picture");
+            if (!fillScratchFbo.isAllocated()) return false;
+            fillScratchFbo.begin();
+            ofClear(0, 0, 0, 0);
+            fillScratchFbo.end();
+            renderCelStrokes(fillScratchFbo, *cel);
+            fillScratchFbo.readToPixels(kept.pixels);
+            if (kept.pixels.getWidth() != w || kept.pixels.getHeight() != h || kept.pixels.getNumChannels() < 4) {
+                return false;
+            }
+            kept.fingerprint = fingerprint;
+            kept.valid = true;
         }
         const int sx = int(std::lround(float(w - 1) * x));
         const int sy = int(std::lround(float(h - 1) * y));
-        if (floodFillMask(readbackPixels.getData(), w, h, sx, sy, unitToByte(t), fillMask) == 0) return false;
+        if (floodFillMask(kept.pixels.getData(), w, h, sx, sy, unitToByte(t), fillMask) == 0) return false;
     }
     std::vector<PaintPointRun> runs;
     traceMaskContours(fillMask, w, h, runs, 0.5f / float(w), kPaintFillPointBudget);

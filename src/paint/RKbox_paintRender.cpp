@@ -10,6 +10,7 @@
 #include "paint/RKbox_paint.h"
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace {
 
@@ -43,15 +44,6 @@ void main() {
 
 bool hasSize(const ofFbo& fbo, int w, int h) {
     return fbo.isAllocated() && int(fbo.getWidth()) == w && int(fbo.getHeight()) == h;
-}
-
-void allocatePaintFbo(ofFbo& fbo, int w, int h, int samples) {
-    ofFboSettings s;
-    s.width = std::max(1, w);
-    s.height = std::max(1, h);
-    s.internalformat = GL_RGBA8;
-    s.numSamples = samples;
-    fbo.allocate(s);
 }
 
 void drawPremultiplied(const ofFbo& fbo, float x, float y, float w, float h, const ofColor& tint) {
@@ -125,7 +117,7 @@ void RKbox_paint::render() {
     }
     if (!getOnoff()) return;
     ScopedPaintState state;
-    const CompositeCacheEntry& slot = frameComposite(displayedFrameIndex());
+    const CompositeCacheEntry& slot = frameCompositeForShowing(displayedFrameIndex());
     ofFbo* c = const_cast<ofFbo*>(&slot.framebuffer);
     const float opacity = parameters.size() > kOpacityParameter ? parameters.getValue(kOpacityParameter) : 1.0f;
     const float shown = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
@@ -142,12 +134,13 @@ void RKbox_paint::render() {
     const bool live = liveStrokeActive && !liveStroke.points.empty();
     if (!live && presentedValid && presented.matches(stamp)) return;
     presented = stamp;
-    presentedValid = !live;
+    // A picture still filling in changes under the same stamp.
+    presentedValid = !live && slot.nextLayer < 0;
     if (live && !liveStroke.points.empty() && c->isAllocated()) {
         const float w = c->getWidth();
         const float h = c->getHeight();
         ensureStrokeScratch(w, h);
-        if (!hasSize(liveOverlayFbo, int(w), int(h))) allocatePaintFbo(liveOverlayFbo, int(w), int(h), 0);
+        allocatePaintFramebuffer(liveOverlayFbo, liveOverlayMemory, int(w), int(h), 0, false, "live stroke picture");
         if (strokeScratchFbo.isAllocated() && liveOverlayFbo.isAllocated()) {
             strokeScratchFbo.begin();
             ofClear(0.0f, 0.0f, 0.0f, 0.0f);
@@ -238,42 +231,120 @@ void CompositeCacheEntry::renewPictureStamp() {
 }
 
 size_t RKbox_paint::compositeSlotLimit() const {
-    const uint64_t bytesPerSlot =
-        uint64_t(canvasPixelWidth()) * uint64_t(canvasPixelHeight()) * 4u * uint64_t(1 + kSamples);
+    const uint64_t bytesPerSlot = paintFramebufferBytes(canvasPixelWidth(), canvasPixelHeight(), 0, false);
     const uint64_t fit = kCompositeCacheBudgetBytes / std::max<uint64_t>(1, bytesPerSlot);
     return size_t(std::clamp<uint64_t>(fit, 1, kCompositeSlots));
+}
+
+int RKbox_paint::strokeTargetSamples(int width, int height) {
+    return int64_t(std::max(width, 1)) * int64_t(std::max(height, 1)) <= kMultisampleMaxPixels ? kSamples : 0;
+}
+
+uint64_t RKbox_paint::paintFramebufferBytes(int width, int height, int samples, bool stencil) {
+    const uint64_t pixels = gpuSurfaceBytes(std::max(width, 1), std::max(height, 1), 1);
+    const uint64_t copies = uint64_t(std::max(samples, 1));
+    uint64_t bytes = pixels * 4;                  // the colour texture
+    if (samples > 0) bytes += pixels * 4 * copies;  // the multisampled colour buffer
+    if (stencil) bytes += pixels * 4 * copies;      // depth and stencil
+    return bytes;
+}
+
+void RKbox_paint::releasePaintFramebuffer(ofFbo& fbo, GpuMemoryReservation& memory) {
+    fbo.clear();
+    memory.release();
+}
+
+bool RKbox_paint::allocatePaintFramebuffer(ofFbo& fbo, GpuMemoryReservation& memory, int width, int height,
+                                           int samples, bool stencil, const char* role) {
+    const int w = std::max(1, width);
+    const int h = std::max(1, height);
+    if (hasSize(fbo, w, h) && fbo.getNumSamples() == samples && fbo.getSettings().useStencil == stencil &&
+        memory.granted()) {
+        return true;
+    }
+    releasePaintFramebuffer(fbo, memory);
+    std::string refusal;
+    memory = reserveGpuMemory(GpuMemoryUse::PaintScratch, paintFramebufferBytes(w, h, samples, stencil),
+                              "paint box " + nombre + "'s " + std::to_string(w) + "x" + std::to_string(h) + " " + role,
+                              &refusal);
+    if (!memory.granted()) {
+        if (refusal != lastMemoryRefusal) {
+            ofLogWarning("RKbox_paint") << refusal << ": the drawing is not shown";
+            lastMemoryRefusal = refusal;
+        }
+        return false;
+    }
+    ofFboSettings s;
+    s.width = w;
+    s.height = h;
+    s.internalformat = GL_RGBA8;
+    s.numSamples = samples;
+    s.useStencil = stencil;
+    fbo.allocate(s);
+    if (!fbo.isAllocated()) {
+        memory.release();
+        return false;
+    }
+    lastMemoryRefusal.clear();
+    return true;
 }
 
 void RKbox_paint::ensureLayerScratch(float width, float height) {
     const int w = std::max(1, int(width));
     const int h = std::max(1, int(height));
-    if (hasSize(layerScratchFbo, w, h)) return;
-    ofFboSettings s;
-    s.width = w;
-    s.height = h;
-    s.internalformat = GL_RGBA8;
-    s.numSamples = kSamples;
     // Strokes without clips are drawn straight in, the stencil keeping each
     // sample to one blend per pass.
-    s.useStencil = true;
-    layerScratchFbo.allocate(s);
+    allocatePaintFramebuffer(layerScratchFbo, layerScratchMemory, w, h, strokeTargetSamples(w, h), true,
+                             "layer picture");
 }
 
-void RKbox_paint::compositeFrameLayers(ofFbo& target, const PaintDocument& doc, int frame, int overrideLayer,
-                                       const PaintStrokeList* overrideStrokes) {
-    if (!target.isAllocated()) return;
+uint64_t RKbox_paint::drawingWorkLeft() {
+    // A new program frame brings a new budget.
+    if (drawingWorkFrame_ != ofGetFrameNum()) {
+        drawingWorkFrame_ = ofGetFrameNum();
+        drawingWorkLeft_ = kDrawingWorkPerFrame;
+    }
+    return drawingWorkLeft_;
+}
+
+void RKbox_paint::spendDrawingWork(uint64_t work) {
+    const uint64_t left = drawingWorkLeft();
+    drawingWorkLeft_ = work >= left ? 0 : left - work;
+}
+
+uint64_t RKbox_paint::compositeFrameLayers(ofFbo& target, const PaintDocument& doc, int frame, int overrideLayer,
+                                           const PaintStrokeList* overrideStrokes) {
+    if (!target.isAllocated()) return 0;
+    {
+        ScopedPaintState state;
+        target.begin();
+        ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+        target.end();
+    }
+    uint64_t unbounded = UINT64_MAX;
+    compositeLayersFrom(target, doc, frame, 0, overrideLayer, overrideStrokes, unbounded);
+    return UINT64_MAX - unbounded;
+}
+
+int RKbox_paint::compositeLayersFrom(ofFbo& target, const PaintDocument& doc, int frame, int firstLayer,
+                                     int overrideLayer, const PaintStrokeList* overrideStrokes, uint64_t& budget) {
+    if (!target.isAllocated()) return -1;
     ScopedPaintState state;
     const float w = target.getWidth();
     const float h = target.getHeight();
+    bool drewLayer = false;
     target.begin();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    ofClear(0.0f, 0.0f, 0.0f, 0.0f);
-    for (int i = 0; i < int(doc.layers.size()); ++i) {
+    for (int i = std::max(firstLayer, 0); i < int(doc.layers.size()); ++i) {
         const PaintLayer& layer = doc.layers[size_t(i)];
         if (!layer.visible || !(layer.opacity > 0.002f)) continue;
         const PaintStrokeList* strokes =
             (i == overrideLayer && overrideStrokes != nullptr) ? overrideStrokes : doc.strokesAt(frame, i);
         if (strokes == nullptr || strokes->empty()) continue;
+        if (drewLayer && budget == 0) {
+            target.end();
+            return i;
+        }
         ensureLayerScratch(w, h);
         if (!layerScratchFbo.isAllocated()) continue;
         layerScratchFbo.begin();
@@ -284,11 +355,44 @@ void RKbox_paint::compositeFrameLayers(ofFbo& target, const PaintDocument& doc, 
         const int o = unitToByte(layer.opacity);
         ofSetColor(o, o, o, o);
         layerScratchFbo.draw(0.0f, 0.0f, w, h);
+        drewLayer = true;
+        // A multisampled scratch is cleared and resolved sample by sample.
+        const uint64_t samples = uint64_t(std::max(layerScratchFbo.getNumSamples(), 1));
+        const uint64_t work = layerPassWork(*strokes, int32_t(w), int32_t(h)) + (samples - 1) * uint64_t(w) * uint64_t(h);
+        budget = work >= budget ? 0 : budget - work;
     }
     target.end();
+    return -1;
 }
 
 CompositeCacheEntry& RKbox_paint::frameComposite(int frame) {
+    uint64_t unbounded = UINT64_MAX;
+    return frameCompositeWithin(frame, unbounded);
+}
+
+CompositeCacheEntry& RKbox_paint::frameCompositeForShowing(int frame) {
+    uint64_t budget = drawingWorkLeft();
+    CompositeCacheEntry& slot = frameCompositeWithin(frame, budget);
+    drawingWorkLeft_ = budget;
+    return slot;
+}
+
+CompositeCacheEntry& RKbox_paint::frameCompositeAsItStands(int frame) {
+    if (!document.frames.empty()) {
+        const PaintFrame& f = document.frames[size_t(std::clamp(frame, 0, int(document.frames.size()) - 1))];
+        const size_t limit = std::min(compositeSlotLimit(), compositeCache.size());
+        for (size_t i = 0; i < limit; ++i) {
+            CompositeCacheEntry& slot = compositeCache[i];
+            if (slot.valid && slot.frameId == f.id && slot.frameRevision == f.revision &&
+                hasSize(slot.framebuffer, canvasPixelWidth(), canvasPixelHeight())) {
+                return slot;
+            }
+        }
+    }
+    return frameCompositeForShowing(frame);
+}
+
+CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t& budget) {
     if (compositeCache.size() < kCompositeSlots) compositeCache.resize(kCompositeSlots);
     ScopedPaintState state;
     document.clampCurrentFrame();
@@ -299,7 +403,7 @@ CompositeCacheEntry& RKbox_paint::frameComposite(int frame) {
     // Slots past the budget at this canvas size give their memory back.
     const size_t limit = compositeSlotLimit();
     for (size_t i = limit; i < compositeCache.size(); ++i) {
-        compositeCache[i].framebuffer.clear();
+        releasePaintFramebuffer(compositeCache[i].framebuffer, compositeCache[i].memory);
         compositeCache[i].valid = false;
         compositeCache[i].frameId = -1;
     }
@@ -308,6 +412,12 @@ CompositeCacheEntry& RKbox_paint::frameComposite(int frame) {
         CompositeCacheEntry& slot = compositeCache[i];
         if (slot.valid && slot.frameId == f.id && slot.frameRevision == f.revision && hasSize(slot.framebuffer, w, h)) {
             slot.lastUse = compositeUseClock;
+            if (slot.nextLayer >= 0) {
+                // Still being built: the next layers go on top.
+                slot.nextLayer =
+                    compositeLayersFrom(slot.framebuffer, document, index, slot.nextLayer, -1, nullptr, budget);
+                slot.renewPictureStamp();
+            }
             return slot;
         }
     }
@@ -322,8 +432,17 @@ CompositeCacheEntry& RKbox_paint::frameComposite(int frame) {
         }
     }
     CompositeCacheEntry& slot = compositeCache[pick];
-    if (!hasSize(slot.framebuffer, w, h)) allocatePaintFbo(slot.framebuffer, w, h, kSamples);
-    compositeFrameLayers(slot.framebuffer, document, index, -1, nullptr);
+    allocatePaintFramebuffer(slot.framebuffer, slot.memory, w, h, 0, false, "frame picture");
+    slot.nextLayer = -1;
+    if (slot.framebuffer.isAllocated()) {
+        {
+            ScopedPaintState clearState;
+            slot.framebuffer.begin();
+            ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+            slot.framebuffer.end();
+        }
+        slot.nextLayer = compositeLayersFrom(slot.framebuffer, document, index, 0, -1, nullptr, budget);
+    }
     slot.renewPictureStamp();
     slot.frameId = f.id;
     slot.frameRevision = f.revision;
@@ -353,11 +472,27 @@ void RKbox_paint::appendStrokesToCachedComposite(int frame, int layer, const Pai
     for (size_t i = 0; i < limit; ++i) {
         CompositeCacheEntry& slot = compositeCache[i];
         // The slot must show exactly the picture before this edit.
-        if (!slot.valid || slot.frameId != f.id || slot.frameRevision != revisionBefore ||
+        if (!slot.valid || slot.nextLayer >= 0 || slot.frameId != f.id || slot.frameRevision != revisionBefore ||
             !hasSize(slot.framebuffer, w, h)) {
             continue;
         }
-        renderCelStrokes(slot.framebuffer, strokes);
+        // The composite is single-sampled, so the strokes are rasterised in
+        // the (multisampled) layer scratch and laid over it as their layer is.
+        ensureLayerScratch(float(w), float(h));
+        if (!layerScratchFbo.isAllocated()) return;
+        layerScratchFbo.begin();
+        ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+        layerScratchFbo.end();
+        renderCelStrokes(layerScratchFbo, strokes);
+        {
+            ScopedPaintState state;
+            slot.framebuffer.begin();
+            blendLayerMode(l.blendMode);
+            const int o = unitToByte(l.opacity);
+            ofSetColor(o, o, o, o);
+            layerScratchFbo.draw(0.0f, 0.0f, float(w), float(h));
+            slot.framebuffer.end();
+        }
         slot.renewPictureStamp();
         slot.frameRevision = f.revision;
         return;
@@ -365,7 +500,7 @@ void RKbox_paint::appendStrokesToCachedComposite(int frame, int layer, const Pai
 }
 
 void RKbox_paint::prepareFrameComposite(int frame) {
-    if (!document.frames.empty()) frameComposite(frame);
+    if (!document.frames.empty()) frameCompositeForShowing(frame);
 }
 
 void RKbox_paint::invalidateRenderCaches() {
@@ -393,10 +528,12 @@ void RKbox_paint::updateFrameThumbnail(int frame) {
     const bool current = slot.valid && slot.frameId == f.id && slot.frameRevision == f.revision;
     const bool usable = slot.framebuffer.isAllocated() && int(slot.framebuffer.getWidth()) == kThumbnailWidth;
     if (current && usable) return;
+    // A heavy document's thumbnails come one program frame after another.
+    if (drawingWorkLeft() == 0) return;
     if (!hasSize(slot.framebuffer, kThumbnailWidth, height)) {
-        allocatePaintFbo(slot.framebuffer, kThumbnailWidth, height, kSamples);
+        allocatePaintFramebuffer(slot.framebuffer, slot.memory, kThumbnailWidth, height, 0, false, "thumbnail");
     }
-    compositeFrameLayers(slot.framebuffer, document, index, -1, nullptr);
+    spendDrawingWork(compositeFrameLayers(slot.framebuffer, document, index, -1, nullptr));
     slot.renewPictureStamp();
     slot.frameId = f.id;
     slot.frameRevision = f.revision;
@@ -433,7 +570,7 @@ bool RKbox_paint::sampleColor(float x, float y, ofFloatColor& colour) {
 
 void RKbox_paint::drawFrameComposite(int frame, float x, float y, float w, float h, const ofColor& tint) {
     if (document.frames.empty()) return;
-    const ofFbo& c = frameComposite(frame).framebuffer;
+    const ofFbo& c = frameCompositeAsItStands(frame).framebuffer;
     if (c.isAllocated()) drawPremultiplied(c, x, y, w, h, tint);
 }
 
@@ -442,7 +579,7 @@ void RKbox_paint::drawFrameWithCelOverride(int frame, int layer, const PaintStro
     if (document.frames.empty()) return;
     const int pw = std::max(1, fbo.isAllocated() ? int(fbo.getWidth()) : 1);
     const int ph = std::max(1, fbo.isAllocated() ? int(fbo.getHeight()) : 1);
-    if (!hasSize(previewFbo, pw, ph)) allocatePaintFbo(previewFbo, pw, ph, kSamples);
+    allocatePaintFramebuffer(previewFbo, previewMemory, pw, ph, 0, false, "preview");
     const int index = std::clamp(frame, 0, int(document.frames.size()) - 1);
     compositeFrameLayers(previewFbo, document, index, layer, &strokes);
     if (previewFbo.isAllocated()) drawPremultiplied(previewFbo, x, y, w, h, tint);

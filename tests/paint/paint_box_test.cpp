@@ -6,12 +6,14 @@
 // copy and paste, cue drafts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "composition/canvas_fixture.h"
 #include "graph/rk_constants.h"
+#include "paint/PaintStrokeOps.h"
 #include "paint/PaintXml.h"
 #include "paint/RKbox_paint.h"
 #include "platform/time.h"
@@ -492,6 +494,162 @@ TEST_F(PaintBox, CompositeCacheRevisionsAndBudget) {
     int allocated = 0;
     for (const CompositeCacheEntry& slot : box.compositeCache) allocated += slot.framebuffer.isAllocated() ? 1 : 0;
     EXPECT_GE(allocated, 1);
+}
+
+TEST_F(PaintBox, ScratchFramebuffersAreBudgetedAndSampledWhereItShows) {
+    box.addStroke(brush(kRedF, {{0.2f, 0.5f, 1}, {0.8f, 0.5f, 1}}));
+    box.render();
+    // Strokes are rasterised multisampled; the composite only takes whole
+    // layers pixel for pixel, so it is single-sampled.
+    EXPECT_EQ(box.layerScratchFbo.getNumSamples(), RKbox_paint::kSamples);
+    EXPECT_EQ(box.frameComposite(0).framebuffer.getNumSamples(), 0);
+    const uint64_t held = gpuMemoryBudget().used(GpuMemoryUse::PaintScratch);
+    EXPECT_GE(held, RKbox_paint::paintFramebufferBytes(kW, kH, RKbox_paint::kSamples, true) +
+                        RKbox_paint::paintFramebufferBytes(kW, kH, 0, false));
+    EXPECT_EQ(RKbox_paint::strokeTargetSamples(1920, 1080), RKbox_paint::kSamples);
+    EXPECT_EQ(RKbox_paint::strokeTargetSamples(8192, 8192), 0) << "a huge canvas is single-sampled";
+
+    // A canvas whose pictures pass the budget is refused with a reason, and
+    // nothing of it is held; the box draws again once it fits.
+    const uint64_t limit = gpuMemoryBudget().limit();
+    box.document.canvasWidth = 8192;
+    box.document.canvasHeight = 8192;
+    box.document.bumpAllFrames();
+    gpuMemoryBudget().setLimit(gpuMemoryBudget().used() + (64ull << 20));
+    box.render();
+    EXPECT_FALSE(box.frameComposite(0).framebuffer.isAllocated());
+    EXPECT_NE(box.paintMemoryRefusal().find("8192x8192"), std::string::npos) << box.paintMemoryRefusal();
+    EXPECT_NE(box.paintMemoryRefusal().find("needs 256 MiB"), std::string::npos) << box.paintMemoryRefusal();
+    EXPECT_LE(gpuMemoryBudget().used(), gpuMemoryBudget().limit());
+    gpuMemoryBudget().setLimit(limit);
+    box.document.canvasWidth = kW;
+    box.document.canvasHeight = kH;
+    box.document.bumpAllFrames();
+    expectColourNear(at(0.5f, 0.5f), ofColor(255, 0, 0, 255), 0);
+    EXPECT_TRUE(box.paintMemoryRefusal().empty());
+    box.clear();
+    EXPECT_EQ(gpuMemoryBudget().used(GpuMemoryUse::PaintScratch), 0u) << "clear gives every share back";
+}
+
+TEST_F(PaintBox, AHeavyFrameFillsInOverSeveralCallsToTheSamePicture) {
+    // Enough layers that one showing call cannot take them all.
+    const int layers = 40;
+    for (int l = 1; l < layers; ++l) box.addLayer();
+    RKPaintStroke soft = brush(kBlueF, {{0.1f, 0.1f, 1}, {0.9f, 0.9f, 1}}, 0.08f);
+    soft.hardness = 0.4f;
+    for (int l = 0; l < layers; ++l) {
+        soft.color = ofFloatColor(float(l) / float(layers), 0.3f, 0.6f, 0.5f);
+        soft.points[0].y = 0.1f + 0.02f * float(l);
+        box.document.frames[0].cels[size_t(l)] = {soft};
+    }
+    box.document.canvasWidth = 1920;
+    box.document.canvasHeight = 1080;
+    box.document.bumpAllFrames();
+    ASSERT_GT(uint64_t(layers) * layerPassWork({soft}, 1920, 1080), RKbox_paint::kDrawingWorkPerFrame);
+    int calls = 1;
+    const CompositeCacheEntry* slot = &box.frameCompositeForShowing(0);
+    EXPECT_GE(slot->nextLayer, 1) << "the first call stops part-way";
+    while (slot->nextLayer >= 0 && calls < layers + 1) {
+        slot = &box.frameCompositeForShowing(0);
+        ++calls;
+    }
+    EXPECT_EQ(slot->nextLayer, -1);
+    EXPECT_LE(calls, layers);
+    ofPixels filledIn, whole;
+    slot->framebuffer.readToPixels(filledIn);
+    box.invalidateRenderCaches();
+    const CompositeCacheEntry& fresh = box.frameComposite(0);
+    EXPECT_EQ(fresh.nextLayer, -1) << "a picture asked for whole is made at once";
+    fresh.framebuffer.readToPixels(whole);
+    ASSERT_EQ(filledIn.size(), whole.size());
+    EXPECT_TRUE(std::equal(filledIn.getData(), filledIn.getData() + filledIn.size(), whole.getData()))
+        << "filled in over several calls, the picture is the one made at once";
+}
+
+// Everything a program frame draws for showing (the output, the editor's
+// composites and thumbnails) shares one budget: once a heavy picture took it,
+// the editor's other pictures get one layer each in that frame, thumbnails
+// wait, and the next frame brings a new budget.
+TEST_F(PaintBox, OneProgramFrameSharesItsDrawingBudget) {
+    const int layers = 40;
+    for (int l = 1; l < layers; ++l) box.addLayer();
+    box.addCel(false);
+    RKPaintStroke soft = brush(kBlueF, {{0.1f, 0.1f, 1}, {0.9f, 0.9f, 1}}, 0.08f);
+    soft.hardness = 0.4f;
+    for (int f = 0; f < 2; ++f) {
+        for (int l = 0; l < layers; ++l) box.document.frames[size_t(f)].cels[size_t(l)] = {soft};
+    }
+    box.document.canvasWidth = 1920;
+    box.document.canvasHeight = 1080;
+    box.document.bumpAllFrames();
+
+    ofPlatformTime::frameEnded();
+    EXPECT_EQ(box.drawingWorkLeft(), RKbox_paint::kDrawingWorkPerFrame);
+    const CompositeCacheEntry& shown = box.frameCompositeForShowing(0);
+    EXPECT_GE(shown.nextLayer, 1);
+    EXPECT_EQ(box.drawingWorkLeft(), 0u) << "the picture took the frame's budget";
+    box.prepareFrameComposite(1);
+    const CompositeCacheEntry& onion = box.frameCompositeAsItStands(1);
+    EXPECT_EQ(onion.nextLayer, 1) << "one layer in a frame whose budget is spent";
+    const uint64_t stamp = onion.pictureStamp;
+    box.frameCompositeAsItStands(1);
+    box.drawFrameComposite(1, 0.0f, 0.0f, 10.0f, 10.0f, ofColor(255));
+    EXPECT_EQ(onion.pictureStamp, stamp) << "showing the picture as it stands draws nothing";
+
+    ofPlatformTime::frameEnded();
+    EXPECT_EQ(box.drawingWorkLeft(), RKbox_paint::kDrawingWorkPerFrame) << "a new frame, a new budget";
+    box.prepareFrameComposite(1);
+    EXPECT_GT(onion.nextLayer, 2) << "several layers on a new budget";
+}
+
+TEST(PaintStrokeDrawing, LongRunsAreThinnedToThePixelWithinAVertexBound) {
+    struct Case {
+        const char* name;
+        size_t points;
+        float wobble;  // pixels of zig-zag across the path
+        float width;
+    };
+    const Case cases[] = {
+        {"short run drawn as it is", 200, 3.0f, 1920.0f},
+        {"dense smooth run", 2000, 0.0f, 1920.0f},
+        {"scribble far past the budget", 400000, 40.0f, 8192.0f},
+    };
+    for (const Case& c : cases) {
+        PaintPointRun run;
+        for (size_t i = 0; i < c.points; ++i) {
+            const float t = float(i) / float(c.points - 1);
+            const float zig = (i % 2 == 0 ? 1.0f : -1.0f) * c.wobble / c.width;
+            run.push_back({0.1f + 0.8f * t, 0.5f + 0.3f * std::sin(t * 6.0f) + zig, 1.0f + 0.5f * t});
+        }
+        PaintPointRun thinned;
+        const int resolution = 64;
+        const PaintPointRun& drawn = strokeRunForDrawing(run, c.width, c.width, resolution, thinned);
+        EXPECT_LE(drawn.size(), strokePointBudget(resolution)) << c.name;
+        EXPECT_LE(drawn.size() * size_t(3 * resolution + 6), kMaxStrokeVertices) << c.name;
+        if (c.points <= 256) {
+            EXPECT_EQ(&drawn, &run) << c.name;
+            continue;
+        }
+        EXPECT_LT(drawn.size(), run.size()) << c.name;
+        for (const auto& [d, r] : {std::pair(drawn.front(), run.front()), std::pair(drawn.back(), run.back())}) {
+            EXPECT_NEAR(d.x, r.x, 1e-6f) << c.name << ": the ends are kept";
+            EXPECT_NEAR(d.y, r.y, 1e-6f) << c.name;
+            EXPECT_EQ(d.w, r.w) << c.name;
+        }
+        if (c.wobble == 0.0f) {
+            // Every dropped point lies within about half a pixel of the drawn path.
+            size_t k = 0;
+            for (const RKPaintPoint& p : run) {
+                while (k + 1 < drawn.size() && drawn[k + 1].x <= p.x) ++k;
+                if (k + 1 >= drawn.size()) break;
+                const glm::vec2 a(drawn[k].x * c.width, drawn[k].y * c.width);
+                const glm::vec2 b(drawn[k + 1].x * c.width, drawn[k + 1].y * c.width);
+                const glm::vec2 q(p.x * c.width, p.y * c.width);
+                const float t = std::clamp(glm::dot(q - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+                EXPECT_LE(glm::length(q - (a + t * (b - a))), 0.6f) << c.name;
+            }
+        }
+    }
 }
 
 TEST_F(PaintBox, ThumbnailsAndSampling) {

@@ -1318,4 +1318,72 @@ TEST_F(PaintEditorTest, KeptPicturesFollowEveryChange) {
     }
 }
 
+// The panel's opaque body and page are copied onto the window from the kept
+// pictures rather than blended: pixel for pixel what blending them gives,
+// wherever the panel stands, and nothing of what lay under them shows.
+TEST_F(PaintEditorTest, PicturesCopiedWhereOpaqueShowWhatBlendingShows) {
+    open();
+    for (int i = 0; i < 3; ++i) box->addCel(false);
+    box->addLayer();
+    box->document.onionBefore = 1;
+    canvas.paintEditor.brushColour = ofFloatColor(0.9f, 0.3f, 0.1f, 0.6f);
+    canvas.paintEditor.brushSize = 0.05f;
+    box->setCurrentFrame(0);
+    stroke({0.2f, 0.4f}, {0.8f, 0.6f});
+    box->setCurrentFrame(1);
+    stroke({0.1f, 0.1f}, {0.9f, 0.9f});
+
+    ofFbo target;
+    target.allocate(ofGetWidth(), ofGetHeight(), GL_RGBA);
+    const auto shot = [&](bool copied, const ofColor& under) {
+        if (!copied) {
+            // The same pictures, every one of them blended.
+            for (PaintPicture* p : {&canvas.paintPictures.frame, &canvas.paintPictures.tools,
+                                    &canvas.paintPictures.bottom, &canvas.paintPictures.page}) {
+                p->opaque = ofRectangle();
+            }
+        }
+        target.begin();
+        ofClear(40, 60, 80, 255);
+        ofPushStyle();
+        ofSetColor(under);
+        ofDrawRectangle(0.0f, 0.0f, 300.0f, target.getHeight());
+        ofPopStyle();
+        canvas.drawPaintEditor();
+        target.end();
+        ofPixels pixels;
+        target.readToPixels(pixels);
+        return pixels;
+    };
+    struct Place {
+        const char* name;
+        float x, y, zoom;
+    };
+    for (const Place& place : {Place{"on whole pixels", 24.0f, 96.0f, 1.0f}, Place{"between pixels", 60.5f, 101.25f, 1.0f},
+                               Place{"with the page past the area", 30.0f, 90.0f, 3.0f}}) {
+        canvas.paintEditor.panelX = place.x;
+        canvas.paintEditor.panelY = place.y;
+        canvas.paintEditor.zoom = place.zoom;
+        canvas.clampPaintPanel();
+        canvas.clampPaintView();
+        const ofPixels copied = shot(true, ofColor(200, 50, 50));
+        ASSERT_FALSE(canvas.paintPictures.chromeKey.empty()) << place.name;
+        ASSERT_FALSE(canvas.paintPictures.pageKey.empty()) << place.name;
+        ASSERT_GT(canvas.paintPictures.frame.opaque.width, 0.0f) << place.name;
+        const std::string keys = canvas.paintPictures.chromeKey + canvas.paintPictures.pageKey;
+        const ofPixels blended = shot(false, ofColor(20, 220, 90));
+        ASSERT_EQ(keys, canvas.paintPictures.chromeKey + canvas.paintPictures.pageKey) << "the same pictures";
+        const ofRectangle body = canvas.paintPanelOpaqueRect();
+        size_t differing = 0, compared = 0;
+        for (int y = int(std::ceil(body.y)); y < int(std::floor(body.getBottom())); ++y) {
+            for (int x = int(std::ceil(body.x)); x < int(std::floor(body.getRight())); ++x) {
+                ++compared;
+                if (copied.getColor(size_t(x), size_t(y)) != blended.getColor(size_t(x), size_t(y))) ++differing;
+            }
+        }
+        EXPECT_GT(compared, 100000u) << place.name;
+        EXPECT_EQ(differing, 0u) << place.name;
+    }
+}
+
 }  // namespace

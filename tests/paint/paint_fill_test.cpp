@@ -332,6 +332,26 @@ TEST_F(PaintFillBox, FillingInsideAndOutsideARing) {
     EXPECT_EQ(at(0.5f, 0.5f).a, 0) << "the even-odd fill leaves the ring's inside empty";
 }
 
+TEST_F(PaintFillBox, FillsInARowReuseTheCelPictureUntilTheCelChanges) {
+    box.addStroke(ring(0.5f, 0.5f, 0.3f));
+    ASSERT_TRUE(box.fillRegion(0.5f, 0.5f, 0.1f, ofFloatColor(0, 1, 0, 1)));
+    ASSERT_TRUE(box.undo());
+    // The cel is as it was: the second fill floods the kept read-back and
+    // needs no framebuffer to draw the cel into.
+    RKbox_paint::releasePaintFramebuffer(box.fillScratchFbo, box.fillScratchMemory);
+    ASSERT_TRUE(box.fillRegion(0.5f, 0.5f, 0.1f, ofFloatColor(0, 1, 0, 1)));
+    EXPECT_FALSE(box.fillScratchFbo.isAllocated()) << "an unchanged cel is not drawn again";
+    EXPECT_TRUE(cel()[1].contours.empty());
+    // The fill changed the cel: a fill outside now floods up to both the
+    // ring and the green region, which only a fresh picture knows about.
+    ASSERT_TRUE(box.undo());
+    box.addStroke(ring(0.5f, 0.5f, 0.15f));
+    ASSERT_TRUE(box.fillRegion(0.5f, 0.5f, 0.1f, ofFloatColor(1, 0, 0, 1)));
+    EXPECT_TRUE(box.fillScratchFbo.isAllocated());
+    EXPECT_EQ(at(0.5f, 0.5f).r, 255);
+    EXPECT_EQ(at(0.5f, 0.5f + 0.22f).a, 0) << "between the rings stays empty: the new inner ring bounds the fill";
+}
+
 TEST_F(PaintFillBox, RefusedFillsLeaveNoHistory) {
     const uint64_t steps = box.history.cursor;
     EXPECT_FALSE(box.fillRegion(1.5f, 0.5f, 0.1f, ofFloatColor(1, 0, 0, 1)));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "paint/PaintPointRun.h"
+#include "paint/PaintStrokeOps.h"
 #include "paint/PaintXml.h"
 #include "platform/xml.h"
 #include "support/log_capture.h"
@@ -334,6 +335,32 @@ TEST(PaintXml, BoundsOnWhatAFileCanHold) {
     EXPECT_EQ(strokes.size(), 2u);
     EXPECT_EQ(budget.strokesOverBudget, 1);
     EXPECT_EQ(budget.pointsLeft, 0u);
+}
+
+// A small file may ask for a huge canvas and thousands of cels of one dot:
+// drawing every frame once stays within the work bound, strokes past it are
+// dropped with one warning, and the same cels on an ordinary canvas are kept.
+TEST(PaintXml, DrawingWorkIsBoundedWhateverTheCanvas) {
+    const int cels = int(kPaintMaxDrawWork / (8192ull * 8192ull)) + 40;
+    std::string frames;
+    for (int i = 0; i < cels; ++i) frames += "<frame><layer><stroke>" + std::string(kDot) + "</stroke></layer></frame>";
+    const struct {
+        const char* canvas;
+        bool cut;
+    } rows[] = {{"8192 8192", true}, {"1920 1080", false}};
+    for (const auto& row : rows) {
+        morvane::test::LogCapture log;
+        const PaintDocument d = read("<canvasSize>" + std::string(row.canvas) + "</canvasSize>" + frames);
+        ASSERT_EQ(int(d.frames.size()), cels) << row.canvas;
+        int kept = 0;
+        for (const PaintFrame& f : d.frames) kept += int(f.cels[0].size());
+        EXPECT_LE(documentDrawWork(d), kPaintMaxDrawWork) << row.canvas;
+        EXPECT_EQ(kept < cels, row.cut) << row.canvas;
+        EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox_paint"), row.cut ? 1 : 0) << row.canvas;
+        if (row.cut) {
+            EXPECT_GT(kept, cels - 100) << "only what passes the bound is dropped";
+        }
+    }
 }
 
 // Layer names are cut as box names are, at a character boundary, so that no

@@ -122,7 +122,8 @@ void RKboxgroup::drawPaintCanvas(RKbox_paint& box) {
         std::string key = paintPageKey(box, area, page);
         if (key != pictures.pageKey) {
             pictures.pageKey.clear();
-            if (drawPaintPicture(pictures.page, area, drawUnder)) pictures.pageKey = std::move(key);
+            // The area's fill and the checkerboard leave no pixel of it see-through.
+            if (drawPaintPicture(pictures.page, area, drawUnder, area)) pictures.pageKey = std::move(key);
         }
         if (!pictures.pageKey.empty()) {
             showPaintPicture(pictures.page);

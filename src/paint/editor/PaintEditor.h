@@ -172,6 +172,10 @@ struct PaintPicture {
     int32_t y = 0;
     // The tooltip requests its drawing made, made again each time it is shown.
     std::vector<TooltipRequest> tooltips;
+    // Window area the drawing fills with opaque pixels (empty if none): its
+    // whole pixels are copied onto the window rather than blended, which is
+    // the same result for half the work.
+    ofRectangle opaque;
 };
 
 // The open editor's pictures: the panel frame (drawn under the canvas view),
@@ -215,8 +219,10 @@ bool paintPointInside(const ofRectangle& r, glm::vec2 p);
 bool paintPicturesUsable();
 // Draws the picture anew over the window pixels that cover `bounds` (cut to
 // the window): `draw` draws in window coordinates as it would on the window.
-// False when there is nothing to draw into.
-bool drawPaintPicture(PaintPicture& picture, const ofRectangle& bounds, const std::function<void()>& draw);
+// False when there is nothing to draw into. `opaque` is the window area the
+// drawing is known to fill with opaque pixels.
+bool drawPaintPicture(PaintPicture& picture, const ofRectangle& bounds, const std::function<void()>& draw,
+                      const ofRectangle& opaque = {});
 // Shows the picture where it was drawn and makes its tooltip requests. The
 // whole pixels of `coveredLater` are left out: opaque pixels drawn after it
 // hide them.

@@ -213,13 +213,16 @@ void RKboxgroup::drawPaintEditor() {
                 p.bottom.fbo.clear();
                 p.tools.tooltips.clear();
                 p.bottom.tooltips.clear();
-                drawn = drawPaintPicture(p.frame, frameBounds, [&] {
-                    drawPaintPanelFrame(*box);
-                    drawPaintTransport(*box);
-                    drawPaintTimeline(*box);
-                    drawPaintToolPanel(*box);
-                    drawPaintResizeGrip();
-                });
+                drawn = drawPaintPicture(
+                    p.frame, frameBounds,
+                    [&] {
+                        drawPaintPanelFrame(*box);
+                        drawPaintTransport(*box);
+                        drawPaintTimeline(*box);
+                        drawPaintToolPanel(*box);
+                        drawPaintResizeGrip();
+                    },
+                    paintPanelOpaqueRect());
             } else {
                 ofRectangle toolRow = paintToolButtonRect(0);
                 for (int32_t i = 1; i < 9; ++i) toolRow = toolRow.getUnion(paintToolButtonRect(i));
@@ -237,7 +240,7 @@ void RKboxgroup::drawPaintEditor() {
                 }
                 lower = lower.getUnion(paintResizeGripRect());
                 lower.set(lower.x - 3.0f, lower.y - 3.0f, lower.width + 6.0f, lower.height + 6.0f);
-                drawn = drawPaintPicture(p.frame, frameBounds, [&] { drawPaintPanelFrame(*box); }) &&
+                drawn = drawPaintPicture(p.frame, frameBounds, [&] { drawPaintPanelFrame(*box); }, paintPanelOpaqueRect()) &&
                         drawPaintPicture(p.tools, toolRow, [&] { drawPaintToolPanel(*box); }) &&
                         drawPaintPicture(p.bottom, lower, [&] {
                             drawPaintTransport(*box);
@@ -299,7 +302,8 @@ void RKboxgroup::drawPaintPanelFrame(RKbox_paint& box) {
         ScopedScissor bottom(ofRectangle(p.x, p.getBottom() - 6.0f, p.width - 6.0f, 10.0f));
         ofDrawRectRounded(p.x + 4.0f, p.y + 4.0f, p.width, p.height, 6.0f);
     }
-    ofSetColor(15, 20, 25, 250);
+    // Opaque: whatever lies under the body is neither seen nor drawn.
+    ofSetColor(15, 20, 25, 255);
     ofDrawRectRounded(p, 6.0f);
     ofSetColor(18, 18, 22);
     ofDrawRectRounded(p.x, p.y, p.width, 64.0f, 6.0f);

@@ -262,6 +262,13 @@ ofRectangle RKboxgroup::paintPanelRect() const {
     return ofRectangle(paintEditor.panelX, paintEditor.panelY, paintEditor.panelWidth, paintEditor.panelHeight);
 }
 
+ofRectangle RKboxgroup::paintPanelOpaqueRect() const {
+    const ofRectangle p = paintPanelRect();
+    constexpr float kCorner = 8.0f;
+    return ofRectangle(p.x + kCorner, p.y + kCorner, std::max(0.0f, p.width - 2.0f * kCorner),
+                       std::max(0.0f, p.height - 2.0f * kCorner));
+}
+
 ofRectangle RKboxgroup::paintHeaderButtonRect(int32_t k) const {
     if (k < 0 || k > 2) return ofRectangle(0.0f, 0.0f, 0.0f, 0.0f);
     const ofRectangle p = paintPanelRect();

@@ -16,6 +16,7 @@
 #include "paint/RKbox_paint.h"
 #include "paint/editor/PaintEditor.h"
 #include "platform/gl/graphics.h"
+#include "platform/gl/renderer.h"
 #include "platform/window.h"
 
 namespace {
@@ -79,7 +80,8 @@ bool paintPicturesUsable() {
     return vp[0] == 0 && vp[1] == 0 && vp[2] == ofGetWidth() && vp[3] == ofGetHeight() && vp[2] > 0 && vp[3] > 0;
 }
 
-bool drawPaintPicture(PaintPicture& picture, const ofRectangle& bounds, const std::function<void()>& draw) {
+bool drawPaintPicture(PaintPicture& picture, const ofRectangle& bounds, const std::function<void()>& draw,
+                      const ofRectangle& opaque) {
     const int32_t width = ofGetWidth();
     const int32_t height = ofGetHeight();
     const int32_t x0 = std::clamp(int32_t(std::floor(bounds.x)), 0, width);
@@ -111,6 +113,7 @@ bool drawPaintPicture(PaintPicture& picture, const ofRectangle& bounds, const st
     }
     picture.x = x0;
     picture.y = y0;
+    picture.opaque = opaque;
     fbo.begin();
     ofClear(0.0f, 0.0f, 0.0f, 0.0f);
     {
@@ -140,36 +143,77 @@ void showPaintPicture(const PaintPicture& picture, const std::vector<ofRectangle
         const int32_t py0 = picture.y;
         const int32_t px1 = px0 + int32_t(fbo.getWidth());
         const int32_t py1 = py0 + int32_t(fbo.getHeight());
-        // The whole pixels of each covered rectangle inside the picture.
-        struct Hole {
+        // The whole pixels of a window rectangle inside the picture.
+        struct Span {
             int32_t x0, y0, x1, y1;
+            bool empty() const { return x1 <= x0 || y1 <= y0; }
         };
-        std::vector<Hole> holes;
+        const auto wholePixels = [&](const ofRectangle& r) {
+            return Span{std::max(px0, int32_t(std::ceil(r.x))), std::max(py0, int32_t(std::ceil(r.y))),
+                        std::min(px1, int32_t(std::floor(r.getRight()))),
+                        std::min(py1, int32_t(std::floor(r.getBottom())))};
+        };
+        std::vector<Span> holes;
         std::vector<int32_t> rows = {py0, py1};
         for (const ofRectangle& r : coveredLater) {
-            const Hole h{std::max(px0, int32_t(std::ceil(r.x))), std::max(py0, int32_t(std::ceil(r.y))),
-                         std::min(px1, int32_t(std::floor(r.getRight()))), std::min(py1, int32_t(std::floor(r.getBottom())))};
-            if (h.x1 <= h.x0 || h.y1 <= h.y0) continue;
+            const Span h = wholePixels(r);
+            if (h.empty()) continue;
             holes.push_back(h);
             rows.push_back(h.y0);
             rows.push_back(h.y1);
         }
+        // A copy needs the picture's pixels as they are: not multisampled, on
+        // a target that is not either.
+        Span opaque = wholePixels(picture.opaque);
+        if (fbo.getNumSamples() > 0 || windowSamples() > 0) opaque = Span{0, 0, 0, 0};
+        GLint source = 0;
+        if (!opaque.empty()) {
+            rows.push_back(opaque.y0);
+            rows.push_back(opaque.y1);
+            glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &source);
+        }
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        // The picture's rows run from the bottom, as the window's do; a
+        // framebuffer target holds its top row first, so the copy turns over.
+        const int32_t targetHeight = ofGetHeight();
+        const bool toWindow = morvane::gl::currentFramebuffer() == 0;
+        bool copied = false;
         // Band by band, the runs of pixels no hole covers.
         for (size_t b = 0; b + 1 < rows.size(); ++b) {
             const int32_t y0 = rows[b];
             const int32_t y1 = rows[b + 1];
+            const bool opaqueBand = !opaque.empty() && y0 >= opaque.y0 && y1 <= opaque.y1;
             std::vector<std::pair<int32_t, int32_t>> cuts;
-            for (const Hole& h : holes) {
+            for (const Span& h : holes) {
                 if (h.y0 <= y0 && h.y1 >= y1) cuts.emplace_back(h.x0, h.x1);
             }
             std::sort(cuts.begin(), cuts.end());
+            const auto piece = [&](int32_t x0, int32_t x1) {
+                if (x1 <= x0) return;
+                if (opaqueBand && x0 >= opaque.x0 && x1 <= opaque.x1) {
+                    if (!copied) glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo.getId());
+                    copied = true;
+                    const int32_t top = toWindow ? targetHeight - y0 : y0;
+                    const int32_t bottom = toWindow ? targetHeight - y1 : y1;
+                    glBlitFramebuffer(x0 - px0, py1 - y1, x1 - px0, py1 - y0, x0, bottom, x1, top, GL_COLOR_BUFFER_BIT,
+                                      GL_NEAREST);
+                    return;
+                }
+                fbo.getTexture().drawSubsection(float(x0), float(y0), float(x1 - x0), float(y1 - y0),
+                                                float(x0 - px0), float(y0 - py0));
+            };
             int32_t x = px0;
             const auto run = [&](int32_t x1) {
                 if (x1 <= x) return;
-                fbo.getTexture().drawSubsection(float(x), float(y0), float(x1 - x), float(y1 - y0), float(x - px0),
-                                                float(y0 - py0));
+                int32_t from = x;
+                for (const int32_t edge : {opaque.x0, opaque.x1}) {
+                    if (opaqueBand && edge > from && edge < x1) {
+                        piece(from, edge);
+                        from = edge;
+                    }
+                }
+                piece(from, x1);
             };
             for (const auto& [c0, c1] : cuts) {
                 run(c0);
@@ -177,6 +221,7 @@ void showPaintPicture(const PaintPicture& picture, const std::vector<ofRectangle
             }
             run(px1);
         }
+        if (copied) glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(source));
     }
     replayTooltips(picture.tooltips);
 }
@@ -323,7 +368,7 @@ std::string RKboxgroup::paintPageKey(RKbox_paint& box, const ofRectangle& area, 
     k.add(after);
     k.add(doc.onionOpacity);
     const auto composite = [&](int frame) {
-        const CompositeCacheEntry& slot = box.frameComposite(frame);
+        const CompositeCacheEntry& slot = box.frameCompositeAsItStands(frame);
         k.add(slot.valid);
         k.add(slot.pictureStamp);
         k.add(slot.framebuffer);
