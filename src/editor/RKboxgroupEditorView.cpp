@@ -56,10 +56,16 @@ void RKboxgroup::drawGraphEditor() {
     ofScale(viewZoom, viewZoom, 1.0f);
     setMouseOverride(screenToGraph(float(ofGetMouseX()), float(ofGetMouseY())));
 
-    drawListLinks(list);
-    drawMarquee();
-    for (int32_t i = 0; i < count; ++i) {
-        if (list[size_t(i)]) drawViewedBox(*list[size_t(i)], i, activeIndex, selectedIndex, shown != nullptr, shown);
+    {
+        // Each box draws a dozen shapes, texts and pictures; kept together,
+        // the frames, ports, titles and outlets of every box go to GL as a
+        // handful of draws instead of a dozen per box.
+        ofScopedDrawBatch batch;
+        drawListLinks(list);
+        drawMarquee();
+        for (int32_t i = 0; i < count; ++i) {
+            if (list[size_t(i)]) drawViewedBox(*list[size_t(i)], i, activeIndex, selectedIndex, shown != nullptr, shown);
+        }
     }
 
     clearMouseOverride();

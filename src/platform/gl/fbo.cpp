@@ -204,6 +204,7 @@ void ofFbo::begin() {
 
 void ofFbo::end() {
     if (!begun_) return;
+    morvane::gl::flushBatchedDraws();
     begun_ = false;
     if (msaaFbo_ != 0) {
         ScopedFramebufferState restore;

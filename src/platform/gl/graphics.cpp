@@ -48,6 +48,7 @@ void drawEllipseShape(float cx, float cy, float w, float h) {
 // ---- Clearing ----
 
 void ofClear(float r, float g, float b, float a) {
+    morvane::gl::flushBatchedDraws();
     glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
     glClearDepth(1.0);
     glClearStencil(0);
@@ -58,6 +59,7 @@ void ofClear(float brightness, float a) { ofClear(brightness, brightness, bright
 void ofClear(const ofColor& c) { ofClear(float(c.r), float(c.g), float(c.b), float(c.a)); }
 
 void ofClearAlpha() {
+    morvane::gl::flushBatchedDraws();
     GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
