@@ -26,7 +26,8 @@
 // Graph_Chain720p/N and EditorDraw_Chain720p/N: the same two measurements on a
 // graph whose boxes render at 1280 x 720, the size a live set is played at
 // (the 256 x 256 rows keep the small render the other comparisons use).
-// The summary prints one editor-versus-render table per render size.
+// The summary prints one editor-versus-render table per render size, with the
+// GL draws one editor frame makes.
 //
 // Every frame ends with glFinish, so the time includes the GPU work (under
 // Mesa's llvmpipe that is CPU work on its own threads; times are wall-clock).
@@ -207,6 +208,9 @@ void runEditorDraw(benchmark::State& state, Graph& graph) {
         glFinish();
     };
     frame();
+    const uint64_t drawsBefore = ofGetDrawCallCount();
+    frame();
+    state.counters["gl_draws"] = double(ofGetDrawCallCount() - drawsBefore);
     for (auto _ : state) frame();
 }
 
@@ -437,13 +441,14 @@ int main(int argc, char** argv) {
         std::printf("\nDrawing the node editor (%d x %d) next to rendering the same linked boxes at %d x %d, "
                     "ms per frame\n",
                     kEditorWidth, kEditorHeight, renderWidth, renderHeight);
-        std::printf("%6s %10s %10s %12s\n", "boxes", "render", "editor", "editor/render");
+        std::printf("%6s %10s %10s %12s %10s\n", "boxes", "render", "editor", "editor/render", "GL draws");
         for (int n : {8, 64, 200}) {
             const std::string arg = suffix + "/" + std::to_string(n);
             const double render = find("Graph_Chain" + arg);
             const double editor = find("EditorDraw_Chain" + arg);
             if (render <= 0.0 || editor < 0.0) continue;
-            std::printf("%6d %10.3f %10.3f %12.3f\n", n, render, editor, editor / render);
+            std::printf("%6d %10.3f %10.3f %12.3f %10.0f\n", n, render, editor, editor / render,
+                        counter("EditorDraw_Chain" + arg + ":gl_draws"));
         }
     };
     editorTable("", kRenderSide, kRenderSide);

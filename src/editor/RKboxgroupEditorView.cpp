@@ -68,12 +68,18 @@ void RKboxgroup::drawGraphEditor() {
         return std::min(a.x, b.x) >= cover.x && std::max(a.x, b.x) <= cover.getRight() &&
                std::min(a.y, b.y) >= cover.y && std::max(a.y, b.y) <= cover.getBottom();
     };
-    drawListLinks(list);
-    drawMarquee();
-    for (int32_t i = 0; i < count; ++i) {
-        RKbox* box = list[size_t(i)];
-        if (!box || covered(*box)) continue;
-        drawViewedBox(*box, i, activeIndex, selectedIndex, shown != nullptr, shown);
+    {
+        // Each box draws a dozen shapes, texts and pictures; kept together,
+        // the frames, ports, titles and outlets of every box go to GL as a
+        // handful of draws instead of a dozen per box.
+        ofScopedDrawBatch batch;
+        drawListLinks(list);
+        drawMarquee();
+        for (int32_t i = 0; i < count; ++i) {
+            RKbox* box = list[size_t(i)];
+            if (!box || covered(*box)) continue;
+            drawViewedBox(*box, i, activeIndex, selectedIndex, shown != nullptr, shown);
+        }
     }
 
     clearMouseOverride();

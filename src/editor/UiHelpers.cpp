@@ -41,6 +41,8 @@ ScopedScissorPictureOrigin::ScopedScissorPictureOrigin(int32_t left, int32_t bot
 ScopedScissorPictureOrigin::~ScopedScissorPictureOrigin() { pictureOrigin() = saved_; }
 
 ScopedScissor::ScopedScissor(const ofRectangle& rect) {
+    // Draws kept by an open batch were meant for the scissor that was set.
+    ofFlushDrawBatch();
     wasEnabled_ = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glGetIntegerv(GL_SCISSOR_BOX, savedBox_);
     if (const ScopedScissorPictureOrigin::Origin& o = pictureOrigin(); o.active) {
@@ -57,6 +59,7 @@ ScopedScissor::ScopedScissor(const ofRectangle& rect) {
 }
 
 ScopedScissor::~ScopedScissor() {
+    ofFlushDrawBatch();
     if (!wasEnabled_) {
         glDisable(GL_SCISSOR_TEST);
         return;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "editor/Tooltip.h"
 #include "graph/GraphClock.h"
 #include "graph/TextFit.h"
@@ -359,15 +361,22 @@ void RKbox::drawInlet(int32_t index) {
 void RKbox::drawOutlet() {
     ofSetLineWidth(3.0f);
     ofFill();
-    ofPushMatrix();
-    ofTranslate(outletX + outletSize / 2.0f, outletY);
-    ofRotateDeg(float(ofRadToDeg(outletAngle)) + 90.0f);
     const ofColor base(0, 135, 150, 255);
     ofSetColor(isMouseOverOutlet() ? base.getLerped(ofColor(255, 255, 255, 255), 0.75f) : base);
     if (outletImage.isAllocated()) {
-        outletImage.draw(0.0f, 0.0f, outletImage.getWidth() * 0.2f, outletImage.getHeight() * 0.2f);
+        // The arrow is turned here rather than through the matrix, so that
+        // every box's outlet shares one matrix and the editor draws them all at once.
+        const float width = outletImage.getWidth() * 0.2f;
+        const float height = outletImage.getHeight() * 0.2f;
+        const bool centred = ofGetRectMode() == OF_RECTMODE_CENTER;
+        const float left = centred ? -width * 0.5f : 0.0f;
+        const float top = centred ? -height * 0.5f : 0.0f;
+        glm::mat4 turn = glm::translate(glm::mat4(1.0f), glm::vec3(outletX + outletSize / 2.0f, outletY, 0.0f));
+        turn = glm::rotate(turn, glm::radians(float(ofRadToDeg(outletAngle)) + 90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+        const auto corner = [&turn](float cx, float cy) { return glm::vec3(turn * glm::vec4(cx, cy, 0.0f, 1.0f)); };
+        outletImage.getTexture().draw(corner(left, top), corner(left + width, top), corner(left + width, top + height),
+                                      corner(left, top + height));
     }
-    ofPopMatrix();
     ofFill();
     ofSetColor(255, 255, 255, 255);
 }

@@ -1,11 +1,14 @@
 // What the node editor and the render output put on screen, read back from a
 // framebuffer: boxes, highlights and links land where the view transform
 // says, and live-output crops show the part of the picture they name.
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "editor/editor_fixture.h"
 #include "platform/gl/fbo.h"
 #include "platform/gl/graphics.h"
+#include "platform/gl/renderer.h"
 #include "platform/pixels.h"
 #include "support/fbo_pixels.h"
 
@@ -64,6 +67,60 @@ TEST_F(NodeEditorDraw, BoxesHighlightsAndLinksLandWhereTheViewSays) {
     drawEditor(64, 64);
     EXPECT_NEAR(a->outletAngle, 1.5707963f, 5e-3);
     a->linkDragging = false;
+}
+
+// The editor keeps its boxes' drawing together and sends it in a few GL
+// draws: the picture is the one the boxes make draw by draw, overlaps, hovers
+// and turned outlets included, and more boxes side by side add no draws.
+TEST_F(NodeEditorDraw, BoxesDrawnTogetherPaintAsDrawnOneByOne) {
+    struct Drawn {
+        ofPixels pixels;
+        uint64_t draws = 0;
+    };
+    const auto draw = [&](bool batched) {
+        morvane::gl::setDrawBatching(batched);
+        Drawn out;
+        const uint64_t before = ofGetDrawCallCount();
+        out.pixels = drawEditor(640, 400);
+        out.draws = ofGetDrawCallCount() - before;
+        morvane::gl::setDrawBatching(true);
+        return out;
+    };
+    const auto sameBytes = [](const ofPixels& a, const ofPixels& b) {
+        return a.size() == b.size() && std::memcmp(a.getData(), b.getData(), a.size()) == 0;
+    };
+
+    // Three boxes apart, then six: the three more add no GL draws.
+    for (int i = 0; i < 3; ++i) addBox("row" + std::to_string(i), 90.0f + 150.0f * float(i), 90.0f);
+    link(canvas.boxes[1], canvas.boxes[0]);
+    draw(true);  // the titles' glyphs enter the font's atlas
+    const Drawn three = draw(true);
+    for (int i = 0; i < 3; ++i) addBox("second row" + std::to_string(i), 90.0f + 150.0f * float(i), 280.0f);
+    link(canvas.boxes[4], canvas.boxes[3]);
+    const Drawn six = draw(true);
+    const Drawn sixOneByOne = draw(false);
+    EXPECT_TRUE(sameBytes(six.pixels, sixOneByOne.pixels));
+    EXPECT_EQ(six.draws, three.draws) << "draws for three boxes; one by one six take " << sixOneByOne.draws;
+    EXPECT_LT(6 * six.draws, sixOneByOne.draws);
+
+    // Boxes over each other, one hovered, one selected, the active one framed,
+    // an outlet turned towards the pointer, under zoom and pan.
+    RKbox* over = addBox("over", 120.0f, 120.0f);
+    RKbox* under = canvas.boxes[0];
+    link(over, canvas.boxes[1]);
+    activeIndex = 1;
+    canvas.openNum = int32_t(canvas.boxes.size()) - 1;
+    canvas.multiSelection = {0, 2};
+    canvas.viewZoom = 1.25f;
+    canvas.viewPan = {-30.0f, 12.0f};
+    under->linkDragging = true;
+    const glm::vec2 hover = screen(over->x + 10.0f, over->y + 20.0f);
+    mouse(ofMouseEventArgs::Moved, hover.x, hover.y);
+    const Drawn busy = draw(true);
+    const Drawn busyOneByOne = draw(false);
+    under->linkDragging = false;
+    EXPECT_TRUE(sameBytes(busy.pixels, busyOneByOne.pixels));
+    EXPECT_LT(busy.draws, busyOneByOne.draws);
 }
 
 TEST_F(NodeEditorDraw, SelectionMarqueeAndAnEmptyList) {

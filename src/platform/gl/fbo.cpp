@@ -261,6 +261,7 @@ void ofFbo::end() { end(0, 0, settings_.width, settings_.height); }
 
 void ofFbo::end(int x, int y, int width, int height) {
     if (!begun_) return;
+    morvane::gl::flushBatchedDraws();
     begun_ = false;
     const int x0 = std::clamp(x, 0, settings_.width), y0 = std::clamp(y, 0, settings_.height);
     const int x1 = std::clamp(x + std::max(width, 0), x0, settings_.width);

@@ -48,6 +48,7 @@ void drawEllipseShape(float cx, float cy, float w, float h) {
 // ---- Clearing ----
 
 void ofClear(float r, float g, float b, float a) {
+    morvane::gl::flushBatchedDraws();
     glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
     glClearDepth(1.0);
     glClearStencil(0);
@@ -58,6 +59,7 @@ void ofClear(float brightness, float a) { ofClear(brightness, brightness, bright
 void ofClear(const ofColor& c) { ofClear(float(c.r), float(c.g), float(c.b), float(c.a)); }
 
 void ofClearAlpha() {
+    morvane::gl::flushBatchedDraws();
     GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
@@ -106,19 +108,31 @@ void ofDrawRectRounded(float x, float y, float w, float h, float radius) {
     const int segments = std::max(2, ofGetStyle().circleResolution / 4);
     const float pi = glm::pi<float>();
     std::vector<glm::vec3> points;
-    const bool filled = ofGetFill() == OF_FILLED;
-    if (filled) points.emplace_back(left + width * 0.5f, top + height * 0.5f, 0.0f);
     // Corners clockwise on screen from the top-right one.
     appendArc(points, left + width - r, top + r, r, r, -0.5f * pi, 0.0f, segments);
     appendArc(points, left + width - r, top + height - r, r, r, 0.0f, 0.5f * pi, segments);
     appendArc(points, left + r, top + height - r, r, r, 0.5f * pi, pi, segments);
     appendArc(points, left + r, top + r, r, r, pi, 1.5f * pi, segments);
-    if (filled) {
-        points.push_back(points[1]);
-        drawPositions(GL_TRIANGLE_FAN, points);
-    } else {
+    if (ofGetFill() != OF_FILLED) {
         drawPositions(GL_LINE_LOOP, points);
+        return;
     }
+    // Triangles zig-zagging between the right and the left side: the middle
+    // of the rectangle is two large triangles instead of slivers fanning out
+    // of its centre, which a software rasterizer fills at a fraction of the
+    // cost. Any triangulation of the same outline covers the same pixels once.
+    std::vector<glm::vec3> triangles;
+    triangles.reserve(3 * points.size());
+    size_t l = 0;
+    size_t rgt = points.size() - 1;
+    while (rgt - l >= 2) {
+        triangles.insert(triangles.end(), {points[l], points[l + 1], points[rgt]});
+        ++l;
+        if (rgt - l < 2) break;
+        triangles.insert(triangles.end(), {points[l], points[rgt - 1], points[rgt]});
+        --rgt;
+    }
+    drawPositions(GL_TRIANGLES, triangles);
 }
 
 void ofDrawRectRounded(const ofRectangle& r, float radius) { ofDrawRectRounded(r.x, r.y, r.width, r.height, radius); }

@@ -7,6 +7,8 @@
 // Everything here is main thread only and needs a current GL context.
 // Colours given as ints are 0..255.
 
+#include <cstdint>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -175,3 +177,28 @@ void ofDrawEllipse(float x, float y, float width, float height);
 void ofDrawEllipse(const glm::vec2& centre, float width, float height);
 void ofDrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
 void ofDrawTriangle(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c);
+
+// ---- Batched drawing ----
+// Between ofBeginDrawBatch() and ofEndDrawBatch() the drawing calls that use
+// the built-in programs are kept instead of sent, and sent together at the end
+// with as few GL draws as painting order allows: a draw joins an earlier one
+// that needs the same texture, line width and matrices when nothing kept in
+// between overlaps it on screen, so the picture is the one the calls would have
+// made one by one. Whatever must see the kept draws first (a framebuffer,
+// shader, blend, depth, viewport or scissor change, a clear, a texture upload or
+// a read-back) sends them on the spot. Pairs nest; main thread only.
+void ofBeginDrawBatch();
+void ofEndDrawBatch();
+// Sends the kept draws now; code that changes GL state behind the layer's back
+// (raw scissor calls) calls it first.
+void ofFlushDrawBatch();
+// Scoped form of the pair above.
+class ofScopedDrawBatch {
+public:
+    ofScopedDrawBatch() { ofBeginDrawBatch(); }
+    ~ofScopedDrawBatch() { ofEndDrawBatch(); }
+    ofScopedDrawBatch(const ofScopedDrawBatch&) = delete;
+    ofScopedDrawBatch& operator=(const ofScopedDrawBatch&) = delete;
+};
+// GL draw calls made by the layer since start-up; main thread only.
+uint64_t ofGetDrawCallCount();

@@ -224,6 +224,8 @@ void fillPolygons(const std::vector<std::vector<glm::vec2>>& input, ofPolyWindin
     const std::vector<glm::vec3> cover = {{lo.x, lo.y, 0}, {hi.x, lo.y, 0}, {hi.x, hi.y, 0},
                                           {lo.x, lo.y, 0}, {hi.x, hi.y, 0}, {lo.x, hi.y, 0}};
 
+    // The passes below change stencil state the draw batches do not follow.
+    ScopedUnbatchedDraws unbatched;
     ScopedStencilState saved;
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
 

@@ -11,6 +11,7 @@
 //   ---- Matrices ----
 //   ---- Style ----
 //   ---- Vertex submission ----
+//   ---- Batched drawing ----
 //   ---- Wide lines ----
 
 #include "platform/gl/renderer.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -93,6 +95,7 @@ glm::mat4 screenOrtho(float w, float h, bool topRowFirst, float nearDist, float 
 }
 
 void applyGlViewport() {
+    flushBatchedDraws();
     const State& s = state();
     const ofRectangle& v = s.view.viewport;
     const int x = int(std::lround(v.x));
@@ -278,6 +281,7 @@ GLint Program::uniformLocation(const std::string& name) {
 
 void pushFramebufferTarget(GLuint fbo, int width, int height, ofFbo* owner) {
     ensureInitialised();
+    flushBatchedDraws();
     State& s = state();
     s.targetStack.push_back(SavedTarget{s.target, s.view, s.matrixStack});
     ofPushStyle();
@@ -290,6 +294,7 @@ void pushFramebufferTarget(GLuint fbo, int width, int height, ofFbo* owner) {
 }
 
 void popFramebufferTarget() {
+    flushBatchedDraws();
     State& s = state();
     if (s.targetStack.empty()) return;
     SavedTarget saved = std::move(s.targetStack.back());
@@ -312,17 +317,22 @@ ofFbo* currentFramebufferOwner() {
     return state().target.owner;
 }
 
-void finishBeforeReadBack() { glFinish(); }
+void finishBeforeReadBack() {
+    flushBatchedDraws();
+    glFinish();
+}
 
 // ---- User programs and draw texture ----
 
 void pushUserProgram(std::shared_ptr<Program> program) {
     if (!program) return;
+    flushBatchedDraws();
     glUseProgram(program->id());
     state().userPrograms.push_back(std::move(program));
 }
 
 void popUserProgram(const Program* program) {
+    flushBatchedDraws();
     auto& stack = state().userPrograms;
     if (stack.empty() || stack.back().get() != program) return;
     stack.pop_back();
@@ -419,6 +429,7 @@ void ofPopView() {
 // ---- Frame ----
 
 void ofRendererStartFrame(int width, int height) {
+    morvane::gl::closeDrawBatches();
     auto& s = state();
     s.initialised = true;
     s.targetStack.clear();
@@ -440,6 +451,7 @@ void ofRendererStartFrame(int width, int height) {
 }
 
 void ofRendererEndFrame() {
+    morvane::gl::closeDrawBatches();
     auto& s = state();
     if (!s.targetStack.empty() || !s.userPrograms.empty()) {
         static bool warned = false;
@@ -523,6 +535,7 @@ namespace {
 void applyBlendMode(ofBlendMode mode) {
     // Before any window exists the mode is only recorded; each frame start applies it.
     if (!ofHasCurrentGLContext()) return;
+    morvane::gl::flushBatchedDraws();
     if (mode == OF_BLENDMODE_DISABLED) {
         glDisable(GL_BLEND);
         return;
@@ -621,6 +634,7 @@ void ofDisableDepthTest() { ofSetDepthTest(false); }
 void ofSetDepthTest(bool on) {
     state().depthTest = on;
     if (!ofHasCurrentGLContext()) return;
+    morvane::gl::flushBatchedDraws();
     if (on) {
         glEnable(GL_DEPTH_TEST);
     } else {
@@ -683,9 +697,13 @@ bool indicesInRange(const VertexInput& in) {
 // built-in one matching the texture bound for drawing. The built-in program is
 // left current: switching to no program and back between draws would make the
 // driver check its whole pipeline state again on every draw.
+// GL draws made since start-up, for ofGetDrawCallCount.
+uint64_t drawCallCount = 0;
+
 void drawWithLayout(GLuint vbo, GLuint ibo, const AttributeLayout& layout, GLenum mode, size_t vertexCount,
                     size_t indexCount, size_t indexOffset) {
     ensureInitialised();
+    ++drawCallCount;
     State& s = state();
     Program* user = activeUserProgram();
     const bool textured = s.drawTexture != 0;
@@ -743,11 +761,7 @@ public:
     void draw(const VertexInput& in, GLenum mode) {
         const size_t n = in.positions.size();
         if (n == 0 || !ofHasCurrentGLContext()) return;
-        if (generation_ != ofGetGLGeneration()) {
-            vbo_ = ibo_ = 0;  // died with their contexts
-            vboCapacity_ = iboCapacity_ = 0;
-            generation_ = ofGetGLGeneration();
-        }
+        forgetDeadBuffers();
         size_t bytes = 0;
         packedLayout(in, 0, bytes);
         const size_t vertexBase = reserve(GL_ARRAY_BUFFER, vbo_, vboCapacity_, vboUsed_, bytes);
@@ -778,7 +792,25 @@ public:
         drawWithLayout(vbo_, ibo_, layout, mode, n, in.indices.size(), indexBase);
     }
 
+    // Writes `bytes` of packed vertex data after the previous writes and
+    // returns where they start in vertexBuffer(). Nothing is left bound.
+    size_t write(const void* data, size_t bytes) {
+        forgetDeadBuffers();
+        const size_t base = reserve(GL_ARRAY_BUFFER, vbo_, vboCapacity_, vboUsed_, bytes);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(base), GLsizeiptr(bytes), data);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return base;
+    }
+    GLuint vertexBuffer() const { return vbo_; }
+
 private:
+    void forgetDeadBuffers() {
+        if (generation_ == ofGetGLGeneration()) return;
+        vbo_ = ibo_ = 0;  // died with their contexts
+        vboCapacity_ = iboCapacity_ = 0;
+        generation_ = ofGetGLGeneration();
+    }
+
     static constexpr size_t kMinimumCapacity = size_t(1) << 20;
     static constexpr size_t kAlignment = 16;
 
@@ -817,6 +849,11 @@ private:
     size_t iboUsed_ = 0;
     std::vector<uint8_t> staging_;
 };
+
+StreamBuffers& streamBuffers() {
+    static StreamBuffers stream;
+    return stream;
+}
 
 }  // namespace
 
@@ -888,8 +925,309 @@ bool VertexBuffers::upload(const VertexInput& in, GLenum usage) {
 
 void VertexBuffers::draw(GLenum mode) const {
     if (vertexCount_ == 0) return;
+    flushBatchedDraws();
     drawWithLayout(vbo_, ibo_, layout_, mode, vertexCount_, indexCount_, 0);
 }
+
+// ---- Batched drawing ----
+
+namespace {
+
+// A rectangle in viewport pixels.
+struct PixelBox {
+    float left = std::numeric_limits<float>::max();
+    float top = std::numeric_limits<float>::max();
+    float right = std::numeric_limits<float>::lowest();
+    float bottom = std::numeric_limits<float>::lowest();
+
+    bool overlaps(const PixelBox& o) const { return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom; }
+    void add(const PixelBox& o) {
+        left = std::min(left, o.left);
+        top = std::min(top, o.top);
+        right = std::max(right, o.right);
+        bottom = std::max(bottom, o.bottom);
+    }
+};
+
+// What a kept draw needs of GL besides its vertices; draws with equal keys can
+// share one GL draw.
+struct BatchKey {
+    GLenum mode = GL_TRIANGLES;  // GL_TRIANGLES or GL_LINES
+    GLuint texture = 0;          // 0: the solid program
+    float lineWidth = 0.0f;      // lines only
+    glm::mat4 modelview{1.0f};
+
+    bool operator==(const BatchKey& o) const {
+        return mode == o.mode && texture == o.texture && lineWidth == o.lineWidth && modelview == o.modelview;
+    }
+};
+
+// One GL draw to be: separate triangles or separate segments with a colour
+// per vertex, and texture coordinates when the key names a texture.
+struct Batch {
+    BatchKey key;
+    std::vector<glm::vec3> positions;
+    std::vector<ofFloatColor> colors;
+    std::vector<glm::vec2> texcoords;
+    // Where each draw that joined lies, and all of them together.
+    std::vector<PixelBox> items;
+    PixelBox bounds;
+
+    bool overlaps(const PixelBox& box) const {
+        if (!bounds.overlaps(box)) return false;
+        return std::any_of(items.begin(), items.end(), [&box](const PixelBox& item) { return item.overlaps(box); });
+    }
+};
+
+struct Batcher {
+    bool enabled = true;
+    int depth = 0;
+    bool flushing = false;
+    // Only the first `used` batches are pending; the rest keep their storage
+    // for the next frame.
+    std::vector<Batch> batches;
+    size_t used = 0;
+    std::vector<uint32_t> order;
+    std::vector<uint8_t> staging;
+};
+
+// Never destroyed: textures released during static destruction still ask it
+// whether draws are pending.
+Batcher& batcher() {
+    static Batcher* b = new Batcher;
+    return *b;
+}
+
+// The vertex numbers of `in` as separate triangles or separate segments, in
+// the order GL assembles them from the draw's own mode. False for modes that
+// are not kept (points).
+bool primitiveOrder(const VertexInput& in, std::vector<uint32_t>& out, GLenum& listMode) {
+    out.clear();
+    const size_t count = in.indices.empty() ? in.positions.size() : in.indices.size();
+    const auto at = [&in](size_t i) { return in.indices.empty() ? uint32_t(i) : in.indices[i]; };
+    const auto push = [&](std::initializer_list<size_t> list) {
+        for (size_t i : list) out.push_back(at(i));
+    };
+    switch (in.mode) {
+        case GL_TRIANGLES:
+            listMode = GL_TRIANGLES;
+            for (size_t i = 0; i + 2 < count; i += 3) push({i, i + 1, i + 2});
+            return true;
+        case GL_TRIANGLE_FAN:
+            listMode = GL_TRIANGLES;
+            for (size_t i = 1; i + 1 < count; ++i) push({0, i, i + 1});
+            return true;
+        case GL_TRIANGLE_STRIP:
+            listMode = GL_TRIANGLES;
+            // Every other triangle swaps its first two vertices, keeping the winding.
+            for (size_t i = 0; i + 2 < count; ++i) {
+                if (i % 2 == 0) {
+                    push({i, i + 1, i + 2});
+                } else {
+                    push({i + 1, i, i + 2});
+                }
+            }
+            return true;
+        case GL_LINES:
+            listMode = GL_LINES;
+            for (size_t i = 0; i + 1 < count; i += 2) push({i, i + 1});
+            return true;
+        case GL_LINE_STRIP:
+        case GL_LINE_LOOP:
+            listMode = GL_LINES;
+            for (size_t i = 0; i + 1 < count; ++i) push({i, i + 1});
+            if (in.mode == GL_LINE_LOOP && count > 1) push({count - 1, 0});
+            return true;
+        default: return false;
+    }
+}
+
+// Where the draw's vertices land in viewport pixels, widened by a pixel (and
+// half the line width for lines) so that rounding never lets two draws that
+// touch a pixel in common pass for apart. Unbounded when a vertex is behind
+// the eye.
+PixelBox pixelBounds(const VertexInput& in, GLenum listMode) {
+    const State& s = state();
+    const glm::mat4 mvp = s.view.projection * s.view.modelview;
+    const float width = s.view.viewport.width;
+    const float height = s.view.viewport.height;
+    PixelBox box;
+    for (const glm::vec3& p : in.positions) {
+        const glm::vec4 c = mvp * glm::vec4(p, 1.0f);
+        if (!(c.w > 0.0f)) {
+            const float inf = std::numeric_limits<float>::infinity();
+            return PixelBox{-inf, -inf, inf, inf};
+        }
+        const float x = (c.x / c.w * 0.5f + 0.5f) * width;
+        const float y = (c.y / c.w * 0.5f + 0.5f) * height;
+        box.add(PixelBox{x, y, x, y});
+    }
+    const float margin = 1.0f + (listMode == GL_LINES ? 0.5f * std::max(1.0f, s.style.lineWidth) : 0.0f);
+    box.left -= margin;
+    box.top -= margin;
+    box.right += margin;
+    box.bottom += margin;
+    return box;
+}
+
+// Keeps the draw for later when a batch is open and the draw uses a built-in
+// program; false when it has to be sent now.
+bool keepInBatch(const VertexInput& in) {
+    Batcher& b = batcher();
+    if (!b.enabled || b.depth == 0 || b.flushing || activeUserProgram()) return false;
+    GLenum listMode = GL_TRIANGLES;
+    if (!primitiveOrder(in, b.order, listMode)) return false;
+    if (b.order.empty()) return true;  // too few vertices: GL would draw nothing
+
+    const State& s = state();
+    BatchKey key;
+    key.mode = listMode;
+    key.texture = s.drawTexture;
+    key.lineWidth = listMode == GL_LINES ? s.style.lineWidth : 0.0f;
+    key.modelview = s.view.modelview;
+    const PixelBox box = pixelBounds(in, listMode);
+
+    // The earliest batch with the same key that no later kept draw overlaps
+    // takes the draw: drawn there, it still lands under everything kept after
+    // it that it touches. Taking the earliest leaves the draws that follow it
+    // (a frame's outline after its fill) free to join early batches too.
+    size_t target = b.used;
+    for (size_t i = b.used; i-- > 0;) {
+        const Batch& batch = b.batches[i];
+        if (batch.key == key) target = i;
+        if (batch.overlaps(box)) break;
+    }
+    if (target == b.used) {
+        if (b.batches.size() == b.used) b.batches.emplace_back();
+        Batch& fresh = b.batches[b.used++];
+        fresh.key = key;
+        fresh.positions.clear();
+        fresh.colors.clear();
+        fresh.texcoords.clear();
+        fresh.items.clear();
+        fresh.bounds = PixelBox();
+    }
+    Batch& batch = b.batches[target];
+    const size_t n = in.positions.size();
+    const bool colors = in.colors.size() >= n;
+    const bool texcoords = in.texcoords.size() >= n;
+    const ofFloatColor current(s.style.color);
+    for (uint32_t v : b.order) {
+        batch.positions.push_back(in.positions[v]);
+        batch.colors.push_back(colors ? in.colors[v] : current);
+        if (key.texture != 0) batch.texcoords.push_back(texcoords ? in.texcoords[v] : glm::vec2(0.0f));
+    }
+    batch.items.push_back(box);
+    batch.bounds.add(box);
+    return true;
+}
+
+}  // namespace
+
+void flushBatchedDraws() {
+    Batcher& b = batcher();
+    if (b.used == 0 || b.flushing) return;
+    if (!ofHasCurrentGLContext()) {
+        b.used = 0;
+        return;
+    }
+    b.flushing = true;
+
+    // Every batch's vertices go up in one write: positions, colours, then
+    // texture coordinates, batch after batch.
+    std::vector<AttributeLayout> layouts(b.used);
+    size_t total = 0;
+    for (size_t i = 0; i < b.used; ++i) {
+        const Batch& batch = b.batches[i];
+        const size_t n = batch.positions.size();
+        AttributeLayout& layout = layouts[i];
+        layout.hasColors = true;
+        layout.hasTexcoords = batch.key.texture != 0;
+        layout.position = total;
+        layout.color = layout.position + n * sizeof(glm::vec3);
+        layout.texcoord = layout.color + n * sizeof(ofFloatColor);
+        total = layout.texcoord + (layout.hasTexcoords ? n * sizeof(glm::vec2) : 0);
+    }
+    b.staging.resize(total);
+    for (size_t i = 0; i < b.used; ++i) {
+        const Batch& batch = b.batches[i];
+        const AttributeLayout& layout = layouts[i];
+        const size_t n = batch.positions.size();
+        std::memcpy(b.staging.data() + layout.position, batch.positions.data(), n * sizeof(glm::vec3));
+        std::memcpy(b.staging.data() + layout.color, batch.colors.data(), n * sizeof(ofFloatColor));
+        if (layout.hasTexcoords) {
+            std::memcpy(b.staging.data() + layout.texcoord, batch.texcoords.data(), n * sizeof(glm::vec2));
+        }
+    }
+    StreamBuffers& stream = streamBuffers();
+    const size_t base = stream.write(b.staging.data(), total);
+
+    State& s = state();
+    const glm::mat4 modelview = s.view.modelview;
+    const GLuint drawTextureBefore = s.drawTexture;
+    GLint activeUnit = GL_TEXTURE0;
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    GLuint textureOnUnit = GLuint(boundTexture);
+    float appliedWidth = -1.0f;
+    for (size_t i = 0; i < b.used; ++i) {
+        const Batch& batch = b.batches[i];
+        AttributeLayout layout = layouts[i];
+        layout.position += base;
+        layout.color += base;
+        layout.texcoord += base;
+        s.view.modelview = batch.key.modelview;
+        s.drawTexture = batch.key.texture;
+        if (batch.key.texture != 0 && batch.key.texture != textureOnUnit) {
+            glBindTexture(GL_TEXTURE_2D, batch.key.texture);
+            textureOnUnit = batch.key.texture;
+        }
+        if (batch.key.mode == GL_LINES && batch.key.lineWidth != appliedWidth) {
+            applyLineWidth(batch.key.lineWidth);
+            appliedWidth = batch.key.lineWidth;
+        }
+        drawWithLayout(stream.vertexBuffer(), 0, layout, batch.key.mode, batch.positions.size(), 0, 0);
+    }
+    s.view.modelview = modelview;
+    s.drawTexture = drawTextureBefore;
+    if (textureOnUnit != GLuint(boundTexture)) glBindTexture(GL_TEXTURE_2D, GLuint(boundTexture));
+    glActiveTexture(GLenum(activeUnit));
+    if (appliedWidth >= 0.0f && appliedWidth != s.style.lineWidth) applyLineWidth(s.style.lineWidth);
+    b.used = 0;
+    b.flushing = false;
+}
+
+void closeDrawBatches() {
+    flushBatchedDraws();
+    batcher().depth = 0;
+}
+
+void setDrawBatching(bool on) {
+    flushBatchedDraws();
+    batcher().enabled = on;
+}
+
+ScopedUnbatchedDraws::ScopedUnbatchedDraws() : wasOn_(batcher().enabled) { setDrawBatching(false); }
+
+ScopedUnbatchedDraws::~ScopedUnbatchedDraws() { batcher().enabled = wasOn_; }
+
+}  // namespace morvane::gl
+
+void ofBeginDrawBatch() { ++morvane::gl::batcher().depth; }
+
+void ofEndDrawBatch() {
+    auto& b = morvane::gl::batcher();
+    if (b.depth == 0) return;
+    if (--b.depth == 0) morvane::gl::flushBatchedDraws();
+}
+
+void ofFlushDrawBatch() { morvane::gl::flushBatchedDraws(); }
+
+uint64_t ofGetDrawCallCount() { return morvane::gl::drawCallCount; }
+
+namespace morvane::gl {
 
 namespace {
 
@@ -936,7 +1274,6 @@ bool linesNeedQuads() {
 }
 
 void drawVertices(const VertexInput& input) {
-    static StreamBuffers stream;
     ensureInitialised();
     if (!indicesInRange(input) || outsideViewport(input)) return;
     if (isLineMode(input.mode) && linesNeedQuads()) {
@@ -946,10 +1283,14 @@ void drawVertices(const VertexInput& input) {
         tris.positions = quads.positions;
         tris.colors = quads.colors;
         tris.texcoords = quads.texcoords;
-        stream.draw(tris, GL_TRIANGLES);
+        if (keepInBatch(tris)) return;
+        flushBatchedDraws();
+        streamBuffers().draw(tris, GL_TRIANGLES);
         return;
     }
-    stream.draw(input, input.mode);
+    if (keepInBatch(input)) return;
+    flushBatchedDraws();
+    streamBuffers().draw(input, input.mode);
 }
 
 // ---- Wide lines ----

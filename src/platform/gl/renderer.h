@@ -137,6 +137,28 @@ private:
 // built-in programs that lies wholly outside the viewport is skipped.
 void drawVertices(const VertexInput& input);
 
+// Sends the draws an open batch kept (see ofBeginDrawBatch); every change of
+// GL state that the kept draws must not see calls it first.
+void flushBatchedDraws();
+// Sends the kept draws and closes every open batch; frames start and end with it.
+void closeDrawBatches();
+// Off: open batches keep nothing and every draw is sent as it is made. Tests
+// use it to compare a batched picture with the one made draw by draw.
+void setDrawBatching(bool on);
+// Sends what open batches kept and sends every draw as it is made until it is
+// destroyed: for drawing that changes GL state the batches do not follow (the
+// stencil passes of a filled shape), which must land after what came before it.
+class ScopedUnbatchedDraws {
+public:
+    ScopedUnbatchedDraws();
+    ~ScopedUnbatchedDraws();
+    ScopedUnbatchedDraws(const ScopedUnbatchedDraws&) = delete;
+    ScopedUnbatchedDraws& operator=(const ScopedUnbatchedDraws&) = delete;
+
+private:
+    bool wasOn_;
+};
+
 // True when a line primitive at the current line width has to be drawn as quads.
 bool linesNeedQuads();
 // Turns line primitives (GL_LINES, GL_LINE_STRIP, GL_LINE_LOOP) into triangles

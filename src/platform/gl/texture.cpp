@@ -1,5 +1,6 @@
 #include "platform/gl/texture.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/gl/graphics.h"
@@ -12,7 +13,11 @@ struct ofTexture::Name {
     uint64_t generation = ofGetGLGeneration();
     Name() { glGenTextures(1, &id); }
     ~Name() {
-        if (id != 0 && ofGLObjectsAlive(generation)) glDeleteTextures(1, &id);
+        if (id != 0 && ofGLObjectsAlive(generation)) {
+            // A kept draw may still sample it.
+            morvane::gl::flushBatchedDraws();
+            glDeleteTextures(1, &id);
+        }
     }
     Name(const Name&) = delete;
     Name& operator=(const Name&) = delete;
@@ -190,6 +195,7 @@ void ofTexture::allocateWithFormat(int width, int height, int internalFormat) {
     texData_.bAllocated = true;
 
     ScopedTexture2D bound(name_->id);
+    morvane::gl::flushBatchedDraws();
     glTexImage2D(GL_TEXTURE_2D, 0, info.sized, width, height, 0, info.format, info.type, nullptr);
     // Only one mipmap level exists; saying so keeps the texture complete.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -211,6 +217,7 @@ void ofTexture::allocateWithFormat(int width, int height, int internalFormat) {
 
 void ofTexture::applyParameters() const {
     if (!name_) return;
+    morvane::gl::flushBatchedDraws();
     ScopedTexture2D bound(name_->id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texData_.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texData_.magFilter);
@@ -255,6 +262,7 @@ void ofTexture::loadData(const void* data, int width, int height, int glFormat, 
                                 << getHeight() << " texture ignored";
         return;
     }
+    morvane::gl::flushBatchedDraws();
     ScopedTexture2D bound(name_->id);
     ScopedPackAlignment packing;
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GLenum(glFormat), GLenum(type), data);
@@ -297,6 +305,21 @@ void ofTexture::drawSubsection(float x, float y, float w, float h, float sx, flo
         v1 = texData_.tex_u - v1;
     }
     const glm::vec3 positions[4] = {{x, y, 0.0f}, {x + w, y, 0.0f}, {x + w, y + h, 0.0f}, {x, y + h, 0.0f}};
+    drawCorners(positions, u0, v0, u1, v1);
+}
+
+void ofTexture::draw(const glm::vec3& topLeft, const glm::vec3& topRight, const glm::vec3& bottomRight,
+                     const glm::vec3& bottomLeft) const {
+    if (!isAllocated()) return;
+    const float u1 = texData_.tex_t;
+    float v0 = 0.0f;
+    float v1 = texData_.tex_u;
+    if (texData_.bFlipTexture) std::swap(v0, v1);
+    const glm::vec3 positions[4] = {topLeft, topRight, bottomRight, bottomLeft};
+    drawCorners(positions, 0.0f, v0, u1, v1);
+}
+
+void ofTexture::drawCorners(const glm::vec3 (&positions)[4], float u0, float v0, float u1, float v1) const {
     const glm::vec2 texcoords[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     morvane::gl::VertexInput in;
     in.mode = GL_TRIANGLE_FAN;

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <glm/vec3.hpp>
+
 #include "platform/gl/gl.h"
 #include "platform/pixels.h"
 #include "platform/rectangle.h"
@@ -83,6 +85,10 @@ public:
     void draw(const ofRectangle& r) const { draw(r.x, r.y, r.width, r.height); }
     // Draws the part sx, sy, sw, sh (pixels of the texture, top-left origin) at x, y, w, h.
     void drawSubsection(float x, float y, float w, float h, float sx, float sy, float sw, float sh) const;
+    // The whole texture stretched over a quad given by its corners, the
+    // texture's top-left corner at `topLeft`; the rect mode plays no part.
+    void draw(const glm::vec3& topLeft, const glm::vec3& topRight, const glm::vec3& bottomRight,
+              const glm::vec3& bottomLeft) const;
     void drawSubsection(float x, float y, float w, float h, float sx, float sy) const {
         drawSubsection(x, y, w, h, sx, sy, w, h);
     }
@@ -113,6 +119,8 @@ private:
     struct Name;
     void allocateWithFormat(int width, int height, int internalFormat);
     void applyParameters() const;
+    // Draws the quad at `positions` (top-left, top-right, bottom-right, bottom-left) with these texture coordinates.
+    void drawCorners(const glm::vec3 (&positions)[4], float u0, float v0, float u1, float v1) const;
 
     ofTextureData texData_;
     std::shared_ptr<Name> name_;

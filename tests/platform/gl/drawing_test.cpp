@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -376,6 +379,55 @@ TEST_F(DrawingTest, MeshesDrawColoursTexturesAndRefuseBadIndices) {
     EXPECT_TRUE(colorNear(p, 20, 4, kBlack));
     EXPECT_TRUE(colorNear(p, 28, 4, kWhite));
     EXPECT_EQ(log.count(OF_LOG_ERROR, "ofMesh"), 1);
+}
+
+// A filled rounded rectangle is cut into triangles other than a fan from its
+// centre; it must still cover every pixel of the outline exactly once, as the
+// fan did: with a translucent colour a pixel covered twice or missed shows.
+TEST_F(DrawingTest, FilledRoundedRectangleCoversWhatItsCentreFanCovered) {
+    struct Case {
+        float x, y, w, h, radius;
+        int resolution;
+    };
+    const std::vector<Case> cases = {
+        {3.0f, 4.0f, 40.0f, 52.0f, 10.0f, 20},    {2.37f, 5.61f, 57.3f, 33.9f, 7.5f, 20},
+        {10.5f, 10.5f, 20.0f, 20.0f, 10.0f, 32},  {1.25f, 0.75f, 60.0f, 8.0f, 6.0f, 12},
+        {0.1f, 0.9f, 12.3f, 61.7f, 3.3f, 48},    {30.0f, 30.0f, 7.0f, 7.0f, 40.0f, 20},
+    };
+    for (const Case& c : cases) {
+        const auto style = [&c] {
+            ofSetCircleResolution(c.resolution);
+            ofSetColor(40, 200, 120, 140);
+        };
+        const ofPixels shape = renderToPixels(64, 64, [&] {
+            style();
+            ofDrawRectRounded(c.x, c.y, c.w, c.h, c.radius);
+        });
+        const ofPixels fan = renderToPixels(64, 64, [&] {
+            style();
+            const float r = std::min(c.radius, 0.5f * std::min(c.w, c.h));
+            const int segments = std::max(2, c.resolution / 4);
+            const float pi = 3.14159265358979f;
+            ofMesh mesh;
+            mesh.setMode(OF_PRIMITIVE_TRIANGLE_FAN);
+            mesh.addVertex({c.x + c.w * 0.5f, c.y + c.h * 0.5f, 0.0f});
+            const float centres[4][2] = {{c.x + c.w - r, c.y + r}, {c.x + c.w - r, c.y + c.h - r},
+                                         {c.x + r, c.y + c.h - r}, {c.x + r, c.y + r}};
+            for (int corner = 0; corner < 4; ++corner) {
+                const float from = (float(corner) - 1.0f) * 0.5f * pi;
+                const float to = float(corner) * 0.5f * pi;
+                for (int i = 0; i <= segments; ++i) {
+                    const float a = from + (to - from) * float(i) / float(segments);
+                    mesh.addVertex({centres[corner][0] + r * std::cos(a), centres[corner][1] + r * std::sin(a), 0.0f});
+                }
+            }
+            mesh.addVertex(mesh.getVertices()[1]);
+            mesh.draw();
+        });
+        ASSERT_EQ(shape.size(), fan.size());
+        EXPECT_EQ(std::memcmp(shape.getData(), fan.getData(), shape.size()), 0)
+            << c.x << "," << c.y << " " << c.w << "x" << c.h << " radius " << c.radius;
+    }
 }
 
 TEST_F(DrawingTest, VboMeshUploadsAgainAfterAChange) {
