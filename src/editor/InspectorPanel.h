@@ -2,8 +2,10 @@
 // The inspector column's state: its geometry, the rows' records laid out by
 // the last rebuild (RKboxgroup::setControllers), the scroll, the press state
 // of the rows and of the media transport, and the header buttons. One record
-// held by the graph canvas (RKboxgroup::inspector); the inspector's
-// operations are RKboxgroup methods in the RKboxgroupInspector*.cpp,
+// held by the graph canvas (RKboxgroup::inspector). What needs only this
+// state (the column's rectangle, the scrollbar, the wheel, clearing the
+// records) is done here, in InspectorPanel.cpp; what needs the selected box
+// or the widgets is done by RKboxgroup methods in the RKboxgroupInspector*.cpp,
 // RKboxgroupInputsPanel.cpp, RKboxgroupTextureRows.cpp and
 // MediaTransportPanel.cpp files of this folder. The widgets themselves are
 // the canvas's `controllers`. Main thread only.
@@ -49,7 +51,33 @@ struct InputRow {
     ofRectangle unlinkRect;
 };
 
+// What a pointer event did to the scrollbar.
+enum class InspectorScrollbarResult : int32_t {
+    // Not the scrollbar's: the event goes on to the rows and the graph.
+    Ignored = 0,
+    // Taken, the scroll unchanged.
+    Held = 1,
+    // Taken, and the scroll moved: the rows must be laid out again.
+    Moved = 2,
+};
+
 struct InspectorPanel {
+    // The column's rectangle in window pixels; empty before the first layout.
+    ofRectangle columnRect() const;
+    // The rows' viewport holds the point (window pixels).
+    bool viewportContains(float x, float y) const;
+    // A left press at (x, y): on the thumb it holds the thumb where it was
+    // taken; elsewhere on the track it centres the thumb there and holds it.
+    InspectorScrollbarResult scrollbarPressed(float x, float y);
+    // The held thumb follows the pointer's y; Ignored while no thumb is held.
+    InspectorScrollbarResult scrollbarDragged(float y);
+    void scrollbarReleased() { inspectorScrollDragging = false; }
+    // Wheel steps (positive scrolls up); true when the scroll moved.
+    bool wheelScrolled(float steps);
+    // Forgets every record of the last layout, deleting the expose buttons;
+    // the scroll and the column's geometry stay.
+    void clearLayout();
+
     // Inspector geometry; the defaults are the configured values.
     float inspectorDefaultWidth = 450.0f;
     float inspectorMargin = 10.0f;

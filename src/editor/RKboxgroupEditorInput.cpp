@@ -27,7 +27,6 @@ namespace {
 constexpr float kMinZoom = 0.25f;
 constexpr float kMaxZoom = 3.0f;
 constexpr float kZoomStep = 1.1f;
-constexpr float kInspectorScrollPerStep = 36.0f;
 
 bool strictlyInside(const ofRectangle& r, float px, float py) {
     return r.width > 0.0f && r.height > 0.0f && px > r.getLeft() && px < r.getRight() && py > r.getTop() &&
@@ -74,22 +73,9 @@ void RKboxgroup::editorMousePressed(int button) {
 
     if (button == 0 && getSelectedBox()) {
         if (mediaTransportPressed()) return;
-        if (inspector.inspectorMaxScroll > 0.0f && inspector.inspectorScrollTrack.inside(pointer.x, pointer.y)) {
-            const ofRectangle& track = inspector.inspectorScrollTrack;
-            const ofRectangle& thumb = inspector.inspectorScrollThumb;
-            if (thumb.inside(pointer.x, pointer.y)) {
-                inspector.inspectorScrollGrab = pointer.y - thumb.y;
-            } else {
-                inspector.inspectorScrollGrab = thumb.height / 2.0f;
-                const float travel = track.height - thumb.height;
-                if (travel > 0.0f) {
-                    const float top = std::clamp(pointer.y - inspector.inspectorScrollGrab, track.y,
-                                                 track.getBottom() - thumb.height);
-                    inspector.inspectorScroll = (top - track.y) / travel * inspector.inspectorMaxScroll;
-                    setControllers();
-                }
-            }
-            inspector.inspectorScrollDragging = true;
+        if (const auto scroll = inspector.scrollbarPressed(pointer.x, pointer.y);
+            scroll != InspectorScrollbarResult::Ignored) {
+            if (scroll == InspectorScrollbarResult::Moved) setControllers();
             return;
         }
         if (overPanel && inspectorPanelPressed()) return;
@@ -249,17 +235,9 @@ void RKboxgroup::editorMouseDragged(int button) {
     if (button == 0) {
         if (mediaTransportDragged()) return;
         if (inspectorRowsDragged()) return;
-        if (inspector.inspectorScrollDragging) {
-            const ofRectangle& track = inspector.inspectorScrollTrack;
-            const ofRectangle& thumb = inspector.inspectorScrollThumb;
-            const float travel = track.height - thumb.height;
-            if (travel > 0.0f && inspector.inspectorMaxScroll > 0.0f) {
-                const float pointerY = float(ofGetMouseY());
-                const float top =
-                    std::clamp(pointerY - inspector.inspectorScrollGrab, track.y, track.getBottom() - thumb.height);
-                inspector.inspectorScroll = (top - track.y) / travel * inspector.inspectorMaxScroll;
-                setControllers();
-            }
+        if (const auto scroll = inspector.scrollbarDragged(float(ofGetMouseY()));
+            scroll != InspectorScrollbarResult::Ignored) {
+            if (scroll == InspectorScrollbarResult::Moved) setControllers();
             return;
         }
     }
@@ -303,7 +281,7 @@ void RKboxgroup::editorMouseReleased(int button) {
     if (button == 0) {
         inspector.mediaDragActive = false;
         inspector.mediaDragTarget = 0;
-        inspector.inspectorScrollDragging = false;
+        inspector.scrollbarReleased();
         inspectorRowsReleased();
     }
     std::vector<RKbox*>* list = getCurrentBoxes();
@@ -383,14 +361,7 @@ bool RKboxgroup::graphMouseScrolled(int x, int y, float scrollX, float scrollY) 
     if (scrollY == 0.0f) return false;
 
     if (getSelectedBox() && isOverInspector(float(x), float(y))) {
-        if (inspector.inspectorMaxScroll > 0.0f) {
-            const float next = std::clamp(inspector.inspectorScroll - scrollY * kInspectorScrollPerStep, 0.0f,
-                                          inspector.inspectorMaxScroll);
-            if (std::abs(next - inspector.inspectorScroll) > 0.01f) {
-                inspector.inspectorScroll = next;
-                setControllers();
-            }
-        }
+        if (inspector.wheelScrolled(scrollY)) setControllers();
         return true;
     }
     if (isPointerOverPanel()) return false;
@@ -416,10 +387,6 @@ bool RKboxgroup::isPointerOverPanel() const {
     if (column.height > 0.0f && column.inside(p.x, p.y)) return true;
     if (getCuePreviewBox() && cuePanelRect.inside(p.x, p.y)) return true;
     return overlayHitCallback && overlayHitCallback(p.x, p.y);
-}
-
-bool RKboxgroup::isOverInspector(float x, float y) const {
-    return inspector.inspectorViewport.width > 0.0f && inspector.inspectorViewport.inside(x, y);
 }
 
 bool RKboxgroup::isMultiSelected(int32_t index) const {

@@ -61,33 +61,9 @@ std::vector<int32_t> setBits(const std::vector<bool>& row) {
 }  // namespace
 
 void RKboxgroup::clearInspectorLayout() {
-    inspector.shapingDragSlider = nullptr;
-    inspector.shapingDragIndex = 0;
-    inspector.rangeDragSlider = nullptr;
-    inspector.rangeDragHandle = 0;
     for (RKcontroller* controller : controllers) delete controller;
     controllers.clear();
-    for (RKExposeButton* button : inspector.exposeButtons) delete button;
-    inspector.exposeButtons.clear();
-    inspector.lockRects.clear();
-    inspector.rangeRects.clear();
-    inspector.colorSwatches.clear();
-    inspector.paramHeaders.clear();
-    inspector.inputRows.clear();
-    inspector.textureHeaders.clear();
-    inspector.inputsHeaderRect = ofRectangle();
-    for (ofRectangle* r :
-         {&inspector.transportPanelRect, &inspector.transportFitRect, &inspector.transportRestartRect,
-          &inspector.transportPrevFrameRect, &inspector.transportPlayRect, &inspector.transportNextFrameRect,
-          &inspector.transportDirectionRect, &inspector.transportLoopRect, &inspector.transportRateRect,
-          &inspector.transportMuteRect, &inspector.transportVolumeRect, &inspector.transportTimelineRect,
-          &inspector.transportInButtonRect, &inspector.transportInFieldRect, &inspector.transportOutButtonRect,
-          &inspector.transportOutFieldRect}) {
-        *r = ofRectangle();
-    }
-    inspector.kinectStreamRects.fill(ofRectangle());
-    inspector.cameraStatusRect = ofRectangle();
-    inspector.mediaTransportExpanded = false;
+    inspector.clearLayout();
 }
 
 void RKboxgroup::setInspectorTop(float top) {

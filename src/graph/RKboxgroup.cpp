@@ -147,13 +147,6 @@ ofFbo* RKboxgroup::getActiveRenderFbo() const {
 
 // ---- Panels ----
 
-ofRectangle RKboxgroup::getInspectorRect() const {
-    if (!(inspector.inspectorHeight > 0.0f)) return ofRectangle();
-    return ofRectangle(inspector.inspectorCenterX - inspector.inspectorWidth / 2.0f,
-                       inspector.inspectorCenterY - inspector.inspectorHeight / 2.0f, inspector.inspectorWidth,
-                       inspector.inspectorHeight);
-}
-
 void RKboxgroup::layoutInspectorButtons() {
     // The set-active area stands a quarter of the column from the window's
     // right edge; the column ends 150 high until the inspector is built.

@@ -17,8 +17,9 @@
 // editing, name editing, breadcrumb and render output are in src/editor/
 // (RKboxgroupEditorView.cpp, RKboxgroupEditorInput.cpp, RKboxgroupNameEdit.cpp,
 // RKboxgroupBreadcrumb.cpp, RKboxgroupRenderOutput.cpp, the cue panel in
-// RKboxgroupCuePanel.cpp and the inspector's entry points and row order in
-// RKboxgroupInspectorRows.cpp), the mapping panel in src/mapping/,
+// RKboxgroupCuePanel.cpp, the inspector's entry points and row order in
+// RKboxgroupInspectorRows.cpp, and its records, column and scrollbar in
+// InspectorPanel.h/.cpp), the mapping panel in src/mapping/,
 // control/osc/RKboxgroupOsc.cpp (OSC commands),
 // composition/RKboxgroupHistory*.cpp (the edit history) and
 // composition/RKboxgroupGrouping.cpp (grouping and ungrouping).
