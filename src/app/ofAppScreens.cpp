@@ -100,8 +100,8 @@ bool ofApp::closeTopmostOverlay() { return closeTopmostLayer(overlayLayers); }
 
 bool ofApp::isInputCaptured() const {
     const bool free = settingsFieldFocus < 0 && outputEditField < 0 && splitEditField < 0 &&
-                      !canvas.isNameEditActive() && !canvas.isPaintTextEntryActive() && canvas.mediaEditField == 0 &&
-                      (screen != AppScreen::IMPORT || !importSearchFocused);
+                      !canvas.isNameEditActive() && !canvas.isPaintTextEntryActive() &&
+                      canvas.inspector.mediaEditField == 0 && (screen != AppScreen::IMPORT || !importSearchFocused);
     return !free;
 }
 
@@ -121,7 +121,7 @@ void ofApp::endTextEntry() {
     }
     if (canvas.isNameEditActive()) canvas.cancelNameEdit();
     // A media IN or OUT time being typed is dropped; the value stays.
-    if (canvas.mediaEditField != 0) canvas.mediaFieldKey(OF_KEY_ESC);
+    if (canvas.inspector.mediaEditField != 0) canvas.mediaFieldKey(OF_KEY_ESC);
     importSearchFocused = false;
 }
 
@@ -186,7 +186,7 @@ void ofApp::placeInspectorBelowTabs() {
     float top = 0.0f;
     if (!tabs.empty()) {
         const ofRectangle& last = tabs.back().rect;
-        const float columnLeft = float(ofGetWidth()) - canvas.inspectorDefaultWidth;
+        const float columnLeft = float(ofGetWidth()) - canvas.inspector.inspectorDefaultWidth;
         if (last.getRight() + 4.0f > columnLeft) top = last.getBottom() + 6.0f;
     }
     canvas.setInspectorTop(top);

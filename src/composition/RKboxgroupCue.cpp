@@ -140,7 +140,7 @@ void RKboxgroup::clearCueDrafts() {
     cue.activeDraftIndex = -1;
     cue.targetIndex = -1;
     // The inspector may have shown any of the drafts, not only the source's.
-    if (inspectorLastBox) setControllers();
+    if (inspector.inspectorLastBox) setControllers();
 }
 
 void RKboxgroup::clearCue() {
@@ -386,7 +386,7 @@ bool RKboxgroup::removeNewCueBox(int32_t index) {
         cueGraphChanged = false;
         rebuildCueAfterGraphChange();
     }
-    const bool shown = taken && inspectorLastBox == taken;
+    const bool shown = taken && inspector.inspectorLastBox == taken;
     destroyBox(taken);
     if (shown) setControllers();
     return removed;

@@ -132,27 +132,27 @@ RKMediaInspectable* RKboxgroup::getSelectedMedia() const { return dynamic_cast<R
 
 void RKboxgroup::drawTransportTimeField(const ofRectangle& rect, const std::string& label, float value,
                                         int32_t fieldId, const RKMediaInspectable& media) {
-    const bool editing = mediaEditField == fieldId;
-    const std::string text = editing ? mediaEditText : formatMediaTime(double(value) * media.mediaDuration());
+    const bool editing = inspector.mediaEditField == fieldId;
+    const std::string text = editing ? inspector.mediaEditText : formatMediaTime(double(value) * media.mediaDuration());
     drawTransportField(rect, label + text, editing);
 }
 
 void RKboxgroup::drawMediaTransport(RKMediaInspectable* media) {
-    if (!media || transportPanelRect.width <= 0.0f) return;
+    if (!media || inspector.transportPanelRect.width <= 0.0f) return;
     MediaTransport& t = media->mediaState();
     clampTransport(t);
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofFill();
     ofSetColor(15, 20, 25, 245);
-    ofDrawRectRounded(transportPanelRect, 4.0f);
+    ofDrawRectRounded(inspector.transportPanelRect, 4.0f);
     ofNoFill();
     ofSetColor(55, 55, 65, 180);
-    ofDrawRectRounded(transportPanelRect, 4.0f);
+    ofDrawRectRounded(inspector.transportPanelRect, 4.0f);
     ofFill();
 
-    if (transportFitRect.width > 0.0f) {
-        const ofRectangle& strip = transportFitRect;
+    if (inspector.transportFitRect.width > 0.0f) {
+        const ofRectangle& strip = inspector.transportFitRect;
         const int s = std::clamp(int(t.fitmode), 0, 4);
         const float segment = strip.width / 5.0f;
         ofSetColor(kIdle);
@@ -174,29 +174,29 @@ void RKboxgroup::drawMediaTransport(RKMediaInspectable* media) {
         tooltipAt("Object fit", strip.x, strip.y, strip.width, strip.height);
     }
 
-    if (transportPlayRect.width > 0.0f) {
-        drawTransportButton(transportRestartRect, 0, false);
-        drawTransportButton(transportPrevFrameRect, 1, false);
-        drawTransportButton(transportPlayRect, 2, t.playing);
-        drawTransportButton(transportNextFrameRect, 3, false);
-        drawTransportButton(transportDirectionRect, 4, t.reverse);
+    if (inspector.transportPlayRect.width > 0.0f) {
+        drawTransportButton(inspector.transportRestartRect, 0, false);
+        drawTransportButton(inspector.transportPrevFrameRect, 1, false);
+        drawTransportButton(inspector.transportPlayRect, 2, t.playing);
+        drawTransportButton(inspector.transportNextFrameRect, 3, false);
+        drawTransportButton(inspector.transportDirectionRect, 4, t.reverse);
         const auto tip = [](const char* text, const ofRectangle& r) { tooltipAt(text, r.x, r.y, r.width, r.height); };
-        tip("Restart", transportRestartRect);
-        tip("Previous frame", transportPrevFrameRect);
-        tip(t.playing ? "Pause" : "Play", transportPlayRect);
-        tip("Next frame", transportNextFrameRect);
-        tip(t.reverse ? "Play forward" : "Play reverse", transportDirectionRect);
+        tip("Restart", inspector.transportRestartRect);
+        tip("Previous frame", inspector.transportPrevFrameRect);
+        tip(t.playing ? "Pause" : "Play", inspector.transportPlayRect);
+        tip("Next frame", inspector.transportNextFrameRect);
+        tip(t.reverse ? "Play forward" : "Play reverse", inspector.transportDirectionRect);
 
-        drawTransportField(transportLoopRect, mediaLoopLabel(t.loopmode), true);
-        drawTransportField(transportRateRect, ofToString(t.rate, 2) + "x", false);
-        drawTransportLevel(transportRateRect, (t.rate - 0.25f) / 3.75f);
+        drawTransportField(inspector.transportLoopRect, mediaLoopLabel(t.loopmode), true);
+        drawTransportField(inspector.transportRateRect, ofToString(t.rate, 2) + "x", false);
+        drawTransportLevel(inspector.transportRateRect, (t.rate - 0.25f) / 3.75f);
         if (media->hasAudio()) {
-            drawTransportField(transportMuteRect, t.muted ? "MUTE" : "AUD", t.muted);
-            drawTransportField(transportVolumeRect, std::to_string(int(t.volume * 100.0f)), false);
-            drawTransportLevel(transportVolumeRect, t.volume);
+            drawTransportField(inspector.transportMuteRect, t.muted ? "MUTE" : "AUD", t.muted);
+            drawTransportField(inspector.transportVolumeRect, std::to_string(int(t.volume * 100.0f)), false);
+            drawTransportLevel(inspector.transportVolumeRect, t.volume);
         }
 
-        const ofRectangle& line = transportTimelineRect;
+        const ofRectangle& line = inspector.transportTimelineRect;
         ofSetColor(kIdle);
         ofDrawRectRounded(line, 3.0f);
         const float inX = line.x + line.width * t.rangein, outX = line.x + line.width * t.rangeout;
@@ -209,12 +209,12 @@ void RKboxgroup::drawMediaTransport(RKMediaInspectable* media) {
         const float headX = line.x + line.width * t.position;
         ofDrawLine(headX, line.y - 2.0f, headX, line.y + line.height + 2.0f);
 
-        drawTransportField(transportInButtonRect, "IN", false);
-        drawTransportField(transportOutButtonRect, "OUT", false);
-        tip("Set IN at playhead", transportInButtonRect);
-        tip("Set OUT at playhead", transportOutButtonRect);
-        drawTransportTimeField(transportInFieldRect, "", t.rangein, 1, *media);
-        drawTransportTimeField(transportOutFieldRect, "", t.rangeout, 2, *media);
+        drawTransportField(inspector.transportInButtonRect, "IN", false);
+        drawTransportField(inspector.transportOutButtonRect, "OUT", false);
+        tip("Set IN at playhead", inspector.transportInButtonRect);
+        tip("Set OUT at playhead", inspector.transportOutButtonRect);
+        drawTransportTimeField(inspector.transportInFieldRect, "", t.rangein, 1, *media);
+        drawTransportTimeField(inspector.transportOutFieldRect, "", t.rangeout, 2, *media);
 
         if (!media->isMediaReady()) {
             ofSetColor(kAmber);
@@ -227,60 +227,60 @@ void RKboxgroup::drawMediaTransport(RKMediaInspectable* media) {
 bool RKboxgroup::mediaTransportPressed() {
     RKMediaInspectable* media = getSelectedMedia();
     const float x = getUiMouseX(), y = getUiMouseY();
-    if (!media || !strictlyInside(transportPanelRect, x, y)) return false;
-    const bool onFit = strictlyInside(transportFitRect, x, y);
+    if (!media || !strictlyInside(inspector.transportPanelRect, x, y)) return false;
+    const bool onFit = strictlyInside(inspector.transportFitRect, x, y);
     if (!media->isMediaReady() && !onFit) return true;
-    const bool onInField = strictlyInside(transportInFieldRect, x, y);
-    const bool onOutField = strictlyInside(transportOutFieldRect, x, y);
+    const bool onInField = strictlyInside(inspector.transportInFieldRect, x, y);
+    const bool onOutField = strictlyInside(inspector.transportOutFieldRect, x, y);
     if (!onInField && !onOutField) {
-        mediaEditField = 0;
-        mediaEditText.clear();
+        inspector.mediaEditField = 0;
+        inspector.mediaEditText.clear();
     }
     MediaTransport& t = media->mediaState();
     const auto startDrag = [&](int32_t target) {
-        mediaDragActive = true;
-        mediaDragTarget = target;
+        inspector.mediaDragActive = true;
+        inspector.mediaDragTarget = target;
     };
     if (onFit) {
-        const ofRectangle& strip = transportFitRect;
+        const ofRectangle& strip = inspector.transportFitRect;
         t.fitmode = std::clamp(int32_t((x - strip.x) / strip.width * 5.0f), int32_t(0), int32_t(4));
         startDrag(5);
-    } else if (strictlyInside(transportRestartRect, x, y)) {
+    } else if (strictlyInside(inspector.transportRestartRect, x, y)) {
         media->jumpToRangeStart();
-    } else if (strictlyInside(transportPrevFrameRect, x, y)) {
+    } else if (strictlyInside(inspector.transportPrevFrameRect, x, y)) {
         media->scrubFrames(-1);
-    } else if (strictlyInside(transportNextFrameRect, x, y)) {
+    } else if (strictlyInside(inspector.transportNextFrameRect, x, y)) {
         media->scrubFrames(+1);
-    } else if (strictlyInside(transportPlayRect, x, y)) {
+    } else if (strictlyInside(inspector.transportPlayRect, x, y)) {
         t.playing = !t.playing;
-    } else if (strictlyInside(transportDirectionRect, x, y)) {
+    } else if (strictlyInside(inspector.transportDirectionRect, x, y)) {
         t.reverse = !t.reverse;
         t.userreverse = t.reverse;
-    } else if (strictlyInside(transportLoopRect, x, y)) {
+    } else if (strictlyInside(inspector.transportLoopRect, x, y)) {
         // A new loop mode brings back the direction the user chose.
         t.reverse = t.userreverse;
         t.loopmode = (t.loopmode + 1) % 3;
-    } else if (strictlyInside(transportRateRect, x, y)) {
+    } else if (strictlyInside(inspector.transportRateRect, x, y)) {
         startDrag(3);
-        t.rate = mapClamped(x, transportRateRect.x, transportRateRect.getRight(), 0.25f, 4.0f);
-    } else if (media->hasAudio() && strictlyInside(transportMuteRect, x, y)) {
+        t.rate = mapClamped(x, inspector.transportRateRect.x, inspector.transportRateRect.getRight(), 0.25f, 4.0f);
+    } else if (media->hasAudio() && strictlyInside(inspector.transportMuteRect, x, y)) {
         t.muted = !t.muted;
-    } else if (media->hasAudio() && strictlyInside(transportVolumeRect, x, y)) {
+    } else if (media->hasAudio() && strictlyInside(inspector.transportVolumeRect, x, y)) {
         startDrag(4);
-        t.volume = mapClamped(x, transportVolumeRect.x, transportVolumeRect.getRight(), 0.0f, 1.0f);
-    } else if (strictlyInside(transportInButtonRect, x, y)) {
+        t.volume = mapClamped(x, inspector.transportVolumeRect.x, inspector.transportVolumeRect.getRight(), 0.0f, 1.0f);
+    } else if (strictlyInside(inspector.transportInButtonRect, x, y)) {
         setRangeEdge(t, 1, std::clamp(t.position, 0.0f, 1.0f));
         clampTransport(t);
-    } else if (strictlyInside(transportOutButtonRect, x, y)) {
+    } else if (strictlyInside(inspector.transportOutButtonRect, x, y)) {
         setRangeEdge(t, 2, std::clamp(t.position, 0.0f, 1.0f));
         clampTransport(t);
     } else if (onInField || onOutField) {
-        mediaEditField = onInField ? 1 : 2;
+        inspector.mediaEditField = onInField ? 1 : 2;
         const float value = onInField ? t.rangein : t.rangeout;
-        mediaEditText = formatMediaTime(double(value) * media->mediaDuration());
-        mediaEditFresh = true;
-    } else if (strictlyInside(transportTimelineRect, x, y)) {
-        const ofRectangle& line = transportTimelineRect;
+        inspector.mediaEditText = formatMediaTime(double(value) * media->mediaDuration());
+        inspector.mediaEditFresh = true;
+    } else if (strictlyInside(inspector.transportTimelineRect, x, y)) {
+        const ofRectangle& line = inspector.transportTimelineRect;
         const float at = mapClamped(x, line.x, line.getRight(), 0.0f, 1.0f);
         const float tolerance = 7.0f / line.width;
         const bool nearIn = std::fabs(at - t.rangein) <= tolerance;
@@ -302,16 +302,16 @@ bool RKboxgroup::mediaTransportPressed() {
 }
 
 bool RKboxgroup::mediaTransportDragged() {
-    if (!mediaDragActive && mediaDragTarget == 0) return false;
+    if (!inspector.mediaDragActive && inspector.mediaDragTarget == 0) return false;
     RKMediaInspectable* media = getSelectedMedia();
     if (!media) return true;
     MediaTransport& t = media->mediaState();
     const float x = getUiMouseX();
-    const int32_t target = mediaDragTarget;
-    const ofRectangle& rect = target == 5   ? transportFitRect
-                              : target == 3 ? transportRateRect
-                              : target == 4 ? transportVolumeRect
-                                            : transportTimelineRect;
+    const int32_t target = inspector.mediaDragTarget;
+    const ofRectangle& rect = target == 5   ? inspector.transportFitRect
+                              : target == 3 ? inspector.transportRateRect
+                              : target == 4 ? inspector.transportVolumeRect
+                                            : inspector.transportTimelineRect;
     // A panel laid out again without the element (the media went away) ends nothing but moves nothing.
     if (!(rect.width > 0.0f)) return true;
     const float along = mapClamped(x, rect.x, rect.getRight(), 0.0f, 1.0f);
@@ -334,37 +334,37 @@ bool RKboxgroup::mediaTransportDragged() {
 void RKboxgroup::mediaFieldKey(int key) {
     RKMediaInspectable* media = getSelectedMedia();
     if (!media) {
-        mediaEditField = 0;
+        inspector.mediaEditField = 0;
         return;
     }
     MediaTransport& t = media->mediaState();
-    const int32_t field = mediaEditField;
+    const int32_t field = inspector.mediaEditField;
     if (key == OF_KEY_ESC) {
-        mediaEditField = 0;
-        mediaEditText.clear();
+        inspector.mediaEditField = 0;
+        inspector.mediaEditText.clear();
     } else if (key == OF_KEY_UP || key == OF_KEY_DOWN) {
         const float value = field == 1 ? t.rangein : t.rangeout;
         const float stepped = std::clamp(media->stepFrames(value, key == OF_KEY_UP ? 1 : -1), 0.0f, 1.0f);
         setRangeEdge(t, field, stepped);
-        mediaEditText = formatMediaTime(double(stepped) * media->mediaDuration());
-        mediaEditFresh = false;
+        inspector.mediaEditText = formatMediaTime(double(stepped) * media->mediaDuration());
+        inspector.mediaEditFresh = false;
     } else if (key == OF_KEY_RETURN) {
         double position = 0.0;
-        if (parseMediaTime(mediaEditText, media->mediaDuration(), media->mediaFrameCount(), position)) {
+        if (parseMediaTime(inspector.mediaEditText, media->mediaDuration(), media->mediaFrameCount(), position)) {
             setRangeEdge(t, field, float(std::clamp(position, 0.0, 1.0)));
             notifySelectedEdited();
         }
-        mediaEditField = 0;
+        inspector.mediaEditField = 0;
     } else if (key == OF_KEY_BACKSPACE) {
-        if (mediaEditFresh) {
-            mediaEditText.clear();
-        } else if (!mediaEditText.empty()) {
-            mediaEditText.pop_back();
+        if (inspector.mediaEditFresh) {
+            inspector.mediaEditText.clear();
+        } else if (!inspector.mediaEditText.empty()) {
+            inspector.mediaEditText.pop_back();
         }
-        mediaEditFresh = false;
+        inspector.mediaEditFresh = false;
     } else if (key == '.' || key == ':' || key == 'f' || key == 'F' || (key >= '0' && key <= '9')) {
-        if (mediaEditFresh) mediaEditText.clear();
-        mediaEditText.push_back(char(key));
-        mediaEditFresh = false;
+        if (inspector.mediaEditFresh) inspector.mediaEditText.clear();
+        inspector.mediaEditText.push_back(char(key));
+        inspector.mediaEditFresh = false;
     }
 }

@@ -27,7 +27,6 @@ namespace {
 constexpr float kMinZoom = 0.25f;
 constexpr float kMaxZoom = 3.0f;
 constexpr float kZoomStep = 1.1f;
-constexpr float kInspectorScrollPerStep = 36.0f;
 
 bool strictlyInside(const ofRectangle& r, float px, float py) {
     return r.width > 0.0f && r.height > 0.0f && px > r.getLeft() && px < r.getRight() && py > r.getTop() &&
@@ -74,21 +73,9 @@ void RKboxgroup::editorMousePressed(int button) {
 
     if (button == 0 && getSelectedBox()) {
         if (mediaTransportPressed()) return;
-        if (inspectorMaxScroll > 0.0f && inspectorScrollTrack.inside(pointer.x, pointer.y)) {
-            const ofRectangle& track = inspectorScrollTrack;
-            const ofRectangle& thumb = inspectorScrollThumb;
-            if (thumb.inside(pointer.x, pointer.y)) {
-                inspectorScrollGrab = pointer.y - thumb.y;
-            } else {
-                inspectorScrollGrab = thumb.height / 2.0f;
-                const float travel = track.height - thumb.height;
-                if (travel > 0.0f) {
-                    const float top = std::clamp(pointer.y - inspectorScrollGrab, track.y, track.getBottom() - thumb.height);
-                    inspectorScroll = (top - track.y) / travel * inspectorMaxScroll;
-                    setControllers();
-                }
-            }
-            inspectorScrollDragging = true;
+        if (const auto scroll = inspector.scrollbarPressed(pointer.x, pointer.y);
+            scroll != InspectorScrollbarResult::Ignored) {
+            if (scroll == InspectorScrollbarResult::Moved) setControllers();
             return;
         }
         if (overPanel && inspectorPanelPressed()) return;
@@ -148,7 +135,7 @@ void RKboxgroup::editorMousePressed(int button) {
     }
     // Also when nothing is selected any more: the widgets of the box that was
     // must not outlive it.
-    if (openNum != -1 || getSelectedBox() != inspectorLastBox) setControllers();
+    if (openNum != -1 || getSelectedBox() != inspector.inspectorLastBox) setControllers();
 }
 
 bool RKboxgroup::pressGroupChildren(RKbox_preset& preset, const glm::vec2& graphPoint, bool overPanel) {
@@ -248,16 +235,9 @@ void RKboxgroup::editorMouseDragged(int button) {
     if (button == 0) {
         if (mediaTransportDragged()) return;
         if (inspectorRowsDragged()) return;
-        if (inspectorScrollDragging) {
-            const ofRectangle& track = inspectorScrollTrack;
-            const ofRectangle& thumb = inspectorScrollThumb;
-            const float travel = track.height - thumb.height;
-            if (travel > 0.0f && inspectorMaxScroll > 0.0f) {
-                const float pointerY = float(ofGetMouseY());
-                const float top = std::clamp(pointerY - inspectorScrollGrab, track.y, track.getBottom() - thumb.height);
-                inspectorScroll = (top - track.y) / travel * inspectorMaxScroll;
-                setControllers();
-            }
+        if (const auto scroll = inspector.scrollbarDragged(float(ofGetMouseY()));
+            scroll != InspectorScrollbarResult::Ignored) {
+            if (scroll == InspectorScrollbarResult::Moved) setControllers();
             return;
         }
     }
@@ -299,9 +279,9 @@ void RKboxgroup::editorMouseDragged(int button) {
 void RKboxgroup::editorMouseReleased(int button) {
     pressTaken = false;
     if (button == 0) {
-        mediaDragActive = false;
-        mediaDragTarget = 0;
-        inspectorScrollDragging = false;
+        inspector.mediaDragActive = false;
+        inspector.mediaDragTarget = 0;
+        inspector.scrollbarReleased();
         inspectorRowsReleased();
     }
     std::vector<RKbox*>* list = getCurrentBoxes();
@@ -381,13 +361,7 @@ bool RKboxgroup::graphMouseScrolled(int x, int y, float scrollX, float scrollY) 
     if (scrollY == 0.0f) return false;
 
     if (getSelectedBox() && isOverInspector(float(x), float(y))) {
-        if (inspectorMaxScroll > 0.0f) {
-            const float next = std::clamp(inspectorScroll - scrollY * kInspectorScrollPerStep, 0.0f, inspectorMaxScroll);
-            if (std::abs(next - inspectorScroll) > 0.01f) {
-                inspectorScroll = next;
-                setControllers();
-            }
-        }
+        if (inspector.wheelScrolled(scrollY)) setControllers();
         return true;
     }
     if (isPointerOverPanel()) return false;
@@ -409,14 +383,10 @@ bool RKboxgroup::isPointerOverPanel() const {
     const glm::vec2 p = windowPointer();
     if (mappingEditorOpen && mappingPanelRect.inside(p.x, p.y)) return true;
     if (paintEditorBounds().inside(p.x, p.y) && paintEditorBounds().width > 0.0f) return true;
-    const ofRectangle inspector = getInspectorRect();
-    if (inspector.height > 0.0f && inspector.inside(p.x, p.y)) return true;
+    const ofRectangle column = getInspectorRect();
+    if (column.height > 0.0f && column.inside(p.x, p.y)) return true;
     if (getCuePreviewBox() && cuePanelRect.inside(p.x, p.y)) return true;
     return overlayHitCallback && overlayHitCallback(p.x, p.y);
-}
-
-bool RKboxgroup::isOverInspector(float x, float y) const {
-    return inspectorViewport.width > 0.0f && inspectorViewport.inside(x, y);
 }
 
 bool RKboxgroup::isMultiSelected(int32_t index) const {
@@ -434,7 +404,7 @@ void RKboxgroup::toggleMultiSelection(int32_t index) {
 }
 
 bool RKboxgroup::canSpacePan() const {
-    if (nameEditActive || mediaEditField != 0 || isEditingPaintBox()) return false;
+    if (nameEditActive || inspector.mediaEditField != 0 || isEditingPaintBox()) return false;
     return !(textFocusCallback && textFocusCallback());
 }
 

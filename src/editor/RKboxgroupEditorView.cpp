@@ -253,10 +253,10 @@ void RKboxgroup::resizeGraph(int width, int height) {
     ofConsole("RESIZE");
     ofConsole("w " + ofToString(width));
     ofConsole("h " + ofToString(height));
-    inspectorRowHeight = 30.0f;
-    inspectorCenterX = float(width) - inspectorWidth / 2.0f;
-    inspectorCenterY = inspectorHeight / 2.0f;
-    inspectorHeight = 0.0f;
+    inspector.inspectorRowHeight = 30.0f;
+    inspector.inspectorCenterX = float(width) - inspector.inspectorWidth / 2.0f;
+    inspector.inspectorCenterY = inspector.inspectorHeight / 2.0f;
+    inspector.inspectorHeight = 0.0f;
     layoutInspectorButtons();
     setupGalleryDurationSlider();
     clampCuePanel();

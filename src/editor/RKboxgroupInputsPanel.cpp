@@ -49,28 +49,30 @@ void collectExposedInputSnapshots(const RKbox_preset* preset, const std::vector<
 }
 
 float RKboxgroup::layoutInputsPanel(RKbox* box, float y) {
-    inputRows.clear();
-    inputsHeaderRect = ofRectangle();
+    inspector.inputRows.clear();
+    inspector.inputsHeaderRect = ofRectangle();
     if (!box) return y;
     const int32_t n = box->getInletCount();
     const bool shown = n >= 2 || (n == 1 && (!groupPath.empty() || box->getTipo() == int32_t(BoxKind::preset)));
     if (!shown) return y;
-    const float item = inspectorItemHeight;
-    inputsHeaderRect = ofRectangle(inspectorViewport.x + inspectorInset, y, inspectorViewport.width - 2.0f * inspectorInset, item);
-    if (!inputsExpanded) return inputsHeaderRect.getBottom() + inspectorRowGap;
-    float r = inputsHeaderRect.getBottom() + 2.0f;
+    const float item = inspector.inspectorItemHeight;
+    inspector.inputsHeaderRect = ofRectangle(inspector.inspectorViewport.x + inspector.inspectorInset, y,
+                                             inspector.inspectorViewport.width - 2.0f * inspector.inspectorInset, item);
+    if (!inspector.inputsExpanded) return inspector.inputsHeaderRect.getBottom() + inspector.inspectorRowGap;
+    float r = inspector.inputsHeaderRect.getBottom() + 2.0f;
     const float margin = (item - kButton) / 2.0f;
     for (int32_t i = 0; i < n; ++i) {
         InputRow row;
         row.inputIndex = i;
-        row.rowRect = ofRectangle(inputsHeaderRect.x + 2.0f, r, inspectorViewport.width - 2.0f * (inspectorInset + 2.0f), item);
+        row.rowRect = ofRectangle(inspector.inputsHeaderRect.x + 2.0f, r,
+                                  inspector.inspectorViewport.width - 2.0f * (inspector.inspectorInset + 2.0f), item);
         row.swapRect = ofRectangle(row.rowRect.x + 3.0f, r + margin, kButton, kButton);
         row.unlinkRect = ofRectangle(row.rowRect.getRight() - 3.0f - kButton, r + margin, kButton, kButton);
         row.exposeRect = ofRectangle(row.unlinkRect.x - 3.0f - kButton, r + margin, kButton, kButton);
-        inputRows.push_back(row);
+        inspector.inputRows.push_back(row);
         r += item + 2.0f;
     }
-    return r + inspectorRowGap;
+    return r + inspector.inspectorRowGap;
 }
 
 bool RKboxgroup::swapInputWithPrevious(RKbox* box, int32_t index) {
@@ -104,14 +106,14 @@ bool RKboxgroup::unlinkInput(RKbox* box, int32_t index) {
 bool RKboxgroup::inputsPanelPressed(RKbox* box) {
     const float px = float(ofGetMouseX());
     const float py = float(ofGetMouseY());
-    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(px, py)) return false;
-    if (box && inputsHeaderRect.width > 0.0f && inputsHeaderRect.inside(px, py)) {
-        inputsExpanded = !inputsExpanded;
+    if (!(inspector.inspectorViewport.width > 0.0f) || !inspector.inspectorViewport.inside(px, py)) return false;
+    if (box && inspector.inputsHeaderRect.width > 0.0f && inspector.inputsHeaderRect.inside(px, py)) {
+        inspector.inputsExpanded = !inspector.inputsExpanded;
         setControllers();
         return true;
     }
     // Copies: the operations below may rebuild the inspector, which empties inputRows.
-    const std::vector<InputRow> rows = inputRows;
+    const std::vector<InputRow> rows = inspector.inputRows;
     for (const InputRow& row : rows) {
         const int32_t i = row.inputIndex;
         if (!groupPath.empty() && row.exposeRect.inside(px, py)) {
@@ -131,9 +133,9 @@ bool RKboxgroup::inputsPanelPressed(RKbox* box) {
 }
 
 void RKboxgroup::drawInputsPanel(RKbox* box) {
-    if (!box || !(inputsHeaderRect.width > 0.0f)) return;
+    if (!box || !(inspector.inputsHeaderRect.width > 0.0f)) return;
     const bool groupView = !groupPath.empty();
-    const ofRectangle& header = inputsHeaderRect;
+    const ofRectangle& header = inspector.inputsHeaderRect;
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
 
@@ -145,13 +147,13 @@ void RKboxgroup::drawInputsPanel(RKbox* box) {
         ofDrawRectRounded(header, 3.0f);
     }
     ofSetLineWidth(1.5f);
-    if (headerHovered || inputsExpanded) {
+    if (headerHovered || inspector.inputsExpanded) {
         ofSetColor(kTeal);
     } else {
         ofSetColor(200, 200, 200);
     }
     const float chevronX = header.x + 11.0f;
-    if (inputsExpanded) {
+    if (inspector.inputsExpanded) {
         ofDrawLine(chevronX - 4.0f, cy - 2.0f, chevronX, cy + 2.0f);
         ofDrawLine(chevronX, cy + 2.0f, chevronX + 4.0f, cy - 2.0f);
     } else {
@@ -175,7 +177,7 @@ void RKboxgroup::drawInputsPanel(RKbox* box) {
     ofDrawLine(header.x + 2.0f, header.getBottom(), header.getRight() - 2.0f, header.getBottom());
     drawHitboxOutline(header, headerHovered, true);
 
-    for (const InputRow& row : inputRows) {
+    for (const InputRow& row : inspector.inputRows) {
         const int32_t i = row.inputIndex;
         if (i < 0 || i >= count) continue;
         const RKFbohandler& inlet = box->inlets[size_t(i)];
@@ -292,5 +294,6 @@ void RKboxgroup::drawInputsPanel(RKbox* box) {
         drawHitboxOutline(row.unlinkRect, unlinkHovered, canUnlink);
     }
     ofPopStyle();
-    tooltipAt(inputsExpanded ? "Collapse inputs" : "Expand inputs", header.x, header.y, header.width, header.height);
+    tooltipAt(inspector.inputsExpanded ? "Collapse inputs" : "Expand inputs", header.x, header.y, header.width,
+              header.height);
 }

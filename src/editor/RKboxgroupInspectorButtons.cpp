@@ -65,36 +65,36 @@ bool RKboxgroup::inspectorButtonsPressed(int button) {
     if (!box) return false;
     const int32_t kind = box->getTipo();
 
-    if (mapButton.isMousePressed() && canMapBox(box)) {
+    if (inspector.mapButton.isMousePressed() && canMapBox(box)) {
         toggleMappingEditor();
         return true;
     }
-    if (paintButton.isMousePressed() && kind == int32_t(BoxKind::paint)) {
+    if (inspector.paintButton.isMousePressed() && kind == int32_t(BoxKind::paint)) {
         togglePaintEditor();
         return true;
     }
-    if (setActiveArea.isMousePressed()) setActiveRenderRecorded(getSelectedIndex());
+    if (inspector.setActiveArea.isMousePressed()) setActiveRenderRecorded(getSelectedIndex());
 
     {
         ScopedParamGesture gesture(*this, button);
-        if (randomizeButton.isMousePressed() && randomizeInspectorParams()) notifySelectedEdited();
-        if (restoreDefaultsButton.isMousePressed()) {
+        if (inspector.randomizeButton.isMousePressed() && randomizeInspectorParams()) notifySelectedEdited();
+        if (inspector.restoreDefaultsButton.isMousePressed()) {
             for (BoxParameter* param : shownInspectorParams()) param->restoreDefault();
             notifySelectedEdited();
             setControllers();
         }
-        if (saveDefaultsButton.isMousePressed()) {
+        if (inspector.saveDefaultsButton.isMousePressed()) {
             for (BoxParameter* param : shownInspectorParams()) param->storeDefault();
             notifySelectedEdited();
         }
     }
 
-    if (toOutputButton.isMousePressed()) {
+    if (inspector.toOutputButton.isMousePressed()) {
         box->setTooutput(!box->getTooutput());
         notifySelectedEdited();
         return true;
     }
-    if (deviceButton.isMousePressed()) {
+    if (inspector.deviceButton.isMousePressed()) {
         if (kind == int32_t(BoxKind::cam)) {
             rescanCaptureDevices();
             return true;
@@ -107,14 +107,14 @@ bool RKboxgroup::inspectorButtonsPressed(int button) {
     if (auto* kinect = dynamic_cast<RKbox_kinect2*>(box); kinect && kind == int32_t(BoxKind::kinect2)) {
         const float px = float(ofGetMouseX());
         const float py = float(ofGetMouseY());
-        for (int32_t i = 0; i < int32_t(kinectStreamRects.size()); ++i) {
-            if (!kinectStreamRects[size_t(i)].inside(px, py)) continue;
+        for (int32_t i = 0; i < int32_t(inspector.kinectStreamRects.size()); ++i) {
+            if (!inspector.kinectStreamRects[size_t(i)].inside(px, py)) continue;
             kinect->setStream(i);
             markCueChange(getViewRootIndex(), CueChange::Params);
             return true;
         }
     }
-    if (editShaderButton.isMousePressed() && codeEditor && !box->directory.empty()) {
+    if (inspector.editShaderButton.isMousePressed() && codeEditor && !box->directory.empty()) {
         codeEditor->openCodeDocument(box->directory, box->nombre);
     }
     return false;

@@ -31,7 +31,7 @@ bool hit(const RKdragobject& o, const Pointer& p) {
 
 bool RKboxgroup::inspectorSliderPressed() {
     const Pointer p = windowPointer();
-    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(p.x, p.y)) return false;
+    if (!(inspector.inspectorViewport.width > 0.0f) || !inspector.inspectorViewport.inside(p.x, p.y)) return false;
     const int32_t focus = getViewRootIndex();
 
     for (RKcontroller* controller : controllers) {
@@ -64,8 +64,8 @@ bool RKboxgroup::inspectorSliderPressed() {
         }
         if (audioMode && q.shapingOpen) {
             if (const int32_t s = row->shapingSliderAt(p.x, p.y); s != 0) {
-                shapingDragSlider = row;
-                shapingDragIndex = s;
+                inspector.shapingDragSlider = row;
+                inspector.shapingDragIndex = s;
                 row->setShapingFromMouse(s, p.x);
                 q.stepParameterAutomation();
                 notifySelectedEdited();
@@ -132,9 +132,9 @@ bool RKboxgroup::inspectorSliderPressed() {
 
 bool RKboxgroup::inspectorLockPressed() {
     const Pointer p = windowPointer();
-    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(p.x, p.y)) return false;
-    for (size_t i = 0; i < lockRects.size() && i < controllers.size(); ++i) {
-        if (!lockRects[i].inside(p.x, p.y) || !controllers[i]->param) continue;
+    if (!(inspector.inspectorViewport.width > 0.0f) || !inspector.inspectorViewport.inside(p.x, p.y)) return false;
+    for (size_t i = 0; i < inspector.lockRects.size() && i < controllers.size(); ++i) {
+        if (!inspector.lockRects[i].inside(p.x, p.y) || !controllers[i]->param) continue;
         controllers[i]->param->randomlocked = !controllers[i]->param->randomlocked;
         notifySelectedEdited();
         return true;
@@ -144,10 +144,10 @@ bool RKboxgroup::inspectorLockPressed() {
 
 bool RKboxgroup::inspectorRangePressed() {
     const Pointer p = windowPointer();
-    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(p.x, p.y)) return false;
-    for (size_t i = 0; i < rangeRects.size() && i < controllers.size(); ++i) {
+    if (!(inspector.inspectorViewport.width > 0.0f) || !inspector.inspectorViewport.inside(p.x, p.y)) return false;
+    for (size_t i = 0; i < inspector.rangeRects.size() && i < controllers.size(); ++i) {
         BoxParameter* q = controllers[i]->param;
-        if (!rangeRects[i].inside(p.x, p.y) || !q || !q->isFloat()) continue;
+        if (!inspector.rangeRects[i].inside(p.x, p.y) || !q || !q->isFloat()) continue;
         q->setRangeEnabled(!q->rangeenabled);
         notifySelectedEdited();
         setControllers();
@@ -158,8 +158,8 @@ bool RKboxgroup::inspectorRangePressed() {
         if (!row) continue;
         const int32_t handle = row->rangeHandleAt(p.x, p.y);
         if (handle == 0) continue;
-        rangeDragSlider = row;
-        rangeDragHandle = handle;
+        inspector.rangeDragSlider = row;
+        inspector.rangeDragHandle = handle;
         // The value bar must not follow this press.
         row->rangeDragActive = true;
         row->valueSlider.enabled = false;
@@ -173,12 +173,14 @@ bool RKboxgroup::inspectorRangePressed() {
 bool RKboxgroup::captureRangeLimitKey(int key) {
     if (key != OF_KEY_UP && key != OF_KEY_DOWN) return false;
     const Pointer p = windowPointer();
-    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(p.x, p.y) || !getSelectedBox()) return false;
+    if (!(inspector.inspectorViewport.width > 0.0f) || !inspector.inspectorViewport.inside(p.x, p.y) ||
+        !getSelectedBox())
+        return false;
     for (RKcontroller* controller : controllers) {
         auto* row = dynamic_cast<RKComplexSlider*>(controller);
         if (!row || !row->param || !row->param->isFloat() || !row->param->rangeenabled) continue;
         const ofRectangle rect(row->x - row->w / 2.0f, row->y - row->h / 2.0f, row->w, row->h);
-        if (!rect.intersects(inspectorViewport) || !row->valueSlider.isMouseOver()) continue;
+        if (!rect.intersects(inspector.inspectorViewport) || !row->valueSlider.isMouseOver()) continue;
         if (key == OF_KEY_DOWN) {
             row->param->captureCustomMin();
         } else {

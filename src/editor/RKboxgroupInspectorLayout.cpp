@@ -61,36 +61,14 @@ std::vector<int32_t> setBits(const std::vector<bool>& row) {
 }  // namespace
 
 void RKboxgroup::clearInspectorLayout() {
-    shapingDragSlider = nullptr;
-    shapingDragIndex = 0;
-    rangeDragSlider = nullptr;
-    rangeDragHandle = 0;
     for (RKcontroller* controller : controllers) delete controller;
     controllers.clear();
-    for (RKExposeButton* button : exposeButtons) delete button;
-    exposeButtons.clear();
-    lockRects.clear();
-    rangeRects.clear();
-    colorSwatches.clear();
-    paramHeaders.clear();
-    inputRows.clear();
-    textureHeaders.clear();
-    inputsHeaderRect = ofRectangle();
-    for (ofRectangle* r : {&transportPanelRect, &transportFitRect, &transportRestartRect, &transportPrevFrameRect,
-                           &transportPlayRect, &transportNextFrameRect, &transportDirectionRect, &transportLoopRect,
-                           &transportRateRect, &transportMuteRect, &transportVolumeRect, &transportTimelineRect,
-                           &transportInButtonRect, &transportInFieldRect, &transportOutButtonRect,
-                           &transportOutFieldRect}) {
-        *r = ofRectangle();
-    }
-    kinectStreamRects.fill(ofRectangle());
-    cameraStatusRect = ofRectangle();
-    mediaTransportExpanded = false;
+    inspector.clearLayout();
 }
 
 void RKboxgroup::setInspectorTop(float top) {
-    if (!std::isfinite(top) || std::fabs(top - inspectorTop) < 0.5f) return;
-    inspectorTop = std::max(0.0f, top);
+    if (!std::isfinite(top) || std::fabs(top - inspector.inspectorTop) < 0.5f) return;
+    inspector.inspectorTop = std::max(0.0f, top);
     layoutInspectorButtons();
     setControllers();
 }
@@ -100,39 +78,41 @@ void RKboxgroup::setControllers() {
 
     RKbox* box = getSelectedBox();
     if (!box) {
-        inspectorLastBox = nullptr;
-        inspectorMaxScroll = inspectorContentHeight = inspectorScroll = 0.0f;
-        inspectorHeaderRect = ofRectangle();
-        inspectorViewport = ofRectangle();
-        inspectorScrollTrack = ofRectangle();
-        inspectorScrollThumb = ofRectangle();
+        inspector.inspectorLastBox = nullptr;
+        inspector.inspectorMaxScroll = inspector.inspectorContentHeight = inspector.inspectorScroll = 0.0f;
+        inspector.inspectorHeaderRect = ofRectangle();
+        inspector.inspectorViewport = ofRectangle();
+        inspector.inspectorScrollTrack = ofRectangle();
+        inspector.inspectorScrollThumb = ofRectangle();
         return;
     }
-    if (box != inspectorLastBox) {
-        inspectorLastBox = box;
-        inspectorScroll = 0.0f;
+    if (box != inspector.inspectorLastBox) {
+        inspector.inspectorLastBox = box;
+        inspector.inspectorScroll = 0.0f;
     }
     // A scroll that is not a number would poison every row position.
-    if (!std::isfinite(inspectorScroll)) inspectorScroll = 0.0f;
+    if (!std::isfinite(inspector.inspectorScroll)) inspector.inspectorScroll = 0.0f;
 
     // Geometry.
     const float windowW = float(ofGetWidth());
     const float windowH = float(ofGetHeight());
-    inspectorWidth = inspectorDefaultWidth;
-    inspectorCenterX = windowW - inspectorWidth / 2.0f;
-    const float left = inspectorCenterX - inspectorWidth / 2.0f;
-    const float top = std::clamp(inspectorTop, 0.0f, std::max(0.0f, windowH - inspectorHeaderHeight));
-    inspectorHeaderRect = ofRectangle(left, top, inspectorWidth, inspectorHeaderHeight);
-    inspectorViewport = ofRectangle(left + inspectorMargin, top + inspectorHeaderHeight,
-                                    inspectorWidth - 2.0f * inspectorMargin,
-                                    std::max(0.0f, windowH - top - inspectorHeaderHeight - inspectorMargin));
+    inspector.inspectorWidth = inspector.inspectorDefaultWidth;
+    inspector.inspectorCenterX = windowW - inspector.inspectorWidth / 2.0f;
+    const float left = inspector.inspectorCenterX - inspector.inspectorWidth / 2.0f;
+    const float top =
+        std::clamp(inspector.inspectorTop, 0.0f, std::max(0.0f, windowH - inspector.inspectorHeaderHeight));
+    inspector.inspectorHeaderRect = ofRectangle(left, top, inspector.inspectorWidth, inspector.inspectorHeaderHeight);
+    inspector.inspectorViewport =
+        ofRectangle(left + inspector.inspectorMargin, top + inspector.inspectorHeaderHeight,
+                    inspector.inspectorWidth - 2.0f * inspector.inspectorMargin,
+                    std::max(0.0f, windowH - top - inspector.inspectorHeaderHeight - inspector.inspectorMargin));
     const bool groupView = !groupPath.empty();
 
     InspectorLayoutCursor cursor;
-    cursor.rowWidth = std::max(1.0f, inspectorViewport.width - (groupView ? 90.0f : 60.0f));
-    cursor.rowCenterX = inspectorViewport.x + cursor.rowWidth / 2.0f;
-    cursor.rowHeight = inspectorRowHeight;
-    cursor.gap = inspectorRowGap;
+    cursor.rowWidth = std::max(1.0f, inspector.inspectorViewport.width - (groupView ? 90.0f : 60.0f));
+    cursor.rowCenterX = inspector.inspectorViewport.x + cursor.rowWidth / 2.0f;
+    cursor.rowHeight = inspector.inspectorRowHeight;
+    cursor.gap = inspector.inspectorRowGap;
     MappingState* mapping = nullptr;
     if (auto* shader = dynamic_cast<RKbox_shader*>(box); shader && shader->hasAdvancedMapping()) {
         mapping = shader->mappingState();
@@ -140,22 +120,24 @@ void RKboxgroup::setControllers() {
     int32_t lastTextureLayer = -1;
 
     // Panels above the rows.
-    cursor.y = inspectorViewport.y + inspectorInset - inspectorScroll;
+    cursor.y = inspector.inspectorViewport.y + inspector.inspectorInset - inspector.inspectorScroll;
     auto* media = dynamic_cast<RKMediaInspectable*>(box);
     if (media) layoutMediaTransport(media, cursor.y);
     cursor.y = layoutInputsPanel(box, cursor.y);
     if (box->getTipo() == int32_t(BoxKind::kinect2)) {
         // Three equal buttons across the panel width.
-        const float width = (inspectorViewport.width - 2.0f * inspectorInset - 8.0f) / 3.0f;
+        const float width = (inspector.inspectorViewport.width - 2.0f * inspector.inspectorInset - 8.0f) / 3.0f;
         for (int32_t i = 0; i < 3; ++i) {
-            kinectStreamRects[size_t(i)] = ofRectangle(inspectorViewport.x + inspectorInset + float(i) * (width + 4.0f),
-                                                       cursor.y, width, kKinectButtonHeight);
+            inspector.kinectStreamRects[size_t(i)] =
+                ofRectangle(inspector.inspectorViewport.x + inspector.inspectorInset + float(i) * (width + 4.0f),
+                            cursor.y, width, kKinectButtonHeight);
         }
         cursor.y += cursor.gap + kKinectBand;
     }
     if (box->getTipo() == int32_t(BoxKind::cam)) {
-        cameraStatusRect = ofRectangle(inspectorViewport.x + inspectorInset, cursor.y,
-                                       inspectorViewport.width - 2.0f * inspectorInset, kCameraStatusHeight);
+        inspector.cameraStatusRect =
+            ofRectangle(inspector.inspectorViewport.x + inspector.inspectorInset, cursor.y,
+                        inspector.inspectorViewport.width - 2.0f * inspector.inspectorInset, kCameraStatusHeight);
         cursor.y += cursor.gap + kCameraStatusHeight;
     }
 
@@ -183,10 +165,11 @@ void RKboxgroup::setControllers() {
         const bool mediaHidden = isMediaTransportParam(box, name);
         const int32_t layer = layerIndexOfParameter(name);
         if (mapping && layer >= 0 && layer != lastTextureLayer) {
-            textureHeaders.push_back(TextureHeaderRow{
-                layer, ofRectangle(inspectorViewport.x + inspectorInset, cursor.y,
-                                   inspectorViewport.width - 2.0f * inspectorInset, inspectorItemHeight)});
-            cursor.y += cursor.gap + inspectorItemHeight;
+            inspector.textureHeaders.push_back(
+                TextureHeaderRow{layer, ofRectangle(inspector.inspectorViewport.x + inspector.inspectorInset, cursor.y,
+                                                    inspector.inspectorViewport.width - 2.0f * inspector.inspectorInset,
+                                                    inspector.inspectorItemHeight)});
+            cursor.y += cursor.gap + inspector.inspectorItemHeight;
             lastTextureLayer = layer;
         }
         const bool hidden = mediaHidden || (mapping && layer >= 0 && !mapping->layers[size_t(layer)].expanded);
@@ -219,7 +202,7 @@ void RKboxgroup::setControllers() {
                 if (j > k) closes = false;
             }
             if (closes && channels[0] && channels[1] && channels[2]) {
-                colorSwatches.push_back(ColorSwatch{
+                inspector.colorSwatches.push_back(ColorSwatch{
                     ofRectangle(cursor.rowCenterX - cursor.rowWidth / 2.0f, cursor.y, cursor.rowWidth, kSwatchHeight),
                     channels[0], channels[1], channels[2]});
                 cursor.y += cursor.gap + kSwatchHeight;
@@ -228,7 +211,7 @@ void RKboxgroup::setControllers() {
             auto* toggle = new RKToogle();
             toggle->param = &p;
             toggle->setupLabeled(cursor.rowCenterX, top + cursor.rowHeight / 2.0f, cursor.rowWidth,
-                                 inspectorItemHeight, name, p.boolValue);
+                                 inspector.inspectorItemHeight, name, p.boolValue);
             toggle->switchStyle = true;
             if (hidden) {
                 toggle->y = kHiddenRowY;
@@ -239,68 +222,74 @@ void RKboxgroup::setControllers() {
         }
     }
 
-    exposedParamSources.clear();
+    inspector.exposedParamSources.clear();
     layoutGroupRows(box, cursor);
     if (groupView && gIdx >= 0) layoutGroupView(cursor);
 
     // Lock and custom-range buttons beside every visible bound row.
-    const float viewportRight = inspectorViewport.getRight();
+    const float viewportRight = inspector.inspectorViewport.getRight();
     for (RKcontroller* controller : controllers) {
         if (!controller->param || !(controller->w > 0.0f)) {
-            lockRects.emplace_back();
-            rangeRects.emplace_back();
+            inspector.lockRects.emplace_back();
+            inspector.rangeRects.emplace_back();
             continue;
         }
         const auto* row = dynamic_cast<RKComplexSlider*>(controller);
         const float rowY = (row ? row->rowY : controller->y) - 11.0f;
         const ofRectangle lock(viewportRight - (groupView ? 33.0f : 4.0f) - kRowButtonSize, rowY, kRowButtonSize,
                                kRowButtonSize);
-        lockRects.push_back(lock);
-        rangeRects.push_back(isFloatParam(*controller->param)
-                                 ? ofRectangle(lock.x - kRowButtonSize - 5.0f, rowY, kRowButtonSize, kRowButtonSize)
-                                 : ofRectangle());
+        inspector.lockRects.push_back(lock);
+        inspector.rangeRects.push_back(
+            isFloatParam(*controller->param)
+                ? ofRectangle(lock.x - kRowButtonSize - 5.0f, rowY, kRowButtonSize, kRowButtonSize)
+                : ofRectangle());
     }
 
     // Content height and scroll.
     const float lastGap = controllers.empty() ? 0.0f : cursor.gap;
-    inspectorContentHeight =
-        std::max(0.0f, cursor.y - lastGap + inspectorScroll - inspectorViewport.y + inspectorInset);
+    inspector.inspectorContentHeight = std::max(0.0f, cursor.y - lastGap + inspector.inspectorScroll -
+                                                          inspector.inspectorViewport.y + inspector.inspectorInset);
     const float viewportHeight =
-        std::min(std::max(0.0f, windowH - top - inspectorHeaderHeight - inspectorMargin), inspectorContentHeight);
-    inspectorViewport.height = viewportHeight;
-    inspectorHeight = inspectorHeaderHeight + viewportHeight + inspectorMargin;
-    inspectorCenterY = top + inspectorHeight / 2.0f;
-    inspectorMaxScroll = std::max(0.0f, inspectorContentHeight - viewportHeight);
-    const float oldScroll = inspectorScroll;
-    inspectorScroll = std::clamp(inspectorScroll, 0.0f, inspectorMaxScroll);
-    if (std::fabs(oldScroll - inspectorScroll) > 0.01f && !inspectorRebuilding) {
+        std::min(std::max(0.0f, windowH - top - inspector.inspectorHeaderHeight - inspector.inspectorMargin),
+                 inspector.inspectorContentHeight);
+    inspector.inspectorViewport.height = viewportHeight;
+    inspector.inspectorHeight = inspector.inspectorHeaderHeight + viewportHeight + inspector.inspectorMargin;
+    inspector.inspectorCenterY = top + inspector.inspectorHeight / 2.0f;
+    inspector.inspectorMaxScroll = std::max(0.0f, inspector.inspectorContentHeight - viewportHeight);
+    const float oldScroll = inspector.inspectorScroll;
+    inspector.inspectorScroll = std::clamp(inspector.inspectorScroll, 0.0f, inspector.inspectorMaxScroll);
+    if (std::fabs(oldScroll - inspector.inspectorScroll) > 0.01f && !inspector.inspectorRebuilding) {
         // The rows move with the corrected scroll.
-        inspectorRebuilding = true;
+        inspector.inspectorRebuilding = true;
         setControllers();
-        inspectorRebuilding = false;
+        inspector.inspectorRebuilding = false;
         return;
     }
 
-    inspectorScrollTrack =
-        ofRectangle(viewportRight - 4.0f, inspectorViewport.y + 2.0f, 3.0f, std::max(0.0f, viewportHeight - 4.0f));
-    if (inspectorMaxScroll > 0.0f) {
-        const float trackH = inspectorScrollTrack.height;
-        const float thumbH = std::max(30.0f, trackH * viewportHeight / inspectorContentHeight);
-        inspectorScrollThumb = ofRectangle(inspectorScrollTrack.x - 1.0f,
-                                           inspectorScrollTrack.y + inspectorScroll / inspectorMaxScroll * (trackH - thumbH),
-                                           5.0f, thumbH);
+    inspector.inspectorScrollTrack = ofRectangle(viewportRight - 4.0f, inspector.inspectorViewport.y + 2.0f, 3.0f,
+                                                 std::max(0.0f, viewportHeight - 4.0f));
+    if (inspector.inspectorMaxScroll > 0.0f) {
+        const float trackH = inspector.inspectorScrollTrack.height;
+        const float thumbH = std::max(30.0f, trackH * viewportHeight / inspector.inspectorContentHeight);
+        inspector.inspectorScrollThumb =
+            ofRectangle(inspector.inspectorScrollTrack.x - 1.0f,
+                        inspector.inspectorScrollTrack.y +
+                            inspector.inspectorScroll / inspector.inspectorMaxScroll * (trackH - thumbH),
+                        5.0f, thumbH);
     } else {
-        inspectorScrollThumb = ofRectangle();
+        inspector.inspectorScrollThumb = ofRectangle();
     }
 
-    std::cout << "setControllers done: controllers=" << controllers.size() << " exposeButtons=" << exposeButtons.size()
-              << " groupActive=" << (groupView ? 1 : 0) << " gIdx=" << gIdx << " openNum=" << openNum << std::endl;
+    std::cout << "setControllers done: controllers=" << controllers.size()
+              << " exposeButtons=" << inspector.exposeButtons.size() << " groupActive=" << (groupView ? 1 : 0)
+              << " gIdx=" << gIdx << " openNum=" << openNum << std::endl;
 }
 
 // ---- Group rows ----
 
 void RKboxgroup::addParamHeader(const std::string& label, InspectorLayoutCursor& cursor) {
-    paramHeaders.push_back(ParamHeader{ofRectangle(inspectorViewport.x, cursor.y, cursor.rowWidth, kHeaderHeight), label});
+    inspector.paramHeaders.push_back(
+        ParamHeader{ofRectangle(inspector.inspectorViewport.x, cursor.y, cursor.rowWidth, kHeaderHeight), label});
     cursor.y += kHeaderHeight + 1.0f;
 }
 
@@ -315,8 +304,8 @@ void RKboxgroup::addParamWidget(BoxParameter* param, const std::string& label, I
     }
     auto* toggle = new RKToogle();
     toggle->param = param;
-    toggle->setupLabeled(cursor.rowCenterX, cursor.y + cursor.rowHeight / 2.0f, cursor.rowWidth, inspectorItemHeight,
-                         label, param->boolValue);
+    toggle->setupLabeled(cursor.rowCenterX, cursor.y + cursor.rowHeight / 2.0f, cursor.rowWidth,
+                         inspector.inspectorItemHeight, label, param->boolValue);
     toggle->switchStyle = true;
     controllers.push_back(toggle);
     cursor.y += cursor.gap + cursor.rowHeight;
@@ -383,7 +372,7 @@ void RKboxgroup::collectExposedParams(RKbox_preset* preset, const std::string& p
             if (ei < child->parameters.size()) {
                 BoxParameter& p = child->parameters.getParameter(ei);
                 addParamWidget(&p, p.name, cursor);
-                exposedParamSources.emplace_back(int32_t(bi), ei);
+                inspector.exposedParamSources.emplace_back(int32_t(bi), ei);
             }
         }
     }
@@ -433,13 +422,14 @@ void RKboxgroup::layoutGroupView(InspectorLayoutCursor& cursor) {
         RKcontroller* controller = controllers[j];
         const auto* slider = dynamic_cast<RKComplexSlider*>(controller);
         auto* button = new RKExposeButton();
-        button->setup(inspectorViewport.getRight() - 12.0f - 4.0f, slider ? slider->rowY : controller->y,
+        button->setup(inspector.inspectorViewport.getRight() - 12.0f - 4.0f, slider ? slider->rowY : controller->y,
                       kExposeButtonSize);
         // The press in progress must not flip a button made under it.
         button->armed = !buttonHeld;
         button->on = j < bits.size() && bits[j];
-        if (j >= own && j - own < exposedParamSources.size()) origins[row][j] = exposedParamSources[j - own];
-        exposeButtons.push_back(button);
+        if (j >= own && j - own < inspector.exposedParamSources.size())
+            origins[row][j] = inspector.exposedParamSources[j - own];
+        inspector.exposeButtons.push_back(button);
     }
 }
 
@@ -447,30 +437,32 @@ void RKboxgroup::layoutGroupView(InspectorLayoutCursor& cursor) {
 
 void RKboxgroup::layoutMediaTransport(RKMediaInspectable* media, float& y) {
     if (!media) return;
-    const float x0 = inspectorViewport.x + inspectorInset;
-    const float w = inspectorViewport.width - 2.0f * inspectorInset;
-    mediaTransportExpanded = media->hasTimeline() || !media->isMediaReady();
+    const float x0 = inspector.inspectorViewport.x + inspector.inspectorInset;
+    const float w = inspector.inspectorViewport.width - 2.0f * inspector.inspectorInset;
+    inspector.mediaTransportExpanded = media->hasTimeline() || !media->isMediaReady();
     const bool fit = media->hasFitMode();
     const float f = fit ? 32.0f : 0.0f;
-    const float panelHeight = (mediaTransportExpanded ? 176.0f : 42.0f) - (32.0f - f);
-    transportPanelRect = ofRectangle(x0, y, w, panelHeight);
-    transportFitRect = fit ? ofRectangle(x0 + 8.0f, y + 9.0f, w - 16.0f, 24.0f) : ofRectangle();
-    if (mediaTransportExpanded) {
+    const float panelHeight = (inspector.mediaTransportExpanded ? 176.0f : 42.0f) - (32.0f - f);
+    inspector.transportPanelRect = ofRectangle(x0, y, w, panelHeight);
+    inspector.transportFitRect = fit ? ofRectangle(x0 + 8.0f, y + 9.0f, w - 16.0f, 24.0f) : ofRectangle();
+    if (inspector.mediaTransportExpanded) {
         const float o = y + 9.0f + f;
-        transportRestartRect = ofRectangle(x0 + 8.0f, o, 24.0f, 24.0f);
-        transportPrevFrameRect = ofRectangle(x0 + 37.0f, o, 24.0f, 24.0f);
-        transportPlayRect = ofRectangle(x0 + 66.0f, o, 32.0f, 24.0f);
-        transportNextFrameRect = ofRectangle(x0 + 103.0f, o, 24.0f, 24.0f);
-        transportDirectionRect = ofRectangle(x0 + 132.0f, o, 24.0f, 24.0f);
-        transportLoopRect = ofRectangle(x0 + 8.0f, o + 32.0f, 78.0f, 24.0f);
-        transportRateRect = ofRectangle(x0 + 91.0f, o + 32.0f, 76.0f, 24.0f);
-        transportMuteRect = ofRectangle(x0 + w - 126.0f, o + 32.0f, 42.0f, 24.0f);
-        transportVolumeRect = ofRectangle(x0 + w - 79.0f, o + 32.0f, 71.0f, 24.0f);
-        transportTimelineRect = ofRectangle(x0 + 8.0f, o + 68.0f, w - 16.0f, 18.0f);
-        transportInButtonRect = ofRectangle(x0 + 8.0f, o + 94.0f, 30.0f, 24.0f);
-        transportInFieldRect = ofRectangle(transportInButtonRect.getRight() + 3.0f, o + 94.0f, 75.0f, 24.0f);
-        transportOutButtonRect = ofRectangle(x0 + w - 116.0f, o + 94.0f, 30.0f, 24.0f);
-        transportOutFieldRect = ofRectangle(transportOutButtonRect.getRight() + 3.0f, o + 94.0f, 75.0f, 24.0f);
+        inspector.transportRestartRect = ofRectangle(x0 + 8.0f, o, 24.0f, 24.0f);
+        inspector.transportPrevFrameRect = ofRectangle(x0 + 37.0f, o, 24.0f, 24.0f);
+        inspector.transportPlayRect = ofRectangle(x0 + 66.0f, o, 32.0f, 24.0f);
+        inspector.transportNextFrameRect = ofRectangle(x0 + 103.0f, o, 24.0f, 24.0f);
+        inspector.transportDirectionRect = ofRectangle(x0 + 132.0f, o, 24.0f, 24.0f);
+        inspector.transportLoopRect = ofRectangle(x0 + 8.0f, o + 32.0f, 78.0f, 24.0f);
+        inspector.transportRateRect = ofRectangle(x0 + 91.0f, o + 32.0f, 76.0f, 24.0f);
+        inspector.transportMuteRect = ofRectangle(x0 + w - 126.0f, o + 32.0f, 42.0f, 24.0f);
+        inspector.transportVolumeRect = ofRectangle(x0 + w - 79.0f, o + 32.0f, 71.0f, 24.0f);
+        inspector.transportTimelineRect = ofRectangle(x0 + 8.0f, o + 68.0f, w - 16.0f, 18.0f);
+        inspector.transportInButtonRect = ofRectangle(x0 + 8.0f, o + 94.0f, 30.0f, 24.0f);
+        inspector.transportInFieldRect =
+            ofRectangle(inspector.transportInButtonRect.getRight() + 3.0f, o + 94.0f, 75.0f, 24.0f);
+        inspector.transportOutButtonRect = ofRectangle(x0 + w - 116.0f, o + 94.0f, 30.0f, 24.0f);
+        inspector.transportOutFieldRect =
+            ofRectangle(inspector.transportOutButtonRect.getRight() + 3.0f, o + 94.0f, 75.0f, 24.0f);
     }
-    y += panelHeight + inspectorRowGap;
+    y += panelHeight + inspector.inspectorRowGap;
 }

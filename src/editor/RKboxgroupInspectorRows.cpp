@@ -44,7 +44,7 @@ void RKboxgroup::inspectorRowsPressed(int button) {
     const glm::vec2 p = windowPointer();
     const int32_t count = box->parameters.size();
     const int32_t focusBox = getViewRootIndex();
-    const bool inViewport = inspectorViewport.width > 0.0f && inspectorViewport.inside(p.x, p.y);
+    const bool inViewport = inspector.inspectorViewport.width > 0.0f && inspector.inspectorViewport.inside(p.x, p.y);
 
     // First pass: which row the press lands on.
     int32_t focus = -1;
@@ -85,13 +85,13 @@ void RKboxgroup::inspectorRowsPressed(int button) {
 
 bool RKboxgroup::inspectorRowsDragged() {
     const glm::vec2 p = windowPointer();
-    if (rangeDragSlider && rangeDragHandle != 0) {
-        if (rangeDragSlider->setRangeLimitFromMouse(rangeDragHandle, p.x)) notifySelectedEdited();
+    if (inspector.rangeDragSlider && inspector.rangeDragHandle != 0) {
+        if (inspector.rangeDragSlider->setRangeLimitFromMouse(inspector.rangeDragHandle, p.x)) notifySelectedEdited();
         return true;
     }
-    if (shapingDragSlider && shapingDragIndex != 0) {
-        if (shapingDragSlider->setShapingFromMouse(shapingDragIndex, p.x)) {
-            if (shapingDragSlider->param) shapingDragSlider->param->stepParameterAutomation();
+    if (inspector.shapingDragSlider && inspector.shapingDragIndex != 0) {
+        if (inspector.shapingDragSlider->setShapingFromMouse(inspector.shapingDragIndex, p.x)) {
+            if (inspector.shapingDragSlider->param) inspector.shapingDragSlider->param->stepParameterAutomation();
             notifySelectedEdited();
         }
         return true;
@@ -126,7 +126,7 @@ void RKboxgroup::inspectorControllersFollow(int button) {
         }
     }
     if (anyPressed || button != 0) return;
-    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(p.x, p.y)) return;
+    if (!(inspector.inspectorViewport.width > 0.0f) || !inspector.inspectorViewport.inside(p.x, p.y)) return;
     for (RKcontroller* c : controllers) {
         auto* row = dynamic_cast<RKComplexSlider*>(c);
         if (row && row->param && row->param->isFloat() && row->isOverBar(p.x, p.y)) row->pressed = true;
@@ -134,14 +134,14 @@ void RKboxgroup::inspectorControllersFollow(int button) {
 }
 
 void RKboxgroup::inspectorRowsReleased() {
-    if (rangeDragSlider) {
-        rangeDragSlider->rangeDragActive = false;
-        rangeDragSlider->valueSlider.enabled = true;
+    if (inspector.rangeDragSlider) {
+        inspector.rangeDragSlider->rangeDragActive = false;
+        inspector.rangeDragSlider->valueSlider.enabled = true;
     }
-    rangeDragSlider = nullptr;
-    rangeDragHandle = 0;
-    shapingDragSlider = nullptr;
-    shapingDragIndex = 0;
+    inspector.rangeDragSlider = nullptr;
+    inspector.rangeDragHandle = 0;
+    inspector.shapingDragSlider = nullptr;
+    inspector.shapingDragIndex = 0;
     for (RKcontroller* c : controllers) {
         if (c) c->pressed = false;
     }

@@ -75,7 +75,9 @@ void RKboxgroup::commitNameEdit() {
     cancelNameEdit();
 }
 
-bool RKboxgroup::capturesKeyboard() const { return nameEditActive || mediaEditField != 0 || isEditingPaintBox(); }
+bool RKboxgroup::capturesKeyboard() const {
+    return nameEditActive || inspector.mediaEditField != 0 || isEditingPaintBox();
+}
 
 bool RKboxgroup::isNameEditActive() const { return nameEditActive; }
 
@@ -84,7 +86,7 @@ int32_t RKboxgroup::getNameEditBreadcrumb() const { return nameEditActive ? name
 void RKboxgroup::canvasKeyPressed(int key) { mediaFieldKeyPressed(key); }
 
 void RKboxgroup::mediaFieldKeyPressed(int key) {
-    if (mediaEditField != 0) {
+    if (inspector.mediaEditField != 0) {
         mediaFieldKey(key);
         return;
     }

@@ -39,7 +39,7 @@ void RKboxgroup::drawTexturePanel(RKbox* box) {
     const float my = float(ofGetMouseY());
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    for (const TextureHeaderRow& row : textureHeaders) {
+    for (const TextureHeaderRow& row : inspector.textureHeaders) {
         if (!validLayer(*mapping, row.layer)) continue;
         const ofRectangle& r = row.rect;
         const float cy = r.getCenter().y;
@@ -86,7 +86,7 @@ bool RKboxgroup::toggleTextureGroupAt(RKbox* box) {
     if (!isOverInspector(mx, my)) return false;
     MappingState* mapping = advancedMapping(box);
     if (!mapping) return false;
-    for (const TextureHeaderRow& row : textureHeaders) {
+    for (const TextureHeaderRow& row : inspector.textureHeaders) {
         if (!validLayer(*mapping, row.layer) || !strictlyInside(row.rect, mx, my)) continue;
         bool& expanded = mapping->layers[size_t(row.layer)].expanded;
         expanded = !expanded;

@@ -43,11 +43,11 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     activeRenderIndexRef = activeRenderIndex;
     initGraphHistories();
 
-    inspectorWidth = kInspectorWidth;
-    inspectorRowHeight = kInspectorHeaderHeight;
-    inspectorCenterY = inspectorHeight / 2.0f;
-    inspectorHeight = 0.0f;
-    inspectorCenterX = float(ofGetWidth()) - kInspectorWidth / 2.0f;
+    inspector.inspectorWidth = kInspectorWidth;
+    inspector.inspectorRowHeight = kInspectorHeaderHeight;
+    inspector.inspectorCenterY = inspector.inspectorHeight / 2.0f;
+    inspector.inspectorHeight = 0.0f;
+    inspector.inspectorCenterX = float(ofGetWidth()) - kInspectorWidth / 2.0f;
     layoutInspectorButtons();
 
     clearCue();
@@ -147,18 +147,12 @@ ofFbo* RKboxgroup::getActiveRenderFbo() const {
 
 // ---- Panels ----
 
-ofRectangle RKboxgroup::getInspectorRect() const {
-    if (!(inspectorHeight > 0.0f)) return ofRectangle();
-    return ofRectangle(inspectorCenterX - inspectorWidth / 2.0f, inspectorCenterY - inspectorHeight / 2.0f,
-                       inspectorWidth, inspectorHeight);
-}
-
 void RKboxgroup::layoutInspectorButtons() {
     // The set-active area stands a quarter of the column from the window's
     // right edge; the column ends 150 high until the inspector is built.
-    setActiveArea.setup(float(ofGetWidth()) - inspectorWidth * 0.25f, inspectorTop + 2.0f * inspectorRowHeight, 50.0f,
-                        25.0f);
-    inspectorHeight = 5.0f * inspectorRowHeight;
+    inspector.setActiveArea.setup(float(ofGetWidth()) - inspector.inspectorWidth * 0.25f,
+                                  inspector.inspectorTop + 2.0f * inspector.inspectorRowHeight, 50.0f, 25.0f);
+    inspector.inspectorHeight = 5.0f * inspector.inspectorRowHeight;
 }
 
 void RKboxgroup::clampCuePanel() {

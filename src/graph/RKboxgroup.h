@@ -17,8 +17,9 @@
 // editing, name editing, breadcrumb and render output are in src/editor/
 // (RKboxgroupEditorView.cpp, RKboxgroupEditorInput.cpp, RKboxgroupNameEdit.cpp,
 // RKboxgroupBreadcrumb.cpp, RKboxgroupRenderOutput.cpp, the cue panel in
-// RKboxgroupCuePanel.cpp and the inspector's entry points and row order in
-// RKboxgroupInspectorRows.cpp), the mapping panel in src/mapping/,
+// RKboxgroupCuePanel.cpp, the inspector's entry points and row order in
+// RKboxgroupInspectorRows.cpp, and its records, column and scrollbar in
+// InspectorPanel.h/.cpp), the mapping panel in src/mapping/,
 // control/osc/RKboxgroupOsc.cpp (OSC commands),
 // composition/RKboxgroupHistory*.cpp (the edit history) and
 // composition/RKboxgroupGrouping.cpp (grouping and ungrouping).
@@ -50,6 +51,7 @@
 #include "composition/GraphGestureRecords.h"
 #include "composition/GraphHistory.h"
 #include "control/osc/OscBoxRate.h"
+#include "editor/InspectorPanel.h"
 #include "editor/RKBang.h"
 #include "editor/RKSlider.h"
 #include "graph/BoxParameter.h"
@@ -110,34 +112,6 @@ void forEachBoxInTree(const std::vector<RKbox*>& list,
 // Draws `source` into `destination` stretched to its size, on transparent
 // black with blending off; nothing unless both are allocated.
 void copyFboInto(const ofFbo& source, ofFbo& destination);
-
-// ---- Inspector records (src/editor/RKboxgroupInspector*.cpp) ----
-// The colour swatch closing an @color group: its rectangle and the three
-// channel parameters (not owned).
-struct ColorSwatch {
-    ofRectangle rect;
-    BoxParameter* red = nullptr;
-    BoxParameter* green = nullptr;
-    BoxParameter* blue = nullptr;
-};
-// A header line above the rows a group's child exposes.
-struct ParamHeader {
-    ofRectangle rect;
-    std::string label;
-};
-// The TEXTURE row of mapping layer 0..3.
-struct TextureHeaderRow {
-    int32_t layer = 0;
-    ofRectangle rect;
-};
-// One row of the INPUTS panel.
-struct InputRow {
-    int32_t inputIndex = 0;
-    ofRectangle rowRect;
-    ofRectangle swapRect;
-    ofRectangle exposeRect;
-    ofRectangle unlinkRect;
-};
 
 // Sets a parameter from a controller value x (clamped to 0..1), as MIDI and OSC
 // do: a toggle is on above 0.5; a moving float takes x as its speed; a still
@@ -668,58 +642,10 @@ public:
     // Unlinks the input and records it; refused for exposed or unlinked inputs
     // and bad indices.
     bool unlinkInput(RKbox* box, int32_t index);
-
-    // Inspector geometry; the defaults are the configured values.
-    float inspectorDefaultWidth = 450.0f;
-    float inspectorMargin = 10.0f;
-    float inspectorInset = 14.0f;
-    float inspectorRowGap = 10.0f;
-    float inspectorItemHeight = 24.0f;
-    float inspectorHeaderHeight = 56.0f;
-    // Where the column starts from the window's top: below the application's
-    // tab bar when that bar reaches into the column (narrow windows), else 0.
-    // Changed through setInspectorTop.
-    float inspectorTop = 0.0f;
     // Moves the column's top and rebuilds the inspector when it changed.
     void setInspectorTop(float top);
-    float inspectorContentHeight = 0.0f;
-    ofRectangle inspectorHeaderRect;
-    ofRectangle inspectorViewport;
-    ofRectangle inspectorScrollTrack;
-    ofRectangle inspectorScrollThumb;
-    std::array<ofRectangle, 3> kinectStreamRects{};
-    // The camera box's status line above its rows; empty for other kinds.
-    ofRectangle cameraStatusRect;
-    // Parallel to controllers (lock and range) and one per controller in group view (expose).
-    std::vector<RKExposeButton*> exposeButtons;
-    std::vector<ofRectangle> lockRects;
-    std::vector<ofRectangle> rangeRects;
-    std::vector<ColorSwatch> colorSwatches;
-    std::vector<ParamHeader> paramHeaders;
-    std::vector<TextureHeaderRow> textureHeaders;
-    // (child index, parameter index) of each exposed-parameter widget of group view, in creation order.
-    std::vector<std::pair<int32_t, int32_t>> exposedParamSources;
-    // INPUTS panel.
-    bool inputsExpanded = true;
-    ofRectangle inputsHeaderRect;
-    std::vector<InputRow> inputRows;
-    // The box last built for (not owned, compared only); the scroll-correcting pass; a rebuild asked while drawing.
-    const RKbox* inspectorLastBox = nullptr;
-    bool inspectorRebuilding = false;
-    bool inspectorRebuildPending = false;
-    // Press-drag state of the rows; they point into controllers and are
-    // cleared by every rebuild and by the release of the left button.
-    RKComplexSlider* shapingDragSlider = nullptr;
-    int32_t shapingDragIndex = 0;
-    RKComplexSlider* rangeDragSlider = nullptr;
-    int32_t rangeDragHandle = 0;
-    // The scroll thumb is held; pointer y minus thumb top.
-    bool inspectorScrollDragging = false;
-    float inspectorScrollGrab = 0.0f;
-    // Header buttons, placed every frame by drawInspector; the set-active area
-    // placed by layoutInspectorButtons.
-    RKBang randomizeButton, restoreDefaultsButton, saveDefaultsButton, deviceButton, editShaderButton, mapButton,
-        paintButton, toOutputButton, setActiveArea;
+    // The inspector's layout, scroll, press state and media transport fields.
+    InspectorPanel inspector;
     // ---- Preset boxes: exposed inputs and parameters (composition/RKboxgroupPresets.cpp) ----
     // The preset shown in group view, or its cue draft while a cue is open in
     // draft mode. [null at the root]
@@ -842,21 +768,6 @@ public:
                                 const RKMediaInspectable& media);
     // The selected box when it is a media box [null].
     RKMediaInspectable* getSelectedMedia() const;
-    // Laid out with the inspector; an empty rectangle (width 0) is an absent element.
-    bool mediaTransportExpanded = false;
-    ofRectangle transportPanelRect, transportFitRect, transportRestartRect, transportPrevFrameRect, transportPlayRect,
-        transportNextFrameRect, transportDirectionRect, transportLoopRect, transportRateRect, transportMuteRect,
-        transportVolumeRect, transportTimelineRect, transportInButtonRect, transportInFieldRect,
-        transportOutButtonRect, transportOutFieldRect;
-    // Time field being typed into (0 none, 1 IN, 2 OUT), its text, and whether
-    // it still shows the formatted value (the next character replaces it).
-    int32_t mediaEditField = 0;
-    std::string mediaEditText;
-    bool mediaEditFresh = false;
-    // A press on the panel started a drag of: 0 playhead, 1 IN, 2 OUT, 3 rate,
-    // 4 volume, 5 fit mode. Ended by the release of the button.
-    bool mediaDragActive = false;
-    int32_t mediaDragTarget = 0;
 
     // ---- Input entry points the application shell routes to ----
     // Mouse handlers act at the current mouse position; button 0 left, 2 right.
@@ -1202,17 +1113,9 @@ public:
     std::function<bool(float, float)> overlayHitCallback;
     // Whether an application text field has the keyboard.
     std::function<bool()> textFocusCallback;
-    // The inspector column at the right window edge: centre, size, header height.
-    float inspectorCenterX = 0.0f;
-    float inspectorCenterY = 0.0f;
-    float inspectorWidth = 0.0f;
-    float inspectorHeight = 0.0f;
-    float inspectorRowHeight = 0.0f;
     // Spacings read by the inspector, the mapping overlay, the composition
     // reader and grouping.
     std::array<float, 10> layoutSpacings{450.0f, 10.0f, 14.0f, 8.0f, 10.0f, 24.0f, 56.0f, 18.0f, 12.0f, 11.0f};
-    float inspectorScroll = 0.0f;
-    float inspectorMaxScroll = 0.0f;
     // Mapping editor: open flag, the root index and group path it was opened on, its panel.
     bool mappingEditorOpen = false;
     int32_t mappingRootIndex = -1;

@@ -218,7 +218,7 @@ float RKboxgroup::setGalleryDurationMs(float ms) {
 float RKboxgroup::getGalleryDurationMs() const { return galleryDurationMs; }
 
 void RKboxgroup::setInspectorScroll(float fraction) {
-    inspectorScroll = clampParameter(fraction, 0.0f, 1.0f) * inspectorMaxScroll;
+    inspector.inspectorScroll = clampParameter(fraction, 0.0f, 1.0f) * inspector.inspectorMaxScroll;
     setControllers();
 }
 

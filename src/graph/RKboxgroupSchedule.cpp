@@ -139,7 +139,7 @@ void RKboxgroup::updateControllers() {
     // Widgets built for a box that is no longer the inspected one (it was
     // deselected, deleted or was a draft of a cue that closed) may point at
     // freed parameters: they are rebuilt before anything reads them.
-    if (getSelectedBox() != inspectorLastBox) setControllers();
+    if (getSelectedBox() != inspector.inspectorLastBox) setControllers();
     ScopedWidgetId inspectorLayer(10);
     // While the graph is being dragged, marqueed or panned no widget takes the
     // pointer: a box or a pan crossing the inspector must not edit what it crosses.

@@ -56,7 +56,7 @@ void runScaleRatioCases(PersistenceRun& run) {
         }
         const bool drawnFirst = ratioY < scalexY;
         const bool rowsOk = hasRatio && p0 && p0->name == "scale ratio" && slots == n && drawnFirst;
-        const float contentH = canvas.inspectorContentHeight;
+        const float contentH = canvas.inspector.inspectorContentHeight;
         const bool heightSane = rowSpan > 0.0f && contentH < rowSpan * 1.5f;
         run.field(Field::camScaleRatio) = rowsOk && heightSane;
         ofLogNotice("camratio") << "ratioY=" << ratioY << " scalexY=" << scalexY << " drawnFirst=" << drawnFirst

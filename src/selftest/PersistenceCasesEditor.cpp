@@ -139,12 +139,12 @@ void runColorSwatchCase(PersistenceRun& run) {
         }
         canvas.selectBoxByIndex(0);
         canvas.setControllers();
-        if (canvas.colorSwatches.size() != 1) {
-            fail(prefix + msg("expected exactly one swatch, got ", canvas.colorSwatches.size(),
+        if (canvas.inspector.colorSwatches.size() != 1) {
+            fail(prefix + msg("expected exactly one swatch, got ", canvas.inspector.colorSwatches.size(),
                               " - one per channel would mean the group is not being closed on its last member"));
             continue;
         }
-        const ColorSwatch& swatch = canvas.colorSwatches[0];
+        const ColorSwatch& swatch = canvas.inspector.colorSwatches[0];
         if (!swatch.red || !swatch.green || !swatch.blue) {
             fail(prefix + "the swatch did not resolve all three channels");
             continue;

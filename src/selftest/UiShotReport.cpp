@@ -145,17 +145,17 @@ void settingsLines(std::ostream& out, ofApp& app, const std::string& name, int w
 
 void inspectorLines(std::ostream& out, ofApp& app, const std::string& name) {
     RKboxgroup& canvas = app.canvas;
-    const ofRectangle body = canvas.inspectorViewport;
-    const ofRectangle header = canvas.inspectorHeaderRect;
+    const ofRectangle body = canvas.inspector.inspectorViewport;
+    const ofRectangle header = canvas.inspector.inspectorHeaderRect;
     uishotReportRect(out, "panel", canvas.getInspectorRect());
     uishotReportRect(out, "header", header);
     uishotReportRect(out, "bodyViewport", body);
     out << "metrics=";
     for (size_t i = 1; i <= 6; ++i) out << (i > 1 ? "," : "") << plain(canvas.layoutSpacings[i]);
     out << "\n";
-    out << "contentHeight=" << oneDecimal(canvas.inspectorContentHeight) << "\n";
-    out << "scrollY=" << oneDecimal(canvas.inspectorScroll) << "\n";
-    out << "scrollMax=" << oneDecimal(canvas.inspectorMaxScroll) << "\n";
+    out << "contentHeight=" << oneDecimal(canvas.inspector.inspectorContentHeight) << "\n";
+    out << "scrollY=" << oneDecimal(canvas.inspector.inspectorScroll) << "\n";
+    out << "scrollMax=" << oneDecimal(canvas.inspector.inspectorMaxScroll) << "\n";
     if (const RKbox* box = canvas.getSelectedBox()) {
         out << "name=" << box->nombre << "\n";
         out << "name.stringHeight.p_font=" << oneDecimal(p_font.stringHeight(box->nombre)) << "\n";
@@ -216,8 +216,8 @@ void inspectorLines(std::ostream& out, ofApp& app, const std::string& name) {
     flag(out, "assert.audioChildrenContained", audioContained);
     flag(out, "assert.bodyBelowHeader", body.y >= header.getBottom());
 
-    const float s = canvas.inspectorScroll;
-    const float most = canvas.inspectorMaxScroll;
+    const float s = canvas.inspector.inspectorScroll;
+    const float most = canvas.inspector.inspectorMaxScroll;
     const float inset = canvas.layoutSpacings[2];
     bool scroll = true;
     if (contains(name, "scroll_top")) {

@@ -258,8 +258,8 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
              EXPECT_EQ(a.canvas.boxes.size(), boxesAtStart + 1);
              EXPECT_EQ(count(out, "copySelectedBoxes: nothing selected"), 1);
          }},
-        {"Control+C copies even while a text field holds the keyboard",
-         [](ofApp& a) { a.settingsFieldFocus = 6; }, 3, kCtrl,
+        {"Control+C copies even while a text field holds the keyboard", [](ofApp& a) { a.settingsFieldFocus = 6; }, 3,
+         kCtrl,
          [](ofApp& a, const auto& out) {
              EXPECT_EQ(count(out, "copySelectedBoxes: nothing selected"), 1);
              EXPECT_EQ(a.settingsFields[6], "") << "the control code is not typed";
@@ -305,8 +305,7 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
              EXPECT_EQ(count(out, "Load session from savefiles/data.xml"), 1);
              EXPECT_EQ(a.canvas.boxes.size(), boxesAtStart + 1) << "the saved graph came back";
          }},
-        {"e switches the gallery on", nullptr, 'e', 0,
-         [](ofApp& a, const auto&) { EXPECT_TRUE(a.canvas.galleryOn); }},
+        {"e switches the gallery on", nullptr, 'e', 0, [](ofApp& a, const auto&) { EXPECT_TRUE(a.canvas.galleryOn); }},
         {"z reports the cue key", nullptr, 'z', 0,
          [](ofApp&, const auto& out) { EXPECT_EQ(count(out, "Z PRESSED: groupView=0 cueIndex=0"), 1); }},
         {"Escape with nothing open changes nothing", nullptr, OF_KEY_ESC, 0,
@@ -317,12 +316,12 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
              if (a.canvas.boxes.empty()) a.canvas.addBox("shaders/generative/solid_color.frag", 300, 300);
              a.canvas.openNum = 0;
              a.canvas.setControllers();
-             a.canvas.mediaEditField = 2;
-             a.canvas.mediaEditText = "1:3";
+             a.canvas.inspector.mediaEditField = 2;
+             a.canvas.inspector.mediaEditText = "1:3";
          },
          OF_KEY_ESC, 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.canvas.mediaEditField, 0);
+             EXPECT_EQ(a.canvas.inspector.mediaEditField, 0);
              EXPECT_NE(a.canvas.getSelectedBox(), nullptr) << "the inspector stays open";
              EXPECT_FALSE(a.isInputCaptured());
              a.canvas.openNum = -1;
@@ -394,11 +393,11 @@ TEST_F(AppInput, TheInspectorStaysClearOfTheTabBar) {
         ASSERT_EQ(ofGetWidth(), width);
         app->windowResized(width, 800);
         ASSERT_TRUE(ofMainLoopStep());
-        const ofRectangle header = app->canvas.inspectorHeaderRect;
+        const ofRectangle header = app->canvas.inspector.inspectorHeaderRect;
         ASSERT_GT(header.width, 0.0f);
         const std::vector<TabEntry> tabs = app->buildTabList();
         for (const TabEntry& tab : tabs) EXPECT_FALSE(tab.rect.intersects(header)) << tab.label;
-        const RKBang& rdm = app->canvas.randomizeButton;
+        const RKBang& rdm = app->canvas.inspector.randomizeButton;
         ASSERT_GT(rdm.w, 0.0f);
         EXPECT_EQ(tabAt(tabs, rdm.x, rdm.y), nullptr) << "RDM is under a tab";
         EXPECT_TRUE(app->canvas.getInspectorRect().inside(rdm.x, rdm.y));

@@ -158,12 +158,13 @@ TEST(InspectorEndToEnd, DraggingAlongTheTimelineScrubsTheMovie) {
     const glm::vec2 body = canvas.graphToScreen({280.0f, 430.0f});
     moveTo(run, body.x, body.y);
     ASSERT_TRUE(xdotool({"click", "1"}));
-    ASSERT_TRUE(morvane::test::stepFramesUntil(30.0, [&] { return canvas.transportTimelineRect.width > 0.0f; }));
+    ASSERT_TRUE(
+        morvane::test::stepFramesUntil(30.0, [&] { return canvas.inspector.transportTimelineRect.width > 0.0f; }));
     // Paused, so that the playhead stays where the drag leaves it.
     movie->transport.playing = false;
     morvane::test::stepFrames(3);
 
-    const ofRectangle line = canvas.transportTimelineRect;
+    const ofRectangle line = canvas.inspector.transportTimelineRect;
     const float y = line.getCenter().y;
     moveTo(run, line.x + 0.2f * line.width, y);
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
@@ -173,7 +174,7 @@ TEST(InspectorEndToEnd, DraggingAlongTheTimelineScrubsTheMovie) {
     EXPECT_NEAR(movie->transport.position, 0.7f, 0.03f) << "the drag scrubs";
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     waitForRelease();
-    EXPECT_FALSE(canvas.mediaDragActive);
+    EXPECT_FALSE(canvas.inspector.mediaDragActive);
     const float scrubbed = movie->transport.position;
     moveTo(run, line.x + 0.1f * line.width, y);
     EXPECT_FLOAT_EQ(movie->transport.position, scrubbed) << "moving after the release scrubs nothing";

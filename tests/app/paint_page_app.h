@@ -33,7 +33,7 @@ protected:
         click(canvas.graphToScreen({200.0f, 300.0f}));
         ASSERT_EQ(canvas.getSelectedBox(), box);
         stepFrames(3);
-        click(canvas.paintButton.getHitRect().getCenter());
+        click(canvas.inspector.paintButton.getHitRect().getCenter());
         ASSERT_TRUE(canvas.isEditingPaintBox());
     }
 

@@ -19,22 +19,22 @@ TEST_F(EditorPanels, TextureRowsFoldTheirLayersParameters) {
     canvas.boxes.push_back(box);
     select(0);
     at(10000);
-    ASSERT_EQ(canvas.textureHeaders.size(), 2u);
-    EXPECT_EQ(canvas.textureHeaders[0].layer, 0);
-    EXPECT_EQ(canvas.textureHeaders[1].layer, 1);
+    ASSERT_EQ(canvas.inspector.textureHeaders.size(), 2u);
+    EXPECT_EQ(canvas.inspector.textureHeaders[0].layer, 0);
+    EXPECT_EQ(canvas.inspector.textureHeaders[1].layer, 1);
     canvas.drawInspector();
 
     const auto shown = [&](int32_t k) { return canvas.controllers[size_t(k)]->w > 0.0f; };
-    const glm::vec2 header = canvas.textureHeaders[0].rect.getCenter();
+    const glm::vec2 header = canvas.inspector.textureHeaders[0].rect.getCenter();
     clickAt(header.x, header.y);
     EXPECT_FALSE(box->mappingState()->layers[0].expanded);
     EXPECT_FALSE(shown(0));
     EXPECT_FALSE(shown(1));
     EXPECT_TRUE(shown(2)) << "the other layer stays open";
-    ASSERT_EQ(canvas.textureHeaders.size(), 2u) << "a folded layer keeps its header";
+    ASSERT_EQ(canvas.inspector.textureHeaders.size(), 2u) << "a folded layer keeps its header";
     canvas.drawInspector();
 
-    const glm::vec2 again = canvas.textureHeaders[0].rect.getCenter();
+    const glm::vec2 again = canvas.inspector.textureHeaders[0].rect.getCenter();
     at(11000);
     clickAt(again.x, again.y);
     EXPECT_TRUE(box->mappingState()->layers[0].expanded);

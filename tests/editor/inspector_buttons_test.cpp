@@ -18,9 +18,9 @@ using morvane::test::InspectorTest;
 class InspectorButtons : public InspectorTest {
 protected:
     // A frame places the header buttons; then a click on the button.
-    void click(RKBang RKboxgroup::* bang, int button = OF_MOUSE_BUTTON_LEFT) {
+    void click(RKBang InspectorPanel::* bang, int button = OF_MOUSE_BUTTON_LEFT) {
         canvas.drawInspector();
-        const RKBang& b = canvas.*bang;
+        const RKBang& b = canvas.inspector.*bang;
         ASSERT_GT(b.w, 0.0f) << "the button is not shown";
         clickAt(b.x, b.y, button);
     }
@@ -44,13 +44,13 @@ RKbox* parameterBox() {
 TEST_F(InspectorButtons, ParameterButtonsChangeTheRowsAndAreOneUndoStep) {
     struct Case {
         const char* name;
-        RKBang RKboxgroup::* button;
+        RKBang InspectorPanel::* button;
         int mouse;
         std::function<void(const BoxParameterList&)> check;
     };
     const auto value = [](const BoxParameterList& p, int32_t i) { return p.getParameter(i).value; };
     const std::vector<Case> cases{
-        {"RDM", &RKboxgroup::randomizeButton, OF_MOUSE_BUTTON_LEFT,
+        {"RDM", &InspectorPanel::randomizeButton, OF_MOUSE_BUTTON_LEFT,
          [&](const BoxParameterList& p) {
              EXPECT_FLOAT_EQ(value(p, 0), 0.5f) << "locked";
              EXPECT_GE(value(p, 1), 0.8f) << "inside the custom range";
@@ -58,19 +58,19 @@ TEST_F(InspectorButtons, ParameterButtonsChangeTheRowsAndAreOneUndoStep) {
              EXPECT_NE(value(p, 2), 0.5f);
              EXPECT_FLOAT_EQ(p.getParameter(2).floatLerpValue, value(p, 2));
          }},
-        {"RDM with the right button", &RKboxgroup::randomizeButton, OF_MOUSE_BUTTON_RIGHT,
+        {"RDM with the right button", &InspectorPanel::randomizeButton, OF_MOUSE_BUTTON_RIGHT,
          [&](const BoxParameterList& p) {
              EXPECT_FLOAT_EQ(value(p, 0), 0.5f);
              EXPECT_NE(value(p, 2), 0.5f);
          }},
-        {"DEF", &RKboxgroup::restoreDefaultsButton, OF_MOUSE_BUTTON_LEFT,
+        {"DEF", &InspectorPanel::restoreDefaultsButton, OF_MOUSE_BUTTON_LEFT,
          [&](const BoxParameterList& p) {
              EXPECT_FLOAT_EQ(value(p, 0), 0.5f) << "locked";
              EXPECT_FLOAT_EQ(value(p, 1), 0.8f) << "the default clamped into the custom range";
              EXPECT_FLOAT_EQ(value(p, 2), 0.1f);
              EXPECT_FLOAT_EQ(p.getParameter(2).floatLerpValue, 0.1f);
          }},
-        {"SET DEF", &RKboxgroup::saveDefaultsButton, OF_MOUSE_BUTTON_LEFT,
+        {"SET DEF", &InspectorPanel::saveDefaultsButton, OF_MOUSE_BUTTON_LEFT,
          [&](const BoxParameterList& p) {
              EXPECT_FLOAT_EQ(p.getParameter(0).defaultvalue, 0.5f) << "locks do not keep a default";
              EXPECT_FLOAT_EQ(p.getParameter(1).defaultvalue, 0.85f);
@@ -113,11 +113,11 @@ TEST_F(InspectorButtons, HeaderAndDeviceButtons) {
     const std::vector<Case> cases{
         {"TO OUTPUT flips the flag",
          [] { return floatBox("O", {"x"}); },
-         [&] { click(&RKboxgroup::toOutputButton); },
+         [&] { click(&InspectorPanel::toOutputButton); },
          [&](RKbox& box) {
              EXPECT_TRUE(box.getTooutput());
              at(40000);
-             click(&RKboxgroup::toOutputButton);
+             click(&InspectorPanel::toOutputButton);
              EXPECT_FALSE(box.getTooutput());
          }},
         {"MAP opens and closes the mapping editor",
@@ -125,12 +125,12 @@ TEST_F(InspectorButtons, HeaderAndDeviceButtons) {
              return floatBox("M", {"top_left_x", "top_left_y", "top_right_x", "top_right_y", "bottom_right_x",
                                    "bottom_right_y", "bottom_left_x", "bottom_left_y", "feather"});
          },
-         [&] { click(&RKboxgroup::mapButton); },
+         [&] { click(&InspectorPanel::mapButton); },
          [&](RKbox&) {
              EXPECT_TRUE(canvas.isMappingEditorOpen());
              EXPECT_EQ(canvas.mappingRootIndex, 1);
              at(40000);
-             click(&RKboxgroup::mapButton);
+             click(&InspectorPanel::mapButton);
              EXPECT_FALSE(canvas.isMappingEditorOpen());
          }},
         {"EDIT opens the shader file",
@@ -140,7 +140,7 @@ TEST_F(InspectorButtons, HeaderAndDeviceButtons) {
              canvas.setCodeEditor(&editor);
              return box;
          },
-         [&] { click(&RKboxgroup::editShaderButton); },
+         [&] { click(&InspectorPanel::editShaderButton); },
          [&](RKbox&) {
              ASSERT_EQ(editor.documents.size(), 1u);
              EXPECT_EQ(editor.documents[0].path, shaderFile.string());
@@ -150,7 +150,7 @@ TEST_F(InspectorButtons, HeaderAndDeviceButtons) {
          [] { return floatBox("R", {"x"}); },
          [&] {
              canvas.drawInspector();
-             clickAt(canvas.setActiveArea.x, canvas.setActiveArea.y);
+             clickAt(canvas.inspector.setActiveArea.x, canvas.inspector.setActiveArea.y);
          },
          [&](RKbox&) {
              EXPECT_EQ(activeIndex, 1);
@@ -165,7 +165,7 @@ TEST_F(InspectorButtons, HeaderAndDeviceButtons) {
          },
          [&] {
              const int64_t generation = captureGeneration();
-             click(&RKboxgroup::deviceButton);
+             click(&InspectorPanel::deviceButton);
              EXPECT_EQ(captureGeneration(), generation + 1);
          },
          [](RKbox&) {}},
@@ -193,13 +193,13 @@ TEST_F(InspectorButtons, KinectStreamCellsAndRetry) {
     select(0);
     for (int32_t stream : {2, 1, 0}) {
         at(20000 + uint64_t(stream) * 1000);
-        const ofRectangle cell = canvas.kinectStreamRects[size_t(stream)];
+        const ofRectangle cell = canvas.inspector.kinectStreamRects[size_t(stream)];
         ASSERT_GT(cell.width, 0.0f);
         clickAt(cell.getCenter().x, cell.getCenter().y);
         EXPECT_EQ(int32_t(kinect->stream()), stream);
     }
     at(30000);
-    click(&RKboxgroup::deviceButton);
+    click(&InspectorPanel::deviceButton);
     EXPECT_NE(kinect->source, nullptr) << "still holds the shared source";
 }
 

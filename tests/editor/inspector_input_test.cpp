@@ -82,8 +82,8 @@ TEST_F(InspectorInput, PatternAudioAndShapingButtons) {
     mouseButton(amount.x - amount.w / 2 + 7, amount.y, true);
     EXPECT_TRUE(canvas.inspectorSliderPressed());
     EXPECT_FLOAT_EQ(gain.audioamount, 0.0f);
-    EXPECT_EQ(canvas.shapingDragSlider, shaping);
-    EXPECT_EQ(canvas.shapingDragIndex, RKComplexSlider::kAmount);
+    EXPECT_EQ(canvas.inspector.shapingDragSlider, shaping);
+    EXPECT_EQ(canvas.inspector.shapingDragIndex, RKComplexSlider::kAmount);
     mouseButton(0, 0, false);
 
     // The source button cycles; the automation button switches off and rebuilds.
@@ -133,12 +133,12 @@ TEST_F(InspectorInput, LockAndCustomRange) {
     select(0);
     openDraftCue();
 
-    const ofRectangle lock = canvas.lockRects[1];
+    const ofRectangle lock = canvas.inspector.lockRects[1];
     mouseButton(lock.getCenter().x, lock.getCenter().y, true);
     EXPECT_TRUE(canvas.inspectorLockPressed());
     mouseButton(0, 0, false);
     EXPECT_TRUE(box->parameters.getParameter(1).randomlocked) << "toggle rows lock too";
-    EXPECT_EQ(canvas.rangeRects[1], ofRectangle());
+    EXPECT_EQ(canvas.inspector.rangeRects[1], ofRectangle());
     EXPECT_EQ(marks(), CueChange::Params);
 
     // Range off: a press where a handle would be starts no drag.
@@ -147,7 +147,7 @@ TEST_F(InspectorInput, LockAndCustomRange) {
     EXPECT_FALSE(canvas.inspectorRangePressed());
     mouseButton(0, 0, false);
 
-    const ofRectangle range = canvas.rangeRects[0];
+    const ofRectangle range = canvas.inspector.rangeRects[0];
     mouseButton(range.getCenter().x, range.getCenter().y, true);
     EXPECT_TRUE(canvas.inspectorRangePressed());
     mouseButton(0, 0, false);
@@ -160,8 +160,8 @@ TEST_F(InspectorInput, LockAndCustomRange) {
     RKComplexSlider* r = row(0);
     mouseButton(r->upperHandle.x, r->upperHandle.y, true);
     ASSERT_TRUE(canvas.inspectorRangePressed());
-    EXPECT_EQ(canvas.rangeDragSlider, r);
-    EXPECT_EQ(canvas.rangeDragHandle, 2);
+    EXPECT_EQ(canvas.inspector.rangeDragSlider, r);
+    EXPECT_EQ(canvas.inspector.rangeDragHandle, 2);
     EXPECT_TRUE(r->rangeDragActive);
     EXPECT_FALSE(r->valueSlider.enabled);
     EXPECT_FLOAT_EQ(gain.min, 0.2f);
@@ -217,22 +217,22 @@ TEST_F(InspectorInput, RebuildsDuringAGestureLeaveNothingPointingAtFreedRows) {
     mouseButton(row(0)->upperHandle.x, row(0)->upperHandle.y, true);
     ASSERT_TRUE(canvas.inspectorRangePressed());
     canvas.setControllers();
-    EXPECT_EQ(canvas.rangeDragSlider, nullptr);
-    EXPECT_EQ(canvas.rangeDragHandle, 0);
+    EXPECT_EQ(canvas.inspector.rangeDragSlider, nullptr);
+    EXPECT_EQ(canvas.inspector.rangeDragHandle, 0);
     mouseButton(0, 0, false);
 
     // A shaping drag, then the selected box is deleted while the button is held.
     const RKHitArea& amount = row(0)->amountSlider;
     mouseButton(amount.x, amount.y, true);
     ASSERT_TRUE(canvas.inspectorSliderPressed());
-    ASSERT_NE(canvas.shapingDragSlider, nullptr);
+    ASSERT_NE(canvas.inspector.shapingDragSlider, nullptr);
     RKbox* doomed = canvas.boxes[0];
     canvas.boxes.erase(canvas.boxes.begin());
     canvas.openNum = 0;
     canvas.setControllers();
     doomed->clear();
     delete doomed;
-    EXPECT_EQ(canvas.shapingDragSlider, nullptr);
+    EXPECT_EQ(canvas.inspector.shapingDragSlider, nullptr);
     for (RKcontroller* c : canvas.controllers) EXPECT_EQ(c->param, &canvas.boxes[0]->parameters.getParameter(0));
     canvas.update();
     canvas.drawInspector();
@@ -244,7 +244,7 @@ TEST_F(InspectorInput, RebuildsDuringAGestureLeaveNothingPointingAtFreedRows) {
     canvas.drawInspector();
     canvas.clear();
     EXPECT_TRUE(canvas.controllers.empty());
-    EXPECT_TRUE(canvas.exposeButtons.empty());
+    EXPECT_TRUE(canvas.inspector.exposeButtons.empty());
     canvas.drawInspector();
     mouseButton(0, 0, false);
 }
@@ -282,7 +282,7 @@ TEST_F(InspectorInput, GraphGesturesAndRowDragsDoNotEditTheRowsTheyCross) {
         // The rows' bars, taken before anything rebuilds the widgets.
         const glm::vec2 red{row(0)->valueSlider.x - row(0)->valueSlider.w * 0.3f, row(0)->valueSlider.y};
         const glm::vec2 green{row(1)->valueSlider.x + row(1)->valueSlider.w * 0.3f, row(1)->valueSlider.y};
-        ASSERT_TRUE(canvas.inspectorViewport.inside(red.x, red.y));
+        ASSERT_TRUE(canvas.inspector.inspectorViewport.inside(red.x, red.y));
         const glm::vec2 start = c.onEmptyCanvas ? glm::vec2(150.0f, 700.0f)
                                 : c.fromOutlet  ? glm::vec2(box->getOutletHitRect().getCenter())
                                                 : glm::vec2(box->x, box->y);
@@ -409,20 +409,20 @@ TEST_F(InspectorInput, ExposeButtonsChangeThePresetAtOnceAndRebuildAfterRelease)
     canvas.groupPath = {0};
     canvas.gIdx = 0;
     canvas.setControllers();
-    RKExposeButton* eye = canvas.exposeButtons.at(1);
+    RKExposeButton* eye = canvas.inspector.exposeButtons.at(1);
     mouseTo(eye->x, eye->y);
     canvas.drawInspector();  // a frame without a button arms it
     mouseButton(eye->x, eye->y, true);
     canvas.drawInspector();
     EXPECT_TRUE(group->exposedParams[0][1]) << "the preset changes while the button is held";
-    EXPECT_TRUE(canvas.inspectorRebuildPending);
-    EXPECT_EQ(canvas.exposeButtons.at(1), eye) << "the widget under the held button is kept";
+    EXPECT_TRUE(canvas.inspector.inspectorRebuildPending);
+    EXPECT_EQ(canvas.inspector.exposeButtons.at(1), eye) << "the widget under the held button is kept";
     canvas.drawInspector();
     EXPECT_TRUE(group->exposedParams[0][1]) << "one flip per press";
     mouseButton(eye->x, eye->y, false);
     canvas.drawInspector();
-    EXPECT_FALSE(canvas.inspectorRebuildPending);
-    EXPECT_TRUE(canvas.exposeButtons.at(1)->on);
+    EXPECT_FALSE(canvas.inspector.inspectorRebuildPending);
+    EXPECT_TRUE(canvas.inspector.exposeButtons.at(1)->on);
 }
 
 // ---- INPUTS panel ----
@@ -450,30 +450,30 @@ TEST_F(InputsPanel, SwapUnlinkAndFold) {
     canvas.boxes = {target, source};
     target->setFboPointer(&source->fbo, &source->nombre, 1);
     select(0);
-    ASSERT_EQ(canvas.inputRows.size(), 3u);
+    ASSERT_EQ(canvas.inspector.inputRows.size(), 3u);
 
-    clickRect(canvas.inputRows[0].swapRect);
+    clickRect(canvas.inspector.inputRows[0].swapRect);
     EXPECT_FALSE(used) << "the first row cannot move up";
 
-    clickRect(canvas.inputRows[1].swapRect);
+    clickRect(canvas.inspector.inputRows[1].swapRect);
     EXPECT_TRUE(used);
     EXPECT_TRUE(target->inlets[0].connected);
     EXPECT_EQ(target->inlets[0].sourceFbo, &source->fbo);
     EXPECT_EQ(target->inlets[0].inputName, "tex0") << "each input keeps its sampler name";
     EXPECT_FALSE(target->inlets[1].connected);
 
-    clickRect(canvas.inputRows[1].unlinkRect);
+    clickRect(canvas.inspector.inputRows[1].unlinkRect);
     EXPECT_FALSE(used) << "nothing to unlink";
-    clickRect(canvas.inputRows[0].unlinkRect);
+    clickRect(canvas.inspector.inputRows[0].unlinkRect);
     EXPECT_TRUE(used);
     EXPECT_FALSE(target->inlets[0].connected);
 
-    clickRect(canvas.inputsHeaderRect);
+    clickRect(canvas.inspector.inputsHeaderRect);
     EXPECT_TRUE(used);
-    EXPECT_FALSE(canvas.inputsExpanded);
-    EXPECT_TRUE(canvas.inputRows.empty());
-    clickRect(canvas.inputsHeaderRect);
-    EXPECT_TRUE(canvas.inputsExpanded);
+    EXPECT_FALSE(canvas.inspector.inputsExpanded);
+    EXPECT_TRUE(canvas.inspector.inputRows.empty());
+    clickRect(canvas.inspector.inputsHeaderRect);
+    EXPECT_TRUE(canvas.inspector.inputsExpanded);
     canvas.drawInspector();
 }
 
@@ -483,9 +483,9 @@ TEST_F(InputsPanel, ExposedInputsRefuseSwapsInsideAGroup) {
     canvas.groupPath = {0};
     canvas.gIdx = 0;
     canvas.setControllers();
-    ASSERT_EQ(canvas.inputRows.size(), 3u);
+    ASSERT_EQ(canvas.inspector.inputRows.size(), 3u);
 
-    clickRect(canvas.inputRows[1].exposeRect);
+    clickRect(canvas.inspector.inputRows[1].exposeRect);
     EXPECT_TRUE(used);
     ASSERT_EQ(group->exposedInputs.size(), 1u);
     EXPECT_EQ(group->exposedInputs[0].sampler, "tex1");

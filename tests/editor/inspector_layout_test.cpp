@@ -58,15 +58,16 @@ TEST_F(InspectorLayout, TransformNamesComeFirstAndControllerKStaysParameterK) {
     }
     // Content shorter than the window: the column shrinks to header + content + 10.
     const float content = 4 * (kRow + kGap) - kGap + 14.0f + 14.0f;
-    EXPECT_FLOAT_EQ(canvas.inspectorContentHeight, content);
-    EXPECT_FLOAT_EQ(canvas.inspectorViewport.height, content);
-    EXPECT_FLOAT_EQ(canvas.inspectorHeight, 56.0f + content + 10.0f);
-    EXPECT_FLOAT_EQ(canvas.inspectorMaxScroll, 0.0f);
-    EXPECT_EQ(canvas.inspectorScrollThumb, ofRectangle());
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorContentHeight, content);
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorViewport.height, content);
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorHeight, 56.0f + content + 10.0f);
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorMaxScroll, 0.0f);
+    EXPECT_EQ(canvas.inspector.inspectorScrollThumb, ofRectangle());
     // Lock and range buttons beside each row, parallel to the controllers.
-    ASSERT_EQ(canvas.lockRects.size(), 4u);
-    EXPECT_EQ(canvas.lockRects[2], ofRectangle(viewportRight() - 4 - 22, kTop + kRow / 2 - 11, 22, 22));
-    EXPECT_EQ(canvas.rangeRects[2], ofRectangle(viewportRight() - 4 - 22 - 22 - 5, kTop + kRow / 2 - 11, 22, 22));
+    ASSERT_EQ(canvas.inspector.lockRects.size(), 4u);
+    EXPECT_EQ(canvas.inspector.lockRects[2], ofRectangle(viewportRight() - 4 - 22, kTop + kRow / 2 - 11, 22, 22));
+    EXPECT_EQ(canvas.inspector.rangeRects[2],
+              ofRectangle(viewportRight() - 4 - 22 - 22 - 5, kTop + kRow / 2 - 11, 22, 22));
 }
 
 TEST_F(InspectorLayout, MediaBoxesHideTheTransportRowsButKeepTheirControllers) {
@@ -81,19 +82,20 @@ TEST_F(InspectorLayout, MediaBoxesHideTheTransportRowsButKeepTheirControllers) {
     select(0);
     ASSERT_EQ(canvas.controllers.size(), 6u);
     // A picture not loaded yet shows the whole transport with its fit strip.
-    EXPECT_TRUE(canvas.mediaTransportExpanded);
-    EXPECT_FLOAT_EQ(canvas.transportPanelRect.height, 176.0f);
-    EXPECT_EQ(canvas.transportFitRect, ofRectangle(viewportLeft() + 14 + 8, kTop + 9, 430 - 28 - 16, 24));
-    EXPECT_EQ(canvas.transportTimelineRect, ofRectangle(viewportLeft() + 14 + 8, kTop + 9 + 32 + 68, 430 - 28 - 16, 18));
+    EXPECT_TRUE(canvas.inspector.mediaTransportExpanded);
+    EXPECT_FLOAT_EQ(canvas.inspector.transportPanelRect.height, 176.0f);
+    EXPECT_EQ(canvas.inspector.transportFitRect, ofRectangle(viewportLeft() + 14 + 8, kTop + 9, 430 - 28 - 16, 24));
+    EXPECT_EQ(canvas.inspector.transportTimelineRect,
+              ofRectangle(viewportLeft() + 14 + 8, kTop + 9 + 32 + 68, 430 - 28 - 16, 18));
     const float firstRow = kTop + 176.0f + kGap;
     for (size_t k : {0u, 2u, 3u, 5u}) {
         EXPECT_FLOAT_EQ(canvas.controllers[k]->w, 0.0f) << k;
         EXPECT_FLOAT_EQ(canvas.controllers[k]->y, -10000.0f) << k;
-        EXPECT_EQ(canvas.lockRects[k], ofRectangle()) << k;
+        EXPECT_EQ(canvas.inspector.lockRects[k], ofRectangle()) << k;
     }
     EXPECT_FLOAT_EQ(canvas.controllers[4]->y, firstRow + kRow / 2) << "scalex first";
     EXPECT_FLOAT_EQ(canvas.controllers[1]->y, firstRow + kRow + kGap + kRow / 2);
-    EXPECT_TRUE(canvas.colorSwatches.empty());
+    EXPECT_TRUE(canvas.inspector.colorSwatches.empty());
 }
 
 TEST_F(InspectorLayout, ColourSwatchesCloseCompleteGroups) {
@@ -128,9 +130,9 @@ TEST_F(InspectorLayout, ColourSwatchesCloseCompleteGroups) {
         }
         canvas.boxes = {box};
         select(0);
-        ASSERT_EQ(int32_t(canvas.colorSwatches.size()), c.swatches) << c.title;
+        ASSERT_EQ(int32_t(canvas.inspector.colorSwatches.size()), c.swatches) << c.title;
         if (c.swatches == 0) continue;
-        const ColorSwatch& s = canvas.colorSwatches.back();
+        const ColorSwatch& s = canvas.inspector.colorSwatches.back();
         const RKcontroller* closing = canvas.controllers[size_t(c.closingRow)];
         EXPECT_FLOAT_EQ(s.rect.y, closing->y + closing->h / 2 + kGap) << c.title;
         EXPECT_FLOAT_EQ(s.rect.height, 12.0f);
@@ -146,39 +148,40 @@ TEST_F(InspectorLayout, ScrollIsClampedAndTheRowsFollow) {
     select(0);
     const float content = 40 * (kRow + kGap) - kGap + 28.0f;
     const float viewportH = 900.0f - 56.0f - 10.0f;
-    EXPECT_FLOAT_EQ(canvas.inspectorContentHeight, content);
-    EXPECT_FLOAT_EQ(canvas.inspectorMaxScroll, content - viewportH);
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorContentHeight, content);
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorMaxScroll, content - viewportH);
     const float trackH = viewportH - 4.0f;
-    EXPECT_FLOAT_EQ(canvas.inspectorScrollThumb.height, std::max(30.0f, trackH * viewportH / content));
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorScrollThumb.height, std::max(30.0f, trackH * viewportH / content));
 
-    canvas.inspectorScroll = 1e6f;  // asked too far: clamped, and the rows laid out at the clamped scroll
+    canvas.inspector.inspectorScroll = 1e6f;  // asked too far: clamped, and the rows laid out at the clamped scroll
     canvas.setControllers();
-    EXPECT_FLOAT_EQ(canvas.inspectorScroll, canvas.inspectorMaxScroll);
-    EXPECT_FLOAT_EQ(canvas.controllers[0]->y, kTop - canvas.inspectorMaxScroll + kRow / 2);
-    EXPECT_FLOAT_EQ(canvas.inspectorScrollThumb.getBottom(), canvas.inspectorScrollTrack.getBottom());
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorScroll, canvas.inspector.inspectorMaxScroll);
+    EXPECT_FLOAT_EQ(canvas.controllers[0]->y, kTop - canvas.inspector.inspectorMaxScroll + kRow / 2);
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorScrollThumb.getBottom(),
+                    canvas.inspector.inspectorScrollTrack.getBottom());
 
     // Same box: the scroll stays; rows disappear: clamped again.
-    canvas.inspectorScroll = 100.0f;
+    canvas.inspector.inspectorScroll = 100.0f;
     canvas.setControllers();
-    EXPECT_FLOAT_EQ(canvas.inspectorScroll, 100.0f);
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorScroll, 100.0f);
     canvas.boxes[0]->parameters.clear();
     for (int i = 0; i < 21; ++i) canvas.boxes[0]->parameters.addFloat(0.5f, "q" + std::to_string(i), false);
     canvas.setControllers();
-    EXPECT_FLOAT_EQ(canvas.inspectorScroll, canvas.inspectorMaxScroll);
-    EXPECT_LT(canvas.inspectorScroll, 100.0f);
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorScroll, canvas.inspector.inspectorMaxScroll);
+    EXPECT_LT(canvas.inspector.inspectorScroll, 100.0f);
 
     // Another box: back to the top.
     select(1);
-    EXPECT_FLOAT_EQ(canvas.inspectorScroll, 0.0f);
-    canvas.inspectorScroll = NAN;
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorScroll, 0.0f);
+    canvas.inspector.inspectorScroll = NAN;
     canvas.setControllers();
-    EXPECT_FLOAT_EQ(canvas.inspectorScroll, 0.0f) << "a scroll that is not a number is dropped";
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorScroll, 0.0f) << "a scroll that is not a number is dropped";
 
     // No selection: everything empty.
     select(-1);
     EXPECT_TRUE(canvas.controllers.empty());
-    EXPECT_EQ(canvas.inspectorViewport, ofRectangle());
-    EXPECT_FLOAT_EQ(canvas.inspectorMaxScroll, 0.0f);
+    EXPECT_EQ(canvas.inspector.inspectorViewport, ofRectangle());
+    EXPECT_FLOAT_EQ(canvas.inspector.inspectorMaxScroll, 0.0f);
 }
 
 TEST_F(InspectorLayout, AutomatedRowsTakeTheirHeights) {
@@ -198,7 +201,7 @@ TEST_F(InspectorLayout, AutomatedRowsTakeTheirHeights) {
         top += heights[k] + kGap;
     }
     // Automated rows put their buttons on the first line, 25 px below the top.
-    EXPECT_FLOAT_EQ(canvas.lockRects[0].y, kTop + 25 - 11);
+    EXPECT_FLOAT_EQ(canvas.inspector.lockRects[0].y, kTop + 25 - 11);
 }
 
 TEST_F(InspectorLayout, GroupViewNarrowsRowsAndAddsExposeButtons) {
@@ -210,20 +213,20 @@ TEST_F(InspectorLayout, GroupViewNarrowsRowsAndAddsExposeButtons) {
     canvas.gIdx = 0;
     canvas.setControllers();
     ASSERT_EQ(canvas.controllers.size(), 3u);
-    ASSERT_EQ(canvas.exposeButtons.size(), 3u);
+    ASSERT_EQ(canvas.inspector.exposeButtons.size(), 3u);
     EXPECT_FLOAT_EQ(canvas.controllers[0]->w, 430.0f - 90.0f);
     for (size_t k = 0; k < 3; ++k) {
-        EXPECT_FLOAT_EQ(canvas.exposeButtons[k]->x, viewportRight() - 16.0f);
-        EXPECT_FLOAT_EQ(canvas.exposeButtons[k]->w, 24.0f);
-        EXPECT_FLOAT_EQ(canvas.lockRects[k].x, viewportRight() - 33.0f - 22.0f);
+        EXPECT_FLOAT_EQ(canvas.inspector.exposeButtons[k]->x, viewportRight() - 16.0f);
+        EXPECT_FLOAT_EQ(canvas.inspector.exposeButtons[k]->w, 24.0f);
+        EXPECT_FLOAT_EQ(canvas.inspector.lockRects[k].x, viewportRight() - 33.0f - 22.0f);
     }
-    EXPECT_EQ(canvas.rangeRects[2], ofRectangle()) << "toggle rows have no custom range";
+    EXPECT_EQ(canvas.inspector.rangeRects[2], ofRectangle()) << "toggle rows have no custom range";
     EXPECT_NE(dynamic_cast<RKToogle*>(canvas.controllers[2]), nullptr);
-    EXPECT_FALSE(canvas.exposeButtons[0]->on);
+    EXPECT_FALSE(canvas.inspector.exposeButtons[0]->on);
 
     group->exposedParams[0][1] = true;
     canvas.setControllers();
-    EXPECT_TRUE(canvas.exposeButtons[1]->on);
+    EXPECT_TRUE(canvas.inspector.exposeButtons[1]->on);
     EXPECT_EQ(group->exposedParamOriginalIndices.size(), 1u);
     EXPECT_EQ(group->exposedParamOriginalIndices[0].size(), 3u);
 }
@@ -248,11 +251,11 @@ TEST_F(InspectorLayout, AGroupAtTheRootShowsWhatItsChildrenExpose) {
     EXPECT_EQ(level->param, &a->parameters.getParameter(0));
     EXPECT_EQ(invert->param, &a->parameters.getParameter(1));
     EXPECT_EQ(zoom->param, &inner->parameters.getParameter(0));
-    ASSERT_EQ(canvas.paramHeaders.size(), 2u);
-    EXPECT_EQ(canvas.paramHeaders[0].label, "A");
-    EXPECT_EQ(canvas.paramHeaders[1].label, "N  /  deep");
+    ASSERT_EQ(canvas.inspector.paramHeaders.size(), 2u);
+    EXPECT_EQ(canvas.inspector.paramHeaders[0].label, "A");
+    EXPECT_EQ(canvas.inspector.paramHeaders[1].label, "N  /  deep");
     // 4 px between header blocks.
-    EXPECT_FLOAT_EQ(canvas.paramHeaders[1].rect.y, invert->y - kRow / 2 + kRow + kGap + 4.0f);
+    EXPECT_FLOAT_EQ(canvas.inspector.paramHeaders[1].rect.y, invert->y - kRow / 2 + kRow + kGap + 4.0f);
 
     // The exposed toggle is a working control: a click flips the child's parameter.
     morvane::test::mouseTo(invert->x, invert->y);
@@ -282,8 +285,8 @@ TEST_F(InspectorLayout, InputsPanelRowsAndFolding) {
             canvas.boxes = {box};
             select(0);
         }
-        EXPECT_EQ(canvas.inputsHeaderRect.width > 0.0f, c.shown) << c.inputs << " inputs";
-        EXPECT_EQ(int32_t(canvas.inputRows.size()), c.shown ? c.inputs : 0);
+        EXPECT_EQ(canvas.inspector.inputsHeaderRect.width > 0.0f, c.shown) << c.inputs << " inputs";
+        EXPECT_EQ(int32_t(canvas.inspector.inputRows.size()), c.shown ? c.inputs : 0);
     }
 
     canvas.clear();
@@ -291,10 +294,10 @@ TEST_F(InspectorLayout, InputsPanelRowsAndFolding) {
     box->inlets.resize(3);
     canvas.boxes = {box};
     select(0);
-    const ofRectangle header = canvas.inputsHeaderRect;
+    const ofRectangle header = canvas.inspector.inputsHeaderRect;
     EXPECT_EQ(header, ofRectangle(viewportLeft() + 14, kTop, 430 - 28, 24));
-    ASSERT_EQ(canvas.inputRows.size(), 3u);
-    const InputRow& second = canvas.inputRows[1];
+    ASSERT_EQ(canvas.inspector.inputRows.size(), 3u);
+    const InputRow& second = canvas.inspector.inputRows[1];
     EXPECT_EQ(second.rowRect, ofRectangle(header.x + 2, kTop + 24 + 2 + 26, 430 - 32, 24));
     EXPECT_EQ(second.swapRect, ofRectangle(second.rowRect.x + 3, second.rowRect.y + 3, 18, 18));
     EXPECT_EQ(second.unlinkRect.getRight(), second.rowRect.getRight() - 3);
@@ -302,10 +305,10 @@ TEST_F(InspectorLayout, InputsPanelRowsAndFolding) {
     const float rowsBelow = kTop + 24 + 2 + 3 * 26 + kGap;
     EXPECT_FLOAT_EQ(canvas.controllers[0]->y, rowsBelow + kRow / 2);
 
-    canvas.inputsExpanded = false;
+    canvas.inspector.inputsExpanded = false;
     canvas.setControllers();
-    EXPECT_TRUE(canvas.inputRows.empty());
-    EXPECT_EQ(canvas.inputsHeaderRect, header) << "the header stays";
+    EXPECT_TRUE(canvas.inspector.inputRows.empty());
+    EXPECT_EQ(canvas.inspector.inputsHeaderRect, header) << "the header stays";
     EXPECT_FLOAT_EQ(canvas.controllers[0]->y, kTop + 24 + kGap + kRow / 2) << "the rows move up";
 }
 
@@ -321,9 +324,10 @@ TEST_F(InspectorLayout, DrawingReadsTheLayoutAndRestoresTheScissor) {
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "the scissor state found on entry is restored";
     EXPECT_EQ(canvas.controllers.size(), before);
     // The header always shows TO OUTPUT, 12 px inside the right edge.
-    EXPECT_FLOAT_EQ(canvas.toOutputButton.x + canvas.toOutputButton.w / 2, float(morvane::test::kInspectorWindowW) - 12);
-    EXPECT_GT(canvas.randomizeButton.w, 0.0f);
-    EXPECT_FLOAT_EQ(canvas.mapButton.w, 0.0f);
+    EXPECT_FLOAT_EQ(canvas.inspector.toOutputButton.x + canvas.inspector.toOutputButton.w / 2,
+                    float(morvane::test::kInspectorWindowW) - 12);
+    EXPECT_GT(canvas.inspector.randomizeButton.w, 0.0f);
+    EXPECT_FLOAT_EQ(canvas.inspector.mapButton.w, 0.0f);
     EXPECT_EQ(currentWidgetId, -1);
 }
 

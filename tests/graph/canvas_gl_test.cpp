@@ -78,9 +78,9 @@ TEST_F(CanvasGl, SetupLaysThePanelsOutForTheWindow) {
         RKboxgroup fresh;
         fresh.setup(nullptr, &activeIndex);
         const std::string at = "window width " + std::to_string(row.width);
-        EXPECT_FLOAT_EQ(fresh.inspectorCenterX, row.inspectorX) << at;
-        EXPECT_FLOAT_EQ(fresh.inspectorWidth, 450.0f) << at;
-        EXPECT_FLOAT_EQ(fresh.inspectorHeight, 150.0f) << at;
+        EXPECT_FLOAT_EQ(fresh.inspector.inspectorCenterX, row.inspectorX) << at;
+        EXPECT_FLOAT_EQ(fresh.inspector.inspectorWidth, 450.0f) << at;
+        EXPECT_FLOAT_EQ(fresh.inspector.inspectorHeight, 150.0f) << at;
         EXPECT_FLOAT_EQ(fresh.cuePanelRect.width, row.cueW) << at;
         EXPECT_FLOAT_EQ(fresh.cuePanelRect.height, row.cueH) << at;
         EXPECT_FLOAT_EQ(fresh.cuePanelRect.x, 24.0f) << at;
