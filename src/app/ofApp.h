@@ -296,7 +296,7 @@ public:
     RKboxgroup canvas;
     int32_t activeRenderIndex = 0;
     bool profileEnabled = false;
-    float updateMs = 0.0f, audioMs = 0.0f, graphMs = 0.0f, midiMs = 0.0f, outputsMs = 0.0f, oscMs = 0.0f,
+    float updateMs = 0.0f, audioMs = 0.0f, graphMs = 0.0f, midiMs = 0.0f, senderMs = 0.0f, oscMs = 0.0f,
           drawMs = 0.0f;
     float updatePeakMs = 0.0f, drawPeakMs = 0.0f;
     float lastProfileLogTime = -1.0f;

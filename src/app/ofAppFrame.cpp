@@ -47,6 +47,11 @@ void ofApp::update() {
     placeInspectorBelowTabs();
     t = ofGetMonotonicTimeNanos();
     canvas.update();
+    // The boxes' drawing is only queued so far; while profiling, the graph
+    // waits for it, so that the rows after it (the sender's above all) time
+    // their own work instead of finishing the graph's. Other frames leave it
+    // queued.
+    if (profileEnabled) glFinish();
     addPhaseSample(graphMs, millisSince(t));
 
     releasePendingWindows();
@@ -64,7 +69,7 @@ void ofApp::update() {
 
     t = ofGetMonotonicTimeNanos();
     sendActiveRender();
-    addPhaseSample(outputsMs, millisSince(t));
+    addPhaseSample(senderMs, millisSince(t));
 
     t = ofGetMonotonicTimeNanos();
     processOscInput();
@@ -99,7 +104,7 @@ void ofApp::printProfileLine(float now) {
     lastProfileLogTime = now;
     ofConsole("PROFILE fps=" + fixed2(ofGetFrameRate()) + " update=" + fixed2(updateMs) + " draw=" + fixed2(drawMs) +
               " graph=" + fixed2(graphMs) + " main=" + fixed2(canvas.mainListMs) + " group=" +
-              fixed2(canvas.groupViewMs) + " audio=" + fixed2(audioMs) + " outputs=" + fixed2(outputsMs) +
+              fixed2(canvas.groupViewMs) + " audio=" + fixed2(audioMs) + " sender=" + fixed2(senderMs) +
               " osc=" + fixed2(oscMs));
 }
 
