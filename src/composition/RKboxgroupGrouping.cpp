@@ -197,8 +197,7 @@ void RKboxgroup::groupSelectedBoxes() {
     *slot = groupIndex;
 
     clearMultiSelection();
-    boxDragActive = linkDragActive = false;
-    draggedBoxIndex = linkSourceIndex = -1;
+    resetPress();
     pressedControllerIndex = -1;
     if (enclosing) {
         enclosing->exposedParams.resize(list.size());
@@ -306,8 +305,7 @@ bool RKboxgroup::ungroupSelectedBox() {
     entry.activeUidAfter = uidAt(list, *slot);
     pushGraphEntry(std::move(entry));
     clearMultiSelection();
-    boxDragActive = linkDragActive = false;
-    draggedBoxIndex = linkSourceIndex = -1;
+    resetPress();
     openNum = gIdx = pressedControllerIndex = -1;
     setControllers();
     ensureLevelViews();

@@ -297,8 +297,7 @@ bool RKboxgroup::mediaTransportPressed() {
         return true;
     }
     clampTransport(t);
-    markCueChange(getViewRootIndex(), CueChange::Params);
-    if (isCueDraftMode()) syncCueDrafts();
+    notifySelectedEdited();
     return true;
 }
 
@@ -328,8 +327,7 @@ bool RKboxgroup::mediaTransportDragged() {
         media->setMediaPosition(std::clamp(along, t.rangein, t.rangeout));
     }
     clampTransport(t);
-    markCueChange(getViewRootIndex(), CueChange::Params);
-    if (isCueDraftMode()) syncCueDrafts();
+    notifySelectedEdited();
     return true;
 }
 
@@ -354,8 +352,7 @@ void RKboxgroup::mediaFieldKey(int key) {
         double position = 0.0;
         if (parseMediaTime(mediaEditText, media->mediaDuration(), media->mediaFrameCount(), position)) {
             setRangeEdge(t, field, float(std::clamp(position, 0.0, 1.0)));
-            markCueChange(getViewRootIndex(), CueChange::Params);
-            if (isCueDraftMode()) syncCueDrafts();
+            notifySelectedEdited();
         }
         mediaEditField = 0;
     } else if (key == OF_KEY_BACKSPACE) {

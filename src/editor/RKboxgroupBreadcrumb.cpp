@@ -22,6 +22,7 @@ constexpr float kPillHeight = 28.0f;
 constexpr float kBaseline = 67.0f;
 constexpr float kGap = 2.0f;
 constexpr float kSeparator = 12.0f;
+constexpr float kBreadcrumbHeight = 44.0f;
 
 float pillWidthFor(const std::string& label) { return std::max(90.0f, themeTextWidth(label) + 24.0f); }
 
@@ -248,4 +249,15 @@ bool RKboxgroup::enterChildGroup(int32_t k) {
     showPresetView(int32_t(groupPath.size()));
     storeLevelView(int32_t(groupPath.size()));
     return true;
+}
+
+// ---- Hit test ----
+
+int32_t RKboxgroup::hitBreadcrumb(float x, float y) const {
+    if (y < breadcrumbTop || y > breadcrumbTop + kBreadcrumbHeight) return -1;
+    const std::vector<BreadcrumbPill> pills = breadcrumbPills();
+    for (size_t i = 0; i < pills.size(); ++i) {
+        if (x >= pills[i].x && x <= pills[i].x + pills[i].width) return int32_t(i);
+    }
+    return -1;
 }

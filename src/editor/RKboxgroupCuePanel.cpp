@@ -245,3 +245,14 @@ bool RKboxgroup::cuePanelMouseReleased(int button) {
     if (wasDragging) clampCuePanel();
     return wasDragging;
 }
+
+// ---- Rectangle ----
+
+ofRectangle RKboxgroup::getCuePanelRect() const { return cuePanelRect; }
+
+void RKboxgroup::setCuePanelRect(float x, float y, float width, float height) {
+    cuePanelRect.set(x, y, width, height);
+    clampCuePanel();
+}
+
+ofRectangle RKboxgroup::getCuePreviewRect() const { return getCuePreviewBox() ? cuePanelRect : ofRectangle(); }

@@ -189,6 +189,11 @@ bool RKboxgroup::pressGroupChildren(RKbox_preset& preset, const glm::vec2& graph
     return false;
 }
 
+void RKboxgroup::resetPress() {
+    boxDragActive = linkDragActive = false;
+    draggedBoxIndex = linkSourceIndex = -1;
+}
+
 void RKboxgroup::startMarquee(const glm::vec2& at, bool keepSelection) {
     multiSelectionOrder = keepSelection ? multiSelection : std::vector<int32_t>();
     multiSelection.clear();
@@ -315,8 +320,7 @@ void RKboxgroup::editorMouseReleased(int button) {
     if (linkSourceIndex >= 0 && linkSourceIndex < count && (*list)[size_t(linkSourceIndex)]) {
         (*list)[size_t(linkSourceIndex)]->linkDragging = false;
     }
-    boxDragActive = linkDragActive = false;
-    draggedBoxIndex = linkSourceIndex = -1;
+    resetPress();
     panGestureActive = false;
 
     if (rubberBandActive) {

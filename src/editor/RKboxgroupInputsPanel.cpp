@@ -83,8 +83,7 @@ bool RKboxgroup::swapInputWithPrevious(RKbox* box, int32_t index) {
     std::swap(a.sourceName, b.sourceName);
     recordInputSwap(box, index, index - 1);
     if (isCueDraftMode()) {
-        markCueChange(getViewRootIndex(), CueChange::Links);
-        syncCueDrafts();
+        notifySelectedEdited(CueChange::Links);
     }
     return true;
 }
@@ -97,8 +96,7 @@ bool RKboxgroup::unlinkInput(RKbox* box, int32_t index) {
     inlet.unlink();
     recordInputLinkChange(box, index, before, std::string());
     if (isCueDraftMode()) {
-        markCueChange(getViewRootIndex(), CueChange::Links);
-        syncCueDrafts();
+        notifySelectedEdited(CueChange::Links);
     }
     return true;
 }

@@ -60,11 +60,6 @@ bool RKboxgroup::randomizeInspectorParams() {
     return changed;
 }
 
-void RKboxgroup::markInspectorEdit() {
-    markCueChange(getViewRootIndex(), CueChange::Params);
-    if (isCueDraftMode()) syncCueDrafts();
-}
-
 bool RKboxgroup::inspectorButtonsPressed(int button) {
     RKbox* box = getSelectedBox();
     if (!box) return false;
@@ -82,21 +77,21 @@ bool RKboxgroup::inspectorButtonsPressed(int button) {
 
     {
         ScopedParamGesture gesture(*this, button);
-        if (randomizeButton.isMousePressed() && randomizeInspectorParams()) markInspectorEdit();
+        if (randomizeButton.isMousePressed() && randomizeInspectorParams()) notifySelectedEdited();
         if (restoreDefaultsButton.isMousePressed()) {
             for (BoxParameter* param : shownInspectorParams()) param->restoreDefault();
-            markInspectorEdit();
+            notifySelectedEdited();
             setControllers();
         }
         if (saveDefaultsButton.isMousePressed()) {
             for (BoxParameter* param : shownInspectorParams()) param->storeDefault();
-            markInspectorEdit();
+            notifySelectedEdited();
         }
     }
 
     if (toOutputButton.isMousePressed()) {
         box->setTooutput(!box->getTooutput());
-        markInspectorEdit();
+        notifySelectedEdited();
         return true;
     }
     if (deviceButton.isMousePressed()) {
@@ -128,6 +123,6 @@ bool RKboxgroup::inspectorButtonsPressed(int button) {
 void RKboxgroup::randomizeFromDoubleClick() {
     ofLogNotice("RKboxgroup") << "DOBLE CLICK ";
     ScopedParamGesture gesture(*this, 2);
-    if (randomizeInspectorParams()) markInspectorEdit();
+    if (randomizeInspectorParams()) notifySelectedEdited();
     setControllers();
 }

@@ -33,10 +33,6 @@ bool RKboxgroup::inspectorSliderPressed() {
     const Pointer p = windowPointer();
     if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(p.x, p.y)) return false;
     const int32_t focus = getViewRootIndex();
-    const auto markAndSync = [&] {
-        markCueChange(focus, CueChange::Params);
-        if (isCueDraftMode()) syncCueDrafts();
-    };
 
     for (RKcontroller* controller : controllers) {
         auto* row = dynamic_cast<RKComplexSlider*>(controller);
@@ -49,7 +45,7 @@ bool RKboxgroup::inspectorSliderPressed() {
             hit(row->rateButton, p)) {
             q.cycleBpmRate();
             q.stepParameterAutomation();
-            markAndSync();
+            notifySelectedEdited();
             return true;
         }
         if (q.bpmSyncAllowed && type != 0 && row->bpmToggle.enabled && hit(row->bpmToggle, p)) {
@@ -58,7 +54,7 @@ bool RKboxgroup::inspectorSliderPressed() {
             q.stepParameterAutomation();
             // Its own draw must not act on the same press.
             row->bpmToggle.armed = false;
-            markAndSync();
+            notifySelectedEdited();
             return true;
         }
         if (audioMode && hit(row->shapingButton, p)) {
@@ -72,26 +68,26 @@ bool RKboxgroup::inspectorSliderPressed() {
                 shapingDragIndex = s;
                 row->setShapingFromMouse(s, p.x);
                 q.stepParameterAutomation();
-                markAndSync();
+                notifySelectedEdited();
                 return true;
             }
             if (hit(row->invertSlider, p)) {
                 q.audioinvert = !q.audioinvert;
                 q.stepParameterAutomation();
-                markAndSync();
+                notifySelectedEdited();
                 return true;
             }
         }
         if (audioMode && audioSourceUsesDivision(q.audiosource) && hit(row->divisionButton, p)) {
             q.cycleAudioDiv();
             q.stepParameterAutomation();
-            markAndSync();
+            notifySelectedEdited();
             return true;
         }
         if (audioMode && hit(row->sourceButton, p)) {
             q.cycleAudioSource();
             q.stepParameterAutomation();
-            markAndSync();
+            notifySelectedEdited();
             return true;
         }
         if (q.audioCapable && type != 0 && hit(row->audioToggle, p)) {
@@ -100,7 +96,7 @@ bool RKboxgroup::inspectorSliderPressed() {
             q.automationChanged = false;
             q.stepParameterAutomation();
             row->audioToggle.armed = false;
-            markAndSync();
+            notifySelectedEdited();
             setControllers();
             return true;
         }
@@ -108,7 +104,7 @@ bool RKboxgroup::inspectorSliderPressed() {
             q.cycleMovType();
             q.stepParameterAutomation();
             row->patternToggle.armed = false;
-            markAndSync();
+            notifySelectedEdited();
             return true;
         }
         if (hit(row->automationToggle, p)) {
@@ -140,8 +136,7 @@ bool RKboxgroup::inspectorLockPressed() {
     for (size_t i = 0; i < lockRects.size() && i < controllers.size(); ++i) {
         if (!lockRects[i].inside(p.x, p.y) || !controllers[i]->param) continue;
         controllers[i]->param->randomlocked = !controllers[i]->param->randomlocked;
-        markCueChange(getViewRootIndex(), CueChange::Params);
-        if (isCueDraftMode()) syncCueDrafts();
+        notifySelectedEdited();
         return true;
     }
     return false;
@@ -154,8 +149,7 @@ bool RKboxgroup::inspectorRangePressed() {
         BoxParameter* q = controllers[i]->param;
         if (!rangeRects[i].inside(p.x, p.y) || !q || !q->isFloat()) continue;
         q->setRangeEnabled(!q->rangeenabled);
-        markCueChange(getViewRootIndex(), CueChange::Params);
-        if (isCueDraftMode()) syncCueDrafts();
+        notifySelectedEdited();
         setControllers();
         return true;
     }
@@ -170,8 +164,7 @@ bool RKboxgroup::inspectorRangePressed() {
         row->rangeDragActive = true;
         row->valueSlider.enabled = false;
         row->setRangeLimitFromMouse(handle, p.x);
-        markCueChange(getViewRootIndex(), CueChange::Params);
-        if (isCueDraftMode()) syncCueDrafts();
+        notifySelectedEdited();
         return true;
     }
     return false;
@@ -191,8 +184,7 @@ bool RKboxgroup::captureRangeLimitKey(int key) {
         } else {
             row->param->captureCustomMax();
         }
-        markCueChange(getViewRootIndex(), CueChange::Params);
-        if (isCueDraftMode()) syncCueDrafts();
+        notifySelectedEdited();
         setControllers();
         return true;
     }

@@ -3,13 +3,19 @@
 // pointer on a press and follow it while the button is held, the custom-range
 // handles and audio-shaping sliders dragged after their press, and the end of
 // those drags on release. Every value change marks the cue.
+#include <algorithm>
+
 #include "composition/CueState.h"
 #include "editor/RKComplexSlider.h"
+#include "editor/RKcontroller.h"
+#include "graph/PanelGeometry.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "platform/window.h"
 
 namespace {
+
+constexpr int32_t kOtherRank = 1000;
 
 glm::vec2 windowPointer() { return {float(ofGetMouseX()), float(ofGetMouseY())}; }
 
@@ -79,19 +85,14 @@ void RKboxgroup::inspectorRowsPressed(int button) {
 
 bool RKboxgroup::inspectorRowsDragged() {
     const glm::vec2 p = windowPointer();
-    const int32_t focusBox = getViewRootIndex();
     if (rangeDragSlider && rangeDragHandle != 0) {
-        if (rangeDragSlider->setRangeLimitFromMouse(rangeDragHandle, p.x)) {
-            markCueChange(focusBox, CueChange::Params);
-            if (isCueDraftMode()) syncCueDrafts();
-        }
+        if (rangeDragSlider->setRangeLimitFromMouse(rangeDragHandle, p.x)) notifySelectedEdited();
         return true;
     }
     if (shapingDragSlider && shapingDragIndex != 0) {
         if (shapingDragSlider->setShapingFromMouse(shapingDragIndex, p.x)) {
             if (shapingDragSlider->param) shapingDragSlider->param->stepParameterAutomation();
-            markCueChange(focusBox, CueChange::Params);
-            if (isCueDraftMode()) syncCueDrafts();
+            notifySelectedEdited();
         }
         return true;
     }
@@ -144,4 +145,45 @@ void RKboxgroup::inspectorRowsReleased() {
     for (RKcontroller* c : controllers) {
         if (c) c->pressed = false;
     }
+}
+
+// ---- Row order and bound parameters ----
+
+std::vector<int32_t> RKboxgroup::getParamDisplayOrder(const RKbox* box) const {
+    std::vector<int32_t> order;
+    if (!box) return order;
+    const int32_t count = box->parameters.size();
+    std::vector<int32_t> ranks(static_cast<size_t>(count));
+    std::vector<bool> shown(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string& name = box->parameters.getParameter(i).name;
+        ranks[size_t(i)] = transformParamRank(name);
+        shown[size_t(i)] = !isMediaTransportParam(box, name);
+    }
+    // Named rows first, in rank order; every other row after them in list order.
+    for (int32_t rank : {0, 1, 2, 3, 4, kOtherRank}) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (shown[size_t(i)] && ranks[size_t(i)] == rank) order.push_back(i);
+        }
+    }
+    return order;
+}
+
+int32_t RKboxgroup::getSelectedParamRowCount() const {
+    return int32_t(getParamDisplayOrder(getSelectedBox()).size());
+}
+
+BoxParameter* RKboxgroup::getSelectedBoxParam(int32_t row) const {
+    RKbox* box = getSelectedBox();
+    return box ? boundInspectorParam(inspectorParamIndex(box, row)) : nullptr;
+}
+
+std::vector<BoxParameter*> RKboxgroup::getInspectorParams() const {
+    std::vector<BoxParameter*> params;
+    for (const RKcontroller* widget : controllers) {
+        if (widget && widget->param && std::find(params.begin(), params.end(), widget->param) == params.end()) {
+            params.push_back(widget->param);
+        }
+    }
+    return params;
 }

@@ -55,8 +55,7 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     viewZoom = 1.0f;
     viewPan = {0.0f, 0.0f};
     panGestureActive = false;
-    boxDragActive = linkDragActive = false;
-    draggedBoxIndex = linkSourceIndex = -1;
+    resetPress();
 
     cueFullscreenPreview = false;
     cueMonitorMode = 0;

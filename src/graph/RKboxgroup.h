@@ -6,18 +6,19 @@
 //
 // Sources: RKboxgroup.cpp (life cycle, panels, drawing entry points),
 // RKboxgroupFactory.cpp (creating, adding and naming boxes),
-// RKboxgroupLookup.cpp (lookup, views, cue queries, tree walks, uid repair),
+// RKboxgroupLookup.cpp (lookup, views, tree walks, uid repair),
 // RKboxgroupSchedule.cpp (the frame update and the render schedule),
 // RKboxgroupActive.cpp (the active render, transitions and parameter morph),
 // RKboxgroupControl.cpp (entry points of MIDI, OSC and the application),
-// RKboxgroupPanels.cpp (panel geometry, breadcrumb, inspector rows),
-// composition/RKboxgroupCue*.cpp (cue drafts, marks, apply, keeping drafts in step),
+// composition/RKboxgroupCue*.cpp (cue drafts, marks, queries, apply, keeping
+// drafts in step),
 // composition/RKboxgroupClipboard.cpp (copy and paste),
 // RKboxgroupDelete.cpp (deleting boxes); the node editor's drawing, mouse
 // editing, name editing, breadcrumb and render output are in src/editor/
 // (RKboxgroupEditorView.cpp, RKboxgroupEditorInput.cpp, RKboxgroupNameEdit.cpp,
-// RKboxgroupBreadcrumb.cpp, RKboxgroupRenderOutput.cpp and the inspector's
-// entry points in RKboxgroupInspectorRows.cpp),
+// RKboxgroupBreadcrumb.cpp, RKboxgroupRenderOutput.cpp, the cue panel in
+// RKboxgroupCuePanel.cpp and the inspector's entry points and row order in
+// RKboxgroupInspectorRows.cpp), the mapping panel in src/mapping/,
 // control/osc/RKboxgroupOsc.cpp (OSC commands),
 // composition/RKboxgroupHistory*.cpp (the edit history) and
 // composition/RKboxgroupGrouping.cpp (grouping and ungrouping).
@@ -241,7 +242,6 @@ public:
     // Root boxes only, names compared exactly. [-1 / null / false when none]
     int32_t findBoxIndexByName(const std::string& name) const;
     RKbox* getBoxByName(const std::string& name) const;
-    RKbox* findBoxByName(const std::string& name) const { return getBoxByName(name); }
     bool hasBoxNamed(const std::string& name) const;
     // The whole tree, in walk order. [null for an empty uid or none]
     RKbox* findBoxByUid(const std::string& uid) const;
@@ -290,7 +290,7 @@ public:
     // shown preset's child at gIdx in group view; else the root box at openNum. [null]
     RKbox* getSelectedBox() const;
 
-    // ---- Cue queries (RKboxgroupLookup.cpp) ----
+    // ---- Cue queries (src/composition/RKboxgroupCue.cpp; getActiveDraftPreset in RKboxgroupLookup.cpp) ----
     bool isCueActive() const { return cue.mode != CueMode::None; }
     bool isCueDraftMode() const { return cue.mode == CueMode::Drafts; }
     // A cue is open and the root view is shown.
@@ -359,6 +359,9 @@ public:
                                      const std::vector<RKbox*>& list);
     // markCueChange (declared with the control entry points) on the view root index with Params.
     void markSelectedParamsChanged();
+    // The selected box was edited: marks its root box (the view root index)
+    // with `bits` and brings the drafts in line in cue draft mode.
+    void notifySelectedEdited(int32_t bits = CueChange::Params);
     // Removes bits (all of them for 0) from the draft of root index `index`;
     // an index left without bits leaves the changed list.
     void clearCueChange(int32_t index, int32_t bits);
@@ -585,7 +588,9 @@ public:
     // The pace of boxes added over OSC (RKboxgroupOsc.cpp).
     OscBoxRate oscBoxRate;
 
-    // ---- Panel geometry (RKboxgroupPanels.cpp) ----
+    // ---- Panel geometry (row order in src/editor/RKboxgroupInspectorRows.cpp,
+    // the breadcrumb and cue panel beside their drawing in src/editor/, the
+    // mapping panel in src/mapping/RKboxgroupMappingPanel.cpp) ----
     // Parameter indices in inspector row order: "scale ratio" (and its
     // spellings), scalex, scaley, offsetx, offsety first, then the rest in list
     // order; picture, movie and paint boxes hide strech, speed, position and
@@ -868,7 +873,7 @@ public:
     bool isOverCueApplyButton() const;
     // "mode - name" with the pending changes, cut to fit a panel that wide.
     std::string cuePanelTitle(float panelWidth) const;
-    // Mapping editor (RKboxgroupPanels.cpp; the panel in src/mapping/RKboxgroupMapping*.cpp).
+    // Mapping editor (src/mapping/RKboxgroupMapping*.cpp).
     bool isMappingEditorOpen() const { return mappingEditorOpen; }
     // A shader box with advanced mapping or all nine corner parameters.
     bool canMapBox(const RKbox* box) const;
@@ -933,8 +938,6 @@ public:
     // Polls the editor's dialog worker; applies a chosen path on the box it
     // was opened for. Called every frame from the update.
     void pollMappingDialog();
-    // A dialog of the mapping editor is open.
-    bool isMappingDialogOpen() const;
     // ---- Paint editor (src/paint/editor/) ----
     // Life and identity (PaintEditorLayout.cpp).
     bool isPaintEditorOpen() const { return paintEditor.open; }
@@ -1189,8 +1192,6 @@ public:
     std::array<float, 10> layoutSpacings{450.0f, 10.0f, 14.0f, 8.0f, 10.0f, 24.0f, 56.0f, 18.0f, 12.0f, 11.0f};
     float inspectorScroll = 0.0f;
     float inspectorMaxScroll = 0.0f;
-    // Hit rectangles of the media transport controls in the inspector.
-    std::array<ofRectangle, 16> mediaTransportRects{};
     // Mapping editor: open flag, the root index and group path it was opened on, its panel.
     bool mappingEditorOpen = false;
     int32_t mappingRootIndex = -1;
@@ -1251,7 +1252,7 @@ public:
     std::string mappingDialogUid;
     int32_t mappingDialogLayer = 0;
     std::unique_ptr<PanelDialogWorker> mappingDialog;
-    // Node editor press state, cleared on release.
+    // Node editor press state, cleared on release (resetPress).
     bool boxDragActive = false;
     bool linkDragActive = false;
     int32_t draggedBoxIndex = -1;
@@ -1504,8 +1505,6 @@ private:
     // Every shown float parameter that is not random-locked gets a uniform
     // value in its active range (value and smoothed value); true when any did.
     bool randomizeInspectorParams();
-    // Params cue mark on the view's root box; the drafts follow in cue draft mode.
-    void markInspectorEdit();
     bool setBoxStateByName(const std::string& name, bool on, bool bypassToggle);
 
     // History helpers (src/composition/RKboxgroupHistory*.cpp).
@@ -1530,6 +1529,8 @@ private:
     void drawListLinks(std::vector<RKbox*>& list);
     void drawMarquee() const;
     void startMarquee(const glm::vec2& at, bool keepSelection);
+    // Ends a box or link drag: nothing is dragged and no link is being drawn.
+    void resetPress();
     void pressRootBoxes(int button, const glm::vec2& graphPoint, bool overPanel);
     bool pressGroupChildren(RKbox_preset& preset, const glm::vec2& graphPoint, bool overPanel);
     void dropLink(const glm::vec2& graphPoint);

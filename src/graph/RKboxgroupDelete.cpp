@@ -34,8 +34,7 @@ void RKboxgroup::forgetBoxPointers(RKbox* box) {
     }
     if (cue.sourceDraft == box) cue.sourceDraft = nullptr;
     // A gesture on the box ends with it.
-    boxDragActive = linkDragActive = false;
-    draggedBoxIndex = linkSourceIndex = -1;
+    resetPress();
 }
 
 // ---- One root box ----

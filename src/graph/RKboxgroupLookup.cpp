@@ -1,5 +1,5 @@
-// Finding boxes by name, uid and view; the cue's queries; the walks over the
-// tree of boxes and the uid repair.
+// Finding boxes by name, uid and view (the draft preset a cue shows in group
+// view too); the walks over the tree of boxes and the uid repair.
 
 #include <algorithm>
 #include <unordered_set>
@@ -187,86 +187,7 @@ RKbox* RKboxgroup::getSelectedBox() const {
     return openNum >= 0 && openNum < int32_t(boxes.size()) ? boxes[size_t(openNum)] : nullptr;
 }
 
-// ---- Cue queries ----
-
-bool RKboxgroup::isViewingCuedList() const { return isCueActive() && groupPath.empty(); }
-
-int32_t RKboxgroup::findCueDraftIndex(int32_t liveIndex) const {
-    const auto& live = cue.draftLiveIndex;
-    const auto it = std::find(live.begin(), live.end(), liveIndex);
-    return it == live.end() ? -1 : int32_t(it - live.begin());
-}
-
-RKbox* RKboxgroup::findCueDraft(int32_t liveIndex) const {
-    if (!isCueDraftMode()) return nullptr;
-    const int32_t position = findCueDraftIndex(liveIndex);
-    return position >= 0 && position < int32_t(cue.drafts.size()) ? cue.drafts[size_t(position)] : nullptr;
-}
-
-int32_t RKboxgroup::getCueChangeFlags(int32_t liveIndex) const {
-    const int32_t position = findCueDraftIndex(liveIndex);
-    return position >= 0 && position < int32_t(cue.changeFlags.size()) ? cue.changeFlags[size_t(position)] : 0;
-}
-
-std::vector<int32_t> RKboxgroup::getCueChangedIndices(int32_t mask) const {
-    std::vector<int32_t> indices;
-    const size_t n = std::min(cue.changeFlags.size(), cue.draftLiveIndex.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int32_t flags = cue.changeFlags[i];
-        if (mask == 0 ? flags != 0 : (flags & mask) != 0) indices.push_back(cue.draftLiveIndex[i]);
-    }
-    return indices;
-}
-
-std::string RKboxgroup::cueChangeSummary() const {
-    int params = 0, pause = 0, links = 0, deleted = 0;
-    bool active = false, groupActive = false, any = false;
-    for (const int32_t flags : cue.changeFlags) {
-        any = any || flags != 0;
-        params += (flags & CueChange::Params) != 0;
-        pause += (flags & CueChange::Pause) != 0;
-        links += (flags & CueChange::Links) != 0;
-        deleted += (flags & CueChange::Delete) != 0;
-        active = active || (flags & CueChange::Active) != 0;
-        groupActive = groupActive || (flags & CueChange::GroupActive) != 0;
-    }
-    if (!any) return std::string();
-    std::vector<std::string> items;
-    if (params > 0) items.push_back("params " + std::to_string(params));
-    if (pause > 0) items.push_back("pause " + std::to_string(pause));
-    if (links > 0) items.push_back("links " + std::to_string(links));
-    if (deleted > 0) items.push_back("delete " + std::to_string(deleted));
-    if (active) items.push_back("active");
-    if (groupActive) items.push_back("group active");
-    std::string summary = " (";
-    for (size_t i = 0; i < items.size(); ++i) summary += (i > 0 ? ", " : "") + items[i];
-    return summary + ")";
-}
-
-RKbox* RKboxgroup::getRootBoxOrDraft(int32_t index) const {
-    if (index < 0 || index >= int32_t(boxes.size())) return nullptr;
-    if (RKbox* draft = findCueDraft(index)) return draft;
-    return boxes[size_t(index)];
-}
-
-RKbox* RKboxgroup::getCueListBox(int32_t index) const {
-    return index >= 0 && index < int32_t(boxes.size()) ? boxes[size_t(index)] : nullptr;
-}
-
-int32_t RKboxgroup::findCueListBoxIndexByName(const std::string& name) const { return findBoxIndexByName(name); }
-
 RKbox_preset* RKboxgroup::getActiveDraftPreset() const {
     if (!isCueDraftMode() || groupPath.empty()) return nullptr;
     return descendPresets(asPreset(findCueDraft(groupPath.front())), groupPath.begin() + 1, groupPath.end());
-}
-
-RKbox* RKboxgroup::getCuePreviewBox() const {
-    if (!isCueActive()) return nullptr;
-    if (cueMonitorMode == 1) {
-        // Deselecting (a click on empty canvas) must not hide an open cue:
-        // with nothing selected the panel shows what the cue will output.
-        if (RKbox* selected = getRootBoxOrDraft(getViewRootIndex())) return selected;
-    }
-    if (!isCueDraftMode()) return nullptr;
-    return cue.activeDraft ? cue.activeDraft : cue.sourceDraft;
 }

@@ -113,8 +113,7 @@ void RKboxgroup::update() {
     addPhaseSample(3, millisSince(phaseStart));
 
     if (!buttonHeld) {
-        boxDragActive = linkDragActive = false;
-        draggedBoxIndex = linkSourceIndex = -1;
+        resetPress();
         rubberBandActive = panGestureActive = false;
         pressAnchor = pointer;
     }

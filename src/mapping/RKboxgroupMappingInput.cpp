@@ -33,12 +33,6 @@ constexpr int kRight = 2;
 
 namespace {
 
-// Records a change of the edited box for the cue.
-void markMappingChange(RKboxgroup& canvas) {
-    canvas.markSelectedParamsChanged();
-    if (canvas.isCueDraftMode()) canvas.syncCueDrafts();
-}
-
 void resetLayerSelection(RKboxgroup& canvas, const MappingLayer& layer) {
     canvas.selectedMaskShape = layer.masks.empty() ? -1 : 0;
     canvas.selectedMaskShapes.clear();
@@ -79,8 +73,6 @@ bool RKboxgroup::zoomMappingView(float x, float y, float scroll) {
 }
 
 // ---- Dialogs ----
-
-bool RKboxgroup::isMappingDialogOpen() const { return mappingDialog && mappingDialog->isOpen(); }
 
 namespace {
 
@@ -139,7 +131,7 @@ void RKboxgroup::pollMappingDialog() {
     }
     if (!changed) return;
     box->recordMappingEdit(before);
-    if (box == getMappingBox()) markMappingChange(*this);
+    if (box == getMappingBox()) notifySelectedEdited();
 }
 
 // ---- Press ----
@@ -250,7 +242,7 @@ bool RKboxgroup::mappingMousePressed(int button) {
         } else if (i == 12 && left) {
             startMappingDialog(*this, MappingDialogKind::ExportSvg, *box, layerIndex);
         }
-        if (change) markMappingChange(*this);
+        if (change) notifySelectedEdited();
         return true;
     }
 
@@ -333,7 +325,7 @@ bool RKboxgroup::mappingMousePressed(int button) {
                 shape.closed = true;
                 selectedMaskPoint = 0;
                 box->markLayerDirty(layerIndex);
-                markMappingChange(*this);
+                notifySelectedEdited();
             } else {
                 selectedMaskPoint = hit.point;
                 mappingDragKind = MappingDragKind::MaskAnchor;
@@ -348,7 +340,7 @@ bool RKboxgroup::mappingMousePressed(int button) {
             selectedMaskShape = insertion.shape;
             selectedMaskPoint = insertion.edge + 1;
             box->markLayerDirty(layerIndex);
-            markMappingChange(*this);
+            notifySelectedEdited();
             return true;
         }
         if (layer.masks.empty()) {
@@ -361,7 +353,7 @@ bool RKboxgroup::mappingMousePressed(int button) {
             shape.points.push_back(MaskPoint::at(uvc));
             selectedMaskPoint = int32_t(shape.points.size()) - 1;
             box->markLayerDirty(layerIndex);
-            markMappingChange(*this);
+            notifySelectedEdited();
         }
         return true;
     }
@@ -451,19 +443,19 @@ bool RKboxgroup::mappingMouseDragged(int button) {
                 dragMaskOut(*point, uvc);
             }
             box->markLayerDirty(layerIndex);
-            markMappingChange(*this);
+            notifySelectedEdited();
             break;
         }
         case MappingDragKind::SurfaceCorner:
             if (mappingDragItem < 0 || mappingDragItem > 3) break;
             moveSurfaceCorner(layer.surface, mappingDragItem, uvc,
                               mappingHandlesShown || surfaceHasCurvedEdges(layer.surface));
-            markMappingChange(*this);
+            notifySelectedEdited();
             break;
         case MappingDragKind::SurfaceHandle:
             if (mappingDragItem < 0 || mappingDragItem > 7) break;
             layer.surface[size_t(kHandleBase + mappingDragItem)] = uvc;
-            markMappingChange(*this);
+            notifySelectedEdited();
             break;
         case MappingDragKind::Marquee: marqueeEnd = p; break;
         case MappingDragKind::MoveTranslate:
@@ -490,7 +482,7 @@ bool RKboxgroup::mappingMouseReleased(int button) {
                                     &selectedMaskShapes)) {
                     selectedMaskPoint = -1;
                     box->markLayerDirty(layerIndex);
-                    markMappingChange(*this);
+                    notifySelectedEdited();
                 }
             }
         }

@@ -113,8 +113,7 @@ void RKboxgroup::mappingMoveDragged(RKbox_shader& box, int32_t layerIndex, Mappi
     if (!moveTransformFor(drag, p, shiftHeld(), transform)) return;
     transformMoveTarget(moveStartLayer, layer, moveTarget, moveStartSelection, transform);
     if (moveTarget == MoveTarget::Masks) box.markLayerDirty(layerIndex);
-    markSelectedParamsChanged();
-    if (isCueDraftMode()) syncCueDrafts();
+    notifySelectedEdited();
 }
 
 void RKboxgroup::finishMappingMarquee(const MappingLayer& layer) {

@@ -264,8 +264,7 @@ bool RKboxgroup::stepMappingHistory(bool redo) {
     if (!box) return false;
     const bool stepped = redo ? box->redoMappingEdit() : box->undoMappingEdit();
     if (stepped) {
-        markSelectedParamsChanged();
-        if (isCueDraftMode()) syncCueDrafts();
+        notifySelectedEdited();
         selectedMaskPoint = -1;
         const MappingState* state = getEditedMapping();
         if (state && selectedMaskShape >= int32_t(state->layers[size_t(mappingLayerIndex())].masks.size())) {
@@ -466,4 +465,63 @@ void RKboxgroup::drawMappingBordersInOutput(bool mainRender, const std::string& 
     } else {
         drawCornerQuad(getCornerValues(box), ofRectangle(x, y, w, h), mappingSelectedCorner);
     }
+}
+
+// ---- Panel rectangles and the edited box ----
+
+ofRectangle RKboxgroup::getMappingPanelRect() const { return mappingPanelRect; }
+
+void RKboxgroup::setMappingPanelRect(float x, float y, float width, float height) {
+    mappingPanelRect.set(x, y, width, height);
+    clampMappingPanel();
+}
+
+ofRectangle RKboxgroup::getMappingPanelBounds() const { return mappingEditorOpen ? mappingPanelRect : ofRectangle(); }
+
+ofRectangle RKboxgroup::getMappingTitleButtonRect(int32_t k) const {
+    const ofRectangle& panel = mappingPanelRect;
+    return ofRectangle(panel.x + panel.width - 10.0f - 18.0f - float(3 - k) * 23.0f, panel.y + 6.0f, 18.0f, 18.0f);
+}
+
+ofRectangle RKboxgroup::getMappingPreviewRect() const {
+    const ofRectangle& panel = mappingPanelRect;
+    const float title = isAdvancedMappingBox(getMappingBox()) ? 60.0f : 30.0f;
+    const float areaWidth = std::max(panel.width - 20.0f, 1.0f);
+    const float areaHeight = std::max(panel.height - title - 20.0f, 1.0f);
+    const float aspect = renderHeight > 0 ? float(renderWidth) / float(renderHeight) : areaWidth / areaHeight;
+    float fittedWidth = areaWidth;
+    float fittedHeight = areaWidth / aspect;
+    if (fittedHeight > areaHeight) {
+        fittedHeight = areaHeight;
+        fittedWidth = areaHeight * aspect;
+    }
+    return ofRectangle(panel.x + 10.0f + (areaWidth - fittedWidth) / 2.0f,
+                       panel.y + title + 10.0f + (areaHeight - fittedHeight) / 2.0f, fittedWidth, fittedHeight);
+}
+
+bool RKboxgroup::isAdvancedMappingBox(const RKbox* box) const {
+    const auto* shader = dynamic_cast<const RKbox_shader*>(box);
+    return shader && shader->hasAdvancedMapping();
+}
+
+RKbox_shader* RKboxgroup::getMappingBox() const {
+    if (!mappingEditorOpen || getSelectedIndex() != mappingRootIndex || groupPath != mappingGroupPath) return nullptr;
+    RKbox* box = getSelectedBox();
+    if (!box || box->getTipo() != int32_t(BoxKind::shader)) return nullptr;
+    auto* shader = dynamic_cast<RKbox_shader*>(box);
+    if (!shader) return nullptr;
+    return isAdvancedMappingBox(shader) || findCornerParams(shader).isComplete() ? shader : nullptr;
+}
+
+bool RKboxgroup::canMapBox(const RKbox* box) const {
+    if (!box || box->getTipo() != int32_t(BoxKind::shader)) return false;
+    return isAdvancedMappingBox(box) || findCornerParams(box).isComplete();
+}
+
+CornerParamIndices RKboxgroup::findCornerParams(const RKbox* box) {
+    return findCornerParamIndices(box ? &box->parameters : nullptr);
+}
+
+std::array<glm::vec2, 4> RKboxgroup::getCornerValues(const RKbox* box) {
+    return cornerValues(box ? &box->parameters : nullptr);
 }

@@ -123,8 +123,7 @@ void RKboxgroup::closePaintEditor() {
 }
 
 void RKboxgroup::paintEditorChanged() {
-    markCueChange(getViewRootIndex(), CueChange::Params);
-    if (isCueDraftMode()) syncCueDrafts();
+    notifySelectedEdited();
 }
 
 ofRectangle RKboxgroup::paintEditorBounds() const {
