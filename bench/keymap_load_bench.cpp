@@ -10,10 +10,8 @@
 //
 // Run: xvfb-run -a build/bench/keymap_load_bench
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 5;
 constexpr int kBindings = 200;
 
@@ -68,17 +65,6 @@ void writeKeymap(const fs::path& file) {
     _exit(app->keymap.bindings.empty() ? 3 : 0);
 }
 
-// Seconds from fork to the child's exit; its exit status in `status`.
-double timeChild(const fs::path& data, int& status) {
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) runChild(data);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 }  // namespace
 
 int main() {
@@ -90,10 +76,10 @@ int main() {
     int failures = 0;
     for (int round = 0; round < kRounds; ++round) {
         int status = 0;
-        withKeymap.push_back(timeChild(with, status));
+        withKeymap.push_back(morvane::bench::timeForkedChild([&] { runChild(with); }, status));
         failures += status != 0;
         std::printf("round %d: %d bindings %.3f s (exit %d)", round + 1, kBindings, withKeymap.back(), status);
-        withoutKeymap.push_back(timeChild(without, status));
+        withoutKeymap.push_back(morvane::bench::timeForkedChild([&] { runChild(without); }, status));
         // No keymap means no bindings: that child answers 3.
         failures += status != 3;
         std::printf(", no keymap %.3f s (exit %d)\n", withoutKeymap.back(), status);
