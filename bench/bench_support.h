@@ -3,7 +3,11 @@
 // bundled data folder and the console silenced (the boxes' start-up lines
 // would drown the results), and the median of their samples.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,6 +48,20 @@ inline double median(std::vector<double> samples) {
     if (samples.empty()) return 0.0;
     std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(samples.size() / 2), samples.end());
     return samples[samples.size() / 2];
+}
+
+// Seconds from a fork to the end of the child, which runs `child` (it must
+// end the process itself, with _exit); its exit status in `status`, -1 when
+// it did not exit.
+template <class Child>
+double timeForkedChild(Child&& child, int& status) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) child();
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The arithmetic mean; 0 without samples.

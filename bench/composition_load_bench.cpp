@@ -12,7 +12,7 @@
 // from a loaded canvas, so that the two stay the same work). Compiling alone is
 // timed too, to show what the framebuffers cost. Five rounds of each, taken in
 // turn, so that a busy machine slows all alike; medians are compared. Target:
-// load / bare at most 1.2.
+// load / bare at most 1.15.
 //
 // Run: xvfb-run -a build/bench/composition_load_bench
 
@@ -185,6 +185,6 @@ int main() {
     std::printf("| bare: the 200 shaders compiled and their framebuffers allocated | %.1f |\n", median(bare));
     std::printf("| the 200 shaders compiled alone | %.1f |\n", median(compile));
     std::printf("| load / bare | %.3f |\n", median(load) / median(bare));
-    std::printf("(target load / bare <= 1.2)\n");
+    std::printf("(target load / bare <= 1.15)\n");
     return 0;
 }

@@ -10,10 +10,8 @@
 //
 // Run: xvfb-run -a build/bench/selftest_bench
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -26,7 +24,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 3;
 
 [[noreturn]] void runChild(bool selfTest) {
@@ -51,17 +48,6 @@ constexpr int kRounds = 3;
     _exit(0);
 }
 
-// Seconds from fork to the child's exit; its exit status in `status`.
-double timeChild(bool selfTest, int& status) {
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) runChild(selfTest);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 }  // namespace
 
 int main() {
@@ -69,9 +55,9 @@ int main() {
     std::vector<double> firstFrame;
     for (int round = 0; round < kRounds; ++round) {
         int status = 0;
-        selfTest.push_back(timeChild(true, status));
+        selfTest.push_back(morvane::bench::timeForkedChild([] { runChild(true); }, status));
         std::printf("round %d: self-test %.2f s (exit %d)", round + 1, selfTest.back(), status);
-        firstFrame.push_back(timeChild(false, status));
+        firstFrame.push_back(morvane::bench::timeForkedChild([] { runChild(false); }, status));
         std::printf(", first frame %.2f s (exit %d)\n", firstFrame.back(), status);
     }
     const double a = morvane::bench::median(selfTest);

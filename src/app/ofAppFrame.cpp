@@ -48,6 +48,11 @@ void ofApp::update() {
     placeInspectorBelowTabs();
     t = ofGetMonotonicTimeNanos();
     canvas.update();
+    // The boxes' drawing is only queued so far; while profiling, the graph
+    // waits for it, so that the rows after it (the sender's above all) time
+    // their own work instead of finishing the graph's. Other frames leave it
+    // queued.
+    if (profileEnabled) glFinish();
     addPhaseSample(graphMs, millisSince(t));
 
     releasePendingWindows();

@@ -116,8 +116,18 @@ public:
     // The best .frag under shaders/ for a query: exact stem match first, then
     // containing; among equals the smallest absolute path [empty].
     static std::string findShaderFile(const std::string& query);
-    static void collectShaderMatches(const std::string& folder, const std::string& normalizedQuery,
-                                     std::vector<std::string>& exact, std::vector<std::string>& partial);
+    // One .frag file of the tree: its stem as normalizeShaderQuery gives it and
+    // its absolute path.
+    struct ShaderFileEntry {
+        std::string stem;
+        std::string path;
+    };
+    // Every .frag under the folder, found by one walk that does not follow
+    // links to folders [empty when the folder is missing].
+    static std::vector<ShaderFileEntry> listShaderFiles(const std::string& folder);
+    // findShaderFile's choice among files already listed, so that many queries
+    // share one walk of the tree.
+    static std::string bestShaderMatch(const std::vector<ShaderFileEntry>& files, const std::string& query);
 
     // ---- Learning, conflicts and map mode (RKMidiKeymapLearn.cpp) ----
     bool canLearn() const;

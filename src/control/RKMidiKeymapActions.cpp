@@ -133,23 +133,32 @@ void RKMidiKeymap::stepShader(int32_t delta, bool activate) {
 }
 
 std::string RKMidiKeymap::findShaderFile(const std::string& query) {
+    if (normalizeShaderQuery(query).empty()) return {};
+    return bestShaderMatch(listShaderFiles(ofToDataPath("shaders", true)), query);
+}
+
+std::string RKMidiKeymap::bestShaderMatch(const std::vector<ShaderFileEntry>& files, const std::string& query) {
     const std::string q = normalizeShaderQuery(query);
     if (q.empty()) return {};
-    std::vector<std::string> exact;
-    std::vector<std::string> partial;
-    collectShaderMatches(ofToDataPath("shaders", true), q, exact, partial);
-    std::sort(exact.begin(), exact.end());
-    std::sort(partial.begin(), partial.end());
-    if (!exact.empty()) return exact.front();
-    if (!partial.empty()) return partial.front();
+    const std::string* exact = nullptr;
+    const std::string* partial = nullptr;
+    for (const ShaderFileEntry& file : files) {
+        if (file.stem == q) {
+            if (!exact || file.path < *exact) exact = &file.path;
+        } else if (file.stem.find(q) != std::string::npos) {
+            if (!partial || file.path < *partial) partial = &file.path;
+        }
+    }
+    if (exact) return *exact;
+    if (partial) return *partial;
     return {};
 }
 
-void RKMidiKeymap::collectShaderMatches(const std::string& folder, const std::string& q,
-                                        std::vector<std::string>& exact, std::vector<std::string>& partial) {
+std::vector<RKMidiKeymap::ShaderFileEntry> RKMidiKeymap::listShaderFiles(const std::string& folder) {
     namespace fs = std::filesystem;
+    std::vector<ShaderFileEntry> files;
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return;
+    if (!fs::is_directory(folder, ec)) return files;
     // A recursive iterator that does not follow links to folders, so a link
     // back up the tree cannot make the walk endless.
     for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
@@ -158,12 +167,7 @@ void RKMidiKeymap::collectShaderMatches(const std::string& folder, const std::st
         const std::string name = it->path().filename().string();
         const size_t dot = name.rfind('.');
         if (dot == std::string::npos || ofToLower(name.substr(dot + 1)) != "frag") continue;
-        const std::string stem = normalizeShaderQuery(name.substr(0, dot));
-        const std::string full = fs::absolute(it->path(), ec).string();
-        if (stem == q) {
-            exact.push_back(full);
-        } else if (stem.find(q) != std::string::npos) {
-            partial.push_back(full);
-        }
+        files.push_back({normalizeShaderQuery(name.substr(0, dot)), fs::absolute(it->path(), ec).string()});
     }
+    return files;
 }

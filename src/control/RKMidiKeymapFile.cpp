@@ -59,8 +59,17 @@ void RKMidiKeymap::load(const std::string& path) {
         cacheActiveDeviceKey();
     }
     bindings = std::move(file.bindings);
+    // Bindings saved without a path look theirs up in one walk of shaders/,
+    // made only when at least one needs it.
+    std::vector<ShaderFileEntry> shaderFiles;
+    bool shaderFilesListed = false;
     for (MidiBinding& b : bindings) {
-        if (b.action == MidiAction::AddShaderBox && b.shaderpath.empty()) b.shaderpath = findShaderFile(b.shaderquery);
+        if (b.action != MidiAction::AddShaderBox || !b.shaderpath.empty()) continue;
+        if (!shaderFilesListed) {
+            shaderFiles = listShaderFiles(ofToDataPath("shaders", true));
+            shaderFilesListed = true;
+        }
+        b.shaderpath = bestShaderMatch(shaderFiles, b.shaderquery);
     }
 
     ensureActiveDevice();

@@ -93,65 +93,109 @@ bool NdiSender::publish(const uint8_t* rgba, int width, int height, bool flip) {
     return writer_.publish(flipped_.data(), width, height);
 }
 
+namespace {
+
+// Binds framebuffers for reading and drawing with the scissor test off, and
+// puts the previous bindings and scissor state back at the end.
+class ScopedFramebufferCopy {
+public:
+    ScopedFramebufferCopy(GLuint read, GLuint draw) {
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_);
+        scissorOn_ = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    }
+    ~ScopedFramebufferCopy() {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw_));
+        if (scissorOn_) glEnable(GL_SCISSOR_TEST);
+    }
+    ScopedFramebufferCopy(const ScopedFramebufferCopy&) = delete;
+    ScopedFramebufferCopy& operator=(const ScopedFramebufferCopy&) = delete;
+
+private:
+    GLint read_ = 0;
+    GLint draw_ = 0;
+    bool scissorOn_ = false;
+};
+
+}  // namespace
+
+bool NdiSender::readAndPublish(GLuint framebuffer, int width, int height, bool flip) {
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    bool sent = false;
+    {
+        ScopedFramebufferCopy bind(framebuffer, 0);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const auto* data = static_cast<const uint8_t*>(glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
+        if (data) {
+            sent = publish(data, width, height, flip);
+            glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        }
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    return sent;
+}
+
 bool NdiSender::sendImage(const ofFbo& fbo, bool flip) {
     if (name_.empty() || !fbo.isAllocated()) return false;
     const int w = int(fbo.getWidth());
     const int h = int(fbo.getHeight());
-    const GLuint tex = fbo.getTexture().getTextureData().textureID;
     if (!readback_ || !ofHasCurrentGLContext()) {
         fbo.readToPixels(pixels_);
         if (pixels_.getNumChannels() != 4) pixels_ = pixels_.convertedTo(4);
         return pixels_.isAllocated() && publish(pixels_.getData(), w, h, flip);
     }
 
-    if (w != pboWidth_ || h != pboHeight_ || pbo_[0] == 0 || pboGeneration_ != ofGetGLGeneration()) {
+    if (w != pboWidth_ || h != pboHeight_ || pbo_ == 0 || pboGeneration_ != ofGetGLGeneration()) {
         releaseBuffers();
-        glGenBuffers(2, pbo_);
+        glGenBuffers(1, &pbo_);
         pboGeneration_ = ofGetGLGeneration();
-        for (GLuint b : pbo_) {
-            glBindBuffer(GL_PIXEL_PACK_BUFFER, b);
-            glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(size_t(w) * size_t(h) * 4), nullptr, GL_STREAM_READ);
-        }
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_);
+        glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(size_t(w) * size_t(h) * 4), nullptr, GL_STREAM_READ);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        ofFboSettings settings;
+        settings.width = w;
+        settings.height = h;
+        settings.internalformat = GL_RGBA8;
+        copy_.allocate(settings);
+        if (!copy_.isAllocated()) {
+            releaseBuffers();
+            return false;
+        }
         pboWidth_ = w;
         pboHeight_ = h;
     }
 
-    // Start this frame's read into one buffer...
-    const int current = next_;
-    GLint previousAlignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[current]);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-    pending_[current] = true;
-
-    // ...and publish the one read a frame ago (this one at once when not asynchronous).
-    const int ready = async_ ? 1 - current : current;
+    // The copy made a frame ago is read back first, before this frame's
+    // picture takes its place; the framebuffers keep the top row first, as
+    // the frame transport does.
     bool sent = false;
-    if (pending_[ready]) {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[ready]);
-        const auto* data = static_cast<const uint8_t*>(glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
-        if (data) {
-            sent = publish(data, w, h, flip);
-            glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-        }
-        pending_[ready] = false;
+    if (async_ && pending_) sent = readAndPublish(copy_.getId(), w, h, flip);
+    {
+        ScopedFramebufferCopy bind(fbo.getId(), copy_.getId());
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    next_ = 1 - current;
+    pending_ = true;
+    if (!async_) {
+        sent = readAndPublish(copy_.getId(), w, h, flip);
+        pending_ = false;
+    }
     return sent;
 }
 
 void NdiSender::releaseBuffers() {
-    if (pbo_[0] != 0 && ofGLObjectsAlive(pboGeneration_)) glDeleteBuffers(2, pbo_);
-    pbo_[0] = pbo_[1] = 0;
-    pending_[0] = pending_[1] = false;
+    if (pbo_ != 0 && ofGLObjectsAlive(pboGeneration_)) glDeleteBuffers(1, &pbo_);
+    pbo_ = 0;
+    copy_.clear();
+    pending_ = false;
     pboWidth_ = pboHeight_ = 0;
-    next_ = 0;
 }
 
 void NdiSender::releaseSender() {

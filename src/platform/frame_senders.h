@@ -51,8 +51,11 @@ public:
     NdiSender& operator=(const NdiSender&) = delete;
     ~NdiSender() { releaseSender(); }
 
-    // Read-back through two alternating pixel buffers, so the frame loop does
-    // not wait for the GPU (the frame goes out one frame later).
+    // Read-back through a copy made on the GPU: each frame's picture is
+    // copied into a framebuffer of the sender's own, and the copy made a
+    // frame earlier (finished long since) is read back through a pixel buffer
+    // and published. The frame loop never waits for the render it just
+    // queued; the frame goes out one frame later.
     void setReadback(bool on) { readback_ = on; }
     // Sending without waiting for the receiver; frames always go out without waiting here.
     void setAsync(bool on) { async_ = on; }
@@ -78,11 +81,15 @@ private:
     bool readback_ = false;
     bool async_ = false;
     bool failureLogged_ = false;
-    // Pixel buffers of the read-back, used in turn; pending_[i] holds a frame
-    // of pboWidth_ x pboHeight_ waiting to be mapped.
-    GLuint pbo_[2] = {0, 0};
-    bool pending_[2] = {false, false};
-    int next_ = 0;
+    // Reads the picture of a framebuffer object of the current context into
+    // the pixel buffer and publishes it.
+    bool readAndPublish(GLuint framebuffer, int width, int height, bool flip);
+
+    // The copy of the last frame's picture (pboWidth_ x pboHeight_), waiting
+    // to be read back when `pending_`, and the pixel buffer it is read into.
+    ofFbo copy_;
+    GLuint pbo_ = 0;
+    bool pending_ = false;
     uint64_t pboGeneration_ = 0;
     int pboWidth_ = 0;
     int pboHeight_ = 0;

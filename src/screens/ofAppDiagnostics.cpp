@@ -57,7 +57,9 @@ std::vector<StatusRow> ofApp::buildStatusRows() const {
     addStatusRow(rows, "", "audio", fixed(audioMs, 2), true);
     addStatusRow(rows, "", "graph", fixed(graphMs, 2), true);
     addStatusRow(rows, "", "MIDI", fixed(midiMs, 2), true);
-    addStatusRow(rows, "", "outputs", fixed(outputsMs, 2), true);
+    // The Spout and NDI send of the active render, named for what it times:
+    // output windows draw in their own events, not here.
+    addStatusRow(rows, "", "sender (Spout, NDI)", fixed(outputsMs, 2), true);
     addStatusRow(rows, "", "OSC", fixed(oscMs, 2), true);
     addStatusRow(rows, "", "draw", fixed(drawMs, 2) + "   peak " + fixed(drawPeakMs, 2));
     addStatusRow(rows, "", "fps", fixed(ofGetFrameRate(), 1) + "   budget 16.67 ms at 60");

@@ -79,7 +79,11 @@ TEST(App, StartsUpInOrderAndSendsTheActiveRender) {
         EXPECT_GT(at, last) << "'" << line << "' missing or out of order";
         last = std::max(last, at);
     }
-    EXPECT_NE(run.indexOf("PROFILE fps="), -1) << "the first update prints the profile line";
+    ASSERT_NE(run.indexOf("PROFILE fps="), -1) << "the first update prints the profile line";
+    // Scripts read the console line by its field names; the send of the active
+    // render keeps its field there, while the readout names it as a row of its own.
+    const std::string& profileLine = run.console[size_t(run.indexOf("PROFILE fps="))];
+    EXPECT_NE(profileLine.find(" outputs="), std::string::npos) << profileLine;
 
     // Window at three quarters of the screen (1440 x 810 on 1920 x 1080), centred; titled.
     const int sw = ofGetScreenWidth(), sh = ofGetScreenHeight();

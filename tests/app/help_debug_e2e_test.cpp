@@ -200,7 +200,8 @@ TEST_F(StatusReadouts, RowsLinesAndCensusFollowTheGraph) {
     EXPECT_EQ(lines[1].rfind("  driver : ", 0), 0u);
     EXPECT_NE(lines[1].find("  |  GL "), std::string::npos);
     for (const char* label : {"render size", "compo", "boxes", "active render", "active sequence", "transition",
-                              "update", "draw", "fps", "parameters", "main graph", "media passes"}) {
+                              "update", "draw", "fps", "parameters", "main graph", "media passes",
+                              "sender (Spout, NDI)"}) {
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [&](const std::string& l) { return l.find(label) != std::string::npos; }))
             << label;

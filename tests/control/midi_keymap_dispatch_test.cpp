@@ -279,6 +279,43 @@ TEST_F(KeymapTest, ShaderSearchPrefersExactStemsThenTheSmallestPath) {
     EXPECT_EQ(rel(RKMidiKeymap::findShaderFile("BLUR")), "c/BLUR.FRAG");
 }
 
+// A keymap of many add-shader bindings saved without a path: loading looks
+// every one up among the files of a single listing of shaders/, with the same
+// choice a single search makes, and keeps a path that was saved.
+TEST_F(KeymapTest, LoadingGivesEveryPathlessShaderBindingItsFile) {
+    for (const char* f : {"generative/kaleidoscope.frag", "a/kaleidoscope2.frag", "z/blur.frag", "b/blur.frag"}) {
+        fs::create_directories((dir / "shaders" / f).parent_path());
+        std::ofstream(dir / "shaders" / f) << "\n";
+    }
+    struct Row {
+        const char* query;
+        const char* savedPath;
+        const char* expected;  // relative to shaders/, or the saved path as it was
+    };
+    const Row rows[] = {{"Kaleido Scope", "", "generative/kaleidoscope.frag"},
+                        {"kaleido", "", "a/kaleidoscope2.frag"},
+                        {"blur", "", "b/blur.frag"},
+                        {"nothing", "", ""},
+                        {"blur", "/kept/blur.frag", "/kept/blur.frag"}};
+    std::string xml = "<?xml version=\"1.0\"?>\n<midikeymap><active_device>Pads</active_device>";
+    int number = 0;
+    for (const Row& r : rows) {
+        xml += "<binding><device>Pads</device><channel>1</channel><type>note</type><number>" +
+               std::to_string(number++) + "</number><action>add_shader_box</action><shaderquery>" + r.query +
+               "</shaderquery><shaderpath>" + r.savedPath + "</shaderpath></binding>";
+    }
+    writeFile("midi_keymap.xml", xml + "</midikeymap>\n");
+    keymap.load(keymap.keymapPath);
+    ASSERT_EQ(keymap.bindings.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const std::string path = keymap.bindings[i].shaderpath;
+        const std::string got = *rows[i].savedPath != 0 || path.empty()
+                                    ? path
+                                    : fs::relative(path, dir / "shaders").string();
+        EXPECT_EQ(got, rows[i].expected) << rows[i].query;
+    }
+}
+
 // ---- Learning and conflicts ----
 
 class KeymapConflict : public KeymapTest {

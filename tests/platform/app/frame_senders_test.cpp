@@ -46,6 +46,53 @@ TEST(FrameSenders, NdiSendsTheFramebufferUprightAfterTheReadBackDelay) {
     }
 }
 
+// The asynchronous sender publishes each picture as it was when it was sent,
+// a send later, even though the framebuffer has been drawn over since; a
+// scissor box set by the caller neither clips the copy nor is lost.
+TEST(FrameSenders, NdiAsyncPublishesEachPictureAsItWasWhenSent) {
+    ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
+    ofFbo fbo;
+    fbo.allocate(16, 8, GL_RGBA);
+    const auto fill = [&](const ofColor& c) {
+        fbo.begin();
+        ofClear(c.r, c.g, c.b, 255);
+        fbo.end();
+    };
+    NdiSender sender;
+    sender.setReadback(true);
+    sender.setAsync(true);
+    const std::string name = uniqueName("ndi-async-test");
+    ASSERT_TRUE(sender.createSender(name, 16, 8));
+    ofSharedFrameReader reader;
+    reader.setObjectName(ofSharedFrame::objectName("ndi", name));
+
+    // Each send is made under a small scissor box of the caller's; the
+    // pictures themselves are drawn without it.
+    const auto send = [&] {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 2, 2);
+        const bool sent = sender.sendImage(fbo);
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_TRUE);
+        EXPECT_EQ(box[2], 2);
+        glDisable(GL_SCISSOR_TEST);
+        return sent;
+    };
+    const ofColor colours[] = {ofColor(255, 0, 0, 255), ofColor(0, 255, 0, 255), ofColor(0, 0, 255, 255)};
+    fill(colours[0]);
+    EXPECT_FALSE(send());
+    for (int i = 1; i < 3; ++i) {
+        fill(colours[i]);
+        ASSERT_TRUE(send());
+        ofPixels px;
+        ASSERT_TRUE(reader.read(px));
+        // The whole picture of the send before, not the one drawn since.
+        EXPECT_EQ(px.getColor(0, 0), colours[i - 1]) << i;
+        EXPECT_EQ(px.getColor(15, 7), colours[i - 1]) << i;
+    }
+}
+
 TEST(FrameSenders, SpoutFitsThePictureToItsSizeAndKeepsItUpright) {
     ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
     ofFbo fbo;
