@@ -378,6 +378,7 @@ TEST(MappingPanel, TheEditorFollowsTheSelectionItWasOpenedOn) {
     canvas.openNum = 0;
     canvas.mappingEditorOpen = true;
     canvas.mappingRootIndex = 0;
+    canvas.mappingBoxUid = shader->uid;
     EXPECT_EQ(canvas.getMappingBox(), shader);
     canvas.openNum = 1;
     EXPECT_EQ(canvas.getMappingBox(), nullptr) << "another selection";
