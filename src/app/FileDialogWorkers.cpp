@@ -24,6 +24,15 @@ OpenFileKind classifyOpenedPath(const std::string& path, OpenFileKind previous) 
     return previous;
 }
 
+bool OpenLoader::start() {
+    if (isThreadRunning()) return false;
+    waitForThread(false);
+    ready.store(false, std::memory_order_relaxed);
+    setFileDialogOpen(true);
+    startThread();
+    return true;
+}
+
 void OpenLoader::threadedFunction() {
     const ofFileDialogResult result = ofSystemLoadDialog("Load file", false);
     if (result.bSuccess) {

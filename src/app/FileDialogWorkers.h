@@ -25,6 +25,10 @@ public:
     // Waits for a dialog still open: the thread writes this object's fields.
     ~OpenLoader() override { waitForThread(false); }
 
+    // Runs one open dialog; false while a dialog of this worker is still open.
+    // Main thread.
+    bool start();
+
     std::atomic<bool> ready{false};
     std::string path;
     OpenFileKind kind = OpenFileKind::Shader;

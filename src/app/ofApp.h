@@ -196,6 +196,8 @@ public:
     bool saveCompositionTo(const std::string& path);
     // Ctrl+S: the system save dialog on the save worker; the update saves when it answers.
     void saveCompositionAs();
+    // Ctrl+O: the system open dialog on the open worker; the update opens what it answers.
+    void openFileDialog();
     // Shows a line at the bottom of the window for a few seconds (failures the user must see).
     // A line at the bottom of the window for a few seconds: red for a
     // failure, the accent colour for news such as where a save went.
@@ -486,6 +488,9 @@ private:
     void pressTab(const TabEntry& tab);
     void pressSaveModal(int x, int y);
     void finishSaveAs();
+    // A composition chosen in the open dialog replaces the graph (the session
+    // path follows it); any other file adds a box in the middle of the view.
+    void finishOpen();
     void drawNotice();
 };
 

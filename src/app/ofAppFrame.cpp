@@ -7,6 +7,7 @@
 #include "editor/Tooltip.h"
 #include "graph/MediaPassCounters.h"
 #include "graph/RKbox.h"
+#include "screens/StatusRows.h"
 #include "selftest/SelfTest.h"
 
 namespace {
@@ -80,6 +81,7 @@ void ofApp::update() {
     }
 
     finishSaveAs();
+    finishOpen();
     takeBrowsedDefaultCompo();
 
     if (screen == AppScreen::IMPORT && preview.due(ofGetElapsedTimef())) {
@@ -132,9 +134,13 @@ void ofApp::draw() {
                 drawSourcesMemoryPanel();
             } else if (profileEnabled) {
                 const std::vector<std::string> rows = drawProfileLines();
-                float y = float(h) - 20.0f;
+                float widest = 0.0f;
+                for (const std::string& row : rows) widest = std::max(widest, uiFont.stringWidth(row));
+                // Clear of an open paint editor, whose transport and timeline lie low in its panel.
+                const glm::vec2 at = placeStatusReadout(rows.size(), widest, float(w), float(h), canvas.paintEditorBounds());
+                float y = at.y;
                 for (const std::string& row : rows) {
-                    uiFont.drawString(row, 30.0f, y);
+                    uiFont.drawString(row, at.x, y);
                     y -= 20.0f;
                 }
             }

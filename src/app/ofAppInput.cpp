@@ -15,6 +15,25 @@ namespace {
 constexpr float kDropStepX = 112.0f;
 constexpr float kDropStepY = 128.0f;
 
+// A chosen or dropped path as the graph stores it: relative to the data
+// folder when the file lies inside it.
+std::string storedPathOf(const std::string& chosen) {
+    std::string path = chosen;
+    ofConsole("path " + path);
+    // Only a file really inside the data folder is stored relative to it;
+    // anything else keeps its absolute path.
+    const DroppedPath stored = storedDropPath(path, ofToDataPath("", true));
+    if (stored.insideDataFolder) {
+        ofConsole("IS INSIDE DATA FOLDER SO LETS CONVERT IT TO RELATIVE DIR");
+        path = stored.path;
+        ofConsole("NEW PATH CONVERSION :" + path);
+    } else {
+        ofConsole("WARNING: OUTSIDE DATA FOLDER ");
+    }
+    ofConsole("path " + path);
+    return path;
+}
+
 }  // namespace
 
 void ofApp::mousePressed(int x, int y, int button) {
@@ -131,6 +150,8 @@ void ofApp::mouseMoved(int x, int y) {
 void ofApp::mouseScrolled(int x, int y, float scrollX, float scrollY) {
     const float fx = float(x);
     const float fy = float(y);
+    // The save modal owns the window while open: nothing behind it scrolls or zooms.
+    if (saveModalOpen) return;
     if (keymap.mouseScrolled(fx, fy, scrollX, scrollY)) return;
     switch (screen) {
         case AppScreen::NODES: canvas.graphMouseScrolled(fx, fy, scrollX, scrollY); break;
@@ -180,27 +201,38 @@ void ofApp::dragEvent(ofDragInfo info) {
     const glm::vec2 first = canvas.screenToGraph(info.position.x, info.position.y);
     const glm::vec2 step = canvas.screenDeltaToGraph(kDropStepX, kDropStepY);
     const std::vector<glm::vec2> points = dropGridPoints(info.files.size(), first, step);
-    const std::string dataFolder = ofToDataPath("", true);
-
     for (size_t i = 0; i < info.files.size(); ++i) {
-        std::string path = info.files[i];
-        ofConsole("path " + path);
-        // Only a file really inside the data folder is stored relative to it;
-        // anything else keeps its absolute path.
-        const DroppedPath stored = storedDropPath(path, dataFolder);
-        if (stored.insideDataFolder) {
-            ofConsole("IS INSIDE DATA FOLDER SO LETS CONVERT IT TO RELATIVE DIR");
-            path = stored.path;
-            ofConsole("NEW PATH CONVERSION :" + path);
-        } else {
-            ofConsole("WARNING: OUTSIDE DATA FOLDER ");
-        }
-        ofConsole("path " + path);
-
+        const std::string path = storedPathOf(info.files[i]);
         if (path.size() > 3 && path.find(".xml") != std::string::npos && !dropXmlAsBox) {
             if (canvas.loadComposition(path)) sessionPath = path;
         } else {
             canvas.addBox(path, points[i].x, points[i].y);
         }
     }
+}
+
+void ofApp::openFileDialog() {
+    if (!openLoader.start()) ofLogNotice("ofApp") << "an open dialog is already open";
+}
+
+void ofApp::finishOpen() {
+    if (!openLoader.ready.load(std::memory_order_acquire)) return;
+    const std::string chosen = openLoader.path;
+    const OpenFileKind kind = openLoader.kind;
+    openLoader.ready.store(false, std::memory_order_release);
+
+    const std::string path = storedPathOf(chosen);
+    // The kind of a file that matched no known text is the previous choice's,
+    // so only a path that names an .xml file is read as a composition.
+    if (kind == OpenFileKind::Composition && path.find(".xml") != std::string::npos) {
+        ofConsole("Load session from " + path);
+        if (canvas.loadComposition(path)) {
+            sessionPath = path;
+        } else {
+            showNotice("Could not open " + ofToDataPath(path, true));
+        }
+        return;
+    }
+    const glm::vec2 centre = canvas.screenToGraph(float(ofGetWidth()) / 2.0f, float(ofGetHeight()) / 2.0f);
+    if (!canvas.addBox(path, centre.x, centre.y)) showNotice("Could not open " + ofToDataPath(path, true));
 }

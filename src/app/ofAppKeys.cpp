@@ -16,6 +16,7 @@ namespace {
 constexpr int kCtrlA = 1;
 constexpr int kCtrlC = 3;
 constexpr int kCtrlD = 4;
+constexpr int kCtrlO = 15;
 constexpr int kCtrlS = 19;
 constexpr int kCtrlV = 22;
 constexpr int kCtrlX = 24;
@@ -295,6 +296,10 @@ void ofApp::onGlobalKey(ofKeyEventArgs& event) {
     if (screen != AppScreen::NODES) return;
     const bool free = !document && !isInputCaptured() && !saveModalOpen;
 
+    if ((key == kCtrlO || letter('O')) && !shift && !alt && free) {
+        openFileDialog();
+        return;
+    }
     if ((key == kCtrlZ || letter('Z')) && free) {
         // Offered in turn to the paint editor, the mapping editor and the graph history.
         if (canvas.paintUndoRedo(shift) || canvas.stepMappingHistory(shift) || canvas.stepGraphHistory(shift)) return;

@@ -50,6 +50,9 @@ void ofApp::openOutputWindow(int32_t index) {
     settings.shareContextWith = mainWindow ? mainWindow : ofGetMainWindow();
     settings.resizable = !fullscreen;
     settings.title = title;
+    // The keyboard stays with the main window: keys typed there next (a field
+    // on SETTINGS, a shortcut) must not land here, where f flips full screen.
+    settings.focusOnShow = false;
     if (fullscreen) {
         settings.windowMode = OF_FULLSCREEN;
         settings.setSize(monitor.width, monitor.height);

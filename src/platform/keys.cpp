@@ -78,7 +78,12 @@ ofKeyTranslation ofTranslateGlfwKey(int glfwKey, int glfwMods) {
 
     if (glfwKey >= GLFW_KEY_A && glfwKey <= GLFW_KEY_Z) {
         if (control) {
-            t.key = glfwKey - GLFW_KEY_A + 1;
+            const int code = glfwKey - GLFW_KEY_A + 1;
+            // Control+H, +I and +M share their control codes with Backspace, Tab
+            // and Return; as those they would delete a box or confirm a dialog.
+            // No shortcut uses them, so they yield no key value.
+            const bool aliasesEditingKey = code == OF_KEY_BACKSPACE || code == OF_KEY_TAB || code == OF_KEY_RETURN;
+            t.key = aliasesEditingKey ? 0 : code;
             return t;
         }
         t.key = shift ? glfwKey : glfwKey - GLFW_KEY_A + 'a';

@@ -55,6 +55,7 @@ struct ofKeyTranslation {
 
 // Translates a GLFW key number and GLFW modifier bits (raw ints, so app code need
 // not see the window library). Control with a letter gives the control character
-// 1..26, as on the platform the tool was designed for.
+// 1..26, as on the platform the tool was designed for, except Control+H, +I and
+// +M: their codes are those of Backspace, Tab and Return, so they yield no key.
 ofKeyTranslation ofTranslateGlfwKey(int glfwKey, int glfwMods);
 int ofTranslateGlfwModifiers(int glfwMods);

@@ -164,6 +164,8 @@ bool ofAppGLFWWindow::create(const ofGLFWWindowSettings& s) {
     glfwWindowHint(GLFW_FLOATING, s.floating ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, s.transparent ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_MAXIMIZED, s.maximized ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_FOCUSED, s.focusOnShow ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_FOCUS_ON_SHOW, s.focusOnShow ? GLFW_TRUE : GLFW_FALSE);
 
     GLFWmonitor* monitor = nullptr;
     int w = s.isSizeSet() ? s.getWidth() : 1024;

@@ -39,6 +39,10 @@ struct ofGLFWWindowSettings {
     bool transparent = false;
     bool maximized = false;
     bool iconified = false;
+    // Whether showing the window (at creation, or later through setVisible)
+    // moves the keyboard focus to it. Secondary windows that only show
+    // pictures leave the focus where the user has it.
+    bool focusOnShow = true;
     // Ordinal (position in ofGetMonitors) of the monitor used for full screen.
     int monitor = 0;
     std::string title;

@@ -74,6 +74,11 @@ std::vector<HelpRow> buildRows() {
         {H, NONE, "", "SESSIONS", "SESIONES"},
         {K, NODES, "s", "Save the session into the current XML", "Guarda la sesión en el XML actual"},
         {K, NODES, "l", "Load the session from the current path", "Carga la sesión desde la ruta actual"},
+        {K, NODES, "Ctrl+O",
+         "Open a file with the system dialog: a composition .xml replaces the session, a shader, image or video is "
+         "added as a box in the middle of the view. Cancel changes nothing",
+         "Abre un archivo con el diálogo del sistema: una composición .xml reemplaza la sesión, un shader, imagen o "
+         "vídeo se agrega como caja en el centro de la vista. Cancelar no cambia nada"},
         {K, NONE, "Ctrl+S",
          "Save as: the system save dialog picks the file. Ctrl+Shift+S opens the SAVE COMPOSITION window instead: SAVE "
          "writes a new file, UPDATE overwrites, CANCEL closes. Works on any screen",

@@ -57,6 +57,21 @@ float clampSettingsScrollValue(float scroll, float contentHeight, float windowHe
     return std::min(scroll, top);
 }
 
+SettingsScrollbar settingsScrollbar(float windowWidth, float windowHeight, float contentHeight, float scroll) {
+    SettingsScrollbar bar;
+    const float maxScroll = contentHeight - windowHeight;
+    if (!(maxScroll > 0.5f) || !std::isfinite(maxScroll)) return bar;
+    constexpr float kWidth = 6.0f;
+    constexpr float kMinThumb = 30.0f;
+    const float trackTop = kSettingsPanelTop + 4.0f;
+    const float trackHeight = std::max(windowHeight - trackTop - 4.0f, 0.0f);
+    bar.track = ofRectangle(windowWidth - kWidth - 3.0f, trackTop, kWidth, trackHeight);
+    const float thumbHeight = std::min(std::max(windowHeight / contentHeight * trackHeight, kMinThumb), trackHeight);
+    const float fraction = clampSettingsScrollValue(scroll, contentHeight, windowHeight) / maxScroll;
+    bar.thumb = ofRectangle(bar.track.x, trackTop + (trackHeight - thumbHeight) * fraction, kWidth, thumbHeight);
+    return bar;
+}
+
 SettingsLayout computeSettingsLayout(float windowWidth, float scroll, float widestLabel) {
     SettingsLayout l;
     const float columnWidth = settingsColumnWidth(widestLabel);

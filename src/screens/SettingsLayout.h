@@ -91,6 +91,15 @@ float settingsContentHeight(bool twoColumns);
 float clampSettingsScrollValue(float scroll, float contentHeight, float windowHeight);
 SettingsLayout computeSettingsLayout(float windowWidth, float scroll, float widestLabel);
 
+// The page's scrollbar along the right edge, below the tab bar: a thin track
+// and a thumb whose length and place show the visible part. Both empty while
+// everything fits the window.
+struct SettingsScrollbar {
+    ofRectangle track;
+    ofRectangle thumb;
+};
+SettingsScrollbar settingsScrollbar(float windowWidth, float windowHeight, float contentHeight, float scroll);
+
 // Position along a slider: (x - left) / width clamped to 0..1; a width of 1
 // or less counts as 1.
 float sliderFraction(const ofRectangle& slider, float x);

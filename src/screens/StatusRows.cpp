@@ -139,3 +139,28 @@ DebugPanelGeometry layoutDebugPanel(const std::vector<DebugSection>& sections, c
     g.rightX = 38.0f + g.leftWidth + 34.0f;
     return g;
 }
+
+ofRectangle statusReadoutBlock(float x, float baseline, size_t lines, float blockWidth) {
+    const float span = 20.0f * float(lines > 0 ? lines - 1 : 0);
+    return ofRectangle(x, baseline - span - 16.0f, blockWidth, span + 22.0f);
+}
+
+glm::vec2 placeStatusReadout(size_t lines, float blockWidth, float windowWidth, float windowHeight,
+                             const ofRectangle& avoid) {
+    constexpr float kMargin = 30.0f;
+    constexpr float kTabBarBottom = 44.0f;
+    const glm::vec2 corner(kMargin, windowHeight - 20.0f);
+    if (!(avoid.getArea() > 0.0f)) return corner;
+    const glm::vec2 candidates[] = {
+        corner,
+        {avoid.getRight() + 20.0f, windowHeight - 20.0f},
+        {kMargin, avoid.getTop() - 10.0f},
+    };
+    for (const glm::vec2& at : candidates) {
+        const ofRectangle block = statusReadoutBlock(at.x, at.y, lines, blockWidth);
+        const bool fits = block.getLeft() >= 0.0f && block.getRight() <= windowWidth && block.getTop() >= kTabBarBottom &&
+                          block.getBottom() <= windowHeight;
+        if (fits && !block.intersects(avoid)) return at;
+    }
+    return corner;
+}

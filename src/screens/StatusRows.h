@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rectangle.h"
+
 struct BoxProfile;
 
 // One row of the readouts.
@@ -113,3 +115,14 @@ struct DebugPanelGeometry {
 };
 DebugPanelGeometry layoutDebugPanel(const std::vector<DebugSection>& sections, const DebugPanelMetrics& metrics,
                                     float windowWidth, float windowHeight);
+
+// The SYSTEM readout's lines are drawn 20 px apart upwards from a lowest
+// baseline. The block of `lines` lines `blockWidth` wide (ascent 16, descent 6)
+// with its lowest baseline at `baseline`.
+ofRectangle statusReadoutBlock(float x, float baseline, size_t lines, float blockWidth);
+// Where the readout goes (x, lowest baseline): the window's lower-left corner,
+// unless that covers `avoid` (an open editor panel); then to its right or above
+// it, whichever first fits the window below the tab bar. When neither does,
+// the lower-left corner.
+glm::vec2 placeStatusReadout(size_t lines, float blockWidth, float windowWidth, float windowHeight,
+                             const ofRectangle& avoid);

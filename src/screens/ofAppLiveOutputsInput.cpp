@@ -296,7 +296,10 @@ bool ofApp::liveOutputsMouseScrolled(float x, float y, float scrollY) {
     }
     if (l.listRect.inside(x, y)) {
         const int32_t visible = liveOutputsVisibleRows(l.listRect.height);
-        outputListScroll = clampListScroll(outputListScroll - notches, int32_t(liveOutputs.size()), visible);
+        const int32_t scrolled = clampListScroll(outputListScroll - notches, int32_t(liveOutputs.size()), visible);
+        // A list with nothing more to show that way leaves the wheel to the page.
+        if (scrolled == outputListScroll) return false;
+        outputListScroll = scrolled;
         return true;
     }
     return false;

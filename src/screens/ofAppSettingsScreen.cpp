@@ -308,4 +308,17 @@ void ofApp::drawSettingsScreen() {
     }
 
     drawLiveOutputsSection();
+
+    // The page is often taller than the window (+ ADD and the transition lie
+    // below the fold at 1440 x 810): the scrollbar says there is more below.
+    const SettingsScrollbar bar = settingsScrollbar(w, h, settingsContentHeight(), settingsScroll);
+    if (bar.track.getArea() > 0.0f) {
+        ofPushStyle();
+        ofFill();
+        ofSetColor(90, 100, 110, 60);
+        ofDrawRectRounded(bar.track, 3.0f);
+        ofSetColor(100, 110, 120);
+        ofDrawRectRounded(bar.thumb, 3.0f);
+        ofPopStyle();
+    }
 }

@@ -3,6 +3,7 @@
 #include "graph/BuiltinUniforms.h"
 #include "graph/rk_constants.h"
 #include "platform/gl/graphics.h"
+#include "shaders/RKbox_shader.h"
 
 void RKbox_framedifference::setup(std::string dir, std::string name) {
     RKbox::setup(std::move(dir), std::move(name));
@@ -55,6 +56,8 @@ void RKbox_framedifference::render() {
     const float width = fbo.getWidth();
     const float height = fbo.getHeight();
     const bool linked = isInletConnected(0) && getInletFbo(0) != nullptr;
+    const bool wantsFeedback = linked && program.getUniformLocation("feedback") >= 0;
+    if (wantsFeedback) keepPictureCopy(fbo, ownPicture);
 
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofSetColor(255, 255, 255, 255);
@@ -68,7 +71,7 @@ void RKbox_framedifference::render() {
         builtins.height = height;
         builtins.boxFrameNum = frameCounter;
         builtins.live = true;
-        builtins.feedback = &fbo.getTexture();
+        builtins.feedback = wantsFeedback ? &ownPicture.getTexture() : nullptr;
         applyBuiltinUniforms(program, builtins);
         bindParametersAndInputs();
         ofDrawRectangle(0.0f, 0.0f, width, height);
@@ -109,4 +112,5 @@ void RKbox_framedifference::draw() {
 void RKbox_framedifference::clear() {
     RKbox::clear();
     previousFrame.clear();
+    ownPicture.clear();
 }

@@ -44,4 +44,8 @@ public:
     int32_t frameCounter = 0;
     // The input's picture at the previous render, at the render size.
     ofFbo previousFrame;
+    // The box's own previous output, sampled as "feedback". A pass must not read
+    // the framebuffer it draws into, so a program that declares "feedback"
+    // reads this copy; allocated only for such programs.
+    ofFbo ownPicture;
 };

@@ -293,20 +293,22 @@ void RKbox_shader::render() {
     }
 }
 
-void RKbox_shader::keepPreviousFrame() {
-    const float w = fbo.getWidth(), h = fbo.getHeight();
-    if (!previousFrame.isAllocated() || previousFrame.getWidth() != w || previousFrame.getHeight() != h) {
-        previousFrame.allocate(int(w), int(h), GL_RGBA);
+void keepPictureCopy(const ofFbo& picture, ofFbo& copy) {
+    const float w = picture.getWidth(), h = picture.getHeight();
+    if (!copy.isAllocated() || copy.getWidth() != w || copy.getHeight() != h) {
+        copy.allocate(int(w), int(h), GL_RGBA);
     }
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    previousFrame.begin();
+    copy.begin();
     ofDisableBlendMode();
     ofSetColor(255, 255, 255, 255);
-    fbo.draw(0.0f, 0.0f, w, h);
-    previousFrame.end();
+    picture.draw(0.0f, 0.0f, w, h);
+    copy.end();
     ofPopStyle();
 }
+
+void RKbox_shader::keepPreviousFrame() { keepPictureCopy(fbo, previousFrame); }
 
 void RKbox_shader::draw() {
     ofSetRectMode(OF_RECTMODE_CORNER);

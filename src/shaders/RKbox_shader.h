@@ -197,3 +197,7 @@ int64_t shaderFileTime(const std::string& path);
 // canvas rebuilds its inspector when the box is selected) and prints a line of
 // dashes; returns true. Main thread.
 bool reloadShaderIfFileChanged(RKbox& box, const std::function<void()>& afterReload = {});
+
+// Copies `picture` into `copy`, (re)allocated at its size: the previous
+// picture a box samples as "feedback" while it draws the next one.
+void keepPictureCopy(const ofFbo& picture, ofFbo& copy);

@@ -108,4 +108,22 @@ sleep 0.2
 key 4 0 0 Return
 wait_for_setting "<width>400</width>"
 find_output 400 180
+
+# An output window that opens leaves the keyboard with the main window. With
+# no window manager on the display the X input focus is exactly what the
+# program set: the main window has it from key, then ENABLE closes and opens
+# the output; keys typed next, without focusing anything, still reach the
+# main window's width field.
+xdotool windowfocus --sync "$window"
+click_main "$ENABLED_X" "$ENABLED_Y"
+wait_for_setting "<enabled>false</enabled>"
+click_main "$ENABLED_X" "$ENABLED_Y"
+wait_for_setting "<enabled>true</enabled>"
+find_output 400 180
+sleep 0.5
+[ "$(xdotool getwindowfocus)" = "$window" ] || fail "the output window took the keyboard focus"
+xdotool mousemove --window "$window" "$WIDTH_X" "$WIDTH_Y" click --repeat 2 --delay 100 1
+sleep 0.2
+xdotool key --delay 80 3 2 0 Return
+wait_for_setting "<width>320</width>"
 echo "PASS"

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/ofApp.h"
 #include "graph/RKbox.h"
+#include "graph/rk_constants.h"
 #include "platform/xml.h"
 #include "running_app.h"
+#include "scripted_dialog.h"
 #include "xdotool_run.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using morvane::test::RunningApp;
+using morvane::test::ScriptedDialog;
 using morvane::test::xdotool;
 
 const char* kComposition =
@@ -145,6 +150,103 @@ TEST(NodeEditorEndToEnd, CtrlZUndoesTheDragAndTheDeletionAndCtrlShiftZRedoesThem
     EXPECT_NEAR(fill->x, 420.0f, 1.0f);
     EXPECT_EQ(canvas.boxes, (std::vector<RKbox*>{fill, negative})) << "the deletion is redone";
     EXPECT_FALSE(negative->isInletConnected(0));
+}
+
+TEST(NodeEditorEndToEnd, ControlChordsNeverActAsEditingKeysNorTheWheelBehindTheSaveModal) {
+    const fs::path data =
+        morvane::test::makeAppDataFolder("node-editor-chords-e2e", morvane::test::kSmallRenderSettings, kComposition);
+    RunningApp run(data, true);
+    ASSERT_TRUE(run.window->isValid()) << "tests need a display: run them under xvfb-run";
+    morvane::test::stepFrames(6);
+    RKboxgroup& canvas = run.app->canvas;
+    ASSERT_EQ(canvas.boxes.size(), 3u);
+
+    const glm::vec2 origin = run.window->getWindowPosition();
+    const glm::vec2 extra = canvas.graphToScreen({480.0f, 680.0f});
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(int(origin.x + extra.x)), std::to_string(int(origin.y + extra.y))}));
+    morvane::test::stepFrames(3);
+    const auto key = [&](const std::string& keys) {
+        ASSERT_TRUE(xdotool({"key", keys}));
+        morvane::test::stepFrames(4);
+    };
+
+    // Control+H, +I and +M share their codes with Backspace, Tab and Return.
+    for (const char* chord : {"ctrl+h", "ctrl+i", "ctrl+m"}) {
+        SCOPED_TRACE(chord);
+        key(chord);
+        EXPECT_EQ(canvas.boxes.size(), 3u) << "the box under the pointer was deleted";
+    }
+    key("ctrl+shift+s");
+    ASSERT_TRUE(run.app->saveModalOpen);
+    key("ctrl+m");
+    EXPECT_TRUE(run.app->saveModalOpen) << "the chord confirmed the save modal";
+    // Nor does the wheel reach the graph behind the modal.
+    const float zoom = canvas.viewZoom;
+    ASSERT_TRUE(xdotool({"click", "4"}));
+    morvane::test::stepFrames(4);
+    EXPECT_EQ(canvas.viewZoom, zoom) << "the graph zoomed behind the save modal";
+    key("Escape");
+    ASSERT_FALSE(run.app->saveModalOpen);
+    ASSERT_TRUE(xdotool({"click", "5"}));
+    morvane::test::stepFrames(4);
+    EXPECT_NE(canvas.viewZoom, zoom) << "without the modal the wheel zooms";
+
+    // The real Backspace still deletes the box under the pointer.
+    key("BackSpace");
+    EXPECT_EQ(canvas.boxes.size(), 2u);
+}
+
+TEST(NodeEditorEndToEnd, ControlOOpensACompositionOrAddsABoxAndCancelChangesNothing) {
+    ScriptedDialog dialog;
+    const fs::path data =
+        morvane::test::makeAppDataFolder("node-editor-open-e2e", morvane::test::kSmallRenderSettings, kComposition);
+    // A second show, outside the data folder as a user's file may be.
+    const fs::path elsewhere = morvane::test::makeScratchDir("node-editor-open-e2e-show");
+    std::ofstream(elsewhere / "other.xml") << morvane::test::kOneFillBoxComposition;
+    RunningApp run(data, true);
+    ASSERT_TRUE(run.window->isValid()) << "tests need a display: run them under xvfb-run";
+    morvane::test::stepFrames(6);
+    RKboxgroup& canvas = run.app->canvas;
+    ASSERT_EQ(canvas.boxes.size(), 3u);
+    const std::string session = run.app->sessionPath;
+    // Control+O, then frames until the dialog has answered and the answer was used.
+    const auto open = [&](const std::function<bool()>& done) {
+        run.console.clear();
+        ASSERT_TRUE(xdotool({"key", "ctrl+o"}));
+        ASSERT_TRUE(morvane::test::stepFramesUntil(30.0, [&] { return !fileDialogOpen && done(); }));
+        morvane::test::stepFrames(2);
+    };
+
+    // Cancelled: nothing changes.
+    dialog.cancel();
+    open([&] { return !dialog.args().empty(); });
+    EXPECT_EQ(dialog.args(), (std::vector<std::string>{"--file-selection", "--title=Load file"}));
+    EXPECT_EQ(canvas.boxes.size(), 3u);
+    EXPECT_EQ(run.app->sessionPath, session);
+
+    // A picture inside the data folder: a box in the middle of the view, stored relative.
+    fs::copy_file(data / "morvane.png", data / "photo.png");
+    dialog.answer((data / "photo.png").string());
+    open([&] { return canvas.boxes.size() == 4u; });
+    EXPECT_EQ(canvas.boxes.back()->directory, "photo.png");
+    const glm::vec2 centre = canvas.screenToGraph(float(ofGetWidth()) / 2.0f, float(ofGetHeight()) / 2.0f);
+    EXPECT_NEAR(canvas.boxes.back()->x, centre.x, 1.0f);
+    EXPECT_NEAR(canvas.boxes.back()->y, centre.y, 1.0f);
+    EXPECT_EQ(run.app->sessionPath, session);
+
+    // A composition replaces the graph and becomes the session.
+    dialog.answer((elsewhere / "other.xml").string());
+    open([&] { return canvas.boxes.size() == 1u; });
+    EXPECT_EQ(canvas.boxes[0]->nombre, "fill");
+    EXPECT_EQ(run.app->sessionPath, (elsewhere / "other.xml").string());
+
+    // A file no box can show is refused on screen.
+    std::ofstream(elsewhere / "notes.txt") << "text";
+    run.app->noticeText.clear();
+    dialog.answer((elsewhere / "notes.txt").string());
+    open([&] { return !run.app->noticeText.empty(); });
+    EXPECT_EQ(canvas.boxes.size(), 1u);
+    EXPECT_EQ(run.app->noticeText, "Could not open " + (elsewhere / "notes.txt").string());
 }
 
 }  // namespace

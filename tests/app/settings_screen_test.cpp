@@ -63,11 +63,11 @@ protected:
         mouse(ofMouseEventArgs::Released, x, y);
     }
     void click(const ofRectangle& r) { click(r.getCenter().x, r.getCenter().y); }
-    void scroll(float amount) {
+    void scroll(float amount, float x = 300.0f, float y = 300.0f) {
         ofMouseEventArgs args;
         args.type = ofMouseEventArgs::Scrolled;
-        args.x = 300.0f;
-        args.y = 300.0f;
+        args.x = x;
+        args.y = y;
         args.scrollY = amount;
         run->window->injectMouseEvent(args);
     }
@@ -367,6 +367,31 @@ TEST_F(SettingsScreenTest, WheelScrollsWithinTheContent) {
     EXPECT_EQ(app->settingsScroll, std::max(0.0f, top - 72.0f));
     scroll(1000.0f);
     EXPECT_EQ(app->settingsScroll, 0.0f);
+}
+
+TEST_F(SettingsScreenTest, WheelOverTheLiveOutputsColumnScrollsThePage) {
+    // The default window size: + ADD and REMOVE lie below the fold.
+    run->window->setWindowShape(1440, 810);
+    ASSERT_TRUE(ofMainLoopStep());
+    ASSERT_TRUE(app->layoutSettingsScreen().twoColumns);
+    const float top = app->settingsContentHeight() - 810.0f;
+    ASSERT_GT(top, 0.0f);
+    const LiveOutputsLayout before = app->layoutLiveOutputsSection();
+    EXPECT_GT(before.addRect.getBottom(), 810.0f);
+
+    // Over the output list (with nothing in it to scroll) and beside it.
+    const glm::vec2 overList = before.listRect.getCenter();
+    const glm::vec2 beside(before.listRect.getRight() + 100.0f, before.listRect.y);
+    for (const glm::vec2& at : {overList, beside}) {
+        SCOPED_TRACE(at.x);
+        scroll(-1.0f, at.x, at.y);
+        EXPECT_EQ(app->settingsScroll, 36.0f);
+        scroll(-100.0f, at.x, at.y);
+        EXPECT_EQ(app->settingsScroll, top);
+        EXPECT_LE(app->layoutLiveOutputsSection().addRect.getBottom(), 810.0f) << "+ ADD came into view";
+        scroll(100.0f, at.x, at.y);
+        EXPECT_EQ(app->settingsScroll, 0.0f);
+    }
 }
 
 }  // namespace

@@ -126,6 +126,33 @@ TEST(StatusRows, SlowestBoxesLargestFirstAndOnlyLiveBoxes) {
     EXPECT_EQ(rows[0].value, "");
 }
 
+TEST(StatusRows, TheReadoutStaysClearOfAnOpenEditorPanel) {
+    // 12 lines, 300 px wide, in a 1440 x 810 window: the corner block spans y 554..796.
+    constexpr size_t kLines = 12;
+    const ofRectangle none(0.0f, 0.0f, 0.0f, 0.0f);
+    struct Case {
+        const char* name;
+        ofRectangle panel;
+        glm::vec2 want;
+    };
+    const Case cases[] = {
+        {"no panel: the lower-left corner", none, {30.0f, 790.0f}},
+        {"a panel clear of the corner", ofRectangle(700.0f, 100.0f, 600.0f, 300.0f), {30.0f, 790.0f}},
+        {"a panel over the corner: beside it", ofRectangle(0.0f, 300.0f, 700.0f, 510.0f), {720.0f, 790.0f}},
+        {"a wide low panel: above it", ofRectangle(0.0f, 500.0f, 1300.0f, 310.0f), {30.0f, 490.0f}},
+        {"no room anywhere: the corner", ofRectangle(0.0f, 44.0f, 1440.0f, 766.0f), {30.0f, 790.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::vec2 at = placeStatusReadout(kLines, 300.0f, 1440.0f, 810.0f, c.panel);
+        EXPECT_EQ(at, c.want);
+        const bool noRoom = c.panel.width == 1440.0f;
+        if (!noRoom) {
+            EXPECT_FALSE(statusReadoutBlock(at.x, at.y, kLines, 300.0f).intersects(c.panel));
+        }
+    }
+}
+
 TEST(StatusRows, SourcesAndMemoryRows) {
     DebugReport report;
     std::vector<StatusRow> rows;

@@ -25,12 +25,12 @@ float sixPerByte(const std::string& s) { return 6.0f * float(s.size()); }
 
 TEST(HelpRows, TableCountsAndTexts) {
     const std::vector<HelpRow>& rows = helpRows();
-    ASSERT_EQ(rows.size(), 209u);
+    ASSERT_EQ(rows.size(), 210u);
     std::map<HelpRowKind, int> count;
     for (const HelpRow& row : rows) ++count[row.kind];
     EXPECT_EQ(count[HelpRowKind::Heading], 14);
     EXPECT_EQ(count[HelpRowKind::Step], 5);
-    EXPECT_EQ(count[HelpRowKind::KeyRow], 148);
+    EXPECT_EQ(count[HelpRowKind::KeyRow], 149);
     EXPECT_EQ(count[HelpRowKind::Paragraph], 28);
     EXPECT_EQ(count[HelpRowKind::Gap], 14);
     EXPECT_STREQ(rows.front().english, "QUICK START");
@@ -98,7 +98,7 @@ TEST(HelpWrap, Cases) {
 TEST(HelpWrap, RealFontLinesFitAndKeepEveryWord) {
     ofTrueTypeFont font;
     ASSERT_TRUE(font.load(std::string(MORVANE_SOURCE_DIR) + "/data/font/Montserrat-Regular.ttf", 11));
-    const std::string text = helpRows()[35].spanish;  // the long undo row
+    const std::string text = helpRows()[36].spanish;  // the long undo row
     for (float width : {80.0f, 254.0f, 620.0f}) {
         SCOPED_TRACE(width);
         const std::vector<std::string> lines = wrapText(font, text, width);
@@ -126,7 +126,7 @@ TEST(HelpPage, LayoutOfRowsAndFrame) {
     for (int32_t language : {0, 1}) {
         SCOPED_TRACE(language);
         const HelpLayout l = page(1600.0f, 900.0f, language);
-        ASSERT_EQ(l.rows.size(), 209u);
+        ASSERT_EQ(l.rows.size(), 210u);
         EXPECT_EQ(l.frame, ofRectangle(30.0f, 44.0f, 1540.0f, 826.0f));
         EXPECT_EQ(l.content, ofRectangle(45.0f, 117.0f, 1510.0f, 738.0f));
         EXPECT_EQ(l.toggle, ofRectangle(1570.0f - 67.0f, 54.0f, 52.0f, 24.0f));
@@ -147,12 +147,12 @@ TEST(HelpPage, LayoutOfRowsAndFrame) {
     EXPECT_EQ(en.rows[6].height, 9.0f) << "a gap";
     EXPECT_EQ(en.rows[0].height, 26.0f);
 
-    // Row 31's key "Ctrl+D" fits the key column (36 px); row 35's "Ctrl/Cmd+Shift+G" (96 px) fits too;
-    // row 209's declaration does not: its description starts a line lower over the whole column.
+    // Row 32's key "Ctrl+D" fits the key column (36 px); row 36's "Ctrl/Cmd+Shift+G" (96 px) fits too;
+    // row 210's declaration does not: its description starts a line lower over the whole column.
     const HelpLayoutRow& last = en.rows.back();
     EXPECT_TRUE(last.keyOnOwnLine);
     EXPECT_EQ(last.height, 15.0f * float(last.lines.size() - 1) + 17.0f + 17.0f);
-    EXPECT_FALSE(en.rows[30].keyOnOwnLine);
+    EXPECT_FALSE(en.rows[31].keyOnOwnLine);
 
     // A tiny window still gets a 300 x 300 card, and no value makes a NaN frame.
     for (float side : {1.0f, 0.0f, -100.0f, kNaN}) {

@@ -57,6 +57,29 @@ TEST(SettingsLayout, ScrollRange) {
     }
 }
 
+TEST(SettingsLayout, ScrollbarShowsThereIsMoreBelow) {
+    // The default window (1440 x 810) with two columns: 202 px hidden.
+    const SettingsScrollbar top = settingsScrollbar(1440.0f, 810.0f, 1012.0f, 0.0f);
+    EXPECT_EQ(top.track, ofRectangle(1431.0f, 48.0f, 6.0f, 758.0f));
+    EXPECT_EQ(top.thumb.x, top.track.x);
+    EXPECT_EQ(top.thumb.y, top.track.y);
+    EXPECT_NEAR(top.thumb.height, 810.0f / 1012.0f * 758.0f, 0.01f);
+    const SettingsScrollbar bottom = settingsScrollbar(1440.0f, 810.0f, 1012.0f, 202.0f);
+    EXPECT_NEAR(bottom.thumb.getBottom(), bottom.track.getBottom(), 0.01f);
+    // A scroll out of range shows as its clamped value.
+    EXPECT_EQ(settingsScrollbar(1440.0f, 810.0f, 1012.0f, 9999.0f).thumb, bottom.thumb);
+    EXPECT_EQ(settingsScrollbar(1440.0f, 810.0f, 1012.0f, std::nanf("")).thumb, top.thumb);
+    // A very tall page keeps a thumb that can be seen.
+    EXPECT_EQ(settingsScrollbar(800.0f, 300.0f, 100000.0f, 0.0f).thumb.height, 30.0f);
+    // Nothing while the page fits, or for sizes that make no page.
+    for (const float h : {1012.0f, 1200.0f, std::nanf(""), -5.0f}) {
+        SCOPED_TRACE(h);
+        const SettingsScrollbar none = settingsScrollbar(1440.0f, h, 1012.0f, 0.0f);
+        EXPECT_EQ(none.track.getArea(), 0.0f);
+        EXPECT_EQ(none.thumb.getArea(), 0.0f);
+    }
+}
+
 TEST(SettingsLayout, ControlsFollowTheWidestLabelAndTheScroll) {
     const float widest = 130.0f;
     const SettingsLayout l = computeSettingsLayout(1920.0f, 100.0f, widest);

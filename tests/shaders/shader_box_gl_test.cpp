@@ -11,6 +11,7 @@
 #include "platform/gl/fbo.h"
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
+#include "shaders/RKbox_framedifference.h"
 #include "shaders/RKbox_shader.h"
 #include "support/render_size.h"
 #include "support/fbo_pixels.h"
@@ -197,11 +198,10 @@ void main() {
     EXPECT_EQ(box.frameCounter, 4);
 }
 
-TEST_F(ShaderBoxGl, FeedbackIsThePreviousPictureNotTheOneBeingDrawn) {
-    // Each render moves the previous picture one column right and lights column 0.
-    // Reading the framebuffer being drawn would let a pass see columns it has
-    // already written and smear further than one column per render.
-    const char* text = R"(#version 150
+// Each render moves the previous picture one column right and lights column 0.
+// Reading the framebuffer being drawn would let a pass see columns it has
+// already written and smear further than one column per render.
+const char* const kShiftRight = R"(#version 150
 uniform sampler2D feedback; // @internal
 out vec4 outputColor;
 void main() {
@@ -209,17 +209,35 @@ void main() {
     outputColor = p.x == 0 ? vec4(1.0) : texelFetch(feedback, p - ivec2(1, 0), 0);
 }
 )";
-    RKbox_shader box;
-    box.setup(writeFrag("shift.frag", text), "shift");
-    box.setOnoff(true);
+
+// Five renders of a box running kShiftRight light exactly one more column each.
+void expectOneColumnPerRender(RKbox& box) {
     for (int renders = 1; renders <= 5; ++renders) {
         SCOPED_TRACE(renders);
         box.update();
         for (int x = 0; x < 8; ++x) {
             const ofColor want = x < renders ? ofColor(255, 255, 255, 255) : ofColor(0, 0, 0, 0);
-            expectColour(pixel(box.fbo, x, 3), want, 0);
+            morvane::test::expectColourNear(morvane::test::fboPixel(box.fbo, x, 3), want, 0);
         }
     }
+}
+
+TEST_F(ShaderBoxGl, FeedbackIsThePreviousPictureNotTheOneBeingDrawn) {
+    RKbox_shader box;
+    box.setup(writeFrag("shift.frag", kShiftRight), "shift");
+    box.setOnoff(true);
+    expectOneColumnPerRender(box);
+}
+
+TEST_F(ShaderBoxGl, FrameDifferenceFeedbackIsItsPreviousOutputToo) {
+    RKbox_shader source;
+    source.setup(writeFrag("gen.frag", kGenerator), "gen");
+    RKbox_framedifference box;
+    box.setup("framedifference", "frameDif");
+    box.setOnoff(true);
+    ASSERT_TRUE(box.setFboPointer(source.outputFbo, &source.nombre, 0));
+    ASSERT_TRUE(box.program.load("shaders/default.vert", writeFrag("shift.frag", kShiftRight)));
+    expectOneColumnPerRender(box);
 }
 
 TEST_F(ShaderBoxGl, ReloadCarriesValuesAndLinksByName) {

@@ -62,9 +62,20 @@ TEST(KeyTranslation, LetterKeycodeIsUpperCaseLetter) {
     EXPECT_EQ(ofTranslateGlfwKey(GLFW_KEY_G, 0).keycode, 'G');
 }
 
-TEST(KeyTranslation, EveryControlLetterIsItsControlCharacter) {
-    for (int k = GLFW_KEY_A; k <= GLFW_KEY_Z; ++k) {
-        EXPECT_EQ(ofTranslateGlfwKey(k, GLFW_MOD_CONTROL).key, k - GLFW_KEY_A + 1);
+TEST(KeyTranslation, EveryControlLetterIsItsControlCharacterUnlessThatIsAnEditingKey) {
+    // The physical Backspace, Tab and Return keys keep their values with Control.
+    EXPECT_EQ(ofTranslateGlfwKey(GLFW_KEY_BACKSPACE, GLFW_MOD_CONTROL).key, OF_KEY_BACKSPACE);
+    EXPECT_EQ(ofTranslateGlfwKey(GLFW_KEY_TAB, GLFW_MOD_CONTROL).key, OF_KEY_TAB);
+    EXPECT_EQ(ofTranslateGlfwKey(GLFW_KEY_ENTER, GLFW_MOD_CONTROL).key, OF_KEY_RETURN);
+    for (const int mods : {GLFW_MOD_CONTROL, GLFW_MOD_CONTROL | GLFW_MOD_SHIFT}) {
+        for (int k = GLFW_KEY_A; k <= GLFW_KEY_Z; ++k) {
+            SCOPED_TRACE(char(k));
+            const ofKeyTranslation t = ofTranslateGlfwKey(k, mods);
+            // Control+H, +I and +M would arrive as Backspace, Tab and Return.
+            const bool alias = k == GLFW_KEY_H || k == GLFW_KEY_I || k == GLFW_KEY_M;
+            EXPECT_EQ(t.key, alias ? 0 : k - GLFW_KEY_A + 1);
+            EXPECT_EQ(t.keycode, k);
+        }
     }
 }
 
