@@ -3,9 +3,11 @@
 // The MAP tab opens the editor on a mapping box that is the active render; a
 // dragged surface corner changes the published frame and Ctrl+Z brings it
 // back; a triangle clicked in the Masks tool cuts away everything outside it;
-// the SVG export goes through a scripted system dialog.
+// the SVG export goes through a scripted system dialog. A composition whose
+// mask has thousands of points loads and publishes its masked picture.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,6 +118,45 @@ TEST_F(MappingEndToEnd, DragACornerUndoItCutAMaskAndExportIt) {
     EXPECT_EQ(lines, 3u) << maskData;
     EXPECT_NE(maskData.find(" Z\""), std::string::npos) << maskData;
     EXPECT_NE(text.str().find("viewBox=\"0 0 1000 1000\""), std::string::npos);
+}
+
+// A star of 2,000 points (1,000 tips) as the mask of layer 1, saved the way the
+// program saves masks.
+std::string manyPointMaskComposition() {
+    std::string points;
+    constexpr int kPoints = 2000;
+    for (int i = 0; i < kPoints; ++i) {
+        const float a = 6.2831853f * float(i) / float(kPoints);
+        const float r = i % 2 == 0 ? 0.45f : 0.3f;
+        points += "<point><anchor><x>" + std::to_string(0.5f + r * std::cos(a)) + "</x><y>" +
+                  std::to_string(0.5f + r * std::sin(a)) + "</y></anchor></point>";
+    }
+    std::string text = kMappingComposition;
+    const std::string links = "\t</fboslinks>\n";
+    text.insert(text.find(links) + links.size(),
+                "\t<advancedMapping><layer><index>0</index><mask><path><closed>1</closed>" + points +
+                    "</path></mask></layer></advancedMapping>\n");
+    return text;
+}
+
+class ManyPointMask : public morvane::test::DrivenAppTest {
+protected:
+    void SetUp() override { startApp("mapping-many-points", manyPointMaskComposition()); }
+};
+
+TEST_F(ManyPointMask, LoadsAndPublishesTheMaskedPicture) {
+    RKboxgroup& canvas = run->app->canvas;
+    ASSERT_EQ(canvas.boxes.size(), 2u);
+    auto* box = dynamic_cast<RKbox_shader*>(canvas.boxes[0]);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->mapping.layers[0].masks.size(), 1u);
+    EXPECT_EQ(box->mapping.layers[0].masks[0].points.size(), 2000u);
+    // Inside the star's inner circle the picture shows, in the corners it is cut away.
+    EXPECT_GT(sentColour(0.5f, 0.5f).a, 200);
+    EXPECT_GT(sentColour(0.6f, 0.45f).a, 200);
+    for (const glm::vec2& corner : {glm::vec2(0.03f, 0.03f), glm::vec2(0.97f, 0.95f)}) {
+        EXPECT_LT(sentColour(corner.x, corner.y).a, 50) << corner.x << "," << corner.y;
+    }
 }
 
 }  // namespace
