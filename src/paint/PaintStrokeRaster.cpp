@@ -281,10 +281,11 @@ void RKbox_paint::rasterStrokeOntoBoundTarget(float width, float height, const R
         setCoverageBlend(s);
         const ofColor colour = ofGetStyle().color;
         glEnable(GL_STENCIL_TEST);
-        glStencilMask(0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         const auto pass = [&](const RKPaintStroke& shape) {
-            glStencilFunc(GL_NOTEQUAL, stencil->next(), 0xFF);
+            const uint8_t ref = stencil->next();
+            glStencilMask(StencilPasses::kPassBits);
+            glStencilFunc(GL_NOTEQUAL, ref, StencilPasses::kPassBits);
             drawStrokeGeometry(shape, width, height);
         };
         if (hasSoftEdge(s)) {
@@ -336,11 +337,16 @@ void RKbox_paint::rasterStrokeOntoBoundTarget(float width, float height, const R
 }
 
 uint8_t RKbox_paint::StencilPasses::next() {
-    if (ref == 255) {
-        // Every value has been used since the last clear: start over.
-        glStencilMask(0xFF);
+    static_assert(kPassBits == morvane::gl::kFillStencilBits);
+    if (ref >= kPassBits) {
+        // Every value has been used since the last clear: start over. A
+        // scissor box would keep old values outside it.
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glStencilMask(kPassBits);
         glClearStencil(0);
         glClear(GL_STENCIL_BUFFER_BIT);
+        if (scissor == GL_TRUE) glEnable(GL_SCISSOR_TEST);
         ref = 0;
     }
     return ++ref;

@@ -358,10 +358,15 @@ private:
     // Counts the frames before `frame` in ticks.
     float ticksBefore(int frame) const;
     // Stencil references for passes drawn straight into a target with a
-    // stencil buffer: each pass takes a value not yet in the buffer, which is
-    // cleared once all 255 have been used (and first of all).
+    // stencil buffer: each pass takes a value not yet in the buffer. The
+    // values live in the bits filled shapes count in (kPassBits), which a fill
+    // leaves zero and no pass takes, and the bits are cleared once every value
+    // has been used (and before the first pass). The top bit is left to
+    // whoever else keeps marks in the stencil.
     struct StencilPasses {
-        uint8_t ref = 255;
+        static constexpr uint8_t kPassBits = 0x7F;
+        // Starts used up, so that the first pass clears.
+        uint8_t ref = kPassBits;
         uint8_t next();
     };
     // One stroke onto the framebuffer being drawn into (begun by the caller),

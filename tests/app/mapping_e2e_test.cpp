@@ -3,9 +3,12 @@
 // The MAP tab opens the editor on a mapping box that is the active render; a
 // dragged surface corner changes the published frame and Ctrl+Z brings it
 // back; a triangle clicked in the Masks tool cuts away everything outside it;
-// the SVG export goes through a scripted system dialog.
+// the SVG export goes through a scripted system dialog. A composition whose
+// mask has thousands of points loads and publishes its masked picture, and an
+// SVG of as many points imports in its place.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -179,6 +182,77 @@ TEST_F(CornerPanelEndToEnd, TheCornerUnderTheGripDragsAndTheHiddenPanelKeepsItsT
     ASSERT_EQ(canvas.openNum, 0);
     EXPECT_EQ(canvas.getMappingBox(), box);
     EXPECT_TRUE(canvas.mappingShowGrid);
+}
+
+// A star of 2,000 points (1,000 tips) around (cx, cy), its tips at `outer`
+// and its notches at `inner`, in the unit square.
+std::vector<glm::vec2> manyPointStar(float cx, float cy, float inner, float outer) {
+    std::vector<glm::vec2> points;
+    constexpr int kPoints = 2000;
+    for (int i = 0; i < kPoints; ++i) {
+        const float a = 6.2831853f * float(i) / float(kPoints);
+        const float r = i % 2 == 0 ? outer : inner;
+        points.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    return points;
+}
+
+// The star as the mask of layer 1, saved the way the program saves masks.
+std::string manyPointMaskComposition() {
+    std::string points;
+    for (const glm::vec2& p : manyPointStar(0.5f, 0.5f, 0.3f, 0.45f)) {
+        points += "<point><anchor><x>" + std::to_string(p.x) + "</x><y>" + std::to_string(p.y) + "</y></anchor></point>";
+    }
+    std::string text = kMappingComposition;
+    const std::string links = "\t</fboslinks>\n";
+    text.insert(text.find(links) + links.size(),
+                "\t<advancedMapping><layer><index>0</index><mask><path><closed>1</closed>" + points +
+                    "</path></mask></layer></advancedMapping>\n");
+    return text;
+}
+
+class ManyPointMask : public MappingEndToEnd {
+protected:
+    void SetUp() override { startApp("mapping-many-points", manyPointMaskComposition()); }
+};
+
+TEST_F(ManyPointMask, LoadsPublishesAndImportsAnotherAsSvg) {
+    RKboxgroup& canvas = run->app->canvas;
+    ASSERT_EQ(canvas.boxes.size(), 2u);
+    auto* box = dynamic_cast<RKbox_shader*>(canvas.boxes[0]);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->mapping.layers[0].masks.size(), 1u);
+    EXPECT_EQ(box->mapping.layers[0].masks[0].points.size(), 2000u);
+    // Inside the star's inner circle the picture shows, in the corners it is cut away.
+    EXPECT_GT(sentColour(0.5f, 0.5f).a, 200);
+    EXPECT_GT(sentColour(0.6f, 0.45f).a, 200);
+    for (const glm::vec2& corner : {glm::vec2(0.03f, 0.03f), glm::vec2(0.97f, 0.95f)}) {
+        EXPECT_LT(sentColour(corner.x, corner.y).a, 50) << corner.x << "," << corner.y;
+    }
+
+    // A smaller star near the top-left corner, imported in the MAP editor,
+    // takes the place of the mask.
+    const fs::path svg = data / "star.svg";
+    {
+        std::ofstream out(svg);
+        out << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 1000\"><path id=\"mask\" d=\"";
+        const char* command = "M";
+        for (const glm::vec2& p : manyPointStar(0.25f, 0.3f, 0.15f, 0.2f)) {
+            out << command << ' ' << p.x * 1000.0f << ' ' << p.y * 1000.0f << ' ';
+            command = "L";
+        }
+        out << "Z\"/></svg>\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(openMapTabOn({280.0f, 430.0f}));
+    morvane::test::ScriptedDialog dialog;
+    dialog.answer(svg.string());
+    click(canvas.getAdvancedMappingToolRect(11).getCenter());
+    ASSERT_TRUE(until([&] {
+        const auto& masks = box->mapping.layers[0].masks;
+        return masks.size() == 1 && masks[0].points.size() == 2000u && masks[0].points[0].anchor.x < 0.5f;
+    }));
+    EXPECT_GT(sentColour(0.25f, 0.3f).a, 200) << "inside the imported star";
+    EXPECT_LT(sentColour(0.6f, 0.6f).a, 50) << "the first star is gone";
 }
 
 }  // namespace

@@ -447,6 +447,33 @@ TEST_F(PaintBox, StrokeShapesSoftEdgesClipsAndErasing) {
     EXPECT_LT(rim, 128);
 }
 
+TEST_F(PaintBox, StencilPassesAroundFilledShapesDrawEveryStroke) {
+    // Each soft stroke drawn straight into the layer takes sixteen stencil
+    // passes; pen fills between them count in the same stencil. Seventeen
+    // strokes run the pass values past every wrap, and each stroke's core
+    // must still come out white over the blue.
+    PaintStrokeList strokes;
+    std::vector<glm::vec2> centres;
+    for (int k = 0; k < 17; ++k) {
+        const glm::vec2 c(0.1f + 0.2f * float(k % 5), 0.15f + 0.23f * float(k / 5));
+        RKPaintStroke fill = pen(kBlueF, c.x - 0.09f, c.y - 0.1f, c.x + 0.09f, c.y + 0.1f);
+        strokes.push_back(fill);
+        RKPaintStroke soft = brush(ofFloatColor(1, 1, 1, 1), {{c.x, c.y, 1}}, 0.05f);
+        soft.hardness = 0.5f;
+        strokes.push_back(soft);
+        centres.push_back(c);
+    }
+    box.replaceCelStrokes(0, 0, strokes);
+    box.render();
+    for (size_t k = 0; k < centres.size(); ++k) {
+        SCOPED_TRACE("stroke " + std::to_string(k));
+        expectColourNear(fboPixel(box.fbo, int(centres[k].x * kW), int(centres[k].y * kH)), ofColor(255, 255, 255, 255), 2);
+        // The fill shows beside the soft dot.
+        expectColourNear(fboPixel(box.fbo, int((centres[k].x - 0.07f) * kW), int((centres[k].y - 0.08f) * kH)),
+                         ofColor(0, 0, 255, 255), 2);
+    }
+}
+
 TEST_F(PaintBox, CompositeCacheRevisionsAndBudget) {
     box.addStroke(pen(kRedF, 0.1f, 0.1f, 0.4f, 0.9f));
     CompositeCacheEntry& first = box.frameComposite(0);

@@ -14,6 +14,7 @@
 #include "platform/gl/fbo.h"
 #include "platform/gl/graphics.h"
 #include "platform/gl/mesh.h"
+#include "platform/gl/path.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/texture.h"
 
