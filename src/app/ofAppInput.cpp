@@ -6,6 +6,7 @@
 
 #include "app/DropLayout.h"
 #include "app/ofApp.h"
+#include "graph/BoxFiles.h"
 #include "graph/rk_constants.h"
 #include "platform/files.h"
 
@@ -234,5 +235,7 @@ void ofApp::finishOpen() {
         return;
     }
     const glm::vec2 centre = canvas.screenToGraph(float(ofGetWidth()) / 2.0f, float(ofGetHeight()) / 2.0f);
-    if (!canvas.addBox(path, centre.x, centre.y)) showNotice("Could not open " + ofToDataPath(path, true));
+    if (!isBoxFilePath(path) || !canvas.addBox(path, centre.x, centre.y)) {
+        showNotice("Could not open " + ofToDataPath(path, true));
+    }
 }

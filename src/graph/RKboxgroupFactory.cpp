@@ -7,6 +7,7 @@
 
 #include "composition/BoxBudget.h"
 #include "composition/RKbox_preset.h"
+#include "graph/BoxFiles.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "media/RKbox_cam.h"
@@ -28,11 +29,6 @@ namespace {
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-bool isPicturePath(const std::string& path) {
-    const std::string ext = lowerFileExtension(path);
-    return ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "gif";
-}
-
 bool nameTaken(const std::string& name, const std::vector<RKbox*>& list) {
     for (const RKbox* box : list) {
         if (box && box->nombre == name) return true;
@@ -41,6 +37,15 @@ bool nameTaken(const std::string& name, const std::vector<RKbox*>& list) {
 }
 
 }  // namespace
+
+bool isPicturePath(const std::string& path) {
+    const std::string ext = lowerFileExtension(path);
+    return ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "gif";
+}
+
+bool isBoxFilePath(const std::string& path) {
+    return isShaderPath(path) || isPicturePath(path) || isVideoPath(path) || isXmlPath(path);
+}
 
 // ---- Factory ----
 

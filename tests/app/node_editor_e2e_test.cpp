@@ -240,13 +240,18 @@ TEST(NodeEditorEndToEnd, ControlOOpensACompositionOrAddsABoxAndCancelChangesNoth
     EXPECT_EQ(canvas.boxes[0]->nombre, "fill");
     EXPECT_EQ(run.app->sessionPath, (elsewhere / "other.xml").string());
 
-    // A file no box can show is refused on screen.
-    std::ofstream(elsewhere / "notes.txt") << "text";
-    run.app->noticeText.clear();
-    dialog.answer((elsewhere / "notes.txt").string());
-    open([&] { return !run.app->noticeText.empty(); });
-    EXPECT_EQ(canvas.boxes.size(), 1u);
-    EXPECT_EQ(run.app->noticeText, "Could not open " + (elsewhere / "notes.txt").string());
+    // A file no box can show is refused on screen, whatever words its folders
+    // hold: the device keywords that make boxes never come from a file.
+    for (const char* folder : {"", "paintings", "webcam"}) {
+        const fs::path file = elsewhere / folder / "notes.txt";
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "text";
+        run.app->noticeText.clear();
+        dialog.answer(file.string());
+        open([&] { return !run.app->noticeText.empty(); });
+        EXPECT_EQ(canvas.boxes.size(), 1u) << folder;
+        EXPECT_EQ(run.app->noticeText, "Could not open " + file.string()) << folder;
+    }
 }
 
 }  // namespace
