@@ -207,9 +207,18 @@ public:
     // The slot showing frame i as it stands, with no further drawing when it
     // is there (filled in or not); otherwise as frameCompositeForShowing.
     CompositeCacheEntry& frameCompositeAsItStands(int frame);
+    // The slot holding frame i's picture, whole or filling in, or null.
+    CompositeCacheEntry* cachedComposite(int frame);
+    // The picture to draw into the output for frame i: as
+    // frameCompositeForShowing, except that a picture the output began for
+    // another frame and has not finished is finished first.
+    CompositeCacheEntry& compositeForOutput(int frame);
     // Work, in pixel-equivalents (see layerPassWork), the box may spend on
-    // pictures for showing in one program frame.
-    static constexpr uint64_t kDrawingWorkPerFrame = 24ull << 20;
+    // pictures for showing in one program frame. Software GL on a busy
+    // machine takes some 20-40 ms a million, so this keeps the paint box's
+    // share of a frame under about 80 ms there (a few ms on a GPU); a layer
+    // costing more than this still takes one frame of its own.
+    static constexpr uint64_t kDrawingWorkPerFrame = 2ull << 20;
     // What is left of it in the current program frame.
     uint64_t drawingWorkLeft();
     // Draws frame i of a document into the target: each visible layer with
@@ -403,6 +412,10 @@ private:
         bool matches(const PresentStamp& other) const;
     };
     PresentStamp presented;
+    // The output holds a whole picture (kept while the next one fills in).
+    bool outputHoldsWhole = false;
+    // Id of the frame whose picture the output began and has not finished; -1 for none.
+    int32_t outputBuildingFrameId = -1;
     bool presentedValid = false;
 };
 

@@ -117,7 +117,7 @@ void RKbox_paint::render() {
     }
     if (!getOnoff()) return;
     ScopedPaintState state;
-    const CompositeCacheEntry& slot = frameCompositeForShowing(displayedFrameIndex());
+    const CompositeCacheEntry& slot = compositeForOutput(displayedFrameIndex());
     ofFbo* c = const_cast<ofFbo*>(&slot.framebuffer);
     const float opacity = parameters.size() > kOpacityParameter ? parameters.getValue(kOpacityParameter) : 1.0f;
     const float shown = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
@@ -133,9 +133,18 @@ void RKbox_paint::render() {
     stamp.outputHeight = fbo.getHeight();
     const bool live = liveStrokeActive && !liveStroke.points.empty();
     if (!live && presentedValid && presented.matches(stamp)) return;
+    // While a picture fills in, the output keeps the last whole one it showed
+    // rather than flickering through part-built ones; only an output that
+    // has shown nothing whole yet shows a picture filling in.
+    const bool whole = slot.nextLayer < 0;
+    if (!live && !whole && outputHoldsWhole && presented.outputTexture == stamp.outputTexture &&
+        presented.outputWidth == stamp.outputWidth && presented.outputHeight == stamp.outputHeight) {
+        return;
+    }
     presented = stamp;
     // A picture still filling in changes under the same stamp.
-    presentedValid = !live && slot.nextLayer < 0;
+    presentedValid = !live && whole;
+    outputHoldsWhole = whole;
     if (live && !liveStroke.points.empty() && c->isAllocated()) {
         const float w = c->getWidth();
         const float h = c->getHeight();
@@ -377,19 +386,50 @@ CompositeCacheEntry& RKbox_paint::frameCompositeForShowing(int frame) {
     return slot;
 }
 
-CompositeCacheEntry& RKbox_paint::frameCompositeAsItStands(int frame) {
-    if (!document.frames.empty()) {
-        const PaintFrame& f = document.frames[size_t(std::clamp(frame, 0, int(document.frames.size()) - 1))];
-        const size_t limit = std::min(compositeSlotLimit(), compositeCache.size());
-        for (size_t i = 0; i < limit; ++i) {
-            CompositeCacheEntry& slot = compositeCache[i];
-            if (slot.valid && slot.frameId == f.id && slot.frameRevision == f.revision &&
-                hasSize(slot.framebuffer, canvasPixelWidth(), canvasPixelHeight())) {
-                return slot;
-            }
+CompositeCacheEntry* RKbox_paint::cachedComposite(int frame) {
+    if (document.frames.empty()) return nullptr;
+    const PaintFrame& f = document.frames[size_t(std::clamp(frame, 0, int(document.frames.size()) - 1))];
+    const size_t limit = std::min(compositeSlotLimit(), compositeCache.size());
+    for (size_t i = 0; i < limit; ++i) {
+        CompositeCacheEntry& slot = compositeCache[i];
+        if (slot.valid && slot.frameId == f.id && slot.frameRevision == f.revision &&
+            hasSize(slot.framebuffer, canvasPixelWidth(), canvasPixelHeight())) {
+            return &slot;
         }
     }
-    return frameCompositeForShowing(frame);
+    return nullptr;
+}
+
+CompositeCacheEntry& RKbox_paint::frameCompositeAsItStands(int frame) {
+    CompositeCacheEntry* slot = cachedComposite(frame);
+    return slot != nullptr ? *slot : frameCompositeForShowing(frame);
+}
+
+CompositeCacheEntry& RKbox_paint::compositeForOutput(int frame) {
+    // The picture the output began is finished first even when playback has
+    // moved on: a document too heavy to play at its rate then skips frames,
+    // showing whole ones, instead of starting a new picture every frame and
+    // finishing none.
+    if (outputBuildingFrameId >= 0) {
+        CompositeCacheEntry* wanted = cachedComposite(frame);
+        if (wanted != nullptr && wanted->nextLayer < 0) {
+            outputBuildingFrameId = -1;
+            return *wanted;
+        }
+        int building = -1;
+        for (size_t i = 0; i < document.frames.size() && building < 0; ++i) {
+            if (document.frames[i].id == outputBuildingFrameId) building = int(i);
+        }
+        CompositeCacheEntry* begun = building >= 0 ? cachedComposite(building) : nullptr;
+        if (begun != nullptr && begun->nextLayer >= 0 && building != frame) {
+            CompositeCacheEntry& slot = frameCompositeForShowing(building);
+            if (slot.nextLayer < 0) outputBuildingFrameId = -1;
+            return slot;
+        }
+    }
+    CompositeCacheEntry& slot = frameCompositeForShowing(frame);
+    outputBuildingFrameId = slot.nextLayer >= 0 ? slot.frameId : -1;
+    return slot;
 }
 
 CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t& budget) {

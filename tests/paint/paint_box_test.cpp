@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "composition/canvas_fixture.h"
 #include "graph/rk_constants.h"
@@ -606,8 +607,8 @@ TEST_F(PaintBox, OneProgramFrameSharesItsDrawingBudget) {
     for (int f = 0; f < 2; ++f) {
         for (int l = 0; l < layers; ++l) box.document.frames[size_t(f)].cels[size_t(l)] = {soft};
     }
-    box.document.canvasWidth = 1920;
-    box.document.canvasHeight = 1080;
+    box.document.canvasWidth = 640;
+    box.document.canvasHeight = 360;
     box.document.bumpAllFrames();
 
     ofPlatformTime::frameEnded();
@@ -627,6 +628,61 @@ TEST_F(PaintBox, OneProgramFrameSharesItsDrawingBudget) {
     EXPECT_EQ(box.drawingWorkLeft(), RKbox_paint::kDrawingWorkPerFrame) << "a new frame, a new budget";
     box.prepareFrameComposite(1);
     EXPECT_GT(onion.nextLayer, 2) << "several layers on a new budget";
+}
+
+// A document too heavy to draw in one program frame, played a frame per
+// program frame: once the output has shown a whole picture it only ever
+// shows whole ones (never the bottom layers of the next), and it still moves
+// on, skipping frames rather than finishing none.
+// (An output that has shown nothing whole yet lets its first picture fill in.)
+TEST_F(PaintBox, WhilePicturesFillInTheOutputShowsOnlyWholeOnes) {
+    // More frames than the cache keeps pictures of, so that a picture left
+    // part-built is pushed out before playback comes back to it.
+    const int layers = 12;
+    const int frames = int(RKbox_paint::kCompositeSlots) + 2;
+    for (int l = 1; l < layers; ++l) box.addLayer();
+    for (int f = 1; f < frames; ++f) box.addCel(false);
+    RKPaintStroke soft = brush(kBlueF, {{0.1f, 0.1f, 1}, {0.9f, 0.9f, 1}}, 0.08f);
+    soft.hardness = 0.4f;
+    for (int f = 0; f < frames; ++f) {
+        for (int l = 0; l < layers; ++l) {
+            soft.color = ofFloatColor(float(l) / float(layers), 0.08f * float(f), 0.6f, 0.5f);
+            soft.points[0].y = 0.1f + 0.02f * float(l) + 0.05f * float(f);
+            box.document.frames[size_t(f)].cels[size_t(l)] = {soft};
+        }
+    }
+    box.document.canvasWidth = 640;
+    box.document.canvasHeight = 360;
+    box.document.bumpAllFrames();
+    ASSERT_GT(uint64_t(layers) * layerPassWork({soft}, 640, 360), RKbox_paint::kDrawingWorkPerFrame);
+
+    const auto shownPicture = [&](int frame) {
+        box.document.currentFrame = frame;
+        box.render();
+        ofPixels p;
+        box.fbo.readToPixels(p);
+        return std::vector<unsigned char>(p.getData(), p.getData() + p.size());
+    };
+    std::vector<std::vector<unsigned char>> whole;
+    for (int f = 0; f < frames; ++f) {
+        box.invalidateRenderCaches();
+        ASSERT_EQ(box.frameComposite(f).nextLayer, -1);
+        whole.push_back(shownPicture(f));
+    }
+    for (int f = 1; f < frames; ++f) ASSERT_NE(whole[size_t(f - 1)], whole[size_t(f)]);
+
+    // The output holds the last whole picture; every picture is drawn anew.
+    box.invalidateRenderCaches();
+    std::vector<int> seen;
+    for (int step = 1; step <= 6 * layers; ++step) {
+        ofPlatformTime::frameEnded();
+        const std::vector<unsigned char> shown = shownPicture(step % frames);
+        const auto match = std::find(whole.begin(), whole.end(), shown);
+        ASSERT_NE(match, whole.end()) << "program frame " << step << " shows a part-built picture";
+        const int f = int(match - whole.begin());
+        if (seen.empty() || seen.back() != f) seen.push_back(f);
+    }
+    EXPECT_GE(seen.size(), 3u) << "playback moves on through whole pictures";
 }
 
 TEST(PaintStrokeDrawing, LongRunsAreThinnedToThePixelWithinAVertexBound) {

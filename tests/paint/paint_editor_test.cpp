@@ -94,6 +94,26 @@ protected:
         }
         pRelease(onCanvas(to.x, to.y));
     }
+    // The editor open on frame 1 of `frames`, with a second layer, a
+    // translucent stroke on frames 0 and 1 (and 2 when `after`) and onion
+    // skins of the frame before (and after).
+    void openOnOnionSkinnedStrokes(int frames, bool after) {
+        open();
+        for (int i = 1; i < frames; ++i) box->addCel(false);
+        box->addLayer();
+        box->document.onionBefore = 1;
+        if (after) box->document.onionAfter = 1;
+        canvas.paintEditor.brushColour = ofFloatColor(0.9f, 0.3f, 0.1f, 0.6f);
+        canvas.paintEditor.brushSize = 0.05f;
+        box->setCurrentFrame(0);
+        stroke({0.2f, 0.4f}, {0.8f, 0.6f});
+        if (after) {
+            box->setCurrentFrame(2);
+            stroke({0.3f, 0.7f}, {0.6f, 0.2f});
+        }
+        box->setCurrentFrame(1);
+        stroke({0.1f, 0.1f}, {0.9f, 0.9f});
+    }
     const PaintStrokeList& cel(int frame = -1, int layer = -1) {
         const int f = frame < 0 ? box->document.currentFrame : frame;
         const int l = layer < 0 ? box->currentLayerIndex() : layer;
@@ -1219,20 +1239,8 @@ TEST_F(PaintEditorTest, DrawsThePanelWithTheStrokeOnThePage) {
 // change below, what the kept pictures show must be what pictures drawn from
 // scratch show, over a backdrop with an edge under the panel.
 TEST_F(PaintEditorTest, KeptPicturesFollowEveryChange) {
-    open();
     // More frames than the timeline shows, so that it scrolls.
-    for (int i = 0; i < 29; ++i) box->addCel(false);
-    box->addLayer();
-    box->document.onionBefore = 1;
-    box->document.onionAfter = 1;
-    canvas.paintEditor.brushColour = ofFloatColor(0.9f, 0.3f, 0.1f, 0.6f);
-    canvas.paintEditor.brushSize = 0.05f;
-    box->setCurrentFrame(0);
-    stroke({0.2f, 0.4f}, {0.8f, 0.6f});
-    box->setCurrentFrame(2);
-    stroke({0.3f, 0.7f}, {0.6f, 0.2f});
-    box->setCurrentFrame(1);
-    stroke({0.1f, 0.1f}, {0.9f, 0.9f});
+    openOnOnionSkinnedStrokes(30, true);
 
     ofFbo target;
     target.allocate(ofGetWidth(), ofGetHeight(), GL_RGBA);
@@ -1322,16 +1330,7 @@ TEST_F(PaintEditorTest, KeptPicturesFollowEveryChange) {
 // pictures rather than blended: pixel for pixel what blending them gives,
 // wherever the panel stands, and nothing of what lay under them shows.
 TEST_F(PaintEditorTest, PicturesCopiedWhereOpaqueShowWhatBlendingShows) {
-    open();
-    for (int i = 0; i < 3; ++i) box->addCel(false);
-    box->addLayer();
-    box->document.onionBefore = 1;
-    canvas.paintEditor.brushColour = ofFloatColor(0.9f, 0.3f, 0.1f, 0.6f);
-    canvas.paintEditor.brushSize = 0.05f;
-    box->setCurrentFrame(0);
-    stroke({0.2f, 0.4f}, {0.8f, 0.6f});
-    box->setCurrentFrame(1);
-    stroke({0.1f, 0.1f}, {0.9f, 0.9f});
+    openOnOnionSkinnedStrokes(4, false);
 
     ofFbo target;
     target.allocate(ofGetWidth(), ofGetHeight(), GL_RGBA);
