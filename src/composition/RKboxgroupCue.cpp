@@ -101,7 +101,7 @@ bool RKboxgroup::beginCue(int32_t index) {
         markCueChange(index, CueChange::Active);
     }
     // The main output shows the live render again.
-    cueFullscreenPreview = false;
+    cuePanel.cueFullscreenPreview = false;
 
     syncCueDraftLinks();
     syncCueDrafts();
@@ -112,14 +112,14 @@ bool RKboxgroup::beginCue(int32_t index) {
 
 bool RKboxgroup::reopenCue(int32_t source, int32_t target) {
     // Fresh drafts do not change what the panel monitors.
-    const bool fullscreen = cueFullscreenPreview;
-    const int32_t monitor = cueMonitorMode;
+    const bool fullscreen = cuePanel.cueFullscreenPreview;
+    const int32_t monitor = cuePanel.cueMonitorMode;
     if (!beginCue(source)) {
         clearCue();
         return false;
     }
-    cueFullscreenPreview = fullscreen;
-    cueMonitorMode = monitor;
+    cuePanel.cueFullscreenPreview = fullscreen;
+    cuePanel.cueMonitorMode = monitor;
     setCueActiveIndex(target);
     return true;
 }
@@ -150,9 +150,9 @@ void RKboxgroup::clearCue() {
     cue.newBoxUids.clear();
     cue.sourceIndex = -1;
     cue.mode = CueMode::None;
-    cueFullscreenPreview = false;
-    cueMonitorMode = 0;
-    cueApplyPressed = false;
+    cuePanel.cueFullscreenPreview = false;
+    cuePanel.cueMonitorMode = 0;
+    cuePanel.cueApplyPressed = false;
     cueApplyRequested = false;
     cueGraphChanged = false;
     // The inspector showed the source's draft; it shows the live box again.
@@ -500,7 +500,7 @@ int32_t RKboxgroup::findCueListBoxIndexByName(const std::string& name) const { r
 
 RKbox* RKboxgroup::getCuePreviewBox() const {
     if (!isCueActive()) return nullptr;
-    if (cueMonitorMode == 1) {
+    if (cuePanel.cueMonitorMode == 1) {
         // Deselecting (a click on empty canvas) must not hide an open cue:
         // with nothing selected the panel shows what the cue will output.
         if (RKbox* selected = getRootBoxOrDraft(getViewRootIndex())) return selected;

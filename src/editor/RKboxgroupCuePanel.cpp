@@ -64,9 +64,9 @@ void drawFullscreenIcon(float bx, float y) {
 std::string RKboxgroup::cuePanelTitle(float panelWidth) const {
     RKbox* preview = getCuePreviewBox();
     std::string label = "CUE PREVIEW";
-    if (cueFullscreenPreview) {
+    if (cuePanel.cueFullscreenPreview) {
         label = "LIVE OUTPUT";
-    } else if (cueMonitorMode == 1) {
+    } else if (cuePanel.cueMonitorMode == 1) {
         label = "CUE SELECT";
     } else if (isCueDraftMode()) {
         label = "CUE OUTPUT";
@@ -74,12 +74,12 @@ std::string RKboxgroup::cuePanelTitle(float panelWidth) const {
 
     std::string name = preview ? preview->nombre : std::string();
     const int32_t focus = groupPath.empty() ? openNum : groupPath.front();
-    if (cueMonitorMode == 1 && getCueListBox(focus)) {
+    if (cuePanel.cueMonitorMode == 1 && getCueListBox(focus)) {
         name = getCueListBox(focus)->nombre;
     } else if (isCueDraftMode() && getCueListBox(cue.targetIndex)) {
         name = getCueListBox(cue.targetIndex)->nombre;
     }
-    if (cueFullscreenPreview) {
+    if (cuePanel.cueFullscreenPreview) {
         const int32_t active = activeRenderIndexRef ? *activeRenderIndexRef : -1;
         name = getCueListBox(active) ? getCueListBox(active)->nombre : std::string();
     } else if (isCueDraftMode()) {
@@ -94,7 +94,7 @@ void RKboxgroup::drawCuePanel() {
     RKbox* preview = getCuePreviewBox();
     if (!preview) return;
     clampCuePanel();
-    const ofRectangle& panel = cuePanelRect;
+    const ofRectangle& panel = cuePanel.frame.rect;
     const CuePanelLayout layout = layoutCuePanel(panel);
     const float x = panel.x, y = panel.y, w = panel.width, h = panel.height;
 
@@ -120,18 +120,18 @@ void RKboxgroup::drawCuePanel() {
     for (const ofRectangle* button : {&layout.apply, &layout.monitor, &layout.fullscreen}) {
         ofDrawRectRounded(*button, 3.0f);
     }
-    if (cueFullscreenPreview) {
+    if (cuePanel.cueFullscreenPreview) {
         ofFill();
         ofSetColor(226, 174, 64, 210);
         ofDrawRectRounded(layout.fullscreen.x + 1.0f, layout.fullscreen.y + 1.0f, 16.0f, 16.0f, 3.0f);
         ofNoFill();
     }
     ofSetColor(kButtonColour);
-    drawMonitorIcon(layout.monitor.x, y, cueMonitorMode == 1);
+    drawMonitorIcon(layout.monitor.x, y, cuePanel.cueMonitorMode == 1);
     const float ax = layout.apply.x;
     ofDrawLine(ax + 4.0f, y + 16.0f, ax + 8.0f, y + 20.0f);
     ofDrawLine(ax + 8.0f, y + 20.0f, ax + 14.0f, y + 10.0f);
-    if (cueFullscreenPreview) {
+    if (cuePanel.cueFullscreenPreview) {
         ofSetColor(12, 16, 20, 245);
     } else {
         ofSetColor(kButtonColour);
@@ -151,13 +151,13 @@ void RKboxgroup::drawCuePanel() {
     ofFill();
     ofSetColor(255, 255, 255, 255);
     ofEnableAlphaBlending();
-    if (cueFullscreenPreview) {
+    if (cuePanel.cueFullscreenPreview) {
         drawRenderOutput(p.x, p.y, p.width, p.height, ofRectangle(0.0f, 0.0f, 1.0f, 1.0f));
     } else if (preview->outputFbo && preview->outputFbo->isAllocated()) {
         preview->outputFbo->draw(p.x, p.y, p.width, p.height);
     }
 
-    if (cueFullscreenPreview) {
+    if (cuePanel.cueFullscreenPreview) {
         ofSetColor(0, 175, 190, 235);
     } else {
         ofSetColor(226, 174, 64, 235);
@@ -178,39 +178,40 @@ void RKboxgroup::drawCuePanel() {
 
 bool RKboxgroup::isOverCueApplyButton() const {
     const glm::vec2 pointer = windowPointer();
-    return insideCuePanelPart(layoutCuePanel(cuePanelRect).apply, pointer.x, pointer.y);
+    return insideCuePanelPart(layoutCuePanel(cuePanel.frame.rect).apply, pointer.x, pointer.y);
 }
 
 bool RKboxgroup::cuePanelMousePressed(int button) {
     if (button != 0 || !getCuePreviewBox()) return false;
     const glm::vec2 pointer = windowPointer();
-    const CuePanelLayout layout = layoutCuePanel(cuePanelRect);
+    const CuePanelLayout layout = layoutCuePanel(cuePanel.frame.rect);
     const auto over = [&](const ofRectangle& part) { return insideCuePanelPart(part, pointer.x, pointer.y); };
     if (over(layout.apply)) {
-        cueApplyPressed = true;
+        cuePanel.cueApplyPressed = true;
         return true;
     }
     if (over(layout.monitor)) {
-        cueApplyPressed = false;
-        cueMonitorMode = cueMonitorMode == 1 ? 0 : 1;
+        cuePanel.cueApplyPressed = false;
+        cuePanel.cueMonitorMode = cuePanel.cueMonitorMode == 1 ? 0 : 1;
         return true;
     }
     if (over(layout.close)) {
-        cueApplyPressed = false;
+        cuePanel.cueApplyPressed = false;
         clearCue();
         return true;
     }
     if (over(layout.fullscreen)) {
-        cueApplyPressed = false;
-        cueFullscreenPreview = !cueFullscreenPreview;
+        cuePanel.cueApplyPressed = false;
+        cuePanel.cueFullscreenPreview = !cuePanel.cueFullscreenPreview;
         return true;
     }
     if (over(layout.grip) || over(layout.header)) {
-        cueApplyPressed = false;
-        cuePanelResizing = over(layout.grip);
-        cuePanelMoving = !cuePanelResizing;
-        cuePanelPressPoint = pointer;
-        cuePanelStartRect = cuePanelRect;
+        cuePanel.cueApplyPressed = false;
+        if (over(layout.grip)) {
+            cuePanel.frame.beginResize(pointer);
+        } else {
+            cuePanel.frame.beginMove(pointer);
+        }
         return true;
     }
     return false;
@@ -218,41 +219,32 @@ bool RKboxgroup::cuePanelMousePressed(int button) {
 
 bool RKboxgroup::cuePanelMouseDragged(int button) {
     if (button != 0) return false;
-    if (cueApplyPressed) return true;
-    if (!cuePanelMoving && !cuePanelResizing) return false;
-    const glm::vec2 delta = windowPointer() - cuePanelPressPoint;
-    if (cuePanelMoving) {
-        cuePanelRect.x = cuePanelStartRect.x + delta.x;
-        cuePanelRect.y = cuePanelStartRect.y + delta.y;
-    } else {
-        cuePanelRect.width = cuePanelStartRect.width + delta.x;
-        cuePanelRect.height = cuePanelStartRect.height + delta.y;
-    }
+    if (cuePanel.cueApplyPressed) return true;
+    if (!cuePanel.frame.dragTo(windowPointer())) return false;
     clampCuePanel();
     return true;
 }
 
 bool RKboxgroup::cuePanelMouseReleased(int button) {
     if (button != 0) return false;
-    if (cueApplyPressed) {
-        cueApplyPressed = false;
+    if (cuePanel.cueApplyPressed) {
+        cuePanel.cueApplyPressed = false;
         // Released off the button: the apply is cancelled.
         if (isOverCueApplyButton() && isCueActive()) cueApplyRequested = true;
         return true;
     }
-    const bool wasDragging = cuePanelMoving || cuePanelResizing;
-    cuePanelMoving = cuePanelResizing = false;
+    const bool wasDragging = cuePanel.frame.endDrag();
     if (wasDragging) clampCuePanel();
     return wasDragging;
 }
 
 // ---- Rectangle ----
 
-ofRectangle RKboxgroup::getCuePanelRect() const { return cuePanelRect; }
-
 void RKboxgroup::setCuePanelRect(float x, float y, float width, float height) {
-    cuePanelRect.set(x, y, width, height);
+    cuePanel.frame.rect.set(x, y, width, height);
     clampCuePanel();
 }
 
-ofRectangle RKboxgroup::getCuePreviewRect() const { return getCuePreviewBox() ? cuePanelRect : ofRectangle(); }
+ofRectangle RKboxgroup::getCuePreviewRect() const {
+    return getCuePreviewBox() ? cuePanel.frame.rect : ofRectangle();
+}

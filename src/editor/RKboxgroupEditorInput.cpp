@@ -381,11 +381,11 @@ bool RKboxgroup::graphMouseScrolled(int x, int y, float scrollX, float scrollY) 
 
 bool RKboxgroup::isPointerOverPanel() const {
     const glm::vec2 p = windowPointer();
-    if (mappingEditorOpen && mappingPanelRect.inside(p.x, p.y)) return true;
+    if (mappingEditorOpen && mappingPanel.rect.inside(p.x, p.y)) return true;
     if (paintEditorBounds().inside(p.x, p.y) && paintEditorBounds().width > 0.0f) return true;
     const ofRectangle column = getInspectorRect();
     if (column.height > 0.0f && column.inside(p.x, p.y)) return true;
-    if (getCuePreviewBox() && cuePanelRect.inside(p.x, p.y)) return true;
+    if (getCuePreviewBox() && cuePanel.frame.rect.inside(p.x, p.y)) return true;
     return overlayHitCallback && overlayHitCallback(p.x, p.y);
 }
 

@@ -113,7 +113,7 @@ void RKboxgroup::drawRenderOutputFull(float width, float height) {
 
 void RKboxgroup::drawMainOutput(float width, float height) {
     // The cue panel's full-window preview shows the box it monitors instead.
-    RKbox* monitored = cueFullscreenPreview ? getCuePreviewBox() : nullptr;
+    RKbox* monitored = cuePanel.cueFullscreenPreview ? getCuePreviewBox() : nullptr;
     if (monitored && monitored->outputFbo && monitored->outputFbo->isAllocated()) {
         ofPushStyle();
         ofEnableAlphaBlending();

@@ -57,8 +57,8 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     panGestureActive = false;
     resetPress();
 
-    cueFullscreenPreview = false;
-    cueMonitorMode = 0;
+    cuePanel.cueFullscreenPreview = false;
+    cuePanel.cueMonitorMode = 0;
     cueGraphChanged = false;
     doubleClickWindowMs = 200.0f;
     doubleClicked = false;
@@ -74,16 +74,12 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
 
     const float windowW = float(ofGetWidth());
     const float windowH = float(ofGetHeight());
-    cuePanelRect.width = std::max(windowW * 0.4f, 260.0f);
-    cuePanelRect.height = (cuePanelRect.width - 24.0f) * 9.0f / 16.0f + 30.0f;
-    cuePanelRect.x = 24.0f;
-    cuePanelRect.y = windowH - cuePanelRect.height - 24.0f;
-    clampCuePanel();
+    cuePanel.placeForWindow(windowW, windowH);
 
-    mappingPanelRect.x = 24.0f;
-    mappingPanelRect.y = breadcrumbTop + 48.0f;
-    mappingPanelRect.width = std::max(std::min(windowW * 0.46f, 620.0f), 320.0f);
-    mappingPanelRect.height = (mappingPanelRect.width - 20.0f) * 9.0f / 16.0f + 50.0f;
+    mappingPanel.rect.x = 24.0f;
+    mappingPanel.rect.y = breadcrumbTop + 48.0f;
+    mappingPanel.rect.width = std::max(std::min(windowW * 0.46f, 620.0f), 320.0f);
+    mappingPanel.rect.height = (mappingPanel.rect.width - 20.0f) * 9.0f / 16.0f + 50.0f;
     clampMappingPanel();
 }
 
@@ -153,16 +149,6 @@ void RKboxgroup::layoutInspectorButtons() {
     inspector.setActiveArea.setup(float(ofGetWidth()) - inspector.inspectorWidth * 0.25f,
                                   inspector.inspectorTop + 2.0f * inspector.inspectorRowHeight, 50.0f, 25.0f);
     inspector.inspectorHeight = 5.0f * inspector.inspectorRowHeight;
-}
-
-void RKboxgroup::clampCuePanel() {
-    const float windowW = float(ofGetWidth());
-    const float windowH = float(ofGetHeight());
-    ofRectangle& r = cuePanelRect;
-    r.width = std::clamp(r.width, 260.0f, std::max(260.0f, windowW - 16.0f));
-    r.height = std::clamp(r.height, 170.0f, std::max(170.0f, windowH - 16.0f));
-    r.x = std::clamp(r.x, 8.0f, std::max(8.0f, windowW - r.width - 8.0f));
-    r.y = std::clamp(r.y, 8.0f, std::max(8.0f, windowH - r.height - 8.0f));
 }
 
 void RKboxgroup::setupGalleryDurationSlider() {

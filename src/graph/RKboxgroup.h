@@ -17,7 +17,8 @@
 // editing, name editing, breadcrumb and render output are in src/editor/
 // (RKboxgroupEditorView.cpp, RKboxgroupEditorInput.cpp, RKboxgroupNameEdit.cpp,
 // RKboxgroupBreadcrumb.cpp, RKboxgroupRenderOutput.cpp, the cue panel in
-// RKboxgroupCuePanel.cpp, the inspector's entry points and row order in
+// RKboxgroupCuePanel.cpp and its state in CuePanel.h/.cpp, the move, resize
+// and clamp the cue and mapping panels share in FloatingPanel.h/.cpp, the inspector's entry points and row order in
 // RKboxgroupInspectorRows.cpp, and its records, column and scrollbar in
 // InspectorPanel.h/.cpp), the mapping panel in src/mapping/,
 // control/osc/RKboxgroupOsc.cpp (OSC commands),
@@ -51,6 +52,8 @@
 #include "composition/GraphGestureRecords.h"
 #include "composition/GraphHistory.h"
 #include "control/osc/OscBoxRate.h"
+#include "editor/CuePanel.h"
+#include "editor/FloatingPanel.h"
 #include "editor/InspectorPanel.h"
 #include "editor/RKBang.h"
 #include "editor/RKSlider.h"
@@ -584,12 +587,12 @@ public:
     ofRectangle getCuePanelRect() const;
     // Stores the rectangle, then clampCuePanel.
     void setCuePanelRect(float x, float y, float width, float height);
-    // cuePanelRect while the cue panel previews a box, else empty.
+    // The cue panel's rectangle while it previews a box, else empty.
     ofRectangle getCuePreviewRect() const;
     ofRectangle getMappingPanelRect() const;
     // Stores the rectangle, then clampMappingPanel.
     void setMappingPanelRect(float x, float y, float width, float height);
-    // mappingPanelRect while the mapping editor is open, else empty.
+    // The mapping panel's rectangle while the mapping editor is open, else empty.
     ofRectangle getMappingPanelBounds() const;
     // Title-bar button k (0..2) of the mapping panel, 18 x 18.
     ofRectangle getMappingTitleButtonRect(int32_t k) const;
@@ -1123,18 +1126,14 @@ public:
     // uid of the edited box: the editor follows it when boxes before it come
     // or go, and closes when it leaves its list [empty while closed].
     std::string mappingBoxUid;
-    ofRectangle mappingPanelRect{24.0f, 96.0f, 560.0f, 350.0f};
+    // The panel's rectangle and the drag of its title bar or resize grip.
+    FloatingPanel mappingPanel{ofRectangle(24.0f, 96.0f, 560.0f, 350.0f)};
     bool mappingShowBorders = true;
     bool mappingShowGrid = false;
     bool mappingShowOutputBorders = false;
     // Corner panel: the corner 0..3 being dragged [-1].
     int32_t mappingSelectedCorner = -1;
     bool mappingPressActive = false;
-    bool mappingPanelMoving = false;
-    bool mappingPanelResizing = false;
-    glm::vec2 mappingPressPoint{0.0f, 0.0f};
-    glm::vec2 mappingPanelStartPos{0.0f, 0.0f};
-    glm::vec2 mappingPanelStartSize{0.0f, 0.0f};
     // The mapping gesture of the press in progress: the box (matched again by
     // uid at the release) and its mapping before the press.
     bool mappingGesturePending = false;
@@ -1186,21 +1185,12 @@ public:
     int32_t linkSourceIndex = -1;
     bool pressTaken = false;
     CueState cue;
-    ofRectangle cuePanelRect{24.0f, 360.0f, 420.0f, 270.0f};
-    // Cue panel: the preview fills the window; what it monitors (0 the final output, 1 the selected box).
-    bool cueFullscreenPreview = false;
-    int32_t cueMonitorMode = 0;
+    // The cue panel's rectangle, drag, monitor settings and apply button (src/editor/CuePanel.h).
+    CuePanel cuePanel;
     // Consumed by the update: apply the cue; rebuild the drafts; raised while an apply deletes live boxes.
     bool cueApplyRequested = false;
     bool cueGraphChanged = false;
     bool applyingCue = false;
-    // Cue panel gestures: the apply button is held; the header or the grip is
-    // dragged, from the window point of the press with the rectangle at the press.
-    bool cueApplyPressed = false;
-    bool cuePanelMoving = false;
-    bool cuePanelResizing = false;
-    glm::vec2 cuePanelPressPoint{0.0f, 0.0f};
-    ofRectangle cuePanelStartRect;
     // Frozen copy of the active box's picture while a cue is prepared.
     ofFbo cuePreviewFbo;
     // Indices of the multi-selected boxes of the current view.

@@ -66,15 +66,15 @@ int32_t RKboxgroup::mappingLayerIndex() const {
 
 ofRectangle RKboxgroup::getAdvancedMappingTitleButtonRect(int32_t k) const {
     const float b = getMappingTitleButtonRect(0).x - 5.0f;
-    const float y = mappingPanelRect.y + 6.0f;
+    const float y = mappingPanel.rect.y + 6.0f;
     if (k == 1) return ofRectangle(b - 25.0f, y, 25.0f, 18.0f);
     return ofRectangle(b - 30.0f - 42.0f, y, 42.0f, 18.0f);
 }
 
 ofRectangle RKboxgroup::getAdvancedMappingToolRect(int32_t i) const {
     const int32_t group = i <= 3 ? 0 : i <= 6 ? 1 : i <= 9 ? 2 : i == 10 ? 3 : 4;
-    return ofRectangle(mappingPanelRect.x + 10.0f + 28.0f * float(i) + 8.0f * float(group), mappingPanelRect.y + 34.0f,
-                       25.0f, 22.0f);
+    return ofRectangle(mappingPanel.rect.x + 10.0f + 28.0f * float(i) + 8.0f * float(group),
+                       mappingPanel.rect.y + 34.0f, 25.0f, 22.0f);
 }
 
 void RKboxgroup::drawMappingEditor() {
@@ -85,7 +85,7 @@ void RKboxgroup::drawMappingEditor() {
     ofPushStyle();
     ofEnableAlphaBlending();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    const ofRectangle& r = mappingPanelRect;
+    const ofRectangle& r = mappingPanel.rect;
     const float x = r.x, y = r.y, w = r.width, h = r.height;
     const glm::vec2 p = pointer();
     const int32_t layerIndex = mappingLayerIndex();

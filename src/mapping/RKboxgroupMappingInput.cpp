@@ -151,7 +151,7 @@ void RKboxgroup::pollMappingDialog() {
 // ---- Press ----
 
 bool RKboxgroup::isOverMappingHandle(const MappingLayer& layer, glm::vec2 p) const {
-    if (!contentArea(mappingPanelRect).inside(p.x, p.y)) return false;
+    if (!contentArea(mappingPanel.rect).inside(p.x, p.y)) return false;
     const PreviewMapping view{getMappingPreviewRect(), mappingViewZoom, mappingViewCenter};
     const auto near = [&](glm::vec2 uv, float radius) { return glm::distance(view.toScreen(uv), p) <= radius; };
     switch (mappingTool) {
@@ -186,7 +186,7 @@ bool RKboxgroup::mappingMousePressed(int button) {
     MappingState* state = getEditedMapping();
     if (!box || !state || !isOverMappingPanel()) return false;
     const glm::vec2 p = pointer();
-    const ofRectangle& panel = mappingPanelRect;
+    const ofRectangle& panel = mappingPanel.rect;
     const int32_t layerIndex = mappingLayerIndex();
     MappingLayer& layer = state->layers[size_t(layerIndex)];
 
@@ -295,19 +295,13 @@ bool RKboxgroup::mappingMousePressed(int button) {
     // where it overlaps the resize grip or sticks out of the preview.
     const bool onHandle = button == kLeft && isOverMappingHandle(layer, p);
     if (button == kLeft && !onHandle && isOverMappingResizeCorner()) {
-        mappingPanelResizing = true;
-        mappingPanelMoving = false;
+        mappingPanel.beginResize(p);
         mappingPressActive = true;
-        mappingPressPoint = p;
-        mappingPanelStartSize = {panel.width, panel.height};
         return true;
     }
     if (button == kLeft && isOverMappingTitleBar()) {
-        mappingPanelMoving = true;
-        mappingPanelResizing = false;
+        mappingPanel.beginMove(p);
         mappingPressActive = true;
-        mappingPressPoint = p;
-        mappingPanelStartPos = {panel.x, panel.y};
         return true;
     }
     const ofRectangle preview = getMappingPreviewRect();
@@ -458,15 +452,7 @@ bool RKboxgroup::mappingMouseDragged(int button) {
         return true;
     }
     if (button != kLeft) return false;
-    if (mappingPanelMoving || mappingPanelResizing) {
-        const glm::vec2 d = p - mappingPressPoint;
-        if (mappingPanelMoving) {
-            mappingPanelRect.x = mappingPanelStartPos.x + d.x;
-            mappingPanelRect.y = mappingPanelStartPos.y + d.y;
-        } else {
-            mappingPanelRect.width = mappingPanelStartSize.x + d.x;
-            mappingPanelRect.height = mappingPanelStartSize.y + d.y;
-        }
+    if (mappingPanel.dragTo(p)) {
         clampMappingPanel();
         return true;
     }
@@ -550,7 +536,8 @@ bool RKboxgroup::mappingMouseReleased(int button) {
     pendingDeleteShape = pendingDeletePoint = -1;
     resetMoveState();
     mappingPanning = mappingPanPending = false;
-    mappingPanelMoving = mappingPanelResizing = mappingPressActive = false;
+    mappingPanel.endDrag();
+    mappingPressActive = false;
     clampMappingPanel();
     return true;
 }

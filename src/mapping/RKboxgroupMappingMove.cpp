@@ -33,7 +33,7 @@ bool RKboxgroup::getMoveTargetBounds(const MappingLayer& layer, ofRectangle& bou
 }
 
 glm::vec2 RKboxgroup::getMoveTargetHandlePos(const ofRectangle& bounds, const ofRectangle& preview) const {
-    return moveTargetHandlePos(bounds, PreviewMapping{preview, mappingViewZoom, mappingViewCenter}, mappingPanelRect);
+    return moveTargetHandlePos(bounds, PreviewMapping{preview, mappingViewZoom, mappingViewCenter}, mappingPanel.rect);
 }
 
 void RKboxgroup::resetMoveState() {

@@ -90,7 +90,8 @@ void RKboxgroup::closeMappingEditor() {
     pendingDeleteShape = pendingDeletePoint = -1;
     resetMoveState();
     mappingPanning = mappingPanPending = false;
-    mappingPressActive = mappingPanelMoving = mappingPanelResizing = false;
+    mappingPressActive = false;
+    mappingPanel.endDrag();
     mappingGesturePending = false;
     mappingGestureBox = nullptr;
 }
@@ -131,15 +132,12 @@ void RKboxgroup::clampMappingPanel() {
     const float windowH = float(ofGetHeight());
     const bool advanced = isAdvancedMappingBox(getMappingBox());
     const float minWidth = advanced ? 420.0f : 320.0f;
-    ofRectangle& r = mappingPanelRect;
+    ofRectangle& r = mappingPanel.rect;
     if (!std::isfinite(r.x)) r.x = 24.0f;
     if (!std::isfinite(r.y)) r.y = kMappingPanelTop;
     if (!std::isfinite(r.width)) r.width = 560.0f;
     if (!std::isfinite(r.height)) r.height = 350.0f;
-    r.width = std::clamp(r.width, minWidth, std::max(minWidth, windowW - 16.0f));
-    r.height = std::clamp(r.height, 220.0f, std::max(220.0f, windowH - kMappingPanelTop - 8.0f));
-    r.x = std::clamp(r.x, 8.0f, std::max(8.0f, windowW - r.width - 8.0f));
-    r.y = std::clamp(r.y, kMappingPanelTop, std::max(kMappingPanelTop, windowH - r.height - 8.0f));
+    mappingPanel.clamp(FloatingPanelLimits{minWidth, 220.0f, kMappingPanelTop, 8.0f}, windowW, windowH);
     if (advanced) clampMappingView();
 }
 
@@ -147,7 +145,7 @@ void RKboxgroup::clampMappingPanel() {
 
 bool RKboxgroup::isOverMappingPanel() const {
     if (!mappingEditorOpen) return false;
-    const ofRectangle& r = mappingPanelRect;
+    const ofRectangle& r = mappingPanel.rect;
     const float px = float(ofGetMouseX()), py = float(ofGetMouseY());
     return px >= r.x && px <= r.x + r.width && py >= r.y && py <= r.y + r.height;
 }
@@ -157,12 +155,12 @@ bool RKboxgroup::isOverMappingCloseButton() const {
 }
 
 bool RKboxgroup::isOverMappingTitleBar() const {
-    return isOverMappingPanel() && float(ofGetMouseY()) <= mappingPanelRect.y + kTitleHeight;
+    return isOverMappingPanel() && float(ofGetMouseY()) <= mappingPanel.rect.y + kTitleHeight;
 }
 
 bool RKboxgroup::isOverMappingResizeCorner() const {
     if (!mappingEditorOpen) return false;
-    const ofRectangle& r = mappingPanelRect;
+    const ofRectangle& r = mappingPanel.rect;
     const float px = float(ofGetMouseX()), py = float(ofGetMouseY());
     return px >= r.x + r.width - 24.0f && px <= r.x + r.width && py >= r.y + r.height - 24.0f &&
            py <= r.y + r.height;
@@ -195,7 +193,7 @@ bool RKboxgroup::mappingPanelMousePressed(int button) {
     mappingPressActive = true;
     mappingSelectedCorner = -1;
     const glm::vec2 p = pointer();
-    const ofRectangle& r = mappingPanelRect;
+    const ofRectangle& r = mappingPanel.rect;
     RKbox_shader* box = getMappingBox();
     if (strictlyInside(getMappingTitleButtonRect(3), p)) {
         closeMappingEditor();
@@ -206,19 +204,13 @@ bool RKboxgroup::mappingPanelMousePressed(int button) {
     } else if (strictlyInside(getMappingTitleButtonRect(2), p)) {
         if (box) mappingShowOutputBorders = !mappingShowOutputBorders;
     } else if (p.y <= r.y + kTitleHeight) {
-        mappingPanelMoving = true;
-        mappingPanelResizing = false;
-        mappingPressPoint = p;
-        mappingPanelStartPos = {r.x, r.y};
+        mappingPanel.beginMove(p);
     } else if (const int32_t corner = box && mappingShowBorders ? cornerHandleAt(*box, p) : -1; corner >= 0) {
         // A corner drawn under the pointer wins over the resize grip, and counts
         // just outside the preview too: the default corners lie on its edge.
         mappingSelectedCorner = corner;
     } else if (isOverMappingResizeCorner()) {
-        mappingPanelResizing = true;
-        mappingPanelMoving = false;
-        mappingPressPoint = p;
-        mappingPanelStartSize = {r.width, r.height};
+        mappingPanel.beginResize(p);
     }
     return true;
 }
@@ -226,14 +218,7 @@ bool RKboxgroup::mappingPanelMousePressed(int button) {
 bool RKboxgroup::mappingPanelMouseDragged(int button) {
     if (isAdvancedMappingBox(getMappingBox())) return mappingMouseDragged(button);
     if (button != 0 || !mappingPressActive) return false;
-    const glm::vec2 d = pointer() - mappingPressPoint;
-    if (mappingPanelMoving) {
-        mappingPanelRect.x = mappingPanelStartPos.x + d.x;
-        mappingPanelRect.y = mappingPanelStartPos.y + d.y;
-        clampMappingPanel();
-    } else if (mappingPanelResizing) {
-        mappingPanelRect.width = mappingPanelStartSize.x + d.x;
-        mappingPanelRect.height = mappingPanelStartSize.y + d.y;
+    if (mappingPanel.dragTo(pointer())) {
         clampMappingPanel();
     } else if (mappingSelectedCorner >= 0) {
         const ofRectangle preview = getMappingPreviewRect();
@@ -252,7 +237,8 @@ bool RKboxgroup::mappingPanelMouseReleased(int button) {
     if (button != 0 || !mappingPressActive) return false;
     commitMappingGesture();
     mappingSelectedCorner = -1;
-    mappingPanelMoving = mappingPanelResizing = mappingPressActive = false;
+    mappingPanel.endDrag();
+    mappingPressActive = false;
     clampMappingPanel();
     return true;
 }
@@ -370,7 +356,7 @@ void RKboxgroup::drawMappingPanel() {
     clampMappingPanel();
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    const ofRectangle& r = mappingPanelRect;
+    const ofRectangle& r = mappingPanel.rect;
     const float x = r.x, y = r.y, w = r.width, h = r.height;
     ofFill();
     ofSetColor(0, 0, 0, 105);
@@ -494,22 +480,26 @@ void RKboxgroup::drawMappingBordersInOutput(bool mainRender, const std::string& 
 
 // ---- Panel rectangles and the edited box ----
 
-ofRectangle RKboxgroup::getMappingPanelRect() const { return mappingPanelRect; }
+ofRectangle RKboxgroup::getMappingPanelRect() const {
+    return mappingPanel.rect;
+}
 
 void RKboxgroup::setMappingPanelRect(float x, float y, float width, float height) {
-    mappingPanelRect.set(x, y, width, height);
+    mappingPanel.rect.set(x, y, width, height);
     clampMappingPanel();
 }
 
-ofRectangle RKboxgroup::getMappingPanelBounds() const { return mappingEditorOpen ? mappingPanelRect : ofRectangle(); }
+ofRectangle RKboxgroup::getMappingPanelBounds() const {
+    return mappingEditorOpen ? mappingPanel.rect : ofRectangle();
+}
 
 ofRectangle RKboxgroup::getMappingTitleButtonRect(int32_t k) const {
-    const ofRectangle& panel = mappingPanelRect;
+    const ofRectangle& panel = mappingPanel.rect;
     return ofRectangle(panel.x + panel.width - 10.0f - 18.0f - float(3 - k) * 23.0f, panel.y + 6.0f, 18.0f, 18.0f);
 }
 
 ofRectangle RKboxgroup::getMappingPreviewRect() const {
-    const ofRectangle& panel = mappingPanelRect;
+    const ofRectangle& panel = mappingPanel.rect;
     const float title = isAdvancedMappingBox(getMappingBox()) ? 60.0f : 30.0f;
     const float areaWidth = std::max(panel.width - 20.0f, 1.0f);
     const float areaHeight = std::max(panel.height - title - 20.0f, 1.0f);

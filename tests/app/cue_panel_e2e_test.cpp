@@ -56,7 +56,7 @@ TEST_F(CuePanelEndToEnd, ADeselectingClickWhileMonitoringTheSelectionKeepsTheCue
 
     // The panel monitors the selection, then a click on empty canvas deselects.
     click(layoutCuePanel(canvas.getCuePanelRect()).monitor.getCenter());
-    ASSERT_EQ(canvas.cueMonitorMode, 1);
+    ASSERT_EQ(canvas.cuePanel.cueMonitorMode, 1);
     const glm::vec2 empty = canvas.graphToScreen({475.0f, 360.0f});
     ASSERT_FALSE(canvas.getCuePanelRect().inside(empty.x, empty.y));
     ASSERT_FALSE(canvas.getInspectorRect().inside(empty.x, empty.y));

@@ -601,7 +601,7 @@ TEST_F(CueTest, OnlyDraftsFeedingTheTargetOrThePreviewRender) {
     for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(draft(i)->renderThisFrame, expected[size_t(i)]) << i;
 
     canvas.openNum = 4;
-    canvas.cueMonitorMode = 1;
+    canvas.cuePanel.cueMonitorMode = 1;
     canvas.update();
     for (int32_t i = 0; i < 5; ++i) EXPECT_TRUE(draft(i)->renderThisFrame) << i;
 }

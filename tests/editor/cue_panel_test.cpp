@@ -208,18 +208,18 @@ TEST_F(CuePanelMouse, MonitorFullscreenAndCloseButtons) {
     // Monitoring the selection previews the selected box's draft; with
     // nothing selected the panel stays and previews what the cue outputs.
     EXPECT_TRUE(click(layout.monitor));
-    EXPECT_EQ(canvas.cueMonitorMode, 1);
+    EXPECT_EQ(canvas.cuePanel.cueMonitorMode, 1);
     EXPECT_EQ(canvas.getCuePreviewBox(), canvas.findCueDraft(0));
     canvas.openNum = 1;
     EXPECT_EQ(canvas.getCuePreviewBox(), canvas.findCueDraft(1));
     EXPECT_TRUE(click(layout.monitor));
-    EXPECT_EQ(canvas.cueMonitorMode, 0);
+    EXPECT_EQ(canvas.cuePanel.cueMonitorMode, 0);
     EXPECT_TRUE(click(layout.fullscreen));
-    EXPECT_TRUE(canvas.cueFullscreenPreview);
+    EXPECT_TRUE(canvas.cuePanel.cueFullscreenPreview);
     EXPECT_EQ(canvas.cuePanelTitle(420.0f).rfind("LIVE OUTPUT - fill0", 0), 0u);
     EXPECT_TRUE(click(layout.close));
     EXPECT_FALSE(canvas.isCueActive());
-    EXPECT_FALSE(canvas.cueFullscreenPreview);
+    EXPECT_FALSE(canvas.cuePanel.cueFullscreenPreview);
     // With no cue the panel takes nothing.
     EXPECT_FALSE(click(layout.apply));
 }
@@ -228,7 +228,7 @@ TEST_F(CuePanelMouse, TheTitleNamesTheModeTheBoxAndThePendingChanges) {
     EXPECT_EQ(canvas.cuePanelTitle(420.0f), "CUE OUTPUT - fill0 (active)");
     changeDraft();
     canvas.openNum = 1;
-    canvas.cueMonitorMode = 1;
+    canvas.cuePanel.cueMonitorMode = 1;
     EXPECT_EQ(canvas.cuePanelTitle(420.0f), "CUE SELECT - fill1 (params 1, active)");
 }
 

@@ -340,7 +340,7 @@ TEST(MappingPanel, PreviewFitsTheRenderAspectAndTitleButtonsSitRight) {
     renderWidth = 1920;
     renderHeight = 1080;
     RKboxgroup canvas;
-    canvas.mappingPanelRect.set(24.0f, 100.0f, 340.0f, 300.0f);
+    canvas.mappingPanel.rect.set(24.0f, 100.0f, 340.0f, 300.0f);
     const ofRectangle preview = canvas.getMappingPreviewRect();
     EXPECT_FLOAT_EQ(preview.x, 34.0f);
     EXPECT_FLOAT_EQ(preview.y, 175.0f);
@@ -363,7 +363,7 @@ TEST(MappingPanel, PreviewFitsTheRenderAspectAndTitleButtonsSitRight) {
     EXPECT_FLOAT_EQ(button.width, 18.0f);
     EXPECT_EQ(canvas.getMappingPanelBounds(), ofRectangle());
     canvas.mappingEditorOpen = true;
-    EXPECT_EQ(canvas.getMappingPanelBounds(), canvas.mappingPanelRect);
+    EXPECT_EQ(canvas.getMappingPanelBounds(), canvas.mappingPanel.rect);
 }
 
 TEST(MappingPanel, TheEditorFollowsTheSelectionItWasOpenedOn) {

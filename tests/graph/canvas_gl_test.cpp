@@ -81,13 +81,13 @@ TEST_F(CanvasGl, SetupLaysThePanelsOutForTheWindow) {
         EXPECT_FLOAT_EQ(fresh.inspector.inspectorCenterX, row.inspectorX) << at;
         EXPECT_FLOAT_EQ(fresh.inspector.inspectorWidth, 450.0f) << at;
         EXPECT_FLOAT_EQ(fresh.inspector.inspectorHeight, 150.0f) << at;
-        EXPECT_FLOAT_EQ(fresh.cuePanelRect.width, row.cueW) << at;
-        EXPECT_FLOAT_EQ(fresh.cuePanelRect.height, row.cueH) << at;
-        EXPECT_FLOAT_EQ(fresh.cuePanelRect.x, 24.0f) << at;
-        EXPECT_FLOAT_EQ(fresh.cuePanelRect.y, row.cueY) << at;
-        EXPECT_FLOAT_EQ(fresh.mappingPanelRect.width, row.mapW) << at;
-        EXPECT_FLOAT_EQ(fresh.mappingPanelRect.height, row.mapH) << at;
-        EXPECT_FLOAT_EQ(fresh.mappingPanelRect.y, 88.0f) << at;
+        EXPECT_FLOAT_EQ(fresh.cuePanel.frame.rect.width, row.cueW) << at;
+        EXPECT_FLOAT_EQ(fresh.cuePanel.frame.rect.height, row.cueH) << at;
+        EXPECT_FLOAT_EQ(fresh.cuePanel.frame.rect.x, 24.0f) << at;
+        EXPECT_FLOAT_EQ(fresh.cuePanel.frame.rect.y, row.cueY) << at;
+        EXPECT_FLOAT_EQ(fresh.mappingPanel.rect.width, row.mapW) << at;
+        EXPECT_FLOAT_EQ(fresh.mappingPanel.rect.height, row.mapH) << at;
+        EXPECT_FLOAT_EQ(fresh.mappingPanel.rect.y, 88.0f) << at;
     }
     ofSetWindowShape(64, 64);
 

@@ -288,7 +288,7 @@ TEST_F(CanvasCue, PreviewBoxFollowsTheMonitorMode) {
     EXPECT_EQ(canvas.getCuePreviewBox(), draftA);
     canvas.cue.activeDraft = draftG;
     EXPECT_EQ(canvas.getCuePreviewBox(), draftG);
-    canvas.cueMonitorMode = 1;
+    canvas.cuePanel.cueMonitorMode = 1;
     canvas.openNum = 2;
     EXPECT_EQ(canvas.getCuePreviewBox(), canvas.boxes[2]);
     canvas.clearCue();

@@ -394,7 +394,7 @@ TEST_F(MappingPanel, AHandleWinsOverTheGripAndCountsJustOutsideThePreview) {
                                : canvas.mappingDragKind == MappingDragKind::SurfaceCorner ? canvas.mappingDragItem
                                                                                           : -1;
         EXPECT_EQ(picked, c.picked) << c.what;
-        EXPECT_EQ(canvas.mappingPanelResizing, c.resizes) << c.what;
+        EXPECT_EQ(canvas.mappingPanel.resizing, c.resizes) << c.what;
         const glm::vec2 inward = p + (at({0.5f, 0.5f}) - p) * 0.2f;
         panelDrag(inward);
         panelRelease(inward);
