@@ -114,6 +114,21 @@ protected:
         box->setCurrentFrame(1);
         stroke({0.1f, 0.1f}, {0.9f, 0.9f});
     }
+    // The editor drawn into `target` over a backdrop with an edge under the
+    // panel: a rectangle of `under` on the left 300 pixels.
+    ofPixels drawEditorOver(ofFbo& target, const ofColor& under) {
+        target.begin();
+        ofClear(40, 60, 80, 255);
+        ofPushStyle();
+        ofSetColor(under);
+        ofDrawRectangle(0.0f, 0.0f, 300.0f, target.getHeight());
+        ofPopStyle();
+        canvas.drawPaintEditor();
+        target.end();
+        ofPixels pixels;
+        target.readToPixels(pixels);
+        return pixels;
+    }
     const PaintStrokeList& cel(int frame = -1, int layer = -1) {
         const int f = frame < 0 ? box->document.currentFrame : frame;
         const int l = layer < 0 ? box->currentLayerIndex() : layer;
@@ -1246,17 +1261,7 @@ TEST_F(PaintEditorTest, KeptPicturesFollowEveryChange) {
     target.allocate(ofGetWidth(), ofGetHeight(), GL_RGBA);
     const auto shot = [&](bool fromScratch) {
         if (fromScratch) canvas.paintPictures.drop();
-        target.begin();
-        ofClear(40, 60, 80, 255);
-        ofPushStyle();
-        ofSetColor(200, 50, 50);
-        ofDrawRectangle(0.0f, 0.0f, 300.0f, target.getHeight());
-        ofPopStyle();
-        canvas.drawPaintEditor();
-        target.end();
-        ofPixels pixels;
-        target.readToPixels(pixels);
-        return pixels;
+        return drawEditorOver(target, ofColor(200, 50, 50));
     };
     const auto hover = [&](glm::vec2 p) { mouse(ofMouseEventArgs::Moved, p.x, p.y); };
 
@@ -1342,17 +1347,7 @@ TEST_F(PaintEditorTest, PicturesCopiedWhereOpaqueShowWhatBlendingShows) {
                 p->opaque = ofRectangle();
             }
         }
-        target.begin();
-        ofClear(40, 60, 80, 255);
-        ofPushStyle();
-        ofSetColor(under);
-        ofDrawRectangle(0.0f, 0.0f, 300.0f, target.getHeight());
-        ofPopStyle();
-        canvas.drawPaintEditor();
-        target.end();
-        ofPixels pixels;
-        target.readToPixels(pixels);
-        return pixels;
+        return drawEditorOver(target, under);
     };
     struct Place {
         const char* name;
