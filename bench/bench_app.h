@@ -1,7 +1,8 @@
 #pragma once
 // The whole application for the benchmarks: started in a hidden 320 x 240
 // window on the data folder set before, after its first ten frames; or in a
-// visible window of a given size on a scratch data folder with live outputs.
+// visible window of a given size on a scratch data folder with live outputs;
+// or through its first frame only, for benchmarks that time a start.
 
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "app/ofApp.h"
 #include "platform/app.h"
+#include "platform/log.h"
 #include "platform/window.h"
 
 namespace morvane::bench {
@@ -68,6 +70,26 @@ inline std::shared_ptr<ofApp> startVisibleBenchApp(const std::filesystem::path& 
     for (int i = 0; i < 10; ++i) ofMainLoopStep();
     // Frames as fast as they go: the pacing would hide the cost.
     ofSetFrameRate(0);
+    return app;
+}
+
+// Opens a 640 x 480 window, runs the application on `dataRoot` through its
+// set-up and first frame, and returns it without shutting it down, so nothing
+// is saved. Ends the process with status 2 when no window can be made.
+inline std::shared_ptr<ofApp> startAppForOneFrame(const std::string& dataRoot, bool visible) {
+    ofGLFWWindowSettings settings;
+    settings.setGLVersion(3, 2);
+    settings.setSize(640, 480);
+    settings.visible = visible;
+    auto window = ofCreateWindow(settings);
+    if (!window->isValid()) _exit(2);
+    ofSetDataPathRoot(dataRoot);
+    ofSetConsoleSink([](const std::string&) {});
+    ofSetLogLevel(OF_LOG_WARNING);
+    auto app = std::make_shared<ofApp>();
+    app->mainWindow = window;
+    ofRunApp(window, app);
+    ofMainLoopStep();
     return app;
 }
 

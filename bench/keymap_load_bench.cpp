@@ -48,19 +48,7 @@ void writeKeymap(const fs::path& file) {
 }
 
 [[noreturn]] void runChild(const fs::path& data) {
-    ofGLFWWindowSettings settings;
-    settings.setGLVersion(3, 2);
-    settings.setSize(640, 480);
-    settings.visible = false;
-    auto window = ofCreateWindow(settings);
-    if (!window->isValid()) _exit(2);
-    ofSetDataPathRoot(data.string());
-    ofSetConsoleSink([](const std::string&) {});
-    ofSetLogLevel(OF_LOG_WARNING);
-    auto app = std::make_shared<ofApp>();
-    app->mainWindow = window;
-    ofRunApp(window, app);
-    ofMainLoopStep();
+    const auto app = morvane::bench::startAppForOneFrame(data.string(), false);
     // No shutdown: nothing is saved over the scratch folders.
     _exit(app->keymap.bindings.empty() ? 3 : 0);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/ofApp.h"
+#include "bench_app.h"
 #include "bench_support.h"
 #include "platform/app.h"
 #include "platform/window.h"
@@ -32,18 +33,7 @@ constexpr int kRounds = 3;
     } else {
         unsetenv("MORVANE_PERSISTENCE_TEST");
     }
-    ofGLFWWindowSettings settings;
-    settings.setGLVersion(3, 2);
-    settings.setSize(640, 480);
-    auto window = ofCreateWindow(settings);
-    if (!window->isValid()) _exit(2);
-    ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
-    ofSetConsoleSink([](const std::string&) {});
-    ofSetLogLevel(OF_LOG_WARNING);
-    auto app = std::make_shared<ofApp>();
-    app->mainWindow = window;
-    ofRunApp(window, app);
-    ofMainLoopStep();
+    morvane::bench::startAppForOneFrame(std::string(MORVANE_SOURCE_DIR) + "/data", true);
     // No shutdown: the settings and keymap are left as they were.
     _exit(0);
 }
