@@ -194,12 +194,15 @@ TEST_F(OscBridge, TheBroadcastReachesAnOutsidePeer) {
     const int32_t perFrame = canvas.boxes[0]->parameters.size() * 3 + canvas.boxes[1]->parameters.size();
     ASSERT_GT(perFrame, 0);
     // oscdump may not listen yet: broadcast frame after frame until it shows.
+    // Until it listens the far side refuses datagrams, so a frame may go out
+    // short; only a frame sent once the peer listens must go out whole.
     std::string line;
     for (int frame = 0; frame < 40 && line.empty(); ++frame) {
-        EXPECT_EQ(sendOscBroadcast(out, canvas, true, true), perFrame);
+        sendOscBroadcast(out, canvas, true, true);
         line = dump.lineWith("v0", std::chrono::milliseconds(50));
     }
     EXPECT_FALSE(line.empty());
+    EXPECT_EQ(sendOscBroadcast(out, canvas, true, true), perFrame);
     const std::string first = "B/" + canvas.boxes[1]->parameters.getName(0);
     EXPECT_FALSE(dump.lineWith(first, std::chrono::milliseconds(500)).empty() && dump.text.find(first) == std::string::npos);
 }
