@@ -1,5 +1,6 @@
-// The inspector's own behaviour: what needs only its state, not the selected
-// box or the widgets. The canvas's forwarders that reach it live here too.
+// The inspector's own behaviour that needs only its state (the column's
+// rectangle, the scrollbar, the wheel), and the canvas's forwarders into the
+// rest of it.
 #include "editor/InspectorPanel.h"
 
 #include <algorithm>
@@ -95,4 +96,117 @@ ofRectangle RKboxgroup::getInspectorRect() const {
 
 bool RKboxgroup::isOverInspector(float x, float y) const {
     return inspector.viewportContains(x, y);
+}
+
+void RKboxgroup::setControllers() {
+    inspector.rebuild(*this);
+}
+
+void RKboxgroup::addParamHeader(const std::string& label, InspectorLayoutCursor& cursor) {
+    inspector.addParamHeader(label, cursor);
+}
+
+void RKboxgroup::collectExposedParams(RKbox_preset* preset, const std::string& prefix, InspectorLayoutCursor& cursor) {
+    inspector.collectExposedParams(*this, preset, prefix, cursor);
+}
+
+void RKboxgroup::layoutMediaTransport(RKMediaInspectable* media, float& y) {
+    inspector.layoutMediaTransport(media, y);
+}
+
+void RKboxgroup::drawInspector() {
+    inspector.draw(*this);
+}
+
+bool RKboxgroup::inspectorSliderPressed() {
+    return inspector.sliderPressed(*this);
+}
+
+bool RKboxgroup::inspectorLockPressed() {
+    return inspector.lockPressed(*this);
+}
+
+bool RKboxgroup::inspectorRangePressed() {
+    return inspector.rangePressed(*this);
+}
+
+bool RKboxgroup::captureRangeLimitKey(int key) {
+    return inspector.captureRangeLimitKey(*this, key);
+}
+
+void RKboxgroup::drawInspectorPanel() {
+    inspector.draw(*this);
+}
+
+bool RKboxgroup::inspectorPanelPressed() {
+    return inspector.panelPressed(*this);
+}
+
+void RKboxgroup::inspectorRowsPressed(int button) {
+    inspector.rowsPressed(*this, button);
+}
+
+bool RKboxgroup::inspectorRowsDragged() {
+    return inspector.rowsDragged(*this);
+}
+
+void RKboxgroup::inspectorControllersFollow(int button) {
+    inspector.controllersFollow(*this, button);
+}
+
+void RKboxgroup::inspectorRowsReleased() {
+    inspector.rowsReleased(*this);
+}
+
+bool RKboxgroup::inspectorButtonsPressed(int button) {
+    return inspector.buttonsPressed(*this, button);
+}
+
+float RKboxgroup::layoutInputsPanel(RKbox* box, float y) {
+    return inspector.layoutInputsPanel(*this, box, y);
+}
+
+bool RKboxgroup::swapInputWithPrevious(RKbox* box, int32_t index) {
+    return inspector.swapInputWithPrevious(*this, box, index);
+}
+
+bool RKboxgroup::unlinkInput(RKbox* box, int32_t index) {
+    return inspector.unlinkInput(*this, box, index);
+}
+
+bool RKboxgroup::inputsPanelPressed(RKbox* box) {
+    return inspector.inputsPanelPressed(*this, box);
+}
+
+void RKboxgroup::drawInputsPanel(RKbox* box) {
+    inspector.drawInputsPanel(*this, box);
+}
+
+void RKboxgroup::drawTexturePanel(RKbox* box) {
+    inspector.drawTexturePanel(box);
+}
+
+bool RKboxgroup::toggleTextureGroupAt(RKbox* box) {
+    return inspector.toggleTextureGroupAt(*this, box);
+}
+
+void RKboxgroup::drawTransportTimeField(const ofRectangle& rect, const std::string& label, float value, int32_t fieldId,
+                                        const RKMediaInspectable& media) {
+    inspector.drawTransportTimeField(rect, label, value, fieldId, media);
+}
+
+void RKboxgroup::drawMediaTransport(RKMediaInspectable* media) {
+    inspector.drawMediaTransport(media);
+}
+
+bool RKboxgroup::mediaTransportPressed() {
+    return inspector.mediaTransportPressed(*this);
+}
+
+bool RKboxgroup::mediaTransportDragged() {
+    return inspector.mediaTransportDragged(*this);
+}
+
+void RKboxgroup::mediaFieldKey(int key) {
+    inspector.mediaFieldKey(*this, key);
 }

@@ -1,14 +1,17 @@
 #pragma once
-// The inspector column's state: its geometry, the rows' records laid out by
-// the last rebuild (RKboxgroup::setControllers), the scroll, the press state
-// of the rows and of the media transport, and the header buttons. One record
-// held by the graph canvas (RKboxgroup::inspector). What needs only this
-// state (the column's rectangle, the scrollbar, the wheel, clearing the
-// records) is done here, in InspectorPanel.cpp; what needs the selected box
-// or the widgets is done by RKboxgroup methods in the RKboxgroupInspector*.cpp,
-// RKboxgroupInputsPanel.cpp, RKboxgroupTextureRows.cpp and
-// MediaTransportPanel.cpp files of this folder. The widgets themselves are
-// the canvas's `controllers`. Main thread only.
+// The inspector column: its state (geometry, the rows' records laid out by the
+// last rebuild, the scroll, the press state of the rows and of the media
+// transport, the header buttons) and its behaviour. One record held by the
+// graph canvas (RKboxgroup::inspector). The rebuild, drawing and input take
+// the canvas they serve explicitly: they read the selected box, lay out and
+// press the canvas's widgets (`controllers`), and report edits through
+// notifySelectedEdited. The canvas keeps its named members (setControllers,
+// drawInspector, the panels' press and draw calls) as one-line forwarders,
+// defined in InspectorPanel.cpp. The bodies live by concern in this folder:
+// RKboxgroupInspectorLayout.cpp (rebuild), RKboxgroupInspectorDraw.cpp,
+// RKboxgroupInspectorRows.cpp and RKboxgroupInspectorInput.cpp (press, drag,
+// release), RKboxgroupInspectorButtons.cpp, RKboxgroupInputsPanel.cpp,
+// RKboxgroupTextureRows.cpp and MediaTransportPanel.cpp. Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -21,6 +24,9 @@
 
 class BoxParameter;
 class RKbox;
+class RKbox_preset;
+class RKboxgroup;
+class RKMediaInspectable;
 class RKComplexSlider;
 class RKExposeButton;
 
@@ -51,6 +57,16 @@ struct InputRow {
     ofRectangle unlinkRect;
 };
 
+// The running layout of one rebuild: the next row's top, the rows' width,
+// centre x and height, and the gap below a row (window pixels).
+struct InspectorLayoutCursor {
+    float y = 0.0f;
+    float rowWidth = 1.0f;
+    float rowCenterX = 0.0f;
+    float rowHeight = 30.0f;
+    float gap = 10.0f;
+};
+
 // What a pointer event did to the scrollbar.
 enum class InspectorScrollbarResult : int32_t {
     // Not the scrollbar's: the event goes on to the rows and the graph.
@@ -77,6 +93,79 @@ struct InspectorPanel {
     // Forgets every record of the last layout, deleting the expose buttons;
     // the scroll and the column's geometry stay.
     void clearLayout();
+
+    // ---- Layout (RKboxgroupInspectorLayout.cpp) ----
+    // Throws the canvas's widgets away and lays the column out anew for its
+    // selected box (RKboxgroup::setControllers). Never per frame.
+    void rebuild(RKboxgroup& canvas);
+    // A group header line at the cursor; the cursor moves below it.
+    void addParamHeader(const std::string& label, InspectorLayoutCursor& cursor);
+    // A widget bound to `param` at the cursor, appended to the canvas's widgets.
+    void addParamWidget(RKboxgroup& canvas, BoxParameter* param, const std::string& label,
+                        InspectorLayoutCursor& cursor);
+    // The rows a group selected at the root shows for its children's exposed parameters.
+    void layoutGroupRows(RKboxgroup& canvas, RKbox* box, InspectorLayoutCursor& cursor);
+    // The rows a preset exposes, recursing into nested presets.
+    void collectExposedParams(RKboxgroup& canvas, RKbox_preset* preset, const std::string& prefix,
+                              InspectorLayoutCursor& cursor);
+    // Group view: the selected child's exposed rows and one expose button per widget.
+    void layoutGroupView(RKboxgroup& canvas, InspectorLayoutCursor& cursor);
+    // Lays the media transport out at y and moves y below it.
+    void layoutMediaTransport(RKMediaInspectable* media, float& y);
+
+    // ---- Drawing (RKboxgroupInspectorDraw.cpp) ----
+    // The column for the canvas's selected box; nothing without one.
+    void draw(RKboxgroup& canvas);
+    // Runs a rebuild asked for while drawing; true when the box is gone with it.
+    bool runDeferredRebuild(RKboxgroup& canvas, RKbox* box);
+    // Places the header buttons for the box and fills its title.
+    void layoutHeader(RKboxgroup& canvas, RKbox* box, std::string& title);
+    void drawKinectStreamButtons(RKbox* box);
+    void drawCameraStatus(RKbox* box);
+    void drawRows(RKboxgroup& canvas, RKbox* box);
+
+    // ---- Rows: press, drag, release (RKboxgroupInspectorRows.cpp, RKboxgroupInspectorInput.cpp) ----
+    // A press over the column offered to the TEXTURE rows, the INPUTS panel,
+    // the range, lock and row controls in that order; true when used.
+    bool panelPressed(RKboxgroup& canvas);
+    void rowsPressed(RKboxgroup& canvas, int button);
+    bool rowsDragged(RKboxgroup& canvas);
+    void controllersFollow(RKboxgroup& canvas, int button);
+    void rowsReleased(RKboxgroup& canvas);
+    bool sliderPressed(RKboxgroup& canvas);
+    bool lockPressed(RKboxgroup& canvas);
+    bool rangePressed(RKboxgroup& canvas);
+    // Up and Down over a value bar with a custom range capture a limit.
+    bool captureRangeLimitKey(RKboxgroup& canvas, int key);
+
+    // ---- Header buttons (RKboxgroupInspectorButtons.cpp) ----
+    // The parameters of the shown widgets, each once, in widget order.
+    std::vector<BoxParameter*> shownParams(const RKboxgroup& canvas) const;
+    // Every shown float parameter that is not random-locked gets a uniform
+    // value in its active range; true when any did.
+    bool randomizeParams(RKboxgroup& canvas);
+    // The press on the header buttons, the set-active area and the Kinect
+    // stream cells, in their fixed order; true when the press ends there.
+    bool buttonsPressed(RKboxgroup& canvas, int button);
+    // A double right click on the column: randomizeParams, recorded, then a rebuild.
+    void randomizeFromDoubleClick(RKboxgroup& canvas);
+
+    // ---- INPUTS and TEXTURE panels (RKboxgroupInputsPanel.cpp, RKboxgroupTextureRows.cpp) ----
+    float layoutInputsPanel(RKboxgroup& canvas, RKbox* box, float y);
+    bool swapInputWithPrevious(RKboxgroup& canvas, RKbox* box, int32_t index);
+    bool unlinkInput(RKboxgroup& canvas, RKbox* box, int32_t index);
+    bool inputsPanelPressed(RKboxgroup& canvas, RKbox* box);
+    void drawInputsPanel(RKboxgroup& canvas, RKbox* box);
+    void drawTexturePanel(RKbox* box);
+    bool toggleTextureGroupAt(RKboxgroup& canvas, RKbox* box);
+
+    // ---- Media transport (MediaTransportPanel.cpp) ----
+    void drawTransportTimeField(const ofRectangle& rect, const std::string& label, float value, int32_t fieldId,
+                                const RKMediaInspectable& media);
+    void drawMediaTransport(RKMediaInspectable* media);
+    bool mediaTransportPressed(RKboxgroup& canvas);
+    bool mediaTransportDragged(RKboxgroup& canvas);
+    void mediaFieldKey(RKboxgroup& canvas, int key);
 
     // Inspector geometry; the defaults are the configured values.
     float inspectorDefaultWidth = 450.0f;

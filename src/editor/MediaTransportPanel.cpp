@@ -126,33 +126,35 @@ void drawTransportLevel(const ofRectangle& r, float level) {
     ofDrawRectangle(r.x + 4.0f, r.y + r.height - 3.0f, std::clamp(level, 0.0f, 1.0f) * (r.width - 8.0f), 1.5f);
 }
 
-// ---- Canvas members ----
+// ---- The inspector's media transport ----
 
-RKMediaInspectable* RKboxgroup::getSelectedMedia() const { return dynamic_cast<RKMediaInspectable*>(getSelectedBox()); }
+static RKMediaInspectable* selectedMedia(const RKboxgroup& canvas) {
+    return dynamic_cast<RKMediaInspectable*>(canvas.getSelectedBox());
+}
 
-void RKboxgroup::drawTransportTimeField(const ofRectangle& rect, const std::string& label, float value,
-                                        int32_t fieldId, const RKMediaInspectable& media) {
-    const bool editing = inspector.mediaEditField == fieldId;
-    const std::string text = editing ? inspector.mediaEditText : formatMediaTime(double(value) * media.mediaDuration());
+void InspectorPanel::drawTransportTimeField(const ofRectangle& rect, const std::string& label, float value,
+                                            int32_t fieldId, const RKMediaInspectable& media) {
+    const bool editing = mediaEditField == fieldId;
+    const std::string text = editing ? mediaEditText : formatMediaTime(double(value) * media.mediaDuration());
     drawTransportField(rect, label + text, editing);
 }
 
-void RKboxgroup::drawMediaTransport(RKMediaInspectable* media) {
-    if (!media || inspector.transportPanelRect.width <= 0.0f) return;
+void InspectorPanel::drawMediaTransport(RKMediaInspectable* media) {
+    if (!media || transportPanelRect.width <= 0.0f) return;
     MediaTransport& t = media->mediaState();
     clampTransport(t);
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofFill();
     ofSetColor(15, 20, 25, 245);
-    ofDrawRectRounded(inspector.transportPanelRect, 4.0f);
+    ofDrawRectRounded(transportPanelRect, 4.0f);
     ofNoFill();
     ofSetColor(55, 55, 65, 180);
-    ofDrawRectRounded(inspector.transportPanelRect, 4.0f);
+    ofDrawRectRounded(transportPanelRect, 4.0f);
     ofFill();
 
-    if (inspector.transportFitRect.width > 0.0f) {
-        const ofRectangle& strip = inspector.transportFitRect;
+    if (transportFitRect.width > 0.0f) {
+        const ofRectangle& strip = transportFitRect;
         const int s = std::clamp(int(t.fitmode), 0, 4);
         const float segment = strip.width / 5.0f;
         ofSetColor(kIdle);
@@ -174,29 +176,29 @@ void RKboxgroup::drawMediaTransport(RKMediaInspectable* media) {
         tooltipAt("Object fit", strip.x, strip.y, strip.width, strip.height);
     }
 
-    if (inspector.transportPlayRect.width > 0.0f) {
-        drawTransportButton(inspector.transportRestartRect, 0, false);
-        drawTransportButton(inspector.transportPrevFrameRect, 1, false);
-        drawTransportButton(inspector.transportPlayRect, 2, t.playing);
-        drawTransportButton(inspector.transportNextFrameRect, 3, false);
-        drawTransportButton(inspector.transportDirectionRect, 4, t.reverse);
+    if (transportPlayRect.width > 0.0f) {
+        drawTransportButton(transportRestartRect, 0, false);
+        drawTransportButton(transportPrevFrameRect, 1, false);
+        drawTransportButton(transportPlayRect, 2, t.playing);
+        drawTransportButton(transportNextFrameRect, 3, false);
+        drawTransportButton(transportDirectionRect, 4, t.reverse);
         const auto tip = [](const char* text, const ofRectangle& r) { tooltipAt(text, r.x, r.y, r.width, r.height); };
-        tip("Restart", inspector.transportRestartRect);
-        tip("Previous frame", inspector.transportPrevFrameRect);
-        tip(t.playing ? "Pause" : "Play", inspector.transportPlayRect);
-        tip("Next frame", inspector.transportNextFrameRect);
-        tip(t.reverse ? "Play forward" : "Play reverse", inspector.transportDirectionRect);
+        tip("Restart", transportRestartRect);
+        tip("Previous frame", transportPrevFrameRect);
+        tip(t.playing ? "Pause" : "Play", transportPlayRect);
+        tip("Next frame", transportNextFrameRect);
+        tip(t.reverse ? "Play forward" : "Play reverse", transportDirectionRect);
 
-        drawTransportField(inspector.transportLoopRect, mediaLoopLabel(t.loopmode), true);
-        drawTransportField(inspector.transportRateRect, ofToString(t.rate, 2) + "x", false);
-        drawTransportLevel(inspector.transportRateRect, (t.rate - 0.25f) / 3.75f);
+        drawTransportField(transportLoopRect, mediaLoopLabel(t.loopmode), true);
+        drawTransportField(transportRateRect, ofToString(t.rate, 2) + "x", false);
+        drawTransportLevel(transportRateRect, (t.rate - 0.25f) / 3.75f);
         if (media->hasAudio()) {
-            drawTransportField(inspector.transportMuteRect, t.muted ? "MUTE" : "AUD", t.muted);
-            drawTransportField(inspector.transportVolumeRect, std::to_string(int(t.volume * 100.0f)), false);
-            drawTransportLevel(inspector.transportVolumeRect, t.volume);
+            drawTransportField(transportMuteRect, t.muted ? "MUTE" : "AUD", t.muted);
+            drawTransportField(transportVolumeRect, std::to_string(int(t.volume * 100.0f)), false);
+            drawTransportLevel(transportVolumeRect, t.volume);
         }
 
-        const ofRectangle& line = inspector.transportTimelineRect;
+        const ofRectangle& line = transportTimelineRect;
         ofSetColor(kIdle);
         ofDrawRectRounded(line, 3.0f);
         const float inX = line.x + line.width * t.rangein, outX = line.x + line.width * t.rangeout;
@@ -209,12 +211,12 @@ void RKboxgroup::drawMediaTransport(RKMediaInspectable* media) {
         const float headX = line.x + line.width * t.position;
         ofDrawLine(headX, line.y - 2.0f, headX, line.y + line.height + 2.0f);
 
-        drawTransportField(inspector.transportInButtonRect, "IN", false);
-        drawTransportField(inspector.transportOutButtonRect, "OUT", false);
-        tip("Set IN at playhead", inspector.transportInButtonRect);
-        tip("Set OUT at playhead", inspector.transportOutButtonRect);
-        drawTransportTimeField(inspector.transportInFieldRect, "", t.rangein, 1, *media);
-        drawTransportTimeField(inspector.transportOutFieldRect, "", t.rangeout, 2, *media);
+        drawTransportField(transportInButtonRect, "IN", false);
+        drawTransportField(transportOutButtonRect, "OUT", false);
+        tip("Set IN at playhead", transportInButtonRect);
+        tip("Set OUT at playhead", transportOutButtonRect);
+        drawTransportTimeField(transportInFieldRect, "", t.rangein, 1, *media);
+        drawTransportTimeField(transportOutFieldRect, "", t.rangeout, 2, *media);
 
         if (!media->isMediaReady()) {
             ofSetColor(kAmber);
@@ -224,63 +226,63 @@ void RKboxgroup::drawMediaTransport(RKMediaInspectable* media) {
     ofPopStyle();
 }
 
-bool RKboxgroup::mediaTransportPressed() {
-    RKMediaInspectable* media = getSelectedMedia();
+bool InspectorPanel::mediaTransportPressed(RKboxgroup& canvas) {
+    RKMediaInspectable* media = selectedMedia(canvas);
     const float x = getUiMouseX(), y = getUiMouseY();
-    if (!media || !strictlyInside(inspector.transportPanelRect, x, y)) return false;
-    const bool onFit = strictlyInside(inspector.transportFitRect, x, y);
+    if (!media || !strictlyInside(transportPanelRect, x, y)) return false;
+    const bool onFit = strictlyInside(transportFitRect, x, y);
     if (!media->isMediaReady() && !onFit) return true;
-    const bool onInField = strictlyInside(inspector.transportInFieldRect, x, y);
-    const bool onOutField = strictlyInside(inspector.transportOutFieldRect, x, y);
+    const bool onInField = strictlyInside(transportInFieldRect, x, y);
+    const bool onOutField = strictlyInside(transportOutFieldRect, x, y);
     if (!onInField && !onOutField) {
-        inspector.mediaEditField = 0;
-        inspector.mediaEditText.clear();
+        mediaEditField = 0;
+        mediaEditText.clear();
     }
     MediaTransport& t = media->mediaState();
     const auto startDrag = [&](int32_t target) {
-        inspector.mediaDragActive = true;
-        inspector.mediaDragTarget = target;
+        mediaDragActive = true;
+        mediaDragTarget = target;
     };
     if (onFit) {
-        const ofRectangle& strip = inspector.transportFitRect;
+        const ofRectangle& strip = transportFitRect;
         t.fitmode = std::clamp(int32_t((x - strip.x) / strip.width * 5.0f), int32_t(0), int32_t(4));
         startDrag(5);
-    } else if (strictlyInside(inspector.transportRestartRect, x, y)) {
+    } else if (strictlyInside(transportRestartRect, x, y)) {
         media->jumpToRangeStart();
-    } else if (strictlyInside(inspector.transportPrevFrameRect, x, y)) {
+    } else if (strictlyInside(transportPrevFrameRect, x, y)) {
         media->scrubFrames(-1);
-    } else if (strictlyInside(inspector.transportNextFrameRect, x, y)) {
+    } else if (strictlyInside(transportNextFrameRect, x, y)) {
         media->scrubFrames(+1);
-    } else if (strictlyInside(inspector.transportPlayRect, x, y)) {
+    } else if (strictlyInside(transportPlayRect, x, y)) {
         t.playing = !t.playing;
-    } else if (strictlyInside(inspector.transportDirectionRect, x, y)) {
+    } else if (strictlyInside(transportDirectionRect, x, y)) {
         t.reverse = !t.reverse;
         t.userreverse = t.reverse;
-    } else if (strictlyInside(inspector.transportLoopRect, x, y)) {
+    } else if (strictlyInside(transportLoopRect, x, y)) {
         // A new loop mode brings back the direction the user chose.
         t.reverse = t.userreverse;
         t.loopmode = (t.loopmode + 1) % 3;
-    } else if (strictlyInside(inspector.transportRateRect, x, y)) {
+    } else if (strictlyInside(transportRateRect, x, y)) {
         startDrag(3);
-        t.rate = mapClamped(x, inspector.transportRateRect.x, inspector.transportRateRect.getRight(), 0.25f, 4.0f);
-    } else if (media->hasAudio() && strictlyInside(inspector.transportMuteRect, x, y)) {
+        t.rate = mapClamped(x, transportRateRect.x, transportRateRect.getRight(), 0.25f, 4.0f);
+    } else if (media->hasAudio() && strictlyInside(transportMuteRect, x, y)) {
         t.muted = !t.muted;
-    } else if (media->hasAudio() && strictlyInside(inspector.transportVolumeRect, x, y)) {
+    } else if (media->hasAudio() && strictlyInside(transportVolumeRect, x, y)) {
         startDrag(4);
-        t.volume = mapClamped(x, inspector.transportVolumeRect.x, inspector.transportVolumeRect.getRight(), 0.0f, 1.0f);
-    } else if (strictlyInside(inspector.transportInButtonRect, x, y)) {
+        t.volume = mapClamped(x, transportVolumeRect.x, transportVolumeRect.getRight(), 0.0f, 1.0f);
+    } else if (strictlyInside(transportInButtonRect, x, y)) {
         setRangeEdge(t, 1, std::clamp(t.position, 0.0f, 1.0f));
         clampTransport(t);
-    } else if (strictlyInside(inspector.transportOutButtonRect, x, y)) {
+    } else if (strictlyInside(transportOutButtonRect, x, y)) {
         setRangeEdge(t, 2, std::clamp(t.position, 0.0f, 1.0f));
         clampTransport(t);
     } else if (onInField || onOutField) {
-        inspector.mediaEditField = onInField ? 1 : 2;
+        mediaEditField = onInField ? 1 : 2;
         const float value = onInField ? t.rangein : t.rangeout;
-        inspector.mediaEditText = formatMediaTime(double(value) * media->mediaDuration());
-        inspector.mediaEditFresh = true;
-    } else if (strictlyInside(inspector.transportTimelineRect, x, y)) {
-        const ofRectangle& line = inspector.transportTimelineRect;
+        mediaEditText = formatMediaTime(double(value) * media->mediaDuration());
+        mediaEditFresh = true;
+    } else if (strictlyInside(transportTimelineRect, x, y)) {
+        const ofRectangle& line = transportTimelineRect;
         const float at = mapClamped(x, line.x, line.getRight(), 0.0f, 1.0f);
         const float tolerance = 7.0f / line.width;
         const bool nearIn = std::fabs(at - t.rangein) <= tolerance;
@@ -297,21 +299,21 @@ bool RKboxgroup::mediaTransportPressed() {
         return true;
     }
     clampTransport(t);
-    notifySelectedEdited();
+    canvas.notifySelectedEdited();
     return true;
 }
 
-bool RKboxgroup::mediaTransportDragged() {
-    if (!inspector.mediaDragActive && inspector.mediaDragTarget == 0) return false;
-    RKMediaInspectable* media = getSelectedMedia();
+bool InspectorPanel::mediaTransportDragged(RKboxgroup& canvas) {
+    if (!mediaDragActive && mediaDragTarget == 0) return false;
+    RKMediaInspectable* media = selectedMedia(canvas);
     if (!media) return true;
     MediaTransport& t = media->mediaState();
     const float x = getUiMouseX();
-    const int32_t target = inspector.mediaDragTarget;
-    const ofRectangle& rect = target == 5   ? inspector.transportFitRect
-                              : target == 3 ? inspector.transportRateRect
-                              : target == 4 ? inspector.transportVolumeRect
-                                            : inspector.transportTimelineRect;
+    const int32_t target = mediaDragTarget;
+    const ofRectangle& rect = target == 5   ? transportFitRect
+                              : target == 3 ? transportRateRect
+                              : target == 4 ? transportVolumeRect
+                                            : transportTimelineRect;
     // A panel laid out again without the element (the media went away) ends nothing but moves nothing.
     if (!(rect.width > 0.0f)) return true;
     const float along = mapClamped(x, rect.x, rect.getRight(), 0.0f, 1.0f);
@@ -327,44 +329,44 @@ bool RKboxgroup::mediaTransportDragged() {
         media->setMediaPosition(std::clamp(along, t.rangein, t.rangeout));
     }
     clampTransport(t);
-    notifySelectedEdited();
+    canvas.notifySelectedEdited();
     return true;
 }
 
-void RKboxgroup::mediaFieldKey(int key) {
-    RKMediaInspectable* media = getSelectedMedia();
+void InspectorPanel::mediaFieldKey(RKboxgroup& canvas, int key) {
+    RKMediaInspectable* media = selectedMedia(canvas);
     if (!media) {
-        inspector.mediaEditField = 0;
+        mediaEditField = 0;
         return;
     }
     MediaTransport& t = media->mediaState();
-    const int32_t field = inspector.mediaEditField;
+    const int32_t field = mediaEditField;
     if (key == OF_KEY_ESC) {
-        inspector.mediaEditField = 0;
-        inspector.mediaEditText.clear();
+        mediaEditField = 0;
+        mediaEditText.clear();
     } else if (key == OF_KEY_UP || key == OF_KEY_DOWN) {
         const float value = field == 1 ? t.rangein : t.rangeout;
         const float stepped = std::clamp(media->stepFrames(value, key == OF_KEY_UP ? 1 : -1), 0.0f, 1.0f);
         setRangeEdge(t, field, stepped);
-        inspector.mediaEditText = formatMediaTime(double(stepped) * media->mediaDuration());
-        inspector.mediaEditFresh = false;
+        mediaEditText = formatMediaTime(double(stepped) * media->mediaDuration());
+        mediaEditFresh = false;
     } else if (key == OF_KEY_RETURN) {
         double position = 0.0;
-        if (parseMediaTime(inspector.mediaEditText, media->mediaDuration(), media->mediaFrameCount(), position)) {
+        if (parseMediaTime(mediaEditText, media->mediaDuration(), media->mediaFrameCount(), position)) {
             setRangeEdge(t, field, float(std::clamp(position, 0.0, 1.0)));
-            notifySelectedEdited();
+            canvas.notifySelectedEdited();
         }
-        inspector.mediaEditField = 0;
+        mediaEditField = 0;
     } else if (key == OF_KEY_BACKSPACE) {
-        if (inspector.mediaEditFresh) {
-            inspector.mediaEditText.clear();
-        } else if (!inspector.mediaEditText.empty()) {
-            inspector.mediaEditText.pop_back();
+        if (mediaEditFresh) {
+            mediaEditText.clear();
+        } else if (!mediaEditText.empty()) {
+            mediaEditText.pop_back();
         }
-        inspector.mediaEditFresh = false;
+        mediaEditFresh = false;
     } else if (key == '.' || key == ':' || key == 'f' || key == 'F' || (key >= '0' && key <= '9')) {
-        if (inspector.mediaEditFresh) inspector.mediaEditText.clear();
-        inspector.mediaEditText.push_back(char(key));
-        inspector.mediaEditFresh = false;
+        if (mediaEditFresh) mediaEditText.clear();
+        mediaEditText.push_back(char(key));
+        mediaEditFresh = false;
     }
 }

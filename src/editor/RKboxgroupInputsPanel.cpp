@@ -48,94 +48,94 @@ void collectExposedInputSnapshots(const RKbox_preset* preset, const std::vector<
     }
 }
 
-float RKboxgroup::layoutInputsPanel(RKbox* box, float y) {
-    inspector.inputRows.clear();
-    inspector.inputsHeaderRect = ofRectangle();
+float InspectorPanel::layoutInputsPanel(RKboxgroup& canvas, RKbox* box, float y) {
+    inputRows.clear();
+    inputsHeaderRect = ofRectangle();
     if (!box) return y;
     const int32_t n = box->getInletCount();
-    const bool shown = n >= 2 || (n == 1 && (!groupPath.empty() || box->getTipo() == int32_t(BoxKind::preset)));
+    const bool shown = n >= 2 || (n == 1 && (!canvas.groupPath.empty() || box->getTipo() == int32_t(BoxKind::preset)));
     if (!shown) return y;
-    const float item = inspector.inspectorItemHeight;
-    inspector.inputsHeaderRect = ofRectangle(inspector.inspectorViewport.x + inspector.inspectorInset, y,
-                                             inspector.inspectorViewport.width - 2.0f * inspector.inspectorInset, item);
-    if (!inspector.inputsExpanded) return inspector.inputsHeaderRect.getBottom() + inspector.inspectorRowGap;
-    float r = inspector.inputsHeaderRect.getBottom() + 2.0f;
+    const float item = inspectorItemHeight;
+    inputsHeaderRect =
+        ofRectangle(inspectorViewport.x + inspectorInset, y, inspectorViewport.width - 2.0f * inspectorInset, item);
+    if (!inputsExpanded) return inputsHeaderRect.getBottom() + inspectorRowGap;
+    float r = inputsHeaderRect.getBottom() + 2.0f;
     const float margin = (item - kButton) / 2.0f;
     for (int32_t i = 0; i < n; ++i) {
         InputRow row;
         row.inputIndex = i;
-        row.rowRect = ofRectangle(inspector.inputsHeaderRect.x + 2.0f, r,
-                                  inspector.inspectorViewport.width - 2.0f * (inspector.inspectorInset + 2.0f), item);
+        row.rowRect =
+            ofRectangle(inputsHeaderRect.x + 2.0f, r, inspectorViewport.width - 2.0f * (inspectorInset + 2.0f), item);
         row.swapRect = ofRectangle(row.rowRect.x + 3.0f, r + margin, kButton, kButton);
         row.unlinkRect = ofRectangle(row.rowRect.getRight() - 3.0f - kButton, r + margin, kButton, kButton);
         row.exposeRect = ofRectangle(row.unlinkRect.x - 3.0f - kButton, r + margin, kButton, kButton);
-        inspector.inputRows.push_back(row);
+        inputRows.push_back(row);
         r += item + 2.0f;
     }
-    return r + inspector.inspectorRowGap;
+    return r + inspectorRowGap;
 }
 
-bool RKboxgroup::swapInputWithPrevious(RKbox* box, int32_t index) {
+bool InspectorPanel::swapInputWithPrevious(RKboxgroup& canvas, RKbox* box, int32_t index) {
     if (!box || index <= 0 || index >= box->getInletCount()) return false;
-    if (isInputExposed(box, index) || isInputExposed(box, index - 1)) return false;
+    if (canvas.isInputExposed(box, index) || canvas.isInputExposed(box, index - 1)) return false;
     RKFbohandler& a = box->inlets[size_t(index)];
     RKFbohandler& b = box->inlets[size_t(index - 1)];
     std::swap(a.connected, b.connected);
     std::swap(a.sourceFbo, b.sourceFbo);
     std::swap(a.sourceName, b.sourceName);
-    recordInputSwap(box, index, index - 1);
-    if (isCueDraftMode()) {
-        notifySelectedEdited(CueChange::Links);
+    canvas.recordInputSwap(box, index, index - 1);
+    if (canvas.isCueDraftMode()) {
+        canvas.notifySelectedEdited(CueChange::Links);
     }
     return true;
 }
 
-bool RKboxgroup::unlinkInput(RKbox* box, int32_t index) {
-    if (!box || index < 0 || index >= box->getInletCount() || isInputExposed(box, index)) return false;
+bool InspectorPanel::unlinkInput(RKboxgroup& canvas, RKbox* box, int32_t index) {
+    if (!box || index < 0 || index >= box->getInletCount() || canvas.isInputExposed(box, index)) return false;
     RKFbohandler& inlet = box->inlets[size_t(index)];
     if (!inlet.connected) return false;
-    const std::string before = inputSourceUid(getCurrentBoxes(), box, index);
+    const std::string before = canvas.inputSourceUid(canvas.getCurrentBoxes(), box, index);
     inlet.unlink();
-    recordInputLinkChange(box, index, before, std::string());
-    if (isCueDraftMode()) {
-        notifySelectedEdited(CueChange::Links);
+    canvas.recordInputLinkChange(box, index, before, std::string());
+    if (canvas.isCueDraftMode()) {
+        canvas.notifySelectedEdited(CueChange::Links);
     }
     return true;
 }
 
-bool RKboxgroup::inputsPanelPressed(RKbox* box) {
+bool InspectorPanel::inputsPanelPressed(RKboxgroup& canvas, RKbox* box) {
     const float px = float(ofGetMouseX());
     const float py = float(ofGetMouseY());
-    if (!(inspector.inspectorViewport.width > 0.0f) || !inspector.inspectorViewport.inside(px, py)) return false;
-    if (box && inspector.inputsHeaderRect.width > 0.0f && inspector.inputsHeaderRect.inside(px, py)) {
-        inspector.inputsExpanded = !inspector.inputsExpanded;
-        setControllers();
+    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(px, py)) return false;
+    if (box && inputsHeaderRect.width > 0.0f && inputsHeaderRect.inside(px, py)) {
+        inputsExpanded = !inputsExpanded;
+        rebuild(canvas);
         return true;
     }
     // Copies: the operations below may rebuild the inspector, which empties inputRows.
-    const std::vector<InputRow> rows = inspector.inputRows;
+    const std::vector<InputRow> rows = inputRows;
     for (const InputRow& row : rows) {
         const int32_t i = row.inputIndex;
-        if (!groupPath.empty() && row.exposeRect.inside(px, py)) {
-            toggleInputExposure(box, i);
+        if (!canvas.groupPath.empty() && row.exposeRect.inside(px, py)) {
+            canvas.toggleInputExposure(box, i);
             return true;
         }
         if (row.unlinkRect.inside(px, py) && box && i < box->getInletCount() && box->inlets[size_t(i)].connected) {
-            unlinkInput(box, i);
+            unlinkInput(canvas, box, i);
             return true;
         }
         if (i > 0 && row.swapRect.inside(px, py)) {
-            swapInputWithPrevious(box, i);
+            swapInputWithPrevious(canvas, box, i);
             return true;
         }
     }
     return false;
 }
 
-void RKboxgroup::drawInputsPanel(RKbox* box) {
-    if (!box || !(inspector.inputsHeaderRect.width > 0.0f)) return;
-    const bool groupView = !groupPath.empty();
-    const ofRectangle& header = inspector.inputsHeaderRect;
+void InspectorPanel::drawInputsPanel(RKboxgroup& canvas, RKbox* box) {
+    if (!box || !(inputsHeaderRect.width > 0.0f)) return;
+    const bool groupView = !canvas.groupPath.empty();
+    const ofRectangle& header = inputsHeaderRect;
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
 
@@ -147,13 +147,13 @@ void RKboxgroup::drawInputsPanel(RKbox* box) {
         ofDrawRectRounded(header, 3.0f);
     }
     ofSetLineWidth(1.5f);
-    if (headerHovered || inspector.inputsExpanded) {
+    if (headerHovered || inputsExpanded) {
         ofSetColor(kTeal);
     } else {
         ofSetColor(200, 200, 200);
     }
     const float chevronX = header.x + 11.0f;
-    if (inspector.inputsExpanded) {
+    if (inputsExpanded) {
         ofDrawLine(chevronX - 4.0f, cy - 2.0f, chevronX, cy + 2.0f);
         ofDrawLine(chevronX, cy + 2.0f, chevronX + 4.0f, cy - 2.0f);
     } else {
@@ -177,12 +177,12 @@ void RKboxgroup::drawInputsPanel(RKbox* box) {
     ofDrawLine(header.x + 2.0f, header.getBottom(), header.getRight() - 2.0f, header.getBottom());
     drawHitboxOutline(header, headerHovered, true);
 
-    for (const InputRow& row : inspector.inputRows) {
+    for (const InputRow& row : inputRows) {
         const int32_t i = row.inputIndex;
         if (i < 0 || i >= count) continue;
         const RKFbohandler& inlet = box->inlets[size_t(i)];
-        const bool exposed = isInputExposed(box, i);
-        const bool previousExposed = i >= 1 && isInputExposed(box, i - 1);
+        const bool exposed = canvas.isInputExposed(box, i);
+        const bool previousExposed = i >= 1 && canvas.isInputExposed(box, i - 1);
         const bool canSwap = i >= 1 && !exposed && !previousExposed;
         const bool canUnlink = inlet.connected && !exposed;
         const bool canExpose = groupView && (exposed || !inlet.connected);
@@ -294,6 +294,5 @@ void RKboxgroup::drawInputsPanel(RKbox* box) {
         drawHitboxOutline(row.unlinkRect, unlinkHovered, canUnlink);
     }
     ofPopStyle();
-    tooltipAt(inspector.inputsExpanded ? "Collapse inputs" : "Expand inputs", header.x, header.y, header.width,
-              header.height);
+    tooltipAt(inputsExpanded ? "Collapse inputs" : "Expand inputs", header.x, header.y, header.width, header.height);
 }

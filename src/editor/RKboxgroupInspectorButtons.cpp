@@ -38,9 +38,9 @@ private:
 
 }  // namespace
 
-std::vector<BoxParameter*> RKboxgroup::shownInspectorParams() const {
+std::vector<BoxParameter*> InspectorPanel::shownParams(const RKboxgroup& canvas) const {
     std::vector<BoxParameter*> params;
-    for (const RKcontroller* widget : controllers) {
+    for (const RKcontroller* widget : canvas.controllers) {
         // Hidden rows keep a zero-size widget; their parameters are not offered.
         if (!widget || !widget->param || !(widget->w > 0.0f) || !(widget->h > 0.0f)) continue;
         if (std::find(params.begin(), params.end(), widget->param) == params.end()) params.push_back(widget->param);
@@ -48,9 +48,9 @@ std::vector<BoxParameter*> RKboxgroup::shownInspectorParams() const {
     return params;
 }
 
-bool RKboxgroup::randomizeInspectorParams() {
+bool InspectorPanel::randomizeParams(RKboxgroup& canvas) {
     bool changed = false;
-    for (BoxParameter* param : shownInspectorParams()) {
+    for (BoxParameter* param : shownParams(canvas)) {
         if (!param->isFloat() || param->randomlocked) continue;
         const float value = ofRandom(param->getActiveMin(), param->getActiveMax());
         param->value = value;
@@ -60,41 +60,41 @@ bool RKboxgroup::randomizeInspectorParams() {
     return changed;
 }
 
-bool RKboxgroup::inspectorButtonsPressed(int button) {
-    RKbox* box = getSelectedBox();
+bool InspectorPanel::buttonsPressed(RKboxgroup& canvas, int button) {
+    RKbox* box = canvas.getSelectedBox();
     if (!box) return false;
     const int32_t kind = box->getTipo();
 
-    if (inspector.mapButton.isMousePressed() && canMapBox(box)) {
-        toggleMappingEditor();
+    if (mapButton.isMousePressed() && canvas.canMapBox(box)) {
+        canvas.toggleMappingEditor();
         return true;
     }
-    if (inspector.paintButton.isMousePressed() && kind == int32_t(BoxKind::paint)) {
-        togglePaintEditor();
+    if (paintButton.isMousePressed() && kind == int32_t(BoxKind::paint)) {
+        canvas.togglePaintEditor();
         return true;
     }
-    if (inspector.setActiveArea.isMousePressed()) setActiveRenderRecorded(getSelectedIndex());
+    if (setActiveArea.isMousePressed()) canvas.setActiveRenderRecorded(canvas.getSelectedIndex());
 
     {
-        ScopedParamGesture gesture(*this, button);
-        if (inspector.randomizeButton.isMousePressed() && randomizeInspectorParams()) notifySelectedEdited();
-        if (inspector.restoreDefaultsButton.isMousePressed()) {
-            for (BoxParameter* param : shownInspectorParams()) param->restoreDefault();
-            notifySelectedEdited();
-            setControllers();
+        ScopedParamGesture gesture(canvas, button);
+        if (randomizeButton.isMousePressed() && randomizeParams(canvas)) canvas.notifySelectedEdited();
+        if (restoreDefaultsButton.isMousePressed()) {
+            for (BoxParameter* param : shownParams(canvas)) param->restoreDefault();
+            canvas.notifySelectedEdited();
+            rebuild(canvas);
         }
-        if (inspector.saveDefaultsButton.isMousePressed()) {
-            for (BoxParameter* param : shownInspectorParams()) param->storeDefault();
-            notifySelectedEdited();
+        if (saveDefaultsButton.isMousePressed()) {
+            for (BoxParameter* param : shownParams(canvas)) param->storeDefault();
+            canvas.notifySelectedEdited();
         }
     }
 
-    if (inspector.toOutputButton.isMousePressed()) {
+    if (toOutputButton.isMousePressed()) {
         box->setTooutput(!box->getTooutput());
-        notifySelectedEdited();
+        canvas.notifySelectedEdited();
         return true;
     }
-    if (inspector.deviceButton.isMousePressed()) {
+    if (deviceButton.isMousePressed()) {
         if (kind == int32_t(BoxKind::cam)) {
             rescanCaptureDevices();
             return true;
@@ -107,22 +107,22 @@ bool RKboxgroup::inspectorButtonsPressed(int button) {
     if (auto* kinect = dynamic_cast<RKbox_kinect2*>(box); kinect && kind == int32_t(BoxKind::kinect2)) {
         const float px = float(ofGetMouseX());
         const float py = float(ofGetMouseY());
-        for (int32_t i = 0; i < int32_t(inspector.kinectStreamRects.size()); ++i) {
-            if (!inspector.kinectStreamRects[size_t(i)].inside(px, py)) continue;
+        for (int32_t i = 0; i < int32_t(kinectStreamRects.size()); ++i) {
+            if (!kinectStreamRects[size_t(i)].inside(px, py)) continue;
             kinect->setStream(i);
-            markCueChange(getViewRootIndex(), CueChange::Params);
+            canvas.markCueChange(canvas.getViewRootIndex(), CueChange::Params);
             return true;
         }
     }
-    if (inspector.editShaderButton.isMousePressed() && codeEditor && !box->directory.empty()) {
-        codeEditor->openCodeDocument(box->directory, box->nombre);
+    if (editShaderButton.isMousePressed() && canvas.codeEditor && !box->directory.empty()) {
+        canvas.codeEditor->openCodeDocument(box->directory, box->nombre);
     }
     return false;
 }
 
-void RKboxgroup::randomizeFromDoubleClick() {
+void InspectorPanel::randomizeFromDoubleClick(RKboxgroup& canvas) {
     ofLogNotice("RKboxgroup") << "DOBLE CLICK ";
-    ScopedParamGesture gesture(*this, 2);
-    if (randomizeInspectorParams()) notifySelectedEdited();
-    setControllers();
+    ScopedParamGesture gesture(canvas, 2);
+    if (randomizeParams(canvas)) canvas.notifySelectedEdited();
+    rebuild(canvas);
 }

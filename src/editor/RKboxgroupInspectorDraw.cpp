@@ -180,19 +180,19 @@ void drawLockButton(const ofRectangle& r, bool locked) {
 
 }  // namespace
 
-bool RKboxgroup::runDeferredInspectorRebuild(RKbox* box) {
-    if (inspector.inspectorRebuildPending && !ofGetMousePressed(-1)) {
-        inspector.inspectorRebuildPending = false;
-        setControllers();
+bool InspectorPanel::runDeferredRebuild(RKboxgroup& canvas, RKbox* box) {
+    if (inspectorRebuildPending && !ofGetMousePressed(-1)) {
+        inspectorRebuildPending = false;
+        rebuild(canvas);
         return true;
     }
     const auto* media = dynamic_cast<const RKMediaInspectable*>(box);
-    if (media && inspector.transportPanelRect.width > 0.0f &&
-        (media->hasTimeline() || !media->isMediaReady()) != inspector.mediaTransportExpanded) {
-        setControllers();
+    if (media && transportPanelRect.width > 0.0f &&
+        (media->hasTimeline() || !media->isMediaReady()) != mediaTransportExpanded) {
+        rebuild(canvas);
         return true;
     }
-    for (RKcontroller* controller : controllers) {
+    for (RKcontroller* controller : canvas.controllers) {
         const auto* row = dynamic_cast<RKComplexSlider*>(controller);
         if (!row || !row->param) continue;
         const int32_t type = row->param->movtype;
@@ -201,30 +201,29 @@ bool RKboxgroup::runDeferredInspectorRebuild(RKbox* box) {
         const bool sourceChanged =
             type == int32_t(MovementType::Audio) && row->param->audiosource != row->laidOutAudioSource;
         if ((type != laidOut && !bothMoving) || sourceChanged) {
-            setControllers();
+            rebuild(canvas);
             return true;
         }
     }
     return false;
 }
 
-void RKboxgroup::layoutInspectorHeader(RKbox* box, std::string& title) {
-    for (RKBang* b : {&inspector.randomizeButton, &inspector.restoreDefaultsButton, &inspector.saveDefaultsButton,
-                      &inspector.deviceButton, &inspector.editShaderButton, &inspector.mapButton,
-                      &inspector.paintButton, &inspector.toOutputButton}) {
+void InspectorPanel::layoutHeader(RKboxgroup& canvas, RKbox* box, std::string& title) {
+    for (RKBang* b : {&randomizeButton, &restoreDefaultsButton, &saveDefaultsButton, &deviceButton, &editShaderButton,
+                      &mapButton, &paintButton, &toOutputButton}) {
         b->w = 0.0f;
         b->h = 0.0f;
     }
-    const bool paramButtons =
-        std::any_of(controllers.begin(), controllers.end(), [](const RKcontroller* c) { return c && c->param; });
+    const bool paramButtons = std::any_of(canvas.controllers.begin(), canvas.controllers.end(),
+                                          [](const RKcontroller* c) { return c && c->param; });
     const int32_t kind = box->getTipo();
     const bool device = kind == int32_t(BoxKind::cam) || kind == int32_t(BoxKind::kinect2);
-    const bool edit = kind == int32_t(BoxKind::shader) && !box->directory.empty() && codeEditor != nullptr;
-    const bool map = canMapBox(box);
+    const bool edit = kind == int32_t(BoxKind::shader) && !box->directory.empty() && canvas.codeEditor != nullptr;
+    const bool map = canvas.canMapBox(box);
     const bool paint = kind == int32_t(BoxKind::paint);
 
-    const float left = inspector.inspectorCenterX - inspector.inspectorWidth / 2.0f;
-    const float right = left + inspector.inspectorWidth;
+    const float left = inspectorCenterX - inspectorWidth / 2.0f;
+    const float right = left + inspectorWidth;
     const float toOutputWidth = std::max(72.0f, fontWidth(control_font, "TO OUTPUT") + 16.0f);
     const int32_t n = 3 * int32_t(paramButtons) + int32_t(paint) + int32_t(map) + int32_t(device) + int32_t(edit);
     const float total = (paramButtons ? 148.0f : 0.0f) + (map ? 48.0f : 0.0f) + (paint ? 52.0f : 0.0f) +
@@ -235,41 +234,41 @@ void RKboxgroup::layoutInspectorHeader(RKbox* box, std::string& title) {
     const float room = std::max(20.0f, x - 10.0f - titleX);
     title = fitTextWithDots(title, room, [](const std::string& t) { return fontWidth(title_font, t); });
 
-    const float cy = inspector.inspectorHeaderRect.y + inspector.inspectorHeaderHeight / 2.0f - 6.0f - 13.0f + 13.0f;
+    const float cy = inspectorHeaderRect.y + inspectorHeaderHeight / 2.0f - 6.0f - 13.0f + 13.0f;
     const auto place = [&](RKBang& b, float cx, float width) { b.setup(cx, cy, width, kButtonHeight); };
     if (paramButtons) {
-        place(inspector.randomizeButton, x + 22.0f, 44.0f);
-        place(inspector.restoreDefaultsButton, x + 70.0f, 42.0f);
-        place(inspector.saveDefaultsButton, x + 127.0f, 62.0f);
+        place(randomizeButton, x + 22.0f, 44.0f);
+        place(restoreDefaultsButton, x + 70.0f, 42.0f);
+        place(saveDefaultsButton, x + 127.0f, 62.0f);
         x += 163.0f;
     }
     if (device) {
-        place(inspector.deviceButton, x + 24.0f, 48.0f);
+        place(deviceButton, x + 24.0f, 48.0f);
         x += 53.0f;
     }
     if (edit) {
-        place(inspector.editShaderButton, x + 24.0f, 48.0f);
+        place(editShaderButton, x + 24.0f, 48.0f);
         x += 53.0f;
     }
     if (map) {
-        place(inspector.mapButton, x + 24.0f, 48.0f);
+        place(mapButton, x + 24.0f, 48.0f);
         x += 53.0f;
     }
     if (paint) {
-        place(inspector.paintButton, x + 26.0f, 52.0f);
+        place(paintButton, x + 26.0f, 52.0f);
         x += 57.0f;
     }
-    place(inspector.toOutputButton, x + toOutputWidth / 2.0f, toOutputWidth);
+    place(toOutputButton, x + toOutputWidth / 2.0f, toOutputWidth);
 }
 
-void RKboxgroup::drawKinectStreamButtons(RKbox* box) {
+void InspectorPanel::drawKinectStreamButtons(RKbox* box) {
     auto* kinect = dynamic_cast<RKbox_kinect2*>(box);
     if (!kinect) return;
     static const char* const kLabels[3] = {"COLOR", "DEPTH", "IR"};
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
     for (int32_t i = 0; i < 3; ++i) {
-        const ofRectangle& r = inspector.kinectStreamRects[size_t(i)];
+        const ofRectangle& r = kinectStreamRects[size_t(i)];
         const bool selected = int32_t(kinect->stream()) == i;
         const bool hovered = pointerIn(r);
         ofFill();
@@ -289,67 +288,66 @@ void RKboxgroup::drawKinectStreamButtons(RKbox* box) {
     if (p_font.isLoaded()) {
         const std::string status = kinect->statusText();
         ofSetColor(status == "STREAMING" ? ofColor(46, 190, 120) : kAmber);
-        const float left = inspector.inspectorCenterX - inspector.inspectorWidth / 2.0f;
-        p_font.drawString(status, left + 12.0f, inspector.kinectStreamRects[0].getBottom() + 16.0f);
+        const float left = inspectorCenterX - inspectorWidth / 2.0f;
+        p_font.drawString(status, left + 12.0f, kinectStreamRects[0].getBottom() + 16.0f);
     }
     ofPopStyle();
 }
 
-void RKboxgroup::drawCameraStatus(RKbox* box) {
+void InspectorPanel::drawCameraStatus(RKbox* box) {
     auto* cam = dynamic_cast<RKbox_cam*>(box);
-    if (!cam || !p_font.isLoaded() || !(inspector.cameraStatusRect.width > 0.0f)) return;
+    if (!cam || !p_font.isLoaded() || !(cameraStatusRect.width > 0.0f)) return;
     const std::string status = cam->statusText();
     ofPushStyle();
     ofSetColor(status.empty() ? ofColor(46, 190, 120) : kAmber);
-    p_font.drawString(fitTextWithDots(status.empty() ? "STREAMING" : status, inspector.cameraStatusRect.width),
-                      inspector.cameraStatusRect.x, inspector.cameraStatusRect.getBottom() - 6.0f);
+    p_font.drawString(fitTextWithDots(status.empty() ? "STREAMING" : status, cameraStatusRect.width),
+                      cameraStatusRect.x, cameraStatusRect.getBottom() - 6.0f);
     ofPopStyle();
 }
 
-void RKboxgroup::drawInspectorRows(RKbox* box) {
+void InspectorPanel::drawRows(RKboxgroup& canvas, RKbox* box) {
     (void)box;
-    for (size_t i = 0; i < controllers.size(); ++i) {
-        RKcontroller* controller = controllers[i];
+    for (size_t i = 0; i < canvas.controllers.size(); ++i) {
+        RKcontroller* controller = canvas.controllers[i];
         if (!(controller->w > 0.0f) || !(controller->h > 0.0f)) continue;
         const ofRectangle rect(controller->x - controller->w / 2.0f, controller->y - controller->h / 2.0f,
                                controller->w, controller->h);
-        if (!rect.intersects(inspector.inspectorViewport)) continue;
+        if (!rect.intersects(inspectorViewport)) continue;
         controller->draw();
         ofPushStyle();
         ofSetRectMode(OF_RECTMODE_CORNER);
-        if (i < inspector.rangeRects.size() && inspector.rangeRects[i].width > 0.0f && controller->param) {
-            drawRangeButton(inspector.rangeRects[i], controller->param->rangeenabled);
+        if (i < rangeRects.size() && rangeRects[i].width > 0.0f && controller->param) {
+            drawRangeButton(rangeRects[i], controller->param->rangeenabled);
         }
-        if (i < inspector.lockRects.size() && inspector.lockRects[i].width > 0.0f && controller->param) {
-            drawLockButton(inspector.lockRects[i], controller->param->randomlocked);
+        if (i < lockRects.size() && lockRects[i].width > 0.0f && controller->param) {
+            drawLockButton(lockRects[i], controller->param->randomlocked);
         }
         ofPopStyle();
         if (!dynamic_cast<RKComplexSlider*>(controller)) drawHitbox(*controller, controller->enabled);
-        if (i >= inspector.exposeButtons.size()) continue;
-        RKExposeButton& expose = *inspector.exposeButtons[i];
+        if (i >= exposeButtons.size()) continue;
+        RKExposeButton& expose = *exposeButtons[i];
         const bool before = expose.on;
         expose.draw();
-        if (expose.on == before || !getActivePreset()) continue;
+        if (expose.on == before || !canvas.getActivePreset()) continue;
         // The preset (and its cue draft) takes the change at once; the rows are
         // rebuilt once the mouse button is up, so the widget under it is not
         // replaced mid-press.
-        setSelectedParamExposed(int32_t(i), expose.on);
-        inspector.inspectorRebuildPending = true;
+        canvas.setSelectedParamExposed(int32_t(i), expose.on);
+        inspectorRebuildPending = true;
     }
 
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    for (const ParamHeader& header : inspector.paramHeaders) {
-        if (!header.rect.intersects(inspector.inspectorViewport)) continue;
+    for (const ParamHeader& header : paramHeaders) {
+        if (!header.rect.intersects(inspectorViewport)) continue;
         ofSetColor(150, 150, 150, 220);
         if (tiny_font.isLoaded()) tiny_font.drawString(header.label, header.rect.x + 2.0f, header.rect.getBottom() - 2.0f);
         ofSetColor(150, 150, 150, 60);
         ofFill();
         ofDrawRectangle(header.rect.x, header.rect.getBottom() - 1.0f, header.rect.width, 1.0f);
     }
-    for (const ColorSwatch& swatch : inspector.colorSwatches) {
-        if (!swatch.red || !swatch.green || !swatch.blue || !swatch.rect.intersects(inspector.inspectorViewport))
-            continue;
+    for (const ColorSwatch& swatch : colorSwatches) {
+        if (!swatch.red || !swatch.green || !swatch.blue || !swatch.rect.intersects(inspectorViewport)) continue;
         ofFill();
         ofSetColor(swatchColor(swatch.red->value, swatch.green->value, swatch.blue->value));
         ofDrawRectRounded(swatch.rect, 3.0f);
@@ -361,43 +359,41 @@ void RKboxgroup::drawInspectorRows(RKbox* box) {
     ofPopStyle();
 }
 
-void RKboxgroup::drawInspector() {
+void InspectorPanel::draw(RKboxgroup& canvas) {
     ScopedWidgetId widgetId(kInspectorWidgetId);
-    RKbox* box = getSelectedBox();
+    RKbox* box = canvas.getSelectedBox();
     if (!box) return;
-    runDeferredInspectorRebuild(box);
+    runDeferredRebuild(canvas, box);
 
     InspectorScissor scissor;
-    const float left = inspector.inspectorCenterX - inspector.inspectorWidth / 2.0f;
-    const float right = left + inspector.inspectorWidth;
+    const float left = inspectorCenterX - inspectorWidth / 2.0f;
+    const float right = left + inspectorWidth;
 
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CENTER);
     ofFill();
     ofSetColor(kPanel);
-    ofDrawRectangle(inspector.inspectorCenterX, inspector.inspectorCenterY, inspector.inspectorWidth,
-                    inspector.inspectorHeight);
+    ofDrawRectangle(inspectorCenterX, inspectorCenterY, inspectorWidth, inspectorHeight);
     ofNoFill();
     ofSetLineWidth(1.0f);
     ofSetColor(kRule, 185);
-    ofDrawRectangle(inspector.inspectorCenterX, inspector.inspectorCenterY, inspector.inspectorWidth - 1.0f,
-                    inspector.inspectorHeight - 1.0f);
+    ofDrawRectangle(inspectorCenterX, inspectorCenterY, inspectorWidth - 1.0f, inspectorHeight - 1.0f);
     ofPopStyle();
 
     std::string title = box->nombre;
-    if (isViewingCuedList() && findCueDraft(getViewRootIndex())) title += " DRAFT";
-    layoutInspectorHeader(box, title);
+    if (canvas.isViewingCuedList() && canvas.findCueDraft(canvas.getViewRootIndex())) title += " DRAFT";
+    layoutHeader(canvas, box, title);
 
     {
-        scissor.clip(inspector.inspectorViewport);
-        const bool outside = !(inspector.inspectorViewport.width > 0.0f) || !pointerIn(inspector.inspectorViewport);
+        scissor.clip(inspectorViewport);
+        const bool outside = !(inspectorViewport.width > 0.0f) || !pointerIn(inspectorViewport);
         FarPointer far(outside);
         drawMediaTransport(dynamic_cast<RKMediaInspectable*>(box));
-        drawInputsPanel(box);
+        drawInputsPanel(canvas, box);
         drawTexturePanel(box);
         if (box->getTipo() == int32_t(BoxKind::kinect2)) drawKinectStreamButtons(box);
         if (box->getTipo() == int32_t(BoxKind::cam)) drawCameraStatus(box);
-        drawInspectorRows(box);
+        drawRows(canvas, box);
     }
 
     scissor.full();
@@ -405,49 +401,47 @@ void RKboxgroup::drawInspector() {
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofFill();
     ofSetColor(kPanel);
-    ofDrawRectangle(inspector.inspectorHeaderRect);
+    ofDrawRectangle(inspectorHeaderRect);
     if (title_font.isLoaded()) {
         ofSetColor(255, 255, 255);
-        const float baseline = inspector.inspectorHeaderRect.y + title_font.stringHeight("Ag") / 2.0f +
-                               inspector.inspectorHeaderHeight / 2.0f - 6.0f;
+        const float baseline =
+            inspectorHeaderRect.y + title_font.stringHeight("Ag") / 2.0f + inspectorHeaderHeight / 2.0f - 6.0f;
         title_font.drawString(title, left + 16.0f, baseline);
     }
     ofSetColor(kRule, 120);
     ofSetLineWidth(1.0f);
-    const float ruleY = inspector.inspectorHeaderRect.y + inspector.inspectorHeaderHeight - 8.0f;
+    const float ruleY = inspectorHeaderRect.y + inspectorHeaderHeight - 8.0f;
     ofDrawLine(left + 16.0f, ruleY, right - 14.0f, ruleY);
     ofPopStyle();
 
     const bool cam = box->getTipo() == int32_t(BoxKind::cam);
-    drawInspectorHeaderButton(inspector.randomizeButton, "RDM", kGrey, kTeal, "Randomize parameters");
-    drawInspectorHeaderButton(inspector.restoreDefaultsButton, "DEF", kGrey, kTeal,
-                              "Restore unlocked parameter defaults");
-    drawInspectorHeaderButton(inspector.saveDefaultsButton, "SET DEF", kDarkAmber, kAmber,
-                              "Save current values as defaults");
-    drawInspectorHeaderButton(inspector.deviceButton, cam ? "SCAN" : "RETRY", kGrey, kTeal,
+    drawInspectorHeaderButton(randomizeButton, "RDM", kGrey, kTeal, "Randomize parameters");
+    drawInspectorHeaderButton(restoreDefaultsButton, "DEF", kGrey, kTeal, "Restore unlocked parameter defaults");
+    drawInspectorHeaderButton(saveDefaultsButton, "SET DEF", kDarkAmber, kAmber, "Save current values as defaults");
+    drawInspectorHeaderButton(deviceButton, cam ? "SCAN" : "RETRY", kGrey, kTeal,
                               cam ? "Rescan cameras connected after startup" : "Reconnect the Kinect v2");
-    drawInspectorHeaderButton(inspector.editShaderButton, "EDIT", kDarkAmber, kAmber, "Edit shader source");
-    drawInspectorHeaderButton(inspector.mapButton, "MAP", mappingEditorOpen ? kTeal : kGrey, kTeal,
+    drawInspectorHeaderButton(editShaderButton, "EDIT", kDarkAmber, kAmber, "Edit shader source");
+    drawInspectorHeaderButton(mapButton, "MAP", canvas.mappingEditorOpen ? kTeal : kGrey, kTeal,
                               "Edit mapping corners");
-    drawInspectorHeaderButton(inspector.paintButton, "PAINT", isPaintEditorOpen() ? kTeal : kGrey, kTeal,
+    drawInspectorHeaderButton(paintButton, "PAINT", canvas.isPaintEditorOpen() ? kTeal : kGrey, kTeal,
                               "Open the drawing and animation editor");
     const bool toOutput = box->getTooutput();
-    drawInspectorHeaderButton(inspector.toOutputButton, "TO OUTPUT", toOutput ? kTeal : kGrey, kTeal,
+    drawInspectorHeaderButton(toOutputButton, "TO OUTPUT", toOutput ? kTeal : kGrey, kTeal,
                               toOutput ? "Available as a live output source - click to remove"
                                        : "Make this box selectable as a live output source");
 
-    if (inspector.inspectorMaxScroll > 0.0f) {
+    if (inspectorMaxScroll > 0.0f) {
         ofPushStyle();
         ofSetRectMode(OF_RECTMODE_CORNER);
         ofFill();
         ofSetColor(90, 100, 110, 70);
-        ofDrawRectRounded(inspector.inspectorScrollTrack, 2.0f);
-        if (inspector.inspectorScrollDragging) {
+        ofDrawRectRounded(inspectorScrollTrack, 2.0f);
+        if (inspectorScrollDragging) {
             ofSetColor(kTeal);
         } else {
             ofSetColor(100, 110, 120, 210);
         }
-        ofDrawRectRounded(inspector.inspectorScrollThumb, 2.0f);
+        ofDrawRectRounded(inspectorScrollThumb, 2.0f);
         ofPopStyle();
     }
 }

@@ -29,12 +29,12 @@ bool hit(const RKdragobject& o, const Pointer& p) {
 
 }  // namespace
 
-bool RKboxgroup::inspectorSliderPressed() {
+bool InspectorPanel::sliderPressed(RKboxgroup& canvas) {
     const Pointer p = windowPointer();
-    if (!(inspector.inspectorViewport.width > 0.0f) || !inspector.inspectorViewport.inside(p.x, p.y)) return false;
-    const int32_t focus = getViewRootIndex();
+    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(p.x, p.y)) return false;
+    const int32_t focus = canvas.getViewRootIndex();
 
-    for (RKcontroller* controller : controllers) {
+    for (RKcontroller* controller : canvas.controllers) {
         auto* row = dynamic_cast<RKComplexSlider*>(controller);
         if (!row || !row->param) continue;
         BoxParameter& q = *row->param;
@@ -45,7 +45,7 @@ bool RKboxgroup::inspectorSliderPressed() {
             hit(row->rateButton, p)) {
             q.cycleBpmRate();
             q.stepParameterAutomation();
-            notifySelectedEdited();
+            canvas.notifySelectedEdited();
             return true;
         }
         if (q.bpmSyncAllowed && type != 0 && row->bpmToggle.enabled && hit(row->bpmToggle, p)) {
@@ -54,40 +54,40 @@ bool RKboxgroup::inspectorSliderPressed() {
             q.stepParameterAutomation();
             // Its own draw must not act on the same press.
             row->bpmToggle.armed = false;
-            notifySelectedEdited();
+            canvas.notifySelectedEdited();
             return true;
         }
         if (audioMode && hit(row->shapingButton, p)) {
             q.shapingOpen = !q.shapingOpen;
-            setControllers();
+            rebuild(canvas);
             return true;
         }
         if (audioMode && q.shapingOpen) {
             if (const int32_t s = row->shapingSliderAt(p.x, p.y); s != 0) {
-                inspector.shapingDragSlider = row;
-                inspector.shapingDragIndex = s;
+                shapingDragSlider = row;
+                shapingDragIndex = s;
                 row->setShapingFromMouse(s, p.x);
                 q.stepParameterAutomation();
-                notifySelectedEdited();
+                canvas.notifySelectedEdited();
                 return true;
             }
             if (hit(row->invertSlider, p)) {
                 q.audioinvert = !q.audioinvert;
                 q.stepParameterAutomation();
-                notifySelectedEdited();
+                canvas.notifySelectedEdited();
                 return true;
             }
         }
         if (audioMode && audioSourceUsesDivision(q.audiosource) && hit(row->divisionButton, p)) {
             q.cycleAudioDiv();
             q.stepParameterAutomation();
-            notifySelectedEdited();
+            canvas.notifySelectedEdited();
             return true;
         }
         if (audioMode && hit(row->sourceButton, p)) {
             q.cycleAudioSource();
             q.stepParameterAutomation();
-            notifySelectedEdited();
+            canvas.notifySelectedEdited();
             return true;
         }
         if (q.audioCapable && type != 0 && hit(row->audioToggle, p)) {
@@ -96,32 +96,32 @@ bool RKboxgroup::inspectorSliderPressed() {
             q.automationChanged = false;
             q.stepParameterAutomation();
             row->audioToggle.armed = false;
-            notifySelectedEdited();
-            setControllers();
+            canvas.notifySelectedEdited();
+            rebuild(canvas);
             return true;
         }
         if (type != 0 && hit(row->patternToggle, p)) {
             q.cycleMovType();
             q.stepParameterAutomation();
             row->patternToggle.armed = false;
-            notifySelectedEdited();
+            canvas.notifySelectedEdited();
             return true;
         }
         if (hit(row->automationToggle, p)) {
             q.toggleAutomation();
             q.automationChanged = false;
             q.stepParameterAutomation();
-            markCueChange(focus, CueChange::Params);
-            setControllers();
+            canvas.markCueChange(focus, CueChange::Params);
+            rebuild(canvas);
             return true;
         }
         // The widget handles these presses itself; in a cue the box still counts as changed.
-        if (isCueDraftMode() && type != 0) {
+        if (canvas.isCueDraftMode() && type != 0) {
             const RKdragobject* own[] = {&row->speedKnob,    &row->lowerHandle,  &row->upperHandle,  &row->patternToggle,
                                          &row->audioToggle, &row->sourceButton, &row->divisionButton};
             for (const RKdragobject* o : own) {
                 if (hit(*o, p)) {
-                    markCueChange(focus, CueChange::Params);
+                    canvas.markCueChange(focus, CueChange::Params);
                     break;
                 }
             }
@@ -130,64 +130,63 @@ bool RKboxgroup::inspectorSliderPressed() {
     return false;
 }
 
-bool RKboxgroup::inspectorLockPressed() {
+bool InspectorPanel::lockPressed(RKboxgroup& canvas) {
     const Pointer p = windowPointer();
-    if (!(inspector.inspectorViewport.width > 0.0f) || !inspector.inspectorViewport.inside(p.x, p.y)) return false;
-    for (size_t i = 0; i < inspector.lockRects.size() && i < controllers.size(); ++i) {
-        if (!inspector.lockRects[i].inside(p.x, p.y) || !controllers[i]->param) continue;
-        controllers[i]->param->randomlocked = !controllers[i]->param->randomlocked;
-        notifySelectedEdited();
+    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(p.x, p.y)) return false;
+    for (size_t i = 0; i < lockRects.size() && i < canvas.controllers.size(); ++i) {
+        if (!lockRects[i].inside(p.x, p.y) || !canvas.controllers[i]->param) continue;
+        canvas.controllers[i]->param->randomlocked = !canvas.controllers[i]->param->randomlocked;
+        canvas.notifySelectedEdited();
         return true;
     }
     return false;
 }
 
-bool RKboxgroup::inspectorRangePressed() {
+bool InspectorPanel::rangePressed(RKboxgroup& canvas) {
     const Pointer p = windowPointer();
-    if (!(inspector.inspectorViewport.width > 0.0f) || !inspector.inspectorViewport.inside(p.x, p.y)) return false;
-    for (size_t i = 0; i < inspector.rangeRects.size() && i < controllers.size(); ++i) {
-        BoxParameter* q = controllers[i]->param;
-        if (!inspector.rangeRects[i].inside(p.x, p.y) || !q || !q->isFloat()) continue;
+    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(p.x, p.y)) return false;
+    for (size_t i = 0; i < rangeRects.size() && i < canvas.controllers.size(); ++i) {
+        BoxParameter* q = canvas.controllers[i]->param;
+        if (!rangeRects[i].inside(p.x, p.y) || !q || !q->isFloat()) continue;
         q->setRangeEnabled(!q->rangeenabled);
-        notifySelectedEdited();
-        setControllers();
+        canvas.notifySelectedEdited();
+        rebuild(canvas);
         return true;
     }
-    for (RKcontroller* controller : controllers) {
+    for (RKcontroller* controller : canvas.controllers) {
         auto* row = dynamic_cast<RKComplexSlider*>(controller);
         if (!row) continue;
         const int32_t handle = row->rangeHandleAt(p.x, p.y);
         if (handle == 0) continue;
-        inspector.rangeDragSlider = row;
-        inspector.rangeDragHandle = handle;
+        rangeDragSlider = row;
+        rangeDragHandle = handle;
         // The value bar must not follow this press.
         row->rangeDragActive = true;
         row->valueSlider.enabled = false;
         row->setRangeLimitFromMouse(handle, p.x);
-        notifySelectedEdited();
+        canvas.notifySelectedEdited();
         return true;
     }
     return false;
 }
 
-bool RKboxgroup::captureRangeLimitKey(int key) {
+bool InspectorPanel::captureRangeLimitKey(RKboxgroup& canvas, int key) {
     if (key != OF_KEY_UP && key != OF_KEY_DOWN) return false;
     const Pointer p = windowPointer();
-    if (!(inspector.inspectorViewport.width > 0.0f) || !inspector.inspectorViewport.inside(p.x, p.y) ||
-        !getSelectedBox())
+    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(p.x, p.y) || !canvas.getSelectedBox())
         return false;
-    for (RKcontroller* controller : controllers) {
+    for (RKcontroller* controller : canvas.controllers) {
         auto* row = dynamic_cast<RKComplexSlider*>(controller);
         if (!row || !row->param || !row->param->isFloat() || !row->param->rangeenabled) continue;
         const ofRectangle rect(row->x - row->w / 2.0f, row->y - row->h / 2.0f, row->w, row->h);
-        if (!rect.intersects(inspector.inspectorViewport) || !row->valueSlider.isMouseOver()) continue;
+        if (!rect.intersects(inspectorViewport) || !row->valueSlider.isMouseOver()) continue;
         if (key == OF_KEY_DOWN) {
             row->param->captureCustomMin();
         } else {
             row->param->captureCustomMax();
         }
-        notifySelectedEdited();
-        setControllers();
+        canvas.notifySelectedEdited();
+        rebuild(canvas);
         return true;
     }
     return false;

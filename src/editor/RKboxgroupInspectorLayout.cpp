@@ -1,9 +1,10 @@
-// The inspector's layout engine: RKboxgroup::setControllers and its helpers.
-// It throws the old widgets away and lays out, for the selected box, the media
-// transport, the INPUTS panel, the Kinect stream buttons, the TEXTURE rows of a
-// mapping shader, one widget per parameter, the rows a group exposes, colour
-// swatches, the lock, range and expose buttons, the content height, the
-// scroll and the scrollbar.
+// The inspector's layout engine: InspectorPanel::rebuild (behind
+// RKboxgroup::setControllers) and its helpers. It throws the canvas's old
+// widgets away and lays out, for the selected box, the media transport, the
+// INPUTS panel, the Kinect stream buttons, the TEXTURE rows of a mapping
+// shader, one widget per parameter, the rows a group exposes, colour swatches,
+// the lock, range and expose buttons, the content height, the scroll and the
+// scrollbar.
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -19,15 +20,6 @@
 #include "media/RKMediaInspectable.h"
 #include "platform/window.h"
 #include "shaders/RKbox_shader.h"
-
-// The running layout of one rebuild.
-struct RKboxgroup::InspectorLayoutCursor {
-    float y = 0.0f;
-    float rowWidth = 1.0f;
-    float rowCenterX = 0.0f;
-    float rowHeight = 30.0f;
-    float gap = 10.0f;
-};
 
 namespace {
 
@@ -73,46 +65,44 @@ void RKboxgroup::setInspectorTop(float top) {
     setControllers();
 }
 
-void RKboxgroup::setControllers() {
-    clearInspectorLayout();
+void InspectorPanel::rebuild(RKboxgroup& canvas) {
+    canvas.clearInspectorLayout();
 
-    RKbox* box = getSelectedBox();
+    RKbox* box = canvas.getSelectedBox();
     if (!box) {
-        inspector.inspectorLastBox = nullptr;
-        inspector.inspectorMaxScroll = inspector.inspectorContentHeight = inspector.inspectorScroll = 0.0f;
-        inspector.inspectorHeaderRect = ofRectangle();
-        inspector.inspectorViewport = ofRectangle();
-        inspector.inspectorScrollTrack = ofRectangle();
-        inspector.inspectorScrollThumb = ofRectangle();
+        inspectorLastBox = nullptr;
+        inspectorMaxScroll = inspectorContentHeight = inspectorScroll = 0.0f;
+        inspectorHeaderRect = ofRectangle();
+        inspectorViewport = ofRectangle();
+        inspectorScrollTrack = ofRectangle();
+        inspectorScrollThumb = ofRectangle();
         return;
     }
-    if (box != inspector.inspectorLastBox) {
-        inspector.inspectorLastBox = box;
-        inspector.inspectorScroll = 0.0f;
+    if (box != inspectorLastBox) {
+        inspectorLastBox = box;
+        inspectorScroll = 0.0f;
     }
     // A scroll that is not a number would poison every row position.
-    if (!std::isfinite(inspector.inspectorScroll)) inspector.inspectorScroll = 0.0f;
+    if (!std::isfinite(inspectorScroll)) inspectorScroll = 0.0f;
 
     // Geometry.
     const float windowW = float(ofGetWidth());
     const float windowH = float(ofGetHeight());
-    inspector.inspectorWidth = inspector.inspectorDefaultWidth;
-    inspector.inspectorCenterX = windowW - inspector.inspectorWidth / 2.0f;
-    const float left = inspector.inspectorCenterX - inspector.inspectorWidth / 2.0f;
-    const float top =
-        std::clamp(inspector.inspectorTop, 0.0f, std::max(0.0f, windowH - inspector.inspectorHeaderHeight));
-    inspector.inspectorHeaderRect = ofRectangle(left, top, inspector.inspectorWidth, inspector.inspectorHeaderHeight);
-    inspector.inspectorViewport =
-        ofRectangle(left + inspector.inspectorMargin, top + inspector.inspectorHeaderHeight,
-                    inspector.inspectorWidth - 2.0f * inspector.inspectorMargin,
-                    std::max(0.0f, windowH - top - inspector.inspectorHeaderHeight - inspector.inspectorMargin));
-    const bool groupView = !groupPath.empty();
+    inspectorWidth = inspectorDefaultWidth;
+    inspectorCenterX = windowW - inspectorWidth / 2.0f;
+    const float left = inspectorCenterX - inspectorWidth / 2.0f;
+    const float top = std::clamp(inspectorTop, 0.0f, std::max(0.0f, windowH - inspectorHeaderHeight));
+    inspectorHeaderRect = ofRectangle(left, top, inspectorWidth, inspectorHeaderHeight);
+    inspectorViewport =
+        ofRectangle(left + inspectorMargin, top + inspectorHeaderHeight, inspectorWidth - 2.0f * inspectorMargin,
+                    std::max(0.0f, windowH - top - inspectorHeaderHeight - inspectorMargin));
+    const bool groupView = !canvas.groupPath.empty();
 
     InspectorLayoutCursor cursor;
-    cursor.rowWidth = std::max(1.0f, inspector.inspectorViewport.width - (groupView ? 90.0f : 60.0f));
-    cursor.rowCenterX = inspector.inspectorViewport.x + cursor.rowWidth / 2.0f;
-    cursor.rowHeight = inspector.inspectorRowHeight;
-    cursor.gap = inspector.inspectorRowGap;
+    cursor.rowWidth = std::max(1.0f, inspectorViewport.width - (groupView ? 90.0f : 60.0f));
+    cursor.rowCenterX = inspectorViewport.x + cursor.rowWidth / 2.0f;
+    cursor.rowHeight = inspectorRowHeight;
+    cursor.gap = inspectorRowGap;
     MappingState* mapping = nullptr;
     if (auto* shader = dynamic_cast<RKbox_shader*>(box); shader && shader->hasAdvancedMapping()) {
         mapping = shader->mappingState();
@@ -120,24 +110,22 @@ void RKboxgroup::setControllers() {
     int32_t lastTextureLayer = -1;
 
     // Panels above the rows.
-    cursor.y = inspector.inspectorViewport.y + inspector.inspectorInset - inspector.inspectorScroll;
+    cursor.y = inspectorViewport.y + inspectorInset - inspectorScroll;
     auto* media = dynamic_cast<RKMediaInspectable*>(box);
     if (media) layoutMediaTransport(media, cursor.y);
-    cursor.y = layoutInputsPanel(box, cursor.y);
+    cursor.y = layoutInputsPanel(canvas, box, cursor.y);
     if (box->getTipo() == int32_t(BoxKind::kinect2)) {
         // Three equal buttons across the panel width.
-        const float width = (inspector.inspectorViewport.width - 2.0f * inspector.inspectorInset - 8.0f) / 3.0f;
+        const float width = (inspectorViewport.width - 2.0f * inspectorInset - 8.0f) / 3.0f;
         for (int32_t i = 0; i < 3; ++i) {
-            inspector.kinectStreamRects[size_t(i)] =
-                ofRectangle(inspector.inspectorViewport.x + inspector.inspectorInset + float(i) * (width + 4.0f),
-                            cursor.y, width, kKinectButtonHeight);
+            kinectStreamRects[size_t(i)] = ofRectangle(inspectorViewport.x + inspectorInset + float(i) * (width + 4.0f),
+                                                       cursor.y, width, kKinectButtonHeight);
         }
         cursor.y += cursor.gap + kKinectBand;
     }
     if (box->getTipo() == int32_t(BoxKind::cam)) {
-        inspector.cameraStatusRect =
-            ofRectangle(inspector.inspectorViewport.x + inspector.inspectorInset, cursor.y,
-                        inspector.inspectorViewport.width - 2.0f * inspector.inspectorInset, kCameraStatusHeight);
+        cameraStatusRect = ofRectangle(inspectorViewport.x + inspectorInset, cursor.y,
+                                       inspectorViewport.width - 2.0f * inspectorInset, kCameraStatusHeight);
         cursor.y += cursor.gap + kCameraStatusHeight;
     }
 
@@ -165,11 +153,10 @@ void RKboxgroup::setControllers() {
         const bool mediaHidden = isMediaTransportParam(box, name);
         const int32_t layer = layerIndexOfParameter(name);
         if (mapping && layer >= 0 && layer != lastTextureLayer) {
-            inspector.textureHeaders.push_back(
-                TextureHeaderRow{layer, ofRectangle(inspector.inspectorViewport.x + inspector.inspectorInset, cursor.y,
-                                                    inspector.inspectorViewport.width - 2.0f * inspector.inspectorInset,
-                                                    inspector.inspectorItemHeight)});
-            cursor.y += cursor.gap + inspector.inspectorItemHeight;
+            textureHeaders.push_back(TextureHeaderRow{
+                layer, ofRectangle(inspectorViewport.x + inspectorInset, cursor.y,
+                                   inspectorViewport.width - 2.0f * inspectorInset, inspectorItemHeight)});
+            cursor.y += cursor.gap + inspectorItemHeight;
             lastTextureLayer = layer;
         }
         const bool hidden = mediaHidden || (mapping && layer >= 0 && !mapping->layers[size_t(layer)].expanded);
@@ -181,13 +168,13 @@ void RKboxgroup::setControllers() {
                 row->setup(cursor.rowCenterX, kHiddenRowY, cursor.rowWidth, cursor.rowHeight, &p);
                 dropLayerPrefix(*row, name);
                 row->w = row->h = 0.0f;
-                controllers.push_back(row);
+                canvas.controllers.push_back(row);
                 continue;
             }
             const float h = complexSliderHeight(&p, cursor.rowHeight);
             row->setup(cursor.rowCenterX, top + h / 2.0f, cursor.rowWidth, h, &p);
             dropLayerPrefix(*row, name);
-            controllers.push_back(row);
+            canvas.controllers.push_back(row);
             if (reorder) continue;
             cursor.y += h + cursor.gap;
 
@@ -202,7 +189,7 @@ void RKboxgroup::setControllers() {
                 if (j > k) closes = false;
             }
             if (closes && channels[0] && channels[1] && channels[2]) {
-                inspector.colorSwatches.push_back(ColorSwatch{
+                colorSwatches.push_back(ColorSwatch{
                     ofRectangle(cursor.rowCenterX - cursor.rowWidth / 2.0f, cursor.y, cursor.rowWidth, kSwatchHeight),
                     channels[0], channels[1], channels[2]});
                 cursor.y += cursor.gap + kSwatchHeight;
@@ -210,111 +197,108 @@ void RKboxgroup::setControllers() {
         } else {
             auto* toggle = new RKToogle();
             toggle->param = &p;
-            toggle->setupLabeled(cursor.rowCenterX, top + cursor.rowHeight / 2.0f, cursor.rowWidth,
-                                 inspector.inspectorItemHeight, name, p.boolValue);
+            toggle->setupLabeled(cursor.rowCenterX, top + cursor.rowHeight / 2.0f, cursor.rowWidth, inspectorItemHeight,
+                                 name, p.boolValue);
             toggle->switchStyle = true;
             if (hidden) {
                 toggle->y = kHiddenRowY;
                 toggle->w = toggle->h = 0.0f;
             }
-            controllers.push_back(toggle);
+            canvas.controllers.push_back(toggle);
             if (!hidden && !reorder) cursor.y += cursor.rowHeight + cursor.gap;
         }
     }
 
-    inspector.exposedParamSources.clear();
-    layoutGroupRows(box, cursor);
-    if (groupView && gIdx >= 0) layoutGroupView(cursor);
+    exposedParamSources.clear();
+    layoutGroupRows(canvas, box, cursor);
+    if (groupView && canvas.gIdx >= 0) layoutGroupView(canvas, cursor);
 
     // Lock and custom-range buttons beside every visible bound row.
-    const float viewportRight = inspector.inspectorViewport.getRight();
-    for (RKcontroller* controller : controllers) {
+    const float viewportRight = inspectorViewport.getRight();
+    for (RKcontroller* controller : canvas.controllers) {
         if (!controller->param || !(controller->w > 0.0f)) {
-            inspector.lockRects.emplace_back();
-            inspector.rangeRects.emplace_back();
+            lockRects.emplace_back();
+            rangeRects.emplace_back();
             continue;
         }
         const auto* row = dynamic_cast<RKComplexSlider*>(controller);
         const float rowY = (row ? row->rowY : controller->y) - 11.0f;
         const ofRectangle lock(viewportRight - (groupView ? 33.0f : 4.0f) - kRowButtonSize, rowY, kRowButtonSize,
                                kRowButtonSize);
-        inspector.lockRects.push_back(lock);
-        inspector.rangeRects.push_back(
-            isFloatParam(*controller->param)
-                ? ofRectangle(lock.x - kRowButtonSize - 5.0f, rowY, kRowButtonSize, kRowButtonSize)
-                : ofRectangle());
+        lockRects.push_back(lock);
+        rangeRects.push_back(isFloatParam(*controller->param)
+                                 ? ofRectangle(lock.x - kRowButtonSize - 5.0f, rowY, kRowButtonSize, kRowButtonSize)
+                                 : ofRectangle());
     }
 
     // Content height and scroll.
-    const float lastGap = controllers.empty() ? 0.0f : cursor.gap;
-    inspector.inspectorContentHeight = std::max(0.0f, cursor.y - lastGap + inspector.inspectorScroll -
-                                                          inspector.inspectorViewport.y + inspector.inspectorInset);
+    const float lastGap = canvas.controllers.empty() ? 0.0f : cursor.gap;
+    inspectorContentHeight =
+        std::max(0.0f, cursor.y - lastGap + inspectorScroll - inspectorViewport.y + inspectorInset);
     const float viewportHeight =
-        std::min(std::max(0.0f, windowH - top - inspector.inspectorHeaderHeight - inspector.inspectorMargin),
-                 inspector.inspectorContentHeight);
-    inspector.inspectorViewport.height = viewportHeight;
-    inspector.inspectorHeight = inspector.inspectorHeaderHeight + viewportHeight + inspector.inspectorMargin;
-    inspector.inspectorCenterY = top + inspector.inspectorHeight / 2.0f;
-    inspector.inspectorMaxScroll = std::max(0.0f, inspector.inspectorContentHeight - viewportHeight);
-    const float oldScroll = inspector.inspectorScroll;
-    inspector.inspectorScroll = std::clamp(inspector.inspectorScroll, 0.0f, inspector.inspectorMaxScroll);
-    if (std::fabs(oldScroll - inspector.inspectorScroll) > 0.01f && !inspector.inspectorRebuilding) {
+        std::min(std::max(0.0f, windowH - top - inspectorHeaderHeight - inspectorMargin), inspectorContentHeight);
+    inspectorViewport.height = viewportHeight;
+    inspectorHeight = inspectorHeaderHeight + viewportHeight + inspectorMargin;
+    inspectorCenterY = top + inspectorHeight / 2.0f;
+    inspectorMaxScroll = std::max(0.0f, inspectorContentHeight - viewportHeight);
+    const float oldScroll = inspectorScroll;
+    inspectorScroll = std::clamp(inspectorScroll, 0.0f, inspectorMaxScroll);
+    if (std::fabs(oldScroll - inspectorScroll) > 0.01f && !inspectorRebuilding) {
         // The rows move with the corrected scroll.
-        inspector.inspectorRebuilding = true;
-        setControllers();
-        inspector.inspectorRebuilding = false;
+        inspectorRebuilding = true;
+        rebuild(canvas);
+        inspectorRebuilding = false;
         return;
     }
 
-    inspector.inspectorScrollTrack = ofRectangle(viewportRight - 4.0f, inspector.inspectorViewport.y + 2.0f, 3.0f,
-                                                 std::max(0.0f, viewportHeight - 4.0f));
-    if (inspector.inspectorMaxScroll > 0.0f) {
-        const float trackH = inspector.inspectorScrollTrack.height;
-        const float thumbH = std::max(30.0f, trackH * viewportHeight / inspector.inspectorContentHeight);
-        inspector.inspectorScrollThumb =
-            ofRectangle(inspector.inspectorScrollTrack.x - 1.0f,
-                        inspector.inspectorScrollTrack.y +
-                            inspector.inspectorScroll / inspector.inspectorMaxScroll * (trackH - thumbH),
-                        5.0f, thumbH);
+    inspectorScrollTrack =
+        ofRectangle(viewportRight - 4.0f, inspectorViewport.y + 2.0f, 3.0f, std::max(0.0f, viewportHeight - 4.0f));
+    if (inspectorMaxScroll > 0.0f) {
+        const float trackH = inspectorScrollTrack.height;
+        const float thumbH = std::max(30.0f, trackH * viewportHeight / inspectorContentHeight);
+        inspectorScrollThumb = ofRectangle(
+            inspectorScrollTrack.x - 1.0f,
+            inspectorScrollTrack.y + inspectorScroll / inspectorMaxScroll * (trackH - thumbH), 5.0f, thumbH);
     } else {
-        inspector.inspectorScrollThumb = ofRectangle();
+        inspectorScrollThumb = ofRectangle();
     }
 
-    std::cout << "setControllers done: controllers=" << controllers.size()
-              << " exposeButtons=" << inspector.exposeButtons.size() << " groupActive=" << (groupView ? 1 : 0)
-              << " gIdx=" << gIdx << " openNum=" << openNum << std::endl;
+    std::cout << "setControllers done: controllers=" << canvas.controllers.size()
+              << " exposeButtons=" << exposeButtons.size() << " groupActive=" << (groupView ? 1 : 0)
+              << " gIdx=" << canvas.gIdx << " openNum=" << canvas.openNum << std::endl;
 }
 
 // ---- Group rows ----
 
-void RKboxgroup::addParamHeader(const std::string& label, InspectorLayoutCursor& cursor) {
-    inspector.paramHeaders.push_back(
-        ParamHeader{ofRectangle(inspector.inspectorViewport.x, cursor.y, cursor.rowWidth, kHeaderHeight), label});
+void InspectorPanel::addParamHeader(const std::string& label, InspectorLayoutCursor& cursor) {
+    paramHeaders.push_back(
+        ParamHeader{ofRectangle(inspectorViewport.x, cursor.y, cursor.rowWidth, kHeaderHeight), label});
     cursor.y += kHeaderHeight + 1.0f;
 }
 
-void RKboxgroup::addParamWidget(BoxParameter* param, const std::string& label, InspectorLayoutCursor& cursor) {
+void InspectorPanel::addParamWidget(RKboxgroup& canvas, BoxParameter* param, const std::string& label,
+                                    InspectorLayoutCursor& cursor) {
     if (isFloatParam(*param)) {
         const float h = complexSliderHeight(param, cursor.rowHeight);
         auto* row = new RKComplexSlider();
         row->setup(cursor.rowCenterX, cursor.y + h / 2.0f, cursor.rowWidth, h, param);
-        controllers.push_back(row);
+        canvas.controllers.push_back(row);
         cursor.y += h + cursor.gap;
         return;
     }
     auto* toggle = new RKToogle();
     toggle->param = param;
-    toggle->setupLabeled(cursor.rowCenterX, cursor.y + cursor.rowHeight / 2.0f, cursor.rowWidth,
-                         inspector.inspectorItemHeight, label, param->boolValue);
+    toggle->setupLabeled(cursor.rowCenterX, cursor.y + cursor.rowHeight / 2.0f, cursor.rowWidth, inspectorItemHeight,
+                         label, param->boolValue);
     toggle->switchStyle = true;
-    controllers.push_back(toggle);
+    canvas.controllers.push_back(toggle);
     cursor.y += cursor.gap + cursor.rowHeight;
 }
 
-void RKboxgroup::layoutGroupRows(RKbox* box, InspectorLayoutCursor& cursor) {
+void InspectorPanel::layoutGroupRows(RKboxgroup& canvas, RKbox* box, InspectorLayoutCursor& cursor) {
     // A group selected at the root shows the parameters its children expose.
-    if (!groupPath.empty() || openNum < 0 || openNum >= int32_t(boxes.size())) return;
-    if (!dynamic_cast<RKbox_preset*>(boxes[size_t(openNum)])) return;
+    if (!canvas.groupPath.empty() || canvas.openNum < 0 || canvas.openNum >= int32_t(canvas.boxes.size())) return;
+    if (!dynamic_cast<RKbox_preset*>(canvas.boxes[size_t(canvas.openNum)])) return;
     auto* preset = dynamic_cast<RKbox_preset*>(box);
     if (!preset) return;
 
@@ -344,22 +328,23 @@ void RKboxgroup::layoutGroupRows(RKbox* box, InspectorLayoutCursor& cursor) {
             }
             if (k < own) {
                 BoxParameter& p = child->parameters.getParameter(k);
-                addParamWidget(&p, p.name, cursor);
+                addParamWidget(canvas, &p, p.name, cursor);
             } else if (inner && innerParam >= 0 && innerParam < inner->parameters.size()) {
                 BoxParameter& p = inner->parameters.getParameter(innerParam);
-                addParamWidget(&p, p.name, cursor);
+                addParamWidget(canvas, &p, p.name, cursor);
             }
         }
     }
 }
 
-void RKboxgroup::collectExposedParams(RKbox_preset* preset, const std::string& prefix, InspectorLayoutCursor& cursor) {
+void InspectorPanel::collectExposedParams(RKboxgroup& canvas, RKbox_preset* preset, const std::string& prefix,
+                                          InspectorLayoutCursor& cursor) {
     if (!preset || preset->children.empty()) return;
     for (size_t bi = 0; bi < preset->children.size() && bi < preset->exposedParams.size(); ++bi) {
         RKbox* child = preset->children[bi];
         if (!child) continue;
         const std::string path = prefix.empty() ? child->nombre : prefix + kNameSeparator + child->nombre;
-        if (auto* nested = dynamic_cast<RKbox_preset*>(child)) collectExposedParams(nested, path, cursor);
+        if (auto* nested = dynamic_cast<RKbox_preset*>(child)) collectExposedParams(canvas, nested, path, cursor);
         bool first = true;
         for (int32_t ei : setBits(preset->exposedParams[bi])) {
             std::cout << "  collectExposedParams: found exposed param bi=" << bi << " ei=" << ei << " in preset \""
@@ -371,25 +356,26 @@ void RKboxgroup::collectExposedParams(RKbox_preset* preset, const std::string& p
             }
             if (ei < child->parameters.size()) {
                 BoxParameter& p = child->parameters.getParameter(ei);
-                addParamWidget(&p, p.name, cursor);
-                inspector.exposedParamSources.emplace_back(int32_t(bi), ei);
+                addParamWidget(canvas, &p, p.name, cursor);
+                exposedParamSources.emplace_back(int32_t(bi), ei);
             }
         }
     }
 }
 
-void RKboxgroup::layoutGroupView(InspectorLayoutCursor& cursor) {
-    RKbox_preset* active = getActivePreset();
-    std::cout << "GROUPVIEW: activePreset=" << (active ? active->nombre : std::string("NULL")) << " gIdx=" << gIdx;
+void InspectorPanel::layoutGroupView(RKboxgroup& canvas, InspectorLayoutCursor& cursor) {
+    RKbox_preset* active = canvas.getActivePreset();
+    std::cout << "GROUPVIEW: activePreset=" << (active ? active->nombre : std::string("NULL"))
+              << " gIdx=" << canvas.gIdx;
     if (active) std::cout << " boxCount=" << active->children.size();
     std::cout << std::endl;
-    if (active && gIdx < int32_t(active->children.size())) {
-        RKbox* child = active->children[size_t(gIdx)];
+    if (active && canvas.gIdx < int32_t(active->children.size())) {
+        RKbox* child = active->children[size_t(canvas.gIdx)];
         std::cout << "GROUPVIEW: selectedBox=" << (child ? child->nombre : std::string("NULL"))
                   << " tipo=" << (child ? std::to_string(child->getTipo()) : std::string("N/A"))
                   << " PRESETBOX=" << int32_t(BoxKind::preset) << std::endl;
         if (dynamic_cast<RKbox_preset*>(child)) {
-            auto* selected = dynamic_cast<RKbox_preset*>(getSelectedBox());
+            auto* selected = dynamic_cast<RKbox_preset*>(canvas.getSelectedBox());
             std::cout << "GROUPVIEW: childPreset=" << (selected ? selected->nombre : std::string("NULL"))
                       << " children=" << (selected ? int64_t(selected->children.size()) : -1)
                       << " exposedSize=" << (selected ? int64_t(selected->exposedParams.size()) : -1) << std::endl;
@@ -401,17 +387,17 @@ void RKboxgroup::layoutGroupView(InspectorLayoutCursor& cursor) {
                                   << " param[" << k << "]" << std::endl;
                     }
                 }
-                collectExposedParams(selected, selected->nombre, cursor);
+                collectExposedParams(canvas, selected, selected->nombre, cursor);
             }
         }
     }
 
     // One expose button per row of the selected child.
-    if (!active || gIdx >= int32_t(active->exposedParams.size())) return;
-    const size_t row = size_t(gIdx);
-    RKbox* child = gIdx < int32_t(active->children.size()) ? active->children[row] : nullptr;
+    if (!active || canvas.gIdx >= int32_t(active->exposedParams.size())) return;
+    const size_t row = size_t(canvas.gIdx);
+    RKbox* child = canvas.gIdx < int32_t(active->children.size()) ? active->children[row] : nullptr;
     const size_t own = child ? size_t(child->parameters.size()) : 0;
-    const size_t n = controllers.size();
+    const size_t n = canvas.controllers.size();
     std::vector<bool>& bits = active->exposedParams[row];
     if (bits.size() < n) bits.resize(n, false);
     auto& origins = active->exposedParamOriginalIndices;
@@ -419,50 +405,47 @@ void RKboxgroup::layoutGroupView(InspectorLayoutCursor& cursor) {
     if (origins[row].size() < n) origins[row].resize(n, {-1, -1});
     const bool buttonHeld = ofGetMousePressed(-1);
     for (size_t j = 0; j < n; ++j) {
-        RKcontroller* controller = controllers[j];
+        RKcontroller* controller = canvas.controllers[j];
         const auto* slider = dynamic_cast<RKComplexSlider*>(controller);
         auto* button = new RKExposeButton();
-        button->setup(inspector.inspectorViewport.getRight() - 12.0f - 4.0f, slider ? slider->rowY : controller->y,
+        button->setup(inspectorViewport.getRight() - 12.0f - 4.0f, slider ? slider->rowY : controller->y,
                       kExposeButtonSize);
         // The press in progress must not flip a button made under it.
         button->armed = !buttonHeld;
         button->on = j < bits.size() && bits[j];
-        if (j >= own && j - own < inspector.exposedParamSources.size())
-            origins[row][j] = inspector.exposedParamSources[j - own];
-        inspector.exposeButtons.push_back(button);
+        if (j >= own && j - own < exposedParamSources.size()) origins[row][j] = exposedParamSources[j - own];
+        exposeButtons.push_back(button);
     }
 }
 
 // ---- Media transport ----
 
-void RKboxgroup::layoutMediaTransport(RKMediaInspectable* media, float& y) {
+void InspectorPanel::layoutMediaTransport(RKMediaInspectable* media, float& y) {
     if (!media) return;
-    const float x0 = inspector.inspectorViewport.x + inspector.inspectorInset;
-    const float w = inspector.inspectorViewport.width - 2.0f * inspector.inspectorInset;
-    inspector.mediaTransportExpanded = media->hasTimeline() || !media->isMediaReady();
+    const float x0 = inspectorViewport.x + inspectorInset;
+    const float w = inspectorViewport.width - 2.0f * inspectorInset;
+    mediaTransportExpanded = media->hasTimeline() || !media->isMediaReady();
     const bool fit = media->hasFitMode();
     const float f = fit ? 32.0f : 0.0f;
-    const float panelHeight = (inspector.mediaTransportExpanded ? 176.0f : 42.0f) - (32.0f - f);
-    inspector.transportPanelRect = ofRectangle(x0, y, w, panelHeight);
-    inspector.transportFitRect = fit ? ofRectangle(x0 + 8.0f, y + 9.0f, w - 16.0f, 24.0f) : ofRectangle();
-    if (inspector.mediaTransportExpanded) {
+    const float panelHeight = (mediaTransportExpanded ? 176.0f : 42.0f) - (32.0f - f);
+    transportPanelRect = ofRectangle(x0, y, w, panelHeight);
+    transportFitRect = fit ? ofRectangle(x0 + 8.0f, y + 9.0f, w - 16.0f, 24.0f) : ofRectangle();
+    if (mediaTransportExpanded) {
         const float o = y + 9.0f + f;
-        inspector.transportRestartRect = ofRectangle(x0 + 8.0f, o, 24.0f, 24.0f);
-        inspector.transportPrevFrameRect = ofRectangle(x0 + 37.0f, o, 24.0f, 24.0f);
-        inspector.transportPlayRect = ofRectangle(x0 + 66.0f, o, 32.0f, 24.0f);
-        inspector.transportNextFrameRect = ofRectangle(x0 + 103.0f, o, 24.0f, 24.0f);
-        inspector.transportDirectionRect = ofRectangle(x0 + 132.0f, o, 24.0f, 24.0f);
-        inspector.transportLoopRect = ofRectangle(x0 + 8.0f, o + 32.0f, 78.0f, 24.0f);
-        inspector.transportRateRect = ofRectangle(x0 + 91.0f, o + 32.0f, 76.0f, 24.0f);
-        inspector.transportMuteRect = ofRectangle(x0 + w - 126.0f, o + 32.0f, 42.0f, 24.0f);
-        inspector.transportVolumeRect = ofRectangle(x0 + w - 79.0f, o + 32.0f, 71.0f, 24.0f);
-        inspector.transportTimelineRect = ofRectangle(x0 + 8.0f, o + 68.0f, w - 16.0f, 18.0f);
-        inspector.transportInButtonRect = ofRectangle(x0 + 8.0f, o + 94.0f, 30.0f, 24.0f);
-        inspector.transportInFieldRect =
-            ofRectangle(inspector.transportInButtonRect.getRight() + 3.0f, o + 94.0f, 75.0f, 24.0f);
-        inspector.transportOutButtonRect = ofRectangle(x0 + w - 116.0f, o + 94.0f, 30.0f, 24.0f);
-        inspector.transportOutFieldRect =
-            ofRectangle(inspector.transportOutButtonRect.getRight() + 3.0f, o + 94.0f, 75.0f, 24.0f);
+        transportRestartRect = ofRectangle(x0 + 8.0f, o, 24.0f, 24.0f);
+        transportPrevFrameRect = ofRectangle(x0 + 37.0f, o, 24.0f, 24.0f);
+        transportPlayRect = ofRectangle(x0 + 66.0f, o, 32.0f, 24.0f);
+        transportNextFrameRect = ofRectangle(x0 + 103.0f, o, 24.0f, 24.0f);
+        transportDirectionRect = ofRectangle(x0 + 132.0f, o, 24.0f, 24.0f);
+        transportLoopRect = ofRectangle(x0 + 8.0f, o + 32.0f, 78.0f, 24.0f);
+        transportRateRect = ofRectangle(x0 + 91.0f, o + 32.0f, 76.0f, 24.0f);
+        transportMuteRect = ofRectangle(x0 + w - 126.0f, o + 32.0f, 42.0f, 24.0f);
+        transportVolumeRect = ofRectangle(x0 + w - 79.0f, o + 32.0f, 71.0f, 24.0f);
+        transportTimelineRect = ofRectangle(x0 + 8.0f, o + 68.0f, w - 16.0f, 18.0f);
+        transportInButtonRect = ofRectangle(x0 + 8.0f, o + 94.0f, 30.0f, 24.0f);
+        transportInFieldRect = ofRectangle(transportInButtonRect.getRight() + 3.0f, o + 94.0f, 75.0f, 24.0f);
+        transportOutButtonRect = ofRectangle(x0 + w - 116.0f, o + 94.0f, 30.0f, 24.0f);
+        transportOutFieldRect = ofRectangle(transportOutButtonRect.getRight() + 3.0f, o + 94.0f, 75.0f, 24.0f);
     }
-    y += panelHeight + inspector.inspectorRowGap;
+    y += panelHeight + inspectorRowGap;
 }

@@ -27,29 +27,27 @@ bool insideController(const RKcontroller& c, float x, float y) {
 
 }  // namespace
 
-void RKboxgroup::drawInspectorPanel() { drawInspector(); }
-
-bool RKboxgroup::inspectorPanelPressed() {
-    RKbox* box = getSelectedBox();
-    if (box && toggleTextureGroupAt(box)) return true;
-    if (box && inputsPanelPressed(box)) return true;
-    if (inspectorRangePressed()) return true;
-    if (inspectorLockPressed()) return true;
-    return inspectorSliderPressed();
+bool InspectorPanel::panelPressed(RKboxgroup& canvas) {
+    RKbox* box = canvas.getSelectedBox();
+    if (box && toggleTextureGroupAt(canvas, box)) return true;
+    if (box && inputsPanelPressed(canvas, box)) return true;
+    if (rangePressed(canvas)) return true;
+    if (lockPressed(canvas)) return true;
+    return sliderPressed(canvas);
 }
 
-void RKboxgroup::inspectorRowsPressed(int button) {
-    RKbox* box = getSelectedBox();
+void InspectorPanel::rowsPressed(RKboxgroup& canvas, int button) {
+    RKbox* box = canvas.getSelectedBox();
     if (!box) return;
     const glm::vec2 p = windowPointer();
     const int32_t count = box->parameters.size();
-    const int32_t focusBox = getViewRootIndex();
-    const bool inViewport = inspector.inspectorViewport.width > 0.0f && inspector.inspectorViewport.inside(p.x, p.y);
+    const int32_t focusBox = canvas.getViewRootIndex();
+    const bool inViewport = inspectorViewport.width > 0.0f && inspectorViewport.inside(p.x, p.y);
 
     // First pass: which row the press lands on.
     int32_t focus = -1;
-    for (size_t i = 0; i < controllers.size() && inViewport; ++i) {
-        RKcontroller* c = controllers[i];
+    for (size_t i = 0; i < canvas.controllers.size() && inViewport; ++i) {
+        RKcontroller* c = canvas.controllers[i];
         if (!c) continue;
         auto* row = dynamic_cast<RKComplexSlider*>(c);
         const bool hit = (row && row->isOverBar(p.x, p.y)) || insideController(*c, p.x, p.y);
@@ -60,13 +58,13 @@ void RKboxgroup::inspectorRowsPressed(int button) {
             focus = int32_t(i);
         } else {
             box->parameters.setBool(c->on, int32_t(i));
-            markCueChange(focusBox, CueChange::Params);
+            canvas.markCueChange(focusBox, CueChange::Params);
         }
     }
 
     // Second pass: the focus row's value jumps to the pointer; no other row stays pressed.
-    for (size_t i = 0; i < controllers.size(); ++i) {
-        RKcontroller* c = controllers[i];
+    for (size_t i = 0; i < canvas.controllers.size(); ++i) {
+        RKcontroller* c = canvas.controllers[i];
         if (!c) continue;
         if (int32_t(i) != focus) {
             c->pressed = false;
@@ -78,36 +76,36 @@ void RKboxgroup::inspectorRowsPressed(int button) {
         row->value = value;
         box->parameters.setValue(value, int32_t(i));
         box->parameters.setFloatLerpValue(value, int32_t(i));
-        markCueChange(focusBox, CueChange::Params);
+        canvas.markCueChange(focusBox, CueChange::Params);
     }
-    if (button == 2 && doubleClicked) randomizeFromDoubleClick();
+    if (button == 2 && canvas.doubleClicked) randomizeFromDoubleClick(canvas);
 }
 
-bool RKboxgroup::inspectorRowsDragged() {
+bool InspectorPanel::rowsDragged(RKboxgroup& canvas) {
     const glm::vec2 p = windowPointer();
-    if (inspector.rangeDragSlider && inspector.rangeDragHandle != 0) {
-        if (inspector.rangeDragSlider->setRangeLimitFromMouse(inspector.rangeDragHandle, p.x)) notifySelectedEdited();
+    if (rangeDragSlider && rangeDragHandle != 0) {
+        if (rangeDragSlider->setRangeLimitFromMouse(rangeDragHandle, p.x)) canvas.notifySelectedEdited();
         return true;
     }
-    if (inspector.shapingDragSlider && inspector.shapingDragIndex != 0) {
-        if (inspector.shapingDragSlider->setShapingFromMouse(inspector.shapingDragIndex, p.x)) {
-            if (inspector.shapingDragSlider->param) inspector.shapingDragSlider->param->stepParameterAutomation();
-            notifySelectedEdited();
+    if (shapingDragSlider && shapingDragIndex != 0) {
+        if (shapingDragSlider->setShapingFromMouse(shapingDragIndex, p.x)) {
+            if (shapingDragSlider->param) shapingDragSlider->param->stepParameterAutomation();
+            canvas.notifySelectedEdited();
         }
         return true;
     }
     return false;
 }
 
-void RKboxgroup::inspectorControllersFollow(int button) {
-    RKbox* box = getSelectedBox();
+void InspectorPanel::controllersFollow(RKboxgroup& canvas, int button) {
+    RKbox* box = canvas.getSelectedBox();
     if (!box) return;
     const glm::vec2 p = windowPointer();
     const int32_t count = box->parameters.size();
-    const int32_t focusBox = getViewRootIndex();
+    const int32_t focusBox = canvas.getViewRootIndex();
     bool anyPressed = false;
-    for (size_t i = 0; i < controllers.size(); ++i) {
-        auto* row = dynamic_cast<RKComplexSlider*>(controllers[i]);
+    for (size_t i = 0; i < canvas.controllers.size(); ++i) {
+        auto* row = dynamic_cast<RKComplexSlider*>(canvas.controllers[i]);
         if (!row || !row->pressed || !row->param) continue;
         anyPressed = true;
         const float value = row->valueFromMouse(p.x);
@@ -117,7 +115,7 @@ void RKboxgroup::inspectorControllersFollow(int button) {
             row->value = value;
             box->parameters.setValue(value, int32_t(i));
             box->parameters.setFloatLerpValue(value, int32_t(i));
-            markCueChange(focusBox, CueChange::Params);
+            canvas.markCueChange(focusBox, CueChange::Params);
         } else {
             // A group's exposed parameter: written straight into the inner parameter.
             row->value = value;
@@ -126,23 +124,23 @@ void RKboxgroup::inspectorControllersFollow(int button) {
         }
     }
     if (anyPressed || button != 0) return;
-    if (!(inspector.inspectorViewport.width > 0.0f) || !inspector.inspectorViewport.inside(p.x, p.y)) return;
-    for (RKcontroller* c : controllers) {
+    if (!(inspectorViewport.width > 0.0f) || !inspectorViewport.inside(p.x, p.y)) return;
+    for (RKcontroller* c : canvas.controllers) {
         auto* row = dynamic_cast<RKComplexSlider*>(c);
         if (row && row->param && row->param->isFloat() && row->isOverBar(p.x, p.y)) row->pressed = true;
     }
 }
 
-void RKboxgroup::inspectorRowsReleased() {
-    if (inspector.rangeDragSlider) {
-        inspector.rangeDragSlider->rangeDragActive = false;
-        inspector.rangeDragSlider->valueSlider.enabled = true;
+void InspectorPanel::rowsReleased(RKboxgroup& canvas) {
+    if (rangeDragSlider) {
+        rangeDragSlider->rangeDragActive = false;
+        rangeDragSlider->valueSlider.enabled = true;
     }
-    inspector.rangeDragSlider = nullptr;
-    inspector.rangeDragHandle = 0;
-    inspector.shapingDragSlider = nullptr;
-    inspector.shapingDragIndex = 0;
-    for (RKcontroller* c : controllers) {
+    rangeDragSlider = nullptr;
+    rangeDragHandle = 0;
+    shapingDragSlider = nullptr;
+    shapingDragIndex = 0;
+    for (RKcontroller* c : canvas.controllers) {
         if (c) c->pressed = false;
     }
 }

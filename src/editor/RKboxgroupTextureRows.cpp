@@ -32,14 +32,14 @@ bool validLayer(const MappingState& mapping, int32_t layer) {
 
 }  // namespace
 
-void RKboxgroup::drawTexturePanel(RKbox* box) {
+void InspectorPanel::drawTexturePanel(RKbox* box) {
     MappingState* mapping = advancedMapping(box);
     if (!mapping) return;
     const float mx = float(ofGetMouseX());
     const float my = float(ofGetMouseY());
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    for (const TextureHeaderRow& row : inspector.textureHeaders) {
+    for (const TextureHeaderRow& row : textureHeaders) {
         if (!validLayer(*mapping, row.layer)) continue;
         const ofRectangle& r = row.rect;
         const float cy = r.getCenter().y;
@@ -80,17 +80,17 @@ void RKboxgroup::drawTexturePanel(RKbox* box) {
     ofPopStyle();
 }
 
-bool RKboxgroup::toggleTextureGroupAt(RKbox* box) {
+bool InspectorPanel::toggleTextureGroupAt(RKboxgroup& canvas, RKbox* box) {
     const float mx = float(ofGetMouseX());
     const float my = float(ofGetMouseY());
-    if (!isOverInspector(mx, my)) return false;
+    if (!viewportContains(mx, my)) return false;
     MappingState* mapping = advancedMapping(box);
     if (!mapping) return false;
-    for (const TextureHeaderRow& row : inspector.textureHeaders) {
+    for (const TextureHeaderRow& row : textureHeaders) {
         if (!validLayer(*mapping, row.layer) || !strictlyInside(row.rect, mx, my)) continue;
         bool& expanded = mapping->layers[size_t(row.layer)].expanded;
         expanded = !expanded;
-        setControllers();
+        rebuild(canvas);
         return true;
     }
     return false;

@@ -18,9 +18,9 @@
 // (RKboxgroupEditorView.cpp, RKboxgroupEditorInput.cpp, RKboxgroupNameEdit.cpp,
 // RKboxgroupBreadcrumb.cpp, RKboxgroupRenderOutput.cpp, the cue panel in
 // RKboxgroupCuePanel.cpp and its state in CuePanel.h/.cpp, the move, resize
-// and clamp the cue and mapping panels share in FloatingPanel.h/.cpp, the inspector's entry points and row order in
-// RKboxgroupInspectorRows.cpp, and its records, column and scrollbar in
-// InspectorPanel.h/.cpp), the mapping panel in src/mapping/,
+// and clamp the cue and mapping panels share in FloatingPanel.h/.cpp, the inspector's row order in
+// RKboxgroupInspectorRows.cpp, and its state and behaviour in
+// InspectorPanel.h/.cpp and the files it names), the mapping panel in src/mapping/,
 // control/osc/RKboxgroupOsc.cpp (OSC commands),
 // composition/RKboxgroupHistory*.cpp (the edit history) and
 // composition/RKboxgroupGrouping.cpp (grouping and ungrouping).
@@ -615,7 +615,7 @@ public:
     // unless the corners (feather included) are complete.
     static std::array<glm::vec2, 4> getCornerValues(const RKbox* box);
 
-    // ---- Inspector (src/editor/RKboxgroupInspector*.cpp, RKboxgroupInputsPanel.cpp) ----
+    // ---- Inspector (forwarders into InspectorPanel, src/editor/InspectorPanel.cpp) ----
     // Throws the inspector's widgets away and lays it out anew for the selected
     // box: one widget per parameter (hidden rows keep a zero-size one, so
     // controllers[k] belongs to parameter k), the panels above the rows, group
@@ -647,7 +647,9 @@ public:
     bool unlinkInput(RKbox* box, int32_t index);
     // Moves the column's top and rebuilds the inspector when it changed.
     void setInspectorTop(float top);
-    // The inspector's layout, scroll, press state and media transport fields.
+    // Deletes the inspector's widgets and forgets the last layout's records.
+    void clearInspectorLayout();
+    // The inspector's state and behaviour; it works on this canvas's widgets.
     InspectorPanel inspector;
     // ---- Preset boxes: exposed inputs and parameters (composition/RKboxgroupPresets.cpp) ----
     // The preset shown in group view, or its cue draft while a cue is open in
@@ -755,7 +757,7 @@ public:
     // the root the multi-selection, else the box under the pointer.
     void deleteSelectedBoxes();
 
-    // ---- Media transport panel (src/editor/MediaTransportPanel.cpp) ----
+    // ---- Media transport panel: forwarders into InspectorPanel (src/editor/InspectorPanel.cpp) ----
     // Draws the transport of the inspected media box; nothing for null or
     // while transportPanelRect is empty.
     void drawMediaTransport(RKMediaInspectable* media);
@@ -769,8 +771,6 @@ public:
     void mediaFieldKey(int key);
     void drawTransportTimeField(const ofRectangle& rect, const std::string& label, float value, int32_t fieldId,
                                 const RKMediaInspectable& media);
-    // The selected box when it is a media box [null].
-    RKMediaInspectable* getSelectedMedia() const;
 
     // ---- Input entry points the application shell routes to ----
     // Mouse handlers act at the current mouse position; button 0 left, 2 right.
@@ -1391,37 +1391,18 @@ private:
     // Drops the timings of names no root box carries any more.
     void pruneBoxProfiles();
 
-    // Inspector layout helpers (RKboxgroupInspectorLayout.cpp).
-    struct InspectorLayoutCursor;
+    // Inspector layout (InspectorPanel, RKboxgroupInspectorLayout.cpp).
     void addParamHeader(const std::string& label, InspectorLayoutCursor& cursor);
-    void addParamWidget(BoxParameter* param, const std::string& label, InspectorLayoutCursor& cursor);
     void collectExposedParams(RKbox_preset* preset, const std::string& prefix, InspectorLayoutCursor& cursor);
-    void layoutGroupRows(RKbox* box, InspectorLayoutCursor& cursor);
-    void layoutGroupView(InspectorLayoutCursor& cursor);
-    void clearInspectorLayout();
-    // Inspector drawing helpers (RKboxgroupInspectorDraw.cpp).
-    void layoutInspectorHeader(RKbox* box, std::string& title);
-    bool runDeferredInspectorRebuild(RKbox* box);
-    void drawInspectorRows(RKbox* box);
-    void drawKinectStreamButtons(RKbox* box);
-    void drawCameraStatus(RKbox* box);
 
     // Control helpers (RKboxgroupControl.cpp).
     BoxParameter* boundInspectorParam(int32_t parameterIndex) const;
     bool setParamThroughWidget(RKbox* box, int32_t row, float x);
 
-    // ---- Inspector command buttons (src/editor/RKboxgroupInspectorButtons.cpp) ----
+    // ---- Inspector command buttons: forwarder into InspectorPanel (src/editor/InspectorPanel.cpp) ----
     // The press on the header buttons, the set-active area and the Kinect
     // stream cells, in their fixed order; true when the press ends there.
     bool inspectorButtonsPressed(int button);
-    // A double right click on the inspector: randomizeInspectorParams, recorded, then a rebuild.
-    void randomizeFromDoubleClick();
-    // The parameters of the inspector widgets that are shown (hidden rows
-    // left out), each once, in widget order.
-    std::vector<BoxParameter*> shownInspectorParams() const;
-    // Every shown float parameter that is not random-locked gets a uniform
-    // value in its active range (value and smoothed value); true when any did.
-    bool randomizeInspectorParams();
     bool setBoxStateByName(const std::string& name, bool on, bool bypassToggle);
 
     // History helpers (src/composition/RKboxgroupHistory*.cpp).
