@@ -779,7 +779,7 @@ public:
     // The text-entry key handler while capturesKeyboard() holds (mediaFieldKeyPressed).
     void canvasKeyPressed(int key);
     // Up and Down over a value bar with a custom range capture the value as a
-    // limit (RKboxgroupInspectorInput.cpp).
+    // limit (InspectorPanel::captureRangeLimitKey, RKboxgroupInspectorInput.cpp).
     bool captureRangeLimitKey(int key);
     // An in-place name edit is in progress; the breadcrumb index it belongs to (-1 for a box name).
     bool isNameEditActive() const;
@@ -1391,7 +1391,7 @@ private:
     // Drops the timings of names no root box carries any more.
     void pruneBoxProfiles();
 
-    // Inspector layout (InspectorPanel, RKboxgroupInspectorLayout.cpp).
+    // Inspector layout: forwarders into InspectorPanel (src/editor/InspectorPanel.cpp).
     void addParamHeader(const std::string& label, InspectorLayoutCursor& cursor);
     void collectExposedParams(RKbox_preset* preset, const std::string& prefix, InspectorLayoutCursor& cursor);
 
@@ -1441,7 +1441,7 @@ private:
     void forgetBoxPointers(RKbox* box);
 
     // The node editor's entry points into the inspector panel
-    // (src/editor/RKboxgroupInspectorRows.cpp).
+    // (forwarders into InspectorPanel, src/editor/InspectorPanel.cpp).
     bool inspectorPanelPressed();
     void inspectorRowsPressed(int button);
     bool inspectorRowsDragged();
