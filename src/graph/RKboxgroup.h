@@ -63,6 +63,8 @@
 #include "mapping/MappingEditorTypes.h"
 #include "mapping/MappingState.h"
 #include "paint/editor/PaintEditor.h"
+#include "paint/editor/PaintExportSession.h"
+#include "paint/editor/PaintPaletteStore.h"
 #include "platform/color.h"
 #include "platform/gl/fbo.h"
 #include "platform/rectangle.h"
@@ -74,7 +76,6 @@ class RKbox_paint;
 class RKMediaInspectable;
 class RKcontroller;
 class PanelDialogWorker;
-class PaintExportJob;
 class RKComplexSlider;
 class RKExposeButton;
 class RKMediaInspectable;
@@ -468,13 +469,10 @@ public:
     // any file could not be written.
     bool saveComposition(const std::string& path);
 
-    // ---- Paint palette (src/paint/RKboxgroupPaintPalette.cpp) ----
-    // The saved colours of the paint editor, shared by every paint box and kept
-    // in their own file, not in compositions: straight colours 0..1, at most
-    // kPaintPaletteMax, in swatch order.
-    std::vector<ofFloatColor> paintPalette;
-    // The palette file; empty means "paint_palette.xml" in the data folder.
-    std::string paintPalettePath;
+    // ---- Paint palette (src/paint/editor/PaintPaletteStore.cpp) ----
+    // The saved colours of the paint editor (`paintPalette.colours`) and their
+    // file, shared by every paint box and not saved with compositions.
+    PaintPaletteStore paintPalette;
     // The file the palette is read from and written to.
     std::string paintPaletteFile() const;
     // Replaces the palette by the file's colours (empty for a missing or
@@ -1017,7 +1015,7 @@ public:
     // is still open on the box it was asked for. Called every frame from the update.
     void pollPaintExportDialog();
     // An export dialog of the paint editor is open or its answer not yet taken.
-    bool isPaintExportDialogOpen() const { return paintExportRequest.kind >= 0; }
+    bool isPaintExportDialogOpen() const { return paintExport.dialogOpen(); }
     // Renders the running export's next few frames; it is cancelled when its
     // box or the editor on it closes. Called every frame from the update.
     void stepPaintExport();
@@ -1216,20 +1214,11 @@ public:
     // Pen position (window pixels), whether it touches, and its pressure 0.05..1.
     // The paint editor's state; not saved with compositions.
     PaintEditor paintEditor;
-    // The export waiting for its dialog, and the dialog's worker.
-    PaintExportRequest paintExportRequest;
-    std::unique_ptr<PanelDialogWorker> paintExportDialog;
-    // The export under way (kept after a cancel until its writer has let go),
-    // and the uid of its box.
-    std::unique_ptr<PaintExportJob> paintExportJob;
-    std::string paintExportBoxUid;
+    // The export waiting for its dialog, the dialog's worker and the export
+    // under way (src/paint/editor/PaintExportSession.h).
+    PaintExportSession paintExport;
     // The open editor's pictures kept between frames.
     PaintEditorPictures paintPictures;
-    // The palette file could be neither read nor moved aside: it is not written over.
-    bool paintPaletteBlocked = false;
-    // The palette as this canvas last read it from or wrote it to the file:
-    // the base the next save merges against.
-    std::vector<ofFloatColor> paintPaletteSynced;
     // Whether the interface language is Spanish; set by the application.
     std::function<bool()> languageCallback;
 
