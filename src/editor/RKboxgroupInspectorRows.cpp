@@ -80,7 +80,7 @@ void RKboxgroup::inspectorRowsPressed(int button) {
         box->parameters.setFloatLerpValue(value, int32_t(i));
         markCueChange(focusBox, CueChange::Params);
     }
-    if (button == 2 && doubleClicked) randomizeFromDoubleClick();
+    if (button == 2 && nodeGesture.doubleClicked) randomizeFromDoubleClick();
 }
 
 bool RKboxgroup::inspectorRowsDragged() {

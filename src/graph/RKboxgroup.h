@@ -55,6 +55,7 @@
 #include "editor/CuePanel.h"
 #include "editor/FloatingPanel.h"
 #include "editor/InspectorPanel.h"
+#include "editor/NodeEditorGesture.h"
 #include "editor/RKBang.h"
 #include "editor/RKSlider.h"
 #include "graph/BoxParameter.h"
@@ -647,6 +648,8 @@ public:
     void setInspectorTop(float top);
     // The inspector's layout, scroll, press state and media transport fields.
     InspectorPanel inspector;
+    // The node editor's press, marquee, double click and name edit (src/editor/NodeEditorGesture.h).
+    NodeEditorGesture nodeGesture;
     // ---- Preset boxes: exposed inputs and parameters (composition/RKboxgroupPresets.cpp) ----
     // The preset shown in group view, or its cue draft while a cue is open in
     // draft mode. [null at the root]
@@ -1067,14 +1070,11 @@ public:
     void pasteBoxes();
 
     // ---- Members, in the canvas's order ----
-    // A rubber-band selection is in progress (node editor).
-    bool rubberBandActive = false;
     // Pointer in graph coordinates in the last frame without a held button.
     glm::vec2 pressAnchor{0.0f, 0.0f};
     float viewZoom = 1.0f;
     // Screen pixels.
     glm::vec2 viewPan{0.0f, 0.0f};
-    bool panGestureActive = false;
     // The group shown: boxes[groupPath[0]], then its child groupPath[1], ...; empty = root view.
     std::vector<int32_t> groupPath;
     // Top y of the group breadcrumb bar.
@@ -1176,12 +1176,6 @@ public:
     std::string mappingDialogUid;
     int32_t mappingDialogLayer = 0;
     std::unique_ptr<PanelDialogWorker> mappingDialog;
-    // Node editor press state, cleared on release (resetPress).
-    bool boxDragActive = false;
-    bool linkDragActive = false;
-    int32_t draggedBoxIndex = -1;
-    int32_t linkSourceIndex = -1;
-    bool pressTaken = false;
     CueState cue;
     // The cue panel's rectangle, drag, monitor settings and apply button (src/editor/CuePanel.h).
     CuePanel cuePanel;
@@ -1194,10 +1188,6 @@ public:
     // Indices of the multi-selected boxes of the current view.
     std::vector<int32_t> multiSelection;
     std::vector<int32_t> multiSelectionOrder;
-    // The last press was a double click; monotonic seconds of the last press; the window (ms).
-    bool doubleClicked = false;
-    double lastPressSeconds = -1.0;
-    float doubleClickWindowMs = 200.0f;
     // Crossfade between the old and the new active render; sources re-resolved
     // by uid every frame (refreshTransitionSources).
     TransitionRenderer transition;
@@ -1342,16 +1332,6 @@ public:
     std::vector<StateGestureRecord> stateGestureRecords;
     std::vector<ParamGestureRecord> paramGestureRecords;
 
-    // ---- Node editor state ----
-    // Marquee corners in graph coordinates (the marquee base is multiSelectionOrder).
-    glm::vec2 marqueeAnchor{0.0f, 0.0f};
-    glm::vec2 marqueeCorner{0.0f, 0.0f};
-    // Box name edit of a breadcrumb pill: level (breadcrumb index, -1 none), text, caret.
-    bool nameEditActive = false;
-    int32_t nameEditLevel = -1;
-    std::string nameEditText;
-    int32_t nameEditCaret = 0;
-
 private:
     // Gives a preset's exposed-parameter tables a row for its new child at
     // `index`; the rows of the children already there are kept when the tables
@@ -1435,7 +1415,8 @@ private:
     void drawListLinks(std::vector<RKbox*>& list);
     void drawMarquee() const;
     void startMarquee(const glm::vec2& at, bool keepSelection);
-    // Ends a box or link drag: nothing is dragged and no link is being drawn.
+    // Ends a box or link drag: nothing is dragged and no link is being drawn
+    // (NodeEditorGesture::resetPress).
     void resetPress();
     void pressRootBoxes(int button, const glm::vec2& graphPoint, bool overPanel);
     bool pressGroupChildren(RKbox_preset& preset, const glm::vec2& graphPoint, bool overPanel);
