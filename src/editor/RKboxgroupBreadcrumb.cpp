@@ -110,17 +110,19 @@ void RKboxgroup::drawGroupBreadcrumb() {
             ofDrawRectangle(pill.x + 6.0f, top + 24.0f, pill.width - 12.0f, 2.0f);
         }
 
-        if (nameEditActive && nameEditLevel == i) {
+        if (nodeGesture.nameEditActive && nodeGesture.nameEditLevel == i) {
             ofSetColor(240, 240, 245);
             ofDrawRectRounded(pill.x + 4.0f, top + 4.0f, pill.width - 8.0f, 20.0f, 2.0f);
-            const float textWidth = p_font.stringWidth(nameEditText.empty() ? " " : nameEditText);
+            const float textWidth =
+                p_font.stringWidth(nodeGesture.nameEditText.empty() ? " " : nodeGesture.nameEditText);
             const float textX = std::max(pill.x + 6.0f, std::min(pill.x + (pill.width - textWidth) / 2.0f,
                                                                  pill.x + pill.width - 8.0f - textWidth));
             ofSetColor(20, 20, 28);
-            p_font.drawString(nameEditText, textX, kBaseline);
+            p_font.drawString(nodeGesture.nameEditText, textX, kBaseline);
             if ((ofGetFrameNum() / 20) % 2 == 0) {
-                const size_t caret = size_t(std::clamp(nameEditCaret, 0, int32_t(nameEditText.size())));
-                const float caretX = textX + p_font.stringWidth(nameEditText.substr(0, caret));
+                const size_t caret =
+                    size_t(std::clamp(nodeGesture.nameEditCaret, 0, int32_t(nodeGesture.nameEditText.size())));
+                const float caretX = textX + p_font.stringWidth(nodeGesture.nameEditText.substr(0, caret));
                 ofDrawRectRounded(caretX, top + 7.0f, 2.0f, 14.0f, 1.0f);
             }
         } else {
@@ -139,10 +141,7 @@ bool RKboxgroup::breadcrumbPressed() {
     const int32_t depth = int32_t(groupPath.size());
     const auto startEdit = [this](int32_t level, const RKbox* box) {
         if (!box) return;
-        nameEditActive = true;
-        nameEditLevel = level;
-        nameEditText = box->nombre;
-        nameEditCaret = int32_t(nameEditText.size());
+        nodeGesture.beginNameEdit(level, box->nombre);
     };
     if (b == 0) {
         if (depth == 0) {
@@ -153,7 +152,7 @@ bool RKboxgroup::breadcrumbPressed() {
     } else if (b < depth) {
         goToGroupLevel(b);
     } else if (b == depth) {
-        if (doubleClicked) {
+        if (nodeGesture.doubleClicked) {
             startEdit(b, getActivePreset());
         } else {
             resetView(depth);
@@ -162,7 +161,7 @@ bool RKboxgroup::breadcrumbPressed() {
         const std::vector<int32_t> presets = getPresetIndices();
         const int32_t k = b - depth - 1;
         if (k < 0 || k >= int32_t(presets.size())) return false;
-        if (doubleClicked) {
+        if (nodeGesture.doubleClicked) {
             const std::vector<RKbox*>* list = getCurrentBoxes();
             if (list && presets[size_t(k)] < int32_t(list->size())) startEdit(b, (*list)[size_t(presets[size_t(k)])]);
         } else {

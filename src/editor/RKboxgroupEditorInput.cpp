@@ -55,7 +55,7 @@ public:
 void RKboxgroup::editorMousePressed(int button) {
     const glm::vec2 pointer = windowPointer();
     const glm::vec2 graphPoint = screenToGraph(pointer.x, pointer.y);
-    pressTaken = getSelectedBox() != nullptr && strictlyInside(getInspectorRect(), pointer.x, pointer.y);
+    nodeGesture.pressTaken = getSelectedBox() != nullptr && strictlyInside(getInspectorRect(), pointer.x, pointer.y);
     if (button == 0) {
         beginMoveGesture();
         beginParamGesture();
@@ -64,9 +64,8 @@ void RKboxgroup::editorMousePressed(int button) {
     // A monotonic clock in double-precision seconds: a float of milliseconds
     // since start loses the 200 ms resolution after a few days of running.
     const double now = graphElapsedSeconds();
-    doubleClicked = lastPressSeconds >= 0.0 && (now - lastPressSeconds) * 1000.0 < double(doubleClickWindowMs);
-    lastPressSeconds = now;
-    rubberBandActive = false;
+    nodeGesture.notePress(now);
+    nodeGesture.rubberBandActive = false;
 
     if (button == 0 && breadcrumbPressed()) return;
     const bool overPanel = isPointerOverPanel();
@@ -106,20 +105,20 @@ void RKboxgroup::editorMousePressed(int button) {
                 } else {
                     revertCueBox(i);
                 }
-                panGestureActive = false;
+                nodeGesture.panGestureActive = false;
                 return;
             }
         }
         if (button == 1 || button == 2) {
             if (!overPanel) {
-                panGestureActive = true;
+                nodeGesture.panGestureActive = true;
                 return;
             }
         }
     }
 
     if (!(button == 1 || button == 2) && spaceHeld() && canSpacePan() && !overPanel) {
-        panGestureActive = true;
+        nodeGesture.panGestureActive = true;
         return;
     }
 
@@ -147,10 +146,7 @@ bool RKboxgroup::pressGroupChildren(RKbox_preset& preset, const glm::vec2& graph
             if (!child || !child->isMouseOverOutlet()) continue;
             clearMultiSelection();
             child->linkDragging = true;
-            boxDragActive = false;
-            linkDragActive = true;
-            linkSourceIndex = i;
-            draggedBoxIndex = -1;
+            nodeGesture.startLinkDrag(i);
             return true;
         }
         for (int32_t i = 0; i < int32_t(children.size()); ++i) {
@@ -164,7 +160,7 @@ bool RKboxgroup::pressGroupChildren(RKbox_preset& preset, const glm::vec2& graph
             gIdx = i;
             clearMouseOverride();
             setControllers();
-            if (doubleClicked) setActiveRenderRecorded(i);
+            if (nodeGesture.doubleClicked) setActiveRenderRecorded(i);
             return true;
         }
     }
@@ -176,16 +172,10 @@ bool RKboxgroup::pressGroupChildren(RKbox_preset& preset, const glm::vec2& graph
     return false;
 }
 
-void RKboxgroup::resetPress() {
-    boxDragActive = linkDragActive = false;
-    draggedBoxIndex = linkSourceIndex = -1;
-}
-
 void RKboxgroup::startMarquee(const glm::vec2& at, bool keepSelection) {
     multiSelectionOrder = keepSelection ? multiSelection : std::vector<int32_t>();
     multiSelection.clear();
-    rubberBandActive = true;
-    marqueeAnchor = marqueeCorner = at;
+    nodeGesture.startMarquee(at);
 }
 
 void RKboxgroup::pressRootBoxes(int button, const glm::vec2& graphPoint, bool overPanel) {
@@ -201,10 +191,7 @@ void RKboxgroup::pressRootBoxes(int button, const glm::vec2& graphPoint, bool ov
                 clearMultiSelection();
                 box->bodyPressed = false;
                 box->linkDragging = true;
-                boxDragActive = false;
-                linkDragActive = true;
-                linkSourceIndex = i;
-                draggedBoxIndex = -1;
+                nodeGesture.startLinkDrag(i);
                 hit = true;
             } else if (box->isMouseOver()) {
                 if (ctrlHeld()) {
@@ -215,7 +202,7 @@ void RKboxgroup::pressRootBoxes(int button, const glm::vec2& graphPoint, bool ov
                 openNum = i;
                 box->bodyPressed = true;
                 if (!overPanel) setControllers();
-                if (doubleClicked) setActiveRenderRecorded(i);
+                if (nodeGesture.doubleClicked) setActiveRenderRecorded(i);
                 hit = true;
             }
         }
@@ -246,38 +233,38 @@ void RKboxgroup::editorMouseDragged(int button) {
     if (!list) return;
     const glm::vec2 pointer = windowPointer();
     const glm::vec2 previous{float(ofGetPreviousMouseX()), float(ofGetPreviousMouseY())};
-    if (panGestureActive) {
+    if (nodeGesture.panGestureActive) {
         viewPan += pointer - previous;
         return;
     }
     const glm::vec2 graphPoint = screenToGraph(pointer.x, pointer.y);
-    if (rubberBandActive && button == 0) {
-        marqueeCorner = graphPoint;
+    if (nodeGesture.rubberBandActive && button == 0) {
+        nodeGesture.marqueeCorner = graphPoint;
         updateMarqueeSelection();
         return;
     }
     const int32_t count = int32_t(list->size());
-    if (draggedBoxIndex >= 0 && draggedBoxIndex < count && (*list)[size_t(draggedBoxIndex)] &&
-        (*list)[size_t(draggedBoxIndex)]->bodyPressed) {
+    if (nodeGesture.draggedBoxIndex >= 0 && nodeGesture.draggedBoxIndex < count &&
+        (*list)[size_t(nodeGesture.draggedBoxIndex)] && (*list)[size_t(nodeGesture.draggedBoxIndex)]->bodyPressed) {
         const glm::vec2 delta = graphPoint - screenToGraph(previous.x, previous.y);
         const auto move = [&](int32_t i) {
             RKbox* box = i >= 0 && i < count ? (*list)[size_t(i)] : nullptr;
             if (box) box->setPosition(box->x + delta.x, box->y + delta.y);
         };
-        if (isMultiSelected(draggedBoxIndex)) {
+        if (isMultiSelected(nodeGesture.draggedBoxIndex)) {
             for (const int32_t i : multiSelection) move(i);
         } else {
-            move(draggedBoxIndex);
+            move(nodeGesture.draggedBoxIndex);
         }
     }
-    const bool dragging = boxDragActive || linkDragActive || draggedBoxIndex >= 0 || linkSourceIndex >= 0;
+    const bool dragging = nodeGesture.boxOrLinkDragged();
     if (!dragging && getSelectedBox()) inspectorControllersFollow(button);
 }
 
 // ---- Release ----
 
 void RKboxgroup::editorMouseReleased(int button) {
-    pressTaken = false;
+    nodeGesture.pressTaken = false;
     if (button == 0) {
         inspector.mediaDragActive = false;
         inspector.mediaDragTarget = 0;
@@ -286,27 +273,30 @@ void RKboxgroup::editorMouseReleased(int button) {
     }
     std::vector<RKbox*>* list = getCurrentBoxes();
     if (!list) return;
-    if (button == 1 || button == 2) panGestureActive = false;
+    if (button == 1 || button == 2) nodeGesture.panGestureActive = false;
     if (button != 0) return;
 
     const glm::vec2 pointer = windowPointer();
     const glm::vec2 graphPoint = screenToGraph(pointer.x, pointer.y);
     const int32_t count = int32_t(list->size());
-    if (linkDragActive && linkSourceIndex >= 0 && linkSourceIndex < count) dropLink(graphPoint);
+    if (nodeGesture.linkDragActive && nodeGesture.linkSourceIndex >= 0 && nodeGesture.linkSourceIndex < count)
+        dropLink(graphPoint);
 
-    if (draggedBoxIndex >= 0 && draggedBoxIndex < count && (*list)[size_t(draggedBoxIndex)]) {
-        (*list)[size_t(draggedBoxIndex)]->bodyPressed = false;
+    if (nodeGesture.draggedBoxIndex >= 0 && nodeGesture.draggedBoxIndex < count &&
+        (*list)[size_t(nodeGesture.draggedBoxIndex)]) {
+        (*list)[size_t(nodeGesture.draggedBoxIndex)]->bodyPressed = false;
     }
-    if (linkSourceIndex >= 0 && linkSourceIndex < count && (*list)[size_t(linkSourceIndex)]) {
-        (*list)[size_t(linkSourceIndex)]->linkDragging = false;
+    if (nodeGesture.linkSourceIndex >= 0 && nodeGesture.linkSourceIndex < count &&
+        (*list)[size_t(nodeGesture.linkSourceIndex)]) {
+        (*list)[size_t(nodeGesture.linkSourceIndex)]->linkDragging = false;
     }
     resetPress();
-    panGestureActive = false;
+    nodeGesture.panGestureActive = false;
 
-    if (rubberBandActive) {
-        marqueeCorner = graphPoint;
+    if (nodeGesture.rubberBandActive) {
+        nodeGesture.marqueeCorner = graphPoint;
         updateMarqueeSelection();
-        rubberBandActive = false;
+        nodeGesture.rubberBandActive = false;
     }
     commitMoveGesture();
     commitParamGesture();
@@ -315,14 +305,14 @@ void RKboxgroup::editorMouseReleased(int button) {
 
 void RKboxgroup::dropLink(const glm::vec2& graphPoint) {
     std::vector<RKbox*>& list = *getCurrentBoxes();
-    RKbox* source = list[size_t(linkSourceIndex)];
+    RKbox* source = list[size_t(nodeGesture.linkSourceIndex)];
     if (!source) return;
     const bool groupView = !groupPath.empty();
 
     ScopedGraphPointer scope(graphPoint);
     for (int32_t t = int32_t(list.size()) - 1; t >= 0; --t) {
         RKbox* target = list[size_t(t)];
-        if (!target || t == linkSourceIndex) continue;
+        if (!target || t == nodeGesture.linkSourceIndex) continue;
         for (int32_t j = target->getInletCount() - 1; j >= 0; --j) {
             RKFbohandler& input = target->inlets[size_t(j)];
             if (!input.isMouseOver()) continue;
@@ -336,7 +326,7 @@ void RKboxgroup::dropLink(const glm::vec2& graphPoint) {
             const std::string previousUid = inputSourceUid(onDraft ? &cue.drafts : &list, reader, j);
             RKbox* from = source;
             if (onDraft) {
-                if (RKbox* sourceDraft = findCueDraft(linkSourceIndex)) from = sourceDraft;
+                if (RKbox* sourceDraft = findCueDraft(nodeGesture.linkSourceIndex)) from = sourceDraft;
                 draft->setFboPointer(from->outputFbo, &from->nombre, j);
                 markCueChange(t, CueChange::Links);
                 syncCueDrafts();
@@ -404,7 +394,7 @@ void RKboxgroup::toggleMultiSelection(int32_t index) {
 }
 
 bool RKboxgroup::canSpacePan() const {
-    if (nameEditActive || inspector.mediaEditField != 0 || isEditingPaintBox()) return false;
+    if (nodeGesture.nameEditActive || inspector.mediaEditField != 0 || isEditingPaintBox()) return false;
     return !(textFocusCallback && textFocusCallback());
 }
 
@@ -412,10 +402,12 @@ void RKboxgroup::updateMarqueeSelection() {
     const std::vector<RKbox*>* list = getCurrentBoxes();
     std::vector<int32_t> selection = multiSelectionOrder;
     if (list) {
-        const float left = std::min(marqueeAnchor.x, marqueeCorner.x);
-        const float right = std::max(marqueeAnchor.x, marqueeCorner.x);
-        const float top = std::min(marqueeAnchor.y, marqueeCorner.y);
-        const float bottom = std::max(marqueeAnchor.y, marqueeCorner.y);
+        const glm::vec2 low = nodeGesture.marqueeMin();
+        const glm::vec2 high = nodeGesture.marqueeMax();
+        const float left = low.x;
+        const float right = high.x;
+        const float top = low.y;
+        const float bottom = high.y;
         for (size_t i = 0; i < list->size(); ++i) {
             const RKbox* box = (*list)[i];
             if (!box) continue;

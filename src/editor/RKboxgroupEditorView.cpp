@@ -142,9 +142,9 @@ void RKboxgroup::drawListLinks(std::vector<RKbox*>& list) {
 }
 
 void RKboxgroup::drawMarquee() const {
-    if (!rubberBandActive) return;
-    const glm::vec2 centre = (marqueeAnchor + marqueeCorner) * 0.5f;
-    const glm::vec2 size = glm::abs(marqueeCorner - marqueeAnchor);
+    if (!nodeGesture.rubberBandActive) return;
+    const glm::vec2 centre = (nodeGesture.marqueeAnchor + nodeGesture.marqueeCorner) * 0.5f;
+    const glm::vec2 size = glm::abs(nodeGesture.marqueeCorner - nodeGesture.marqueeAnchor);
     ofSetRectMode(OF_RECTMODE_CENTER);
     ofFill();
     ofSetColor(0, 175, 190, 45);
@@ -169,7 +169,7 @@ void RKboxgroup::drawViewedBox(RKbox& box, int32_t index, int32_t activeIndex, i
         ofDrawRectRounded(cx, cy + 2.0f, 1.1f * w, 1.1f * h, 10.0f);
     }
 
-    const bool togglesTakeInput = groupView || !rubberBandActive;
+    const bool togglesTakeInput = groupView || !nodeGesture.rubberBandActive;
     box.onoff.enabled = togglesTakeInput;
     box.bypass.enabled = togglesTakeInput;
 

@@ -78,7 +78,7 @@ void InspectorPanel::rowsPressed(RKboxgroup& canvas, int button) {
         box->parameters.setFloatLerpValue(value, int32_t(i));
         canvas.markCueChange(focusBox, CueChange::Params);
     }
-    if (button == 2 && canvas.doubleClicked) randomizeFromDoubleClick(canvas);
+    if (button == 2 && canvas.nodeGesture.doubleClicked) randomizeFromDoubleClick(canvas);
 }
 
 bool InspectorPanel::rowsDragged(RKboxgroup& canvas) {

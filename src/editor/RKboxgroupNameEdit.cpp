@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr size_t kMaxNameLength = 64;
-
 void renameInExposedInputs(RKbox_preset* preset, const std::string& from, const std::string& to) {
     if (preset) preset->renameBoxInExposedInputs(from, to);
 }
@@ -20,16 +18,13 @@ void renameInExposedInputs(RKbox_preset* preset, const std::string& from, const 
 }  // namespace
 
 void RKboxgroup::cancelNameEdit() {
-    nameEditActive = false;
-    nameEditLevel = -1;
-    nameEditText.clear();
-    nameEditCaret = 0;
+    nodeGesture.endNameEdit();
 }
 
 void RKboxgroup::commitNameEdit() {
-    if (!nameEditActive) return;
-    const std::string text = nameEditText;
-    const int32_t level = nameEditLevel;
+    if (!nodeGesture.nameEditActive) return;
+    const std::string text = nodeGesture.nameEditText;
+    const int32_t level = nodeGesture.nameEditLevel;
     const int32_t depth = int32_t(groupPath.size());
     if (!text.empty()) {
         if (level > depth) {
@@ -76,12 +71,16 @@ void RKboxgroup::commitNameEdit() {
 }
 
 bool RKboxgroup::capturesKeyboard() const {
-    return nameEditActive || inspector.mediaEditField != 0 || isEditingPaintBox();
+    return nodeGesture.nameEditActive || inspector.mediaEditField != 0 || isEditingPaintBox();
 }
 
-bool RKboxgroup::isNameEditActive() const { return nameEditActive; }
+bool RKboxgroup::isNameEditActive() const {
+    return nodeGesture.nameEditActive;
+}
 
-int32_t RKboxgroup::getNameEditBreadcrumb() const { return nameEditActive ? nameEditLevel : -1; }
+int32_t RKboxgroup::getNameEditBreadcrumb() const {
+    return nodeGesture.nameEditBreadcrumb();
+}
 
 void RKboxgroup::canvasKeyPressed(int key) { mediaFieldKeyPressed(key); }
 
@@ -90,7 +89,7 @@ void RKboxgroup::mediaFieldKeyPressed(int key) {
         mediaFieldKey(key);
         return;
     }
-    if (!nameEditActive) {
+    if (!nodeGesture.nameEditActive) {
         if (isEditingPaintBox()) paintEditorKeyPressed(key);
         return;
     }
@@ -102,38 +101,7 @@ void RKboxgroup::mediaFieldKeyPressed(int key) {
         commitNameEdit();
         return;
     }
-    if (nameEditText.size() >= kMaxNameLength && key > 31) return;
-    const int32_t length = int32_t(nameEditText.size());
-    nameEditCaret = std::clamp(nameEditCaret, 0, length);
-    switch (key) {
-        case OF_KEY_BACKSPACE:
-            if (nameEditCaret > 0) {
-                nameEditText.erase(size_t(nameEditCaret - 1), 1);
-                --nameEditCaret;
-            }
-            return;
-        case OF_KEY_DEL:
-            if (nameEditCaret < length) nameEditText.erase(size_t(nameEditCaret), 1);
-            return;
-        case OF_KEY_LEFT:
-            nameEditCaret = std::max(nameEditCaret - 1, 0);
-            return;
-        case OF_KEY_RIGHT:
-            nameEditCaret = std::min(nameEditCaret + 1, length);
-            return;
-        case OF_KEY_HOME:
-            nameEditCaret = 0;
-            return;
-        case OF_KEY_END:
-            nameEditCaret = length;
-            return;
-        default:
-            break;
-    }
-    if (key >= 32 && key <= 126) {
-        nameEditText.insert(size_t(nameEditCaret), 1, char(key));
-        ++nameEditCaret;
-    }
+    nodeGesture.typeIntoName(key);
 }
 
 // ---- Editor key actions ----

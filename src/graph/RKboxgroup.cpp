@@ -54,14 +54,14 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
 
     viewZoom = 1.0f;
     viewPan = {0.0f, 0.0f};
-    panGestureActive = false;
+    nodeGesture.panGestureActive = false;
     resetPress();
 
     cuePanel.cueFullscreenPreview = false;
     cuePanel.cueMonitorMode = 0;
     cueGraphChanged = false;
-    doubleClickWindowMs = 200.0f;
-    doubleClicked = false;
+    nodeGesture.doubleClickWindowMs = 200.0f;
+    nodeGesture.doubleClicked = false;
     pressedControllerIndex = -1;
 
     transition.setupPlaceholder();
@@ -99,7 +99,7 @@ void RKboxgroup::ensureLevelViews() {
 void RKboxgroup::clearMultiSelection() {
     multiSelection.clear();
     multiSelectionOrder.clear();
-    rubberBandActive = false;
+    nodeGesture.rubberBandActive = false;
 }
 
 void RKboxgroup::clear() {

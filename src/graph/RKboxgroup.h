@@ -55,6 +55,7 @@
 #include "editor/CuePanel.h"
 #include "editor/FloatingPanel.h"
 #include "editor/InspectorPanel.h"
+#include "editor/NodeEditorGesture.h"
 #include "editor/RKBang.h"
 #include "editor/RKSlider.h"
 #include "graph/BoxParameter.h"
@@ -63,6 +64,8 @@
 #include "mapping/MappingEditorTypes.h"
 #include "mapping/MappingState.h"
 #include "paint/editor/PaintEditor.h"
+#include "paint/editor/PaintExportSession.h"
+#include "paint/editor/PaintPaletteStore.h"
 #include "platform/color.h"
 #include "platform/gl/fbo.h"
 #include "platform/rectangle.h"
@@ -74,7 +77,6 @@ class RKbox_paint;
 class RKMediaInspectable;
 class RKcontroller;
 class PanelDialogWorker;
-class PaintExportJob;
 class RKComplexSlider;
 class RKExposeButton;
 class RKMediaInspectable;
@@ -468,13 +470,10 @@ public:
     // any file could not be written.
     bool saveComposition(const std::string& path);
 
-    // ---- Paint palette (src/paint/RKboxgroupPaintPalette.cpp) ----
-    // The saved colours of the paint editor, shared by every paint box and kept
-    // in their own file, not in compositions: straight colours 0..1, at most
-    // kPaintPaletteMax, in swatch order.
-    std::vector<ofFloatColor> paintPalette;
-    // The palette file; empty means "paint_palette.xml" in the data folder.
-    std::string paintPalettePath;
+    // ---- Paint palette (src/paint/editor/PaintPaletteStore.cpp) ----
+    // The saved colours of the paint editor (`paintPalette.colours`) and their
+    // file, shared by every paint box and not saved with compositions.
+    PaintPaletteStore paintPalette;
     // The file the palette is read from and written to.
     std::string paintPaletteFile() const;
     // Replaces the palette by the file's colours (empty for a missing or
@@ -651,6 +650,8 @@ public:
     void clearInspectorLayout();
     // The inspector's state and behaviour; it works on this canvas's widgets.
     InspectorPanel inspector;
+    // The node editor's press, marquee, double click and name edit (src/editor/NodeEditorGesture.h).
+    NodeEditorGesture nodeGesture;
     // ---- Preset boxes: exposed inputs and parameters (composition/RKboxgroupPresets.cpp) ----
     // The preset shown in group view, or its cue draft while a cue is open in
     // draft mode. [null at the root]
@@ -1017,7 +1018,7 @@ public:
     // is still open on the box it was asked for. Called every frame from the update.
     void pollPaintExportDialog();
     // An export dialog of the paint editor is open or its answer not yet taken.
-    bool isPaintExportDialogOpen() const { return paintExportRequest.kind >= 0; }
+    bool isPaintExportDialogOpen() const { return paintExport.dialogOpen(); }
     // Renders the running export's next few frames; it is cancelled when its
     // box or the editor on it closes. Called every frame from the update.
     void stepPaintExport();
@@ -1069,14 +1070,11 @@ public:
     void pasteBoxes();
 
     // ---- Members, in the canvas's order ----
-    // A rubber-band selection is in progress (node editor).
-    bool rubberBandActive = false;
     // Pointer in graph coordinates in the last frame without a held button.
     glm::vec2 pressAnchor{0.0f, 0.0f};
     float viewZoom = 1.0f;
     // Screen pixels.
     glm::vec2 viewPan{0.0f, 0.0f};
-    bool panGestureActive = false;
     // The group shown: boxes[groupPath[0]], then its child groupPath[1], ...; empty = root view.
     std::vector<int32_t> groupPath;
     // Top y of the group breadcrumb bar.
@@ -1178,12 +1176,6 @@ public:
     std::string mappingDialogUid;
     int32_t mappingDialogLayer = 0;
     std::unique_ptr<PanelDialogWorker> mappingDialog;
-    // Node editor press state, cleared on release (resetPress).
-    bool boxDragActive = false;
-    bool linkDragActive = false;
-    int32_t draggedBoxIndex = -1;
-    int32_t linkSourceIndex = -1;
-    bool pressTaken = false;
     CueState cue;
     // The cue panel's rectangle, drag, monitor settings and apply button (src/editor/CuePanel.h).
     CuePanel cuePanel;
@@ -1196,10 +1188,6 @@ public:
     // Indices of the multi-selected boxes of the current view.
     std::vector<int32_t> multiSelection;
     std::vector<int32_t> multiSelectionOrder;
-    // The last press was a double click; monotonic seconds of the last press; the window (ms).
-    bool doubleClicked = false;
-    double lastPressSeconds = -1.0;
-    float doubleClickWindowMs = 200.0f;
     // Crossfade between the old and the new active render; sources re-resolved
     // by uid every frame (refreshTransitionSources).
     TransitionRenderer transition;
@@ -1216,20 +1204,11 @@ public:
     // Pen position (window pixels), whether it touches, and its pressure 0.05..1.
     // The paint editor's state; not saved with compositions.
     PaintEditor paintEditor;
-    // The export waiting for its dialog, and the dialog's worker.
-    PaintExportRequest paintExportRequest;
-    std::unique_ptr<PanelDialogWorker> paintExportDialog;
-    // The export under way (kept after a cancel until its writer has let go),
-    // and the uid of its box.
-    std::unique_ptr<PaintExportJob> paintExportJob;
-    std::string paintExportBoxUid;
+    // The export waiting for its dialog, the dialog's worker and the export
+    // under way (src/paint/editor/PaintExportSession.h).
+    PaintExportSession paintExport;
     // The open editor's pictures kept between frames.
     PaintEditorPictures paintPictures;
-    // The palette file could be neither read nor moved aside: it is not written over.
-    bool paintPaletteBlocked = false;
-    // The palette as this canvas last read it from or wrote it to the file:
-    // the base the next save merges against.
-    std::vector<ofFloatColor> paintPaletteSynced;
     // Whether the interface language is Spanish; set by the application.
     std::function<bool()> languageCallback;
 
@@ -1353,16 +1332,6 @@ public:
     std::vector<StateGestureRecord> stateGestureRecords;
     std::vector<ParamGestureRecord> paramGestureRecords;
 
-    // ---- Node editor state ----
-    // Marquee corners in graph coordinates (the marquee base is multiSelectionOrder).
-    glm::vec2 marqueeAnchor{0.0f, 0.0f};
-    glm::vec2 marqueeCorner{0.0f, 0.0f};
-    // Box name edit of a breadcrumb pill: level (breadcrumb index, -1 none), text, caret.
-    bool nameEditActive = false;
-    int32_t nameEditLevel = -1;
-    std::string nameEditText;
-    int32_t nameEditCaret = 0;
-
 private:
     // Gives a preset's exposed-parameter tables a row for its new child at
     // `index`; the rows of the children already there are kept when the tables
@@ -1427,7 +1396,8 @@ private:
     void drawListLinks(std::vector<RKbox*>& list);
     void drawMarquee() const;
     void startMarquee(const glm::vec2& at, bool keepSelection);
-    // Ends a box or link drag: nothing is dragged and no link is being drawn.
+    // Ends a box or link drag: nothing is dragged and no link is being drawn
+    // (NodeEditorGesture::resetPress).
     void resetPress();
     void pressRootBoxes(int button, const glm::vec2& graphPoint, bool overPanel);
     bool pressGroupChildren(RKbox_preset& preset, const glm::vec2& graphPoint, bool overPanel);

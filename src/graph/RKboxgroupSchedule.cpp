@@ -73,7 +73,7 @@ void RKboxgroup::update() {
     }
     addPhaseSample(1, groupViewMs);
 
-    if (!buttonHeld) pressTaken = false;
+    if (!buttonHeld) nodeGesture.pressTaken = false;
 
     refreshTransitionSources();
     buildRenderSchedule();
@@ -90,7 +90,7 @@ void RKboxgroup::update() {
         box->isActiveRender = i == active;
         box->update();
         followMoviePosition(*box, i);
-        if (!rubberBandActive) pressTestBox(*box, i, pointer, false);
+        if (!nodeGesture.rubberBandActive) pressTestBox(*box, i, pointer, false);
         reloadShaderIfFileChanged(*box, [&] {
             if (i == openNum) setControllers();
         });
@@ -114,7 +114,7 @@ void RKboxgroup::update() {
 
     if (!buttonHeld) {
         resetPress();
-        rubberBandActive = panGestureActive = false;
+        nodeGesture.rubberBandActive = nodeGesture.panGestureActive = false;
         pressAnchor = pointer;
     }
 
@@ -143,9 +143,7 @@ void RKboxgroup::updateControllers() {
     ScopedWidgetId inspectorLayer(10);
     // While the graph is being dragged, marqueed or panned no widget takes the
     // pointer: a box or a pan crossing the inspector must not edit what it crosses.
-    const bool graphGesture = boxDragActive || linkDragActive || rubberBandActive || panGestureActive ||
-                              draggedBoxIndex >= 0 || linkSourceIndex >= 0;
-    if (graphGesture) {
+    if (nodeGesture.graphGestureActive()) {
         pressedControllerIndex = -1;
         for (RKcontroller* controller : controllers) {
             if (!controller) continue;
@@ -264,20 +262,15 @@ void RKboxgroup::buildRenderSchedule(uint64_t frame) {
 // ---- The press test ----
 
 void RKboxgroup::pressTestBox(RKbox& box, int32_t index, const glm::vec2& pointer, bool selects) {
-    if (!ofGetMousePressed(-1) || panGestureActive || pressTaken) return;
+    if (!ofGetMousePressed(-1) || nodeGesture.panGestureActive || nodeGesture.pressTaken) return;
     setMouseOverride(pointer);
-    const bool dragging = boxDragActive || linkDragActive;
+    const bool dragging = nodeGesture.boxDragActive || nodeGesture.linkDragActive;
     if (!dragging && box.isMouseOverOutlet()) {
         box.linkDragging = true;
         box.bodyPressed = false;
-        linkDragActive = true;
-        boxDragActive = false;
-        linkSourceIndex = index;
-        draggedBoxIndex = -1;
+        nodeGesture.startLinkDrag(index);
     } else if (!dragging && box.isMouseOver()) {
-        draggedBoxIndex = index;
-        linkSourceIndex = -1;
-        boxDragActive = true;
+        nodeGesture.startBoxDrag(index);
         box.bodyPressed = true;
         if (selects && index != gIdx) {
             gIdx = index;

@@ -272,12 +272,12 @@ void runSelectionCases(PersistenceRun& run) {
     {
         CaseReporter fail(run, Field::spacePan, "spacepan");
         canvas.setTextFocusCallback({});
-        const bool kept = canvas.nameEditActive;
-        canvas.nameEditActive = false;
+        const bool kept = canvas.nodeGesture.nameEditActive;
+        canvas.nodeGesture.nameEditActive = false;
         if (!canvas.canSpacePan()) fail("the gesture is off with nothing capturing text");
-        canvas.nameEditActive = true;
+        canvas.nodeGesture.nameEditActive = true;
         if (canvas.canSpacePan()) fail("the gesture stays on while a box name is being typed");
-        canvas.nameEditActive = kept;
+        canvas.nodeGesture.nameEditActive = kept;
         canvas.setTextFocusCallback([] { return true; });
         if (canvas.canSpacePan()) {
             fail("the gesture ignores ofApp's text fields - it would pan the canvas while a filename is being typed");
@@ -289,14 +289,14 @@ void runSelectionCases(PersistenceRun& run) {
         if (RKbox* box = run.rootBox(0)) {
             const float x0 = box->x;
             const float y0 = box->y;
-            canvas.panGestureActive = true;
+            canvas.nodeGesture.panGestureActive = true;
             for (int i = 0; i < 4; ++i) canvas.editorMouseDragged(0);
             if (std::fabs(box->x - x0) > 0.01f || std::fabs(box->y - y0) > 0.01f) {
                 fail(msg("a space-armed left drag moved a box, from (", x0, ",", y0, ") to (", box->x, ",", box->y,
                          ")"));
             }
-            if (canvas.rubberBandActive) fail("a space-armed left drag opened a selection rectangle");
-            canvas.panGestureActive = false;
+            if (canvas.nodeGesture.rubberBandActive) fail("a space-armed left drag opened a selection rectangle");
+            canvas.nodeGesture.panGestureActive = false;
         } else {
             fail.note("fixture unavailable - skipped");
         }

@@ -404,15 +404,15 @@ void layerRoundTrip(PersistenceRun& run, const CaseReporter& fail) {
 
 void paletteFile(PersistenceRun& run, const CaseReporter& fail) {
     RKboxgroup& canvas = run.canvas;
-    const std::vector<ofFloatColor> kept = canvas.paintPalette;
+    const std::vector<ofFloatColor> kept = canvas.paintPalette.colours;
     const std::string file = canvas.paintPaletteFile();
 
-    canvas.paintPalette = {ofFloatColor(1.0f, 0.25f, 0.1f, 1.0f), ofFloatColor(0.0f, 0.5f, 1.0f, 0.5f)};
+    canvas.paintPalette.colours = {ofFloatColor(1.0f, 0.25f, 0.1f, 1.0f), ofFloatColor(0.0f, 0.5f, 1.0f, 0.5f)};
     canvas.savePaintPalette();
     if (!ofFile::doesFileExist(file, false)) fail("saving the palette wrote no file");
-    canvas.paintPalette.clear();
+    canvas.paintPalette.colours.clear();
     canvas.loadPaintPalette();
-    const std::vector<ofFloatColor>& p = canvas.paintPalette;
+    const std::vector<ofFloatColor>& p = canvas.paintPalette.colours;
     if (p.size() != 2) {
         fail("palette round trip lost a colour");
     } else {
@@ -422,20 +422,20 @@ void paletteFile(PersistenceRun& run, const CaseReporter& fail) {
         if (differs(p[1].a, 0.5f, 0.001f)) fail("palette round trip lost alpha");
     }
     canvas.removePaletteColor(0);
-    canvas.paintPalette.clear();
+    canvas.paintPalette.colours.clear();
     canvas.loadPaintPalette();
-    if (canvas.paintPalette.size() != 1) fail("removing a swatch did not persist");
+    if (canvas.paintPalette.colours.size() != 1) fail("removing a swatch did not persist");
     canvas.removePaletteColor(7);
-    if (canvas.paintPalette.size() != 1) fail("an out of range removal changed the palette");
+    if (canvas.paintPalette.colours.size() != 1) fail("an out of range removal changed the palette");
     {
         ofFile out(file, ofFile::WriteOnly, false);
         out << "<color>1 0</color>\n<color>0.2 0.3 0.4 1</color>\n";
         out.close();
     }
     canvas.loadPaintPalette();
-    if (canvas.paintPalette.size() != 1) fail("a short <color> row was not skipped");
+    if (canvas.paintPalette.colours.size() != 1) fail("a short <color> row was not skipped");
 
-    canvas.paintPalette = kept;
+    canvas.paintPalette.colours = kept;
     canvas.savePaintPalette();
 }
 

@@ -101,7 +101,7 @@ void redirectUserFiles(ofApp& app, const std::string& folder) {
         app.keymap.keymapPath.empty() ? ofToDataPath("midi_keymap.xml", true) : app.keymap.keymapPath;
     app.keymap.keymapPath = fixtureCopyOf(keymapReal, folder + "midi_keymap.xml");
     // The paint case rewrites the palette file, malformed rows included.
-    app.canvas.paintPalettePath = fixtureCopyOf(app.canvas.paintPaletteFile(), folder + "paint_palette.xml");
+    app.canvas.paintPalette.path = fixtureCopyOf(app.canvas.paintPaletteFile(), folder + "paint_palette.xml");
 }
 
 }  // namespace

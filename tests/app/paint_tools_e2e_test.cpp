@@ -173,7 +173,7 @@ TEST_F(PaintToolsEndToEnd, ALongExportKeepsFramesComingAndEscapeCancelsIt) {
     keys({"ctrl+shift+g"});
     ASSERT_TRUE(until([&] { return canvas.isPaintExportRunning(); }, 10.0));
     const uint64_t frameBefore = ofGetFrameNum();
-    const int writtenBefore = canvas.paintExportJob->framesWritten();
+    const int writtenBefore = canvas.paintExport.job->framesWritten();
     ofPixels published;
     for (int i = 0; i < 3; ++i) {
         morvane::test::stepFrames(10);
@@ -181,10 +181,10 @@ TEST_F(PaintToolsEndToEnd, ALongExportKeepsFramesComingAndEscapeCancelsIt) {
     }
     EXPECT_GE(ofGetFrameNum(), frameBefore + 30);
     ASSERT_TRUE(canvas.isPaintExportRunning());
-    EXPECT_GT(canvas.paintExportJob->framesWritten(), writtenBefore) << "the export moves on";
+    EXPECT_GT(canvas.paintExport.job->framesWritten(), writtenBefore) << "the export moves on";
 
     keys({"Escape"});
-    ASSERT_TRUE(until([&] { return canvas.paintExportJob == nullptr; }, 10.0));
+    ASSERT_TRUE(until([&] { return canvas.paintExport.job == nullptr; }, 10.0));
     EXPECT_TRUE(canvas.isPaintEditorOpen()) << "Escape cancelled the export, not the editor";
     EXPECT_EQ(exportedFiles(), std::vector<std::string>{"anim.gif"}) << "no temporary file left";
     std::ifstream kept(gifPath, std::ios::binary);

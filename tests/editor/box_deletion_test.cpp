@@ -105,12 +105,12 @@ TEST_F(BoxDeletion, TheMultiSelectionGoesAsOneStepWithRepeatsIgnored) {
     activeIndex = 4;
     canvas.multiSelection = {1, 3, 3};
     canvas.multiSelectionOrder = {1};
-    canvas.rubberBandActive = true;
+    canvas.nodeGesture.rubberBandActive = true;
     ASSERT_TRUE(canvas.deleteMultiSelection());
     EXPECT_EQ(names(), (std::vector<std::string>{"box0", "box2", "box4"}));
     EXPECT_TRUE(canvas.multiSelection.empty());
     EXPECT_TRUE(canvas.multiSelectionOrder.empty());
-    EXPECT_FALSE(canvas.rubberBandActive);
+    EXPECT_FALSE(canvas.nodeGesture.rubberBandActive);
     EXPECT_EQ(canvas.boxes[size_t(activeIndex)]->nombre, "box4");
     EXPECT_FALSE(b[2]->isInletConnected(0));
     EXPECT_FALSE(b[4]->isInletConnected(0));
@@ -149,8 +149,8 @@ TEST_F(BoxDeletion, TheTransitionAndMorphNeverKeepADeletedBox) {
     for (int frame = 0; frame < 3; ++frame) canvas.update();
 
     // The box being dragged goes away mid-gesture: the gesture ends cleanly.
-    canvas.draggedBoxIndex = 1;
-    canvas.boxDragActive = true;
+    canvas.nodeGesture.draggedBoxIndex = 1;
+    canvas.nodeGesture.boxDragActive = true;
     canvas.boxes[1]->bodyPressed = true;
     ASSERT_TRUE(canvas.deleteBoxAt(1));
     drag(500.0f, 500.0f);

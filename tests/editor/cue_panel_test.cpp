@@ -238,13 +238,13 @@ TEST_F(CuePanelMouse, TheRightButtonRevertsAChangedBoxAndPansElsewhere) {
     press(onBox.x, onBox.y, 2);
     EXPECT_EQ(canvas.getCueChangeFlags(0), 0);
     EXPECT_FLOAT_EQ(canvas.findCueDraft(0)->parameters.getValue(0), canvas.boxes[0]->parameters.getValue(0));
-    EXPECT_FALSE(canvas.panGestureActive);
+    EXPECT_FALSE(canvas.nodeGesture.panGestureActive);
     release(onBox.x, onBox.y, 2);
 
     // An unchanged box: the right button pans.
     const glm::vec2 other = screen(350.0f, 150.0f);
     press(other.x, other.y, 2);
-    EXPECT_TRUE(canvas.panGestureActive);
+    EXPECT_TRUE(canvas.nodeGesture.panGestureActive);
     release(other.x, other.y, 2);
 }
 
@@ -273,7 +273,7 @@ TEST_F(CuePanelMouse, ABoxAddedInTheCueIsMarkedNewAndTheRightButtonTakesItBack) 
     // The right button on it: gone, the cue still open on the same boxes.
     const glm::vec2 onNew = screen(canvas.boxes[2]->x, canvas.boxes[2]->y);
     press(onNew.x, onNew.y, 2);
-    EXPECT_FALSE(canvas.panGestureActive);
+    EXPECT_FALSE(canvas.nodeGesture.panGestureActive);
     release(onNew.x, onNew.y, 2);
     ASSERT_EQ(canvas.boxes.size(), 2u);
     EXPECT_TRUE(canvas.isCueDraftMode());

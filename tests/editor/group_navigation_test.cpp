@@ -37,7 +37,7 @@ TEST_F(GroupNavigation, PillsAndTheirLayout) {
     EXPECT_EQ(canvas.hitBreadcrumb(50.0f, 60.0f), -1);
     // With no breadcrumb a press in its band goes to the graph.
     press(200.0f, 60.0f);
-    EXPECT_TRUE(canvas.rubberBandActive);
+    EXPECT_TRUE(canvas.nodeGesture.rubberBandActive);
     release(200.0f, 60.0f);
 
     RKbox_preset* outer = addGroup("Outer", canvas.boxes);
@@ -106,14 +106,14 @@ TEST_F(GroupNavigation, ClicksOnThePills) {
     release(pill(1), 60.0f);
     EXPECT_FLOAT_EQ(canvas.viewZoom, 1.0f) << "the current group's pill resets its view";
     EXPECT_FLOAT_EQ(canvas.viewPan.x, 0.0f);
-    EXPECT_FALSE(canvas.nameEditActive);
+    EXPECT_FALSE(canvas.nodeGesture.nameEditActive);
     at(2100);
     press(pill(1), 60.0f);
     release(pill(1), 60.0f);
-    EXPECT_TRUE(canvas.nameEditActive) << "a double click starts renaming it";
-    EXPECT_EQ(canvas.nameEditLevel, 1);
-    EXPECT_EQ(canvas.nameEditText, "Outer");
-    EXPECT_EQ(canvas.nameEditCaret, 5);
+    EXPECT_TRUE(canvas.nodeGesture.nameEditActive) << "a double click starts renaming it";
+    EXPECT_EQ(canvas.nodeGesture.nameEditLevel, 1);
+    EXPECT_EQ(canvas.nodeGesture.nameEditText, "Outer");
+    EXPECT_EQ(canvas.nodeGesture.nameEditCaret, 5);
     EXPECT_TRUE(canvas.capturesKeyboard());
     EXPECT_FALSE(canvas.canSpacePan());
     canvas.cancelNameEdit();
@@ -127,10 +127,10 @@ TEST_F(GroupNavigation, ClicksOnThePills) {
 
 TEST_F(GroupNavigation, NameEditKeys) {
     addGroup("G", canvas.boxes);
-    canvas.nameEditActive = true;
-    canvas.nameEditLevel = 1;
-    canvas.nameEditText = "ab";
-    canvas.nameEditCaret = 99;  // clamped before any key acts
+    canvas.nodeGesture.nameEditActive = true;
+    canvas.nodeGesture.nameEditLevel = 1;
+    canvas.nodeGesture.nameEditText = "ab";
+    canvas.nodeGesture.nameEditCaret = 99;  // clamped before any key acts
 
     struct Step {
         int key;
@@ -144,20 +144,20 @@ TEST_F(GroupNavigation, NameEditKeys) {
     };
     for (const Step& s : steps) {
         canvas.mediaFieldKeyPressed(s.key);
-        EXPECT_EQ(canvas.nameEditText, s.text) << "key " << s.key;
-        EXPECT_EQ(canvas.nameEditCaret, s.caret) << "key " << s.key;
+        EXPECT_EQ(canvas.nodeGesture.nameEditText, s.text) << "key " << s.key;
+        EXPECT_EQ(canvas.nodeGesture.nameEditCaret, s.caret) << "key " << s.key;
     }
 
     // At 64 characters nothing printable or moving goes in; Backspace still works.
-    canvas.nameEditText = std::string(64, 'n');
-    canvas.nameEditCaret = 64;
+    canvas.nodeGesture.nameEditText = std::string(64, 'n');
+    canvas.nodeGesture.nameEditCaret = 64;
     for (const int key : {int('z'), int(OF_KEY_LEFT), int(OF_KEY_DEL)}) canvas.mediaFieldKeyPressed(key);
-    EXPECT_EQ(canvas.nameEditText.size(), 64u);
-    EXPECT_EQ(canvas.nameEditCaret, 64);
+    EXPECT_EQ(canvas.nodeGesture.nameEditText.size(), 64u);
+    EXPECT_EQ(canvas.nodeGesture.nameEditCaret, 64);
     canvas.mediaFieldKeyPressed(OF_KEY_BACKSPACE);
-    EXPECT_EQ(canvas.nameEditText.size(), 63u);
+    EXPECT_EQ(canvas.nodeGesture.nameEditText.size(), 63u);
     canvas.mediaFieldKeyPressed(OF_KEY_ESC);
-    EXPECT_FALSE(canvas.nameEditActive);
+    EXPECT_FALSE(canvas.nodeGesture.nameEditActive);
     EXPECT_EQ(canvas.boxes[0]->nombre, "G") << "Escape keeps the name";
 }
 
@@ -173,17 +173,17 @@ TEST_F(GroupNavigation, CommittingRenamesAndKeepsLinksAndExposedInputs) {
     ASSERT_TRUE(canvas.enterChildGroup(0));
 
     // Return on an empty text ends the edit and keeps the name.
-    canvas.nameEditActive = true;
-    canvas.nameEditLevel = 2;
+    canvas.nodeGesture.nameEditActive = true;
+    canvas.nodeGesture.nameEditLevel = 2;
     canvas.mediaFieldKeyPressed(OF_KEY_RETURN);
-    EXPECT_FALSE(canvas.nameEditActive);
+    EXPECT_FALSE(canvas.nodeGesture.nameEditActive);
     EXPECT_EQ(inner->nombre, "Inner");
 
     // The child group's pill: level depth + 1 + its place among the view's groups.
-    canvas.nameEditActive = true;
-    canvas.nameEditLevel = 2;
-    canvas.nameEditText.clear();
-    canvas.nameEditCaret = 0;
+    canvas.nodeGesture.nameEditActive = true;
+    canvas.nodeGesture.nameEditLevel = 2;
+    canvas.nodeGesture.nameEditText.clear();
+    canvas.nodeGesture.nameEditCaret = 0;
     type("Core");
     canvas.mediaFieldKeyPressed(OF_KEY_RETURN);
     EXPECT_EQ(inner->nombre, "Core");
@@ -192,18 +192,18 @@ TEST_F(GroupNavigation, CommittingRenamesAndKeepsLinksAndExposedInputs) {
     EXPECT_TRUE(reader->isInletConnected(0));
 
     // The current group's own pill renames the group shown.
-    canvas.nameEditActive = true;
-    canvas.nameEditLevel = 1;
-    canvas.nameEditText = "Shell";
+    canvas.nodeGesture.nameEditActive = true;
+    canvas.nodeGesture.nameEditLevel = 1;
+    canvas.nodeGesture.nameEditText = "Shell";
     canvas.commitNameEdit();
     EXPECT_EQ(outer->nombre, "Shell");
     EXPECT_EQ(labels()[1], "Shell");
 
     // MAIN and unknown levels rename nothing.
     for (const int32_t level : {0, 9}) {
-        canvas.nameEditActive = true;
-        canvas.nameEditLevel = level;
-        canvas.nameEditText = "nope";
+        canvas.nodeGesture.nameEditActive = true;
+        canvas.nodeGesture.nameEditLevel = level;
+        canvas.nodeGesture.nameEditText = "nope";
         canvas.commitNameEdit();
     }
     EXPECT_EQ(outer->nombre, "Shell");

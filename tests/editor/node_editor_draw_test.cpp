@@ -128,9 +128,9 @@ TEST_F(NodeEditorDraw, SelectionMarqueeAndAnEmptyList) {
     activeIndex = 5;  // no box: no green frame
     canvas.openNum = 0;
     canvas.multiSelection = {0};
-    canvas.rubberBandActive = true;
-    canvas.marqueeAnchor = {300.0f, 250.0f};
-    canvas.marqueeCorner = {400.0f, 350.0f};
+    canvas.nodeGesture.rubberBandActive = true;
+    canvas.nodeGesture.marqueeAnchor = {300.0f, 250.0f};
+    canvas.nodeGesture.marqueeCorner = {400.0f, 350.0f};
     const ofPixels p = drawEditor(640, 400);
     // The selection outline: 1.22 times the body, teal.
     const ofColor ring = at(p, {a->x, a->y + 2.0f + 1.22f * a->h / 2.0f});
@@ -154,10 +154,10 @@ TEST_F(NodeEditorDraw, TogglesTakeClicksWhileDrawnExceptDuringAMarquee) {
     drawEditor(64, 64);
     mouse(ofMouseEventArgs::Pressed, onToggle.x, onToggle.y);
 
-    canvas.rubberBandActive = true;
+    canvas.nodeGesture.rubberBandActive = true;
     drawEditor(64, 64);
     EXPECT_TRUE(a->getOnoff()) << "a marquee is being dragged at the root";
-    canvas.rubberBandActive = false;
+    canvas.nodeGesture.rubberBandActive = false;
     drawEditor(64, 64);
     EXPECT_FALSE(a->getOnoff()) << "the press on the toggle, tested in graph coordinates";
     drawEditor(64, 64);

@@ -105,9 +105,9 @@ TEST_F(NodeEditorInput, WhatAPressTakesInOrder) {
         at(100000 + 1000 * uint64_t(&row - rows.data()));
         press(row.at.x, row.at.y, row.button);
         EXPECT_EQ(canvas.openNum, row.selected) << row.name;
-        EXPECT_EQ(canvas.linkDragActive, row.linkDrag) << row.name;
-        EXPECT_EQ(canvas.rubberBandActive, row.marquee) << row.name;
-        EXPECT_EQ(canvas.panGestureActive, row.pan) << row.name;
+        EXPECT_EQ(canvas.nodeGesture.linkDragActive, row.linkDrag) << row.name;
+        EXPECT_EQ(canvas.nodeGesture.rubberBandActive, row.marquee) << row.name;
+        EXPECT_EQ(canvas.nodeGesture.panGestureActive, row.pan) << row.name;
         EXPECT_EQ(canvas.groupPath, row.path) << row.name;
         release(row.at.x, row.at.y, row.button);
     }
@@ -124,7 +124,7 @@ TEST_F(NodeEditorInput, DraggingMovesTheBoxInGraphUnitsAsOneGesture) {
     EXPECT_FLOAT_EQ(b->x, 600.0f) << "only the pressed box moves";
     EXPECT_EQ(canvas.openNum, 0);
     EXPECT_FALSE(a->bodyPressed);
-    EXPECT_EQ(canvas.draggedBoxIndex, -1);
+    EXPECT_EQ(canvas.nodeGesture.draggedBoxIndex, -1);
 }
 
 TEST_F(NodeEditorInput, MultiSelectionByCtrlClickAndMarqueeMovesTogether) {
@@ -157,18 +157,18 @@ TEST_F(NodeEditorInput, MultiSelectionByCtrlClickAndMarqueeMovesTogether) {
     at(5000);
     dragFromTo({200, 500}, {260, 560}, OF_KEY_SHIFT);
     EXPECT_EQ(canvas.multiSelection, (std::vector<int32_t>{0, 2}));
-    EXPECT_FALSE(canvas.rubberBandActive);
+    EXPECT_FALSE(canvas.nodeGesture.rubberBandActive);
     at(6000);
     dragFromTo({200, 500}, {260, 560});
     EXPECT_EQ(canvas.multiSelection, (std::vector<int32_t>{2}));
     // A marquee touching an edge exactly still takes the box (C's left edge is
     // at x 252.5, its top at y 542.5), in either corner order.
     canvas.multiSelectionOrder.clear();
-    canvas.marqueeAnchor = {252.5f, 400.0f};
-    canvas.marqueeCorner = {100.0f, 542.5f};
+    canvas.nodeGesture.marqueeAnchor = {252.5f, 400.0f};
+    canvas.nodeGesture.marqueeCorner = {100.0f, 542.5f};
     canvas.updateMarqueeSelection();
     EXPECT_EQ(canvas.multiSelection, (std::vector<int32_t>{2}));
-    canvas.marqueeAnchor = {252.4f, 400.0f};
+    canvas.nodeGesture.marqueeAnchor = {252.4f, 400.0f};
     canvas.updateMarqueeSelection();
     EXPECT_TRUE(canvas.multiSelection.empty());
 }
@@ -239,7 +239,7 @@ TEST_F(NodeEditorInput, PanningFollowsThePointerAndZoomKeepsItsPoint) {
     release(480, 540, 2);
     EXPECT_FLOAT_EQ(canvas.viewPan.x, 30.0f);
     EXPECT_FLOAT_EQ(canvas.viewPan.y, 40.0f);
-    EXPECT_FALSE(canvas.panGestureActive);
+    EXPECT_FALSE(canvas.nodeGesture.panGestureActive);
 }
 
 TEST_F(NodeEditorInput, GroupViewClicksTheChildrenAndLeavesTheRootSelection) {
@@ -263,7 +263,7 @@ TEST_F(NodeEditorInput, GroupViewClicksTheChildrenAndLeavesTheRootSelection) {
     at(2000);
     press(450, 700);
     EXPECT_EQ(canvas.gIdx, -1);
-    EXPECT_TRUE(canvas.rubberBandActive);
+    EXPECT_TRUE(canvas.nodeGesture.rubberBandActive);
     release(450, 700);
     EXPECT_EQ(canvas.openNum, 0) << "the root selection is left as it was";
 

@@ -209,7 +209,7 @@ TEST_F(CanvasControl, ClearLeavesNoMappingSelectionOrCueBehind) {
     canvas.mappingGroupPath = {2};
     canvas.multiSelection = {0, 1};
     canvas.multiSelectionOrder = {1, 0};
-    canvas.rubberBandActive = true;
+    canvas.nodeGesture.rubberBandActive = true;
     canvas.cue.mode = CueMode::Drafts;
     canvas.cue.sourceIndex = 1;
     canvas.cue.targetIndex = 1;
@@ -224,7 +224,7 @@ TEST_F(CanvasControl, ClearLeavesNoMappingSelectionOrCueBehind) {
     EXPECT_TRUE(canvas.mappingGroupPath.empty());
     EXPECT_TRUE(canvas.multiSelection.empty());
     EXPECT_TRUE(canvas.multiSelectionOrder.empty());
-    EXPECT_FALSE(canvas.rubberBandActive);
+    EXPECT_FALSE(canvas.nodeGesture.rubberBandActive);
     EXPECT_FALSE(canvas.isCueActive());
     EXPECT_TRUE(canvas.cue.drafts.empty());
     EXPECT_EQ(canvas.cue.sourceDraft, nullptr);

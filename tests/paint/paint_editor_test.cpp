@@ -766,12 +766,12 @@ TEST_F(PaintEditorTest, SelectAllChoosesTheFreeSelectionTool) {
 // The export dialog's worker has answered; the frame that takes the answer
 // runs, and the frames after it until the export it started has ended.
 void answerExportDialog(RKboxgroup& canvas) {
-    ASSERT_NE(canvas.paintExportDialog, nullptr);
-    canvas.paintExportDialog->waitForThread(false);
+    ASSERT_NE(canvas.paintExport.dialog, nullptr);
+    canvas.paintExport.dialog->waitForThread(false);
     EXPECT_FALSE(fileDialogOpen.load()) << "the worker clears the flag when the dialog answers";
     canvas.pollPaintExportDialog();
     EXPECT_FALSE(canvas.isPaintExportDialogOpen());
-    while (canvas.paintExportJob) {
+    while (canvas.paintExport.job) {
         canvas.stepPaintExport();
         std::this_thread::yield();
     }
@@ -862,9 +862,9 @@ TEST_F(PaintEditorTest, ExportDialogsThatComeToNothingWriteNothing) {
     EXPECT_TRUE(fileDialogOpen.load()) << "set while the dialog is open";
     EXPECT_TRUE(canvas.exportPaint(2));
     dialog.release();
-    canvas.paintExportDialog->waitForThread(false);
+    canvas.paintExport.dialog->waitForThread(false);
     EXPECT_TRUE(canvas.exportPaint(3));
-    EXPECT_EQ(canvas.paintExportRequest.kind, 0);
+    EXPECT_EQ(canvas.paintExport.request.kind, 0);
     answerExportDialog(canvas);
     EXPECT_EQ(filesIn(out), std::vector<std::string>{"first.png"});
     std::filesystem::remove(out / "first.png");
@@ -955,12 +955,12 @@ TEST_F(PaintEditorTest, EscapeCancelsARunningExportAndKeepsTheOldFiles) {
         }
         dialog.answer((out / c.answer).string());
         ASSERT_TRUE(canvas.exportPaint(c.kind));
-        canvas.paintExportDialog->waitForThread(false);
+        canvas.paintExport.dialog->waitForThread(false);
         canvas.update();
         ASSERT_TRUE(canvas.isPaintExportRunning()) << "forty frames take more than one program frame";
         for (int i = 0; i < 3; ++i) canvas.update();
         ASSERT_TRUE(canvas.isPaintExportRunning());
-        EXPECT_LE(canvas.paintExportJob->framesWritten(), 16) << "at most four frames a program frame";
+        EXPECT_LE(canvas.paintExport.job->framesWritten(), 16) << "at most four frames a program frame";
         EXPECT_TRUE(canvas.exportPaint(0));
         EXPECT_FALSE(canvas.isPaintExportDialogOpen()) << "one export at a time";
         canvas.paintEditor.colourPopupOpen = true;
@@ -969,7 +969,7 @@ TEST_F(PaintEditorTest, EscapeCancelsARunningExportAndKeepsTheOldFiles) {
         EXPECT_TRUE(canvas.paintEditor.colourPopupOpen) << "the export was the innermost part";
         canvas.paintEditorEscape();
         EXPECT_TRUE(canvas.isPaintEditorOpen());
-        while (canvas.paintExportJob) canvas.update();
+        while (canvas.paintExport.job) canvas.update();
         ASSERT_EQ(filesIn(out), c.old) << "no new file and no temporary left";
         for (const std::string& name : c.old) {
             if (name.find('.') != std::string::npos) {
@@ -997,14 +997,14 @@ TEST_F(PaintEditorTest, AnExportWritesTheDrawingAsItStartedAndStopsWithTheEditor
     morvane::test::ScriptedDialog dialog;
     dialog.answer((out / "seq").string());
     ASSERT_TRUE(canvas.exportPaint(1));
-    canvas.paintExportDialog->waitForThread(false);
+    canvas.paintExport.dialog->waitForThread(false);
     canvas.update();
     ASSERT_TRUE(canvas.isPaintExportRunning());
     // Drawn on the last frame and the page made red while the export runs.
     box->setCurrentFrame(11);
     stroke({0.0f, 0.5f}, {1.0f, 0.5f});
     box->document.background = ofFloatColor(1.0f, 0.0f, 0.0f, 1.0f);
-    while (canvas.paintExportJob) canvas.update();
+    while (canvas.paintExport.job) canvas.update();
     ofPixels last;
     ASSERT_TRUE(ofLoadImage(last, (out / "seq" / "paint_frame_0012.png").string()));
     EXPECT_EQ(last.getColor(16, 12).a, 0) << "neither the stroke nor the red page";
@@ -1012,11 +1012,11 @@ TEST_F(PaintEditorTest, AnExportWritesTheDrawingAsItStartedAndStopsWithTheEditor
     morvane::test::LogCapture log;
     dialog.answer((out / "again").string());
     ASSERT_TRUE(canvas.exportPaint(1));
-    canvas.paintExportDialog->waitForThread(false);
+    canvas.paintExport.dialog->waitForThread(false);
     canvas.update();
     ASSERT_TRUE(canvas.isPaintExportRunning());
     canvas.closePaintEditor();
-    while (canvas.paintExportJob) canvas.update();
+    while (canvas.paintExport.job) canvas.update();
     EXPECT_TRUE(filesIn(out / "again").empty());
     EXPECT_EQ(log.count(OF_LOG_WARNING, "RKboxgroup"), 1);
 }
@@ -1075,7 +1075,7 @@ TEST_F(PaintEditorTest, PaletteButtonsWriteTheFile) {
     click(canvas.paintSaveColourRect());
     e.brushColour.r = 0.997f;
     click(canvas.paintSaveColourRect());
-    ASSERT_EQ(canvas.paintPalette.size(), 1u) << "a nearly equal colour is saved once";
+    ASSERT_EQ(canvas.paintPalette.colours.size(), 1u) << "a nearly equal colour is saved once";
     // The alpha bar's top makes the brush transparent; the hue bar sets the hue.
     const ofRectangle alpha = canvas.paintAlphaBarRect();
     click({alpha.getCenter().x, alpha.y + 1.5f});
@@ -1087,34 +1087,34 @@ TEST_F(PaintEditorTest, PaletteButtonsWriteTheFile) {
     EXPECT_NEAR(e.brushColour.g, 1.0f, 0.05f) << "a third of the way down the hue bar is green";
     click(canvas.paintSaveColourRect());
     click(canvas.paintSaveColourRect());
-    ASSERT_EQ(canvas.paintPalette.size(), 2u);
+    ASSERT_EQ(canvas.paintPalette.colours.size(), 2u);
 
     const std::filesystem::path file = dataDir / "paint_palette.xml";
     RKboxgroup other;
     other.loadPaintPalette();
-    ASSERT_EQ(other.paintPalette.size(), 2u);
-    EXPECT_NEAR(other.paintPalette[1].g, e.brushColour.g, 1e-4);
+    ASSERT_EQ(other.paintPalette.colours.size(), 2u);
+    EXPECT_NEAR(other.paintPalette.colours[1].g, e.brushColour.g, 1e-4);
 
     click(canvas.paintPaletteSwatchRect(0));
     EXPECT_FLOAT_EQ(e.brushColour.a, 1.0f);
     click(canvas.paintPaletteSwatchRect(1), 2);
-    EXPECT_EQ(canvas.paintPalette.size(), 1u);
+    EXPECT_EQ(canvas.paintPalette.colours.size(), 1u);
     other.loadPaintPalette();
-    EXPECT_EQ(other.paintPalette.size(), 1u) << "a right press removes the swatch and rewrites the file";
+    EXPECT_EQ(other.paintPalette.colours.size(), 1u) << "a right press removes the swatch and rewrites the file";
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(PaintEditorTest, TwoInstancesOnOneDataFolderKeepEachOthersPaletteColours) {
     const ofFloatColor white(1, 1, 1, 1), red(1, 0, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1);
     RKboxgroup first, second;
-    first.paintPalette = {white};
+    first.paintPalette.colours = {white};
     first.savePaintPalette();
     first.loadPaintPalette();
     second.loadPaintPalette();
 
-    first.paintPalette.push_back(red);
+    first.paintPalette.colours.push_back(red);
     first.savePaintPalette();
-    second.paintPalette.push_back(blue);
+    second.paintPalette.colours.push_back(blue);
     second.savePaintPalette();
 
     RKboxgroup reader;
@@ -1122,21 +1122,21 @@ TEST_F(PaintEditorTest, TwoInstancesOnOneDataFolderKeepEachOthersPaletteColours)
     const auto has = [](const std::vector<ofFloatColor>& list, const ofFloatColor& c) {
         return std::any_of(list.begin(), list.end(), [&](const ofFloatColor& e) { return e == c; });
     };
-    EXPECT_EQ(reader.paintPalette.size(), 3u);
-    EXPECT_TRUE(has(reader.paintPalette, red)) << "the second save dropped the colour the first instance added";
-    EXPECT_TRUE(has(reader.paintPalette, blue));
-    EXPECT_TRUE(has(second.paintPalette, red)) << "a save shows the colours the file gained";
+    EXPECT_EQ(reader.paintPalette.colours.size(), 3u);
+    EXPECT_TRUE(has(reader.paintPalette.colours, red)) << "the second save dropped the colour the first instance added";
+    EXPECT_TRUE(has(reader.paintPalette.colours, blue));
+    EXPECT_TRUE(has(second.paintPalette.colours, red)) << "a save shows the colours the file gained";
 
     // A removal here removes from the file, although the other instance
     // still holds the colour; its own next save keeps it removed.
     second.removePaletteColor(0);
-    first.paintPalette.push_back(green);
+    first.paintPalette.colours.push_back(green);
     first.savePaintPalette();
     reader.loadPaintPalette();
-    EXPECT_FALSE(has(reader.paintPalette, white));
-    EXPECT_TRUE(has(reader.paintPalette, green));
-    EXPECT_TRUE(has(reader.paintPalette, blue));
-    EXPECT_FALSE(has(first.paintPalette, white)) << "the other instance's removal reaches this one on its save";
+    EXPECT_FALSE(has(reader.paintPalette.colours, white));
+    EXPECT_TRUE(has(reader.paintPalette.colours, green));
+    EXPECT_TRUE(has(reader.paintPalette.colours, blue));
+    EXPECT_FALSE(has(first.paintPalette.colours, white)) << "the other instance's removal reaches this one on its save";
 }
 
 TEST_F(PaintEditorTest, UnreadablePaletteFileIsKeptAside) {
@@ -1145,18 +1145,18 @@ TEST_F(PaintEditorTest, UnreadablePaletteFileIsKeptAside) {
     morvane::test::LogCapture quiet;
     std::ofstream(file) << broken;
     canvas.loadPaintPalette();
-    EXPECT_TRUE(canvas.paintPalette.empty());
+    EXPECT_TRUE(canvas.paintPalette.colours.empty());
     std::filesystem::path aside;
     for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
         if (entry.path().filename().string().rfind("paint_palette.unreadable-", 0) == 0) aside = entry.path();
     }
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(readFile(aside), broken);
-    canvas.paintPalette.push_back(ofFloatColor(0, 1, 0, 1));
+    canvas.paintPalette.colours.push_back(ofFloatColor(0, 1, 0, 1));
     canvas.savePaintPalette();
     EXPECT_EQ(readFile(aside), broken) << "saving never writes over the kept file";
     canvas.loadPaintPalette();
-    EXPECT_EQ(canvas.paintPalette.size(), 1u);
+    EXPECT_EQ(canvas.paintPalette.colours.size(), 1u);
 }
 
 // ---- Random gestures keep the document whole ----

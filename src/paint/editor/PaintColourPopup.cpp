@@ -22,16 +22,16 @@ bool RKboxgroup::paintPaletteClicked(glm::vec2 p) {
         e.dragKind = int32_t(PaintDragKind::AlphaBar);
         dragColourPicker(p);
     } else if (paintPointInside(paintSaveColourRect(), p)) {
-        const bool known = std::any_of(paintPalette.begin(), paintPalette.end(),
+        const bool known = std::any_of(paintPalette.colours.begin(), paintPalette.colours.end(),
                                        [&](const ofFloatColor& c) { return samePaletteColour(c, e.brushColour); });
-        if (paintPalette.size() < kPaintPaletteMax && !known) {
-            paintPalette.push_back(e.brushColour);
+        if (paintPalette.colours.size() < kPaintPaletteMax && !known) {
+            paintPalette.colours.push_back(e.brushColour);
             savePaintPalette();
         }
     } else {
-        for (size_t i = 0; i < paintPalette.size(); ++i) {
+        for (size_t i = 0; i < paintPalette.colours.size(); ++i) {
             if (paintPointInside(paintPaletteSwatchRect(int32_t(i)), p)) {
-                pickPaletteColour(paintPalette[i]);
+                pickPaletteColour(paintPalette.colours[i]);
                 break;
             }
         }

@@ -13,6 +13,8 @@
 //   PaintEditorPictures.cpp the parts kept as pictures between frames, and their keys
 //   PaintPopupsDraw.cpp     colour, export and shortcut-help popups
 //   PaintPalette.cpp        the saved palette, the colour picker, export options
+//   PaintPaletteStore.cpp   the saved colours and their file (RKboxgroup::paintPalette)
+//   PaintExportSession.cpp  the export's dialog and job (RKboxgroup::paintExport)
 // Immediate mode: no rectangle survives a frame; drawing and hit tests call
 // the same layout functions. Only pixels are kept: an idle panel is shown from
 // pictures drawn when what they show last changed. Main thread only.
@@ -47,16 +49,6 @@ enum class PaintDragKind : int32_t {
 
 // The property the tool row's selector shows.
 enum class PaintBrushProperty : int32_t { Size = 0, Opacity = 1, Hardness = 2, Stabiliser = 3 };
-
-// An export whose file dialog is open: what it writes and for which box,
-// fixed when the dialog opened.
-struct PaintExportRequest {
-    // A PaintExportKind value; -1 while no export waits for its dialog.
-    int32_t kind = -1;
-    std::string boxUid;
-    float scale = 1.0f;
-    bool rangeOnly = false;
-};
 
 struct PaintEditor {
     bool open = false;

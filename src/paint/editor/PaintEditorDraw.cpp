@@ -476,7 +476,7 @@ void RKboxgroup::drawPaintToolPanel(RKbox_paint& box) {
         ofDrawRectRounded(chip, 2.0f);
         const ofRectangle chipInset(chip.x + 1.0f, chip.y + 1.0f, chip.width - 2.0f, chip.height - 2.0f);
         drawCheckerboard(chipInset);
-        ofSetColor(ofColor(paintPalette[size_t(j)]));
+        ofSetColor(ofColor(paintPalette.colours[size_t(j)]));
         ofDrawRectangle(chipInset);
         ofNoFill();
         ofSetColor(paintControlHovered(chip) ? kAccent : ofColor(70, 80, 90));

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "graph/PanelDialogWorker.h"
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
 #include "paint/PaintExport.h"
 #include "paint/PaintExportJob.h"
 #include "paint/RKbox_paint.h"
 #include "paint/editor/PaintEditor.h"
+#include "paint/editor/PaintExportSession.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -36,43 +36,27 @@ bool RKboxgroup::exportPaint(int kind) {
     if (isPaintExportDialogOpen() || fileDialogOpen.load()) return true;
     // And one export at a time; one whose files are all written ends here,
     // without waiting for the next update.
-    if (paintExportJob) stepPaintExport();
-    if (paintExportJob) {
+    if (paintExport.job) stepPaintExport();
+    if (paintExport.job) {
         ofLogNotice("RKboxgroup") << "paint: an export is still running";
         return true;
     }
     if (kind < 0 || kind > 3) kind = 0;
-    if (!paintExportDialog) paintExportDialog = std::make_unique<PanelDialogWorker>();
-    PanelDialogWorker& dialog = *paintExportDialog;
-    const std::string& name = box->nombre;
-    bool started = false;
-    switch (PaintExportKind(kind)) {
-        case PaintExportKind::PngSequence:
-            started = dialog.startFolder("Elegir carpeta para la secuencia PNG");
-            break;
-        case PaintExportKind::Gif: started = dialog.startSave(name + ".gif", "Exportar animación GIF"); break;
-        case PaintExportKind::SpriteSheet:
-            started = dialog.startSave(name + "_sheet.png", "Exportar hoja de sprites");
-            break;
-        case PaintExportKind::PngFrame: started = dialog.startSave(name + ".png", "Exportar cuadro PNG"); break;
-    }
-    if (!started) return true;
     // The export writes what was asked when the dialog opened, whatever the
     // options say by the time it answers.
-    paintExportRequest.kind = kind;
-    paintExportRequest.boxUid = box->uid;
-    paintExportRequest.scale = e.exportScale;
-    paintExportRequest.rangeOnly = e.exportRangeOnly;
+    PaintExportRequest wanted;
+    wanted.kind = kind;
+    wanted.boxUid = box->uid;
+    wanted.scale = e.exportScale;
+    wanted.rangeOnly = e.exportRangeOnly;
+    paintExport.openDialog(wanted, box->nombre);
     return true;
 }
 
 void RKboxgroup::pollPaintExportDialog() {
-    if (!paintExportDialog || paintExportRequest.kind < 0) return;
-    if (!paintExportDialog->finished.load(std::memory_order_acquire)) return;
-    const PaintExportRequest request = paintExportRequest;
-    paintExportRequest = PaintExportRequest();
-    if (!paintExportDialog->chosen) return;
-    const std::string path = paintExportDialog->path;
+    PaintExportRequest request;
+    std::string path;
+    if (!paintExport.takeAnswer(request, path)) return;
     // The answer belongs to the box the dialog was opened for, and only while
     // the editor still works on it.
     RKbox_paint* box = dynamic_cast<RKbox_paint*>(findBoxByUid(request.boxUid));
@@ -100,25 +84,25 @@ void RKboxgroup::pollPaintExportDialog() {
     }
     std::string error;
     // The export writes the drawing as it is now, whatever is drawn while it runs.
-    paintExportJob = PaintExportJob::start(*box, plan, first, last, request.scale, true, error);
-    if (!paintExportJob) {
+    paintExport.job = PaintExportJob::start(*box, plan, first, last, request.scale, true, error);
+    if (!paintExport.job) {
         ofLogWarning("RKbox_paint") << box->nombre << ": export " << (error.rfind("refused", 0) == 0 ? "" : "failed: ")
                                     << error;
         ofLogWarning("RKboxgroup") << "paint: export failed";
         return;
     }
-    paintExportBoxUid = box->uid;
+    paintExport.boxUid = box->uid;
 }
 
 void RKboxgroup::stepPaintExport() {
-    if (!paintExportJob) return;
-    PaintExportJob& job = *paintExportJob;
+    if (!paintExport.job) return;
+    PaintExportJob& job = *paintExport.job;
     if (job.status() == PaintExportJob::Status::Cancelled) {
         // The writer drops the rest after the frame in its hands.
-        if (job.finished()) paintExportJob.reset();
+        if (job.finished()) paintExport.job.reset();
         return;
     }
-    RKbox_paint* box = dynamic_cast<RKbox_paint*>(findBoxByUid(paintExportBoxUid));
+    RKbox_paint* box = dynamic_cast<RKbox_paint*>(findBoxByUid(paintExport.boxUid));
     if (!box || box != editedPaintBox()) {
         job.cancel();
         ofLogWarning("RKboxgroup") << "paint: export cancelled: the box or its editor was closed";
@@ -134,15 +118,13 @@ void RKboxgroup::stepPaintExport() {
         ofLogWarning("RKbox_paint") << box->nombre << ": export failed: " << job.error();
         ofLogWarning("RKboxgroup") << "paint: export failed";
     }
-    if (status != PaintExportJob::Status::Running) paintExportJob.reset();
+    if (status != PaintExportJob::Status::Running) paintExport.job.reset();
 }
 
 bool RKboxgroup::isPaintExportRunning() const {
-    return paintExportJob && paintExportJob->status() == PaintExportJob::Status::Running;
+    return paintExport.running();
 }
 
 void RKboxgroup::cancelPaintExport() {
-    if (!isPaintExportRunning()) return;
-    paintExportJob->cancel();
-    ofLogNotice("RKboxgroup") << "paint: export cancelled";
+    if (paintExport.cancel()) ofLogNotice("RKboxgroup") << "paint: export cancelled";
 }

@@ -593,7 +593,7 @@ bool RKboxgroup::paintCelAt(glm::vec2 p, int32_t& frame, int32_t& row) const {
 }
 
 int32_t RKboxgroup::visibleSavedSwatchCount() const {
-    int32_t n = std::min(int32_t(paintPalette.size()), 6);
+    int32_t n = std::min(int32_t(paintPalette.colours.size()), 6);
     const float undoX = paintHistoryButtonRect(0).x;
     while (n > 0 && paintSavedSwatchRect(n - 1).getRight() > undoX - 3.0f) --n;
     return n;

@@ -98,7 +98,7 @@ void RKboxgroup::pressPaintEditor(RKbox_paint& boxRef, int button, glm::vec2 p) 
             }
             if (e.hexEntryActive) commitHexEntry();
             if (button == 2) {
-                for (size_t i = 0; i < paintPalette.size(); ++i) {
+                for (size_t i = 0; i < paintPalette.colours.size(); ++i) {
                     if (paintPointInside(paintPaletteSwatchRect(int32_t(i)), p)) {
                         removePaletteColor(int(i));
                         break;
@@ -219,7 +219,7 @@ void RKboxgroup::pressPaintEditor(RKbox_paint& boxRef, int button, glm::vec2 p) 
     const int32_t saved = visibleSavedSwatchCount();
     for (int32_t j = 0; j < saved; ++j) {
         if (paintPointInside(paintSavedSwatchRect(j), p)) {
-            pickPaletteColour(paintPalette[size_t(j)]);
+            pickPaletteColour(paintPalette.colours[size_t(j)]);
             return;
         }
     }

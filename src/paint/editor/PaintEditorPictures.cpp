@@ -279,7 +279,8 @@ std::string RKboxgroup::paintChromeKey(RKbox_paint& box) const {
     k.add(e.colourPopupOpen);
     const int32_t chips = visibleSavedSwatchCount();
     k.add(chips);
-    for (int32_t j = 0; j < chips && j < int32_t(paintPalette.size()); ++j) k.add(paintPalette[size_t(j)]);
+    const std::vector<ofFloatColor>& saved = paintPalette.colours;
+    for (int32_t j = 0; j < chips && j < int32_t(saved.size()); ++j) k.add(saved[size_t(j)]);
     k.add(box.history.canUndo());
     k.add(box.history.canRedo());
 

@@ -87,9 +87,9 @@ void RKboxgroup::drawPaintPalette() {
         const ofRectangle slot = paintPaletteSwatchRect(i);
         ofSetColor(kDarkField);
         ofDrawRectangle(slot);
-        if (size_t(i) < paintPalette.size()) {
+        if (size_t(i) < paintPalette.colours.size()) {
             drawCheckerboard(slot);
-            ofSetColor(ofColor(paintPalette[size_t(i)]));
+            ofSetColor(ofColor(paintPalette.colours[size_t(i)]));
             ofDrawRectangle(slot);
         }
         ofNoFill();
@@ -99,7 +99,7 @@ void RKboxgroup::drawPaintPalette() {
     }
 
     const ofRectangle save = paintSaveColourRect();
-    const bool enabled = paintPalette.size() < kPaintPaletteMax;
+    const bool enabled = paintPalette.colours.size() < kPaintPaletteMax;
     const bool saveHovered = enabled && paintControlHovered(save);
     ofSetColor(saveHovered ? kHoverFill : kIdleFill);
     ofDrawRectangle(save);
@@ -172,7 +172,7 @@ void RKboxgroup::drawPaintExportPopup() {
 
 void RKboxgroup::drawPaintExportProgress() {
     if (!isPaintExportRunning()) return;
-    const PaintExportJob& job = *paintExportJob;
+    const PaintExportJob& job = *paintExport.job;
     const ofRectangle area = paintCanvasAreaRect();
     const float width = std::min(300.0f, std::max(area.width - 16.0f, 120.0f));
     const ofRectangle card(area.getCenter().x - width / 2.0f, area.getBottom() - 62.0f, width, 52.0f);
