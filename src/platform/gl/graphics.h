@@ -184,7 +184,9 @@ void ofDrawTriangle(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c);
 // with as few GL draws as painting order allows: a draw joins an earlier one
 // that needs the same texture, line width and matrices when nothing kept in
 // between overlaps it on screen, so the picture is the one the calls would have
-// made one by one. Whatever must see the kept draws first (a framebuffer,
+// made one by one. Solid draws at full alpha under alpha blending are sent
+// with blending off, which paints the same pixels without reading those below.
+// Whatever must see the kept draws first (a framebuffer,
 // shader, blend, depth, viewport or scissor change, a clear, a texture upload or
 // a read-back) sends them on the spot. Pairs nest; main thread only.
 void ofBeginDrawBatch();

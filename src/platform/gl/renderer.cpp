@@ -961,9 +961,13 @@ struct BatchKey {
     GLuint texture = 0;          // 0: the solid program
     float lineWidth = 0.0f;      // lines only
     glm::mat4 modelview{1.0f};
+    // Solid colours at full alpha under alpha blending, which leaves them as
+    // they are: sent with blending off, which spares reading what lies below.
+    bool opaque = false;
 
     bool operator==(const BatchKey& o) const {
-        return mode == o.mode && texture == o.texture && lineWidth == o.lineWidth && modelview == o.modelview;
+        return mode == o.mode && texture == o.texture && lineWidth == o.lineWidth && modelview == o.modelview &&
+               opaque == o.opaque;
     }
 };
 
@@ -1090,6 +1094,15 @@ bool keepInBatch(const VertexInput& in) {
     key.texture = s.drawTexture;
     key.lineWidth = listMode == GL_LINES ? s.style.lineWidth : 0.0f;
     key.modelview = s.view.modelview;
+    if (key.texture == 0 && s.style.blendingMode == OF_BLENDMODE_ALPHA) {
+        const size_t n = in.positions.size();
+        if (in.colors.size() >= n) {
+            key.opaque = std::all_of(in.colors.begin(), in.colors.begin() + std::ptrdiff_t(n),
+                                     [](const ofFloatColor& c) { return c.a >= 1.0f; });
+        } else {
+            key.opaque = s.style.color.a == 255;
+        }
+    }
     const PixelBox box = pixelBounds(in, listMode);
 
     // The earliest batch with the same key that no later kept draw overlaps
@@ -1193,7 +1206,9 @@ void flushBatchedDraws() {
             applyLineWidth(batch.key.lineWidth);
             appliedWidth = batch.key.lineWidth;
         }
+        if (batch.key.opaque) glDisable(GL_BLEND);
         drawWithLayout(stream.vertexBuffer(), 0, layout, batch.key.mode, batch.positions.size(), 0, 0);
+        if (batch.key.opaque) glEnable(GL_BLEND);
     }
     s.view.modelview = modelview;
     s.drawTexture = drawTextureBefore;
