@@ -1206,9 +1206,10 @@ void flushBatchedDraws() {
             applyLineWidth(batch.key.lineWidth);
             appliedWidth = batch.key.lineWidth;
         }
-        if (batch.key.opaque) glDisable(GL_BLEND);
+        const bool unblended = batch.key.opaque && glIsEnabled(GL_BLEND);
+        if (unblended) glDisable(GL_BLEND);
         drawWithLayout(stream.vertexBuffer(), 0, layout, batch.key.mode, batch.positions.size(), 0, 0);
-        if (batch.key.opaque) glEnable(GL_BLEND);
+        if (unblended) glEnable(GL_BLEND);
     }
     s.view.modelview = modelview;
     s.drawTexture = drawTextureBefore;
