@@ -207,6 +207,8 @@ void runEditorDraw(benchmark::State& state, Graph& graph) {
         target.end();
         glFinish();
     };
+    // Two frames first: previews that hold still are kept from the second on.
+    frame();
     frame();
     const uint64_t drawsBefore = ofGetDrawCallCount();
     frame();

@@ -71,7 +71,10 @@ void RKboxgroup::drawGraphEditor() {
     {
         // Each box draws a dozen shapes, texts and pictures; kept together,
         // the frames, ports, titles and outlets of every box go to GL as a
-        // handful of draws instead of a dozen per box.
+        // handful of draws instead of a dozen per box. A preview that did
+        // not change since the last frame is read from the kept layer,
+        // one texel per pixel, instead of scaled down from its box's picture.
+        ofScopedKeptPictures keptPreviews;
         ofScopedDrawBatch batch;
         drawListLinks(list);
         drawMarquee();

@@ -123,6 +123,122 @@ TEST_F(NodeEditorDraw, BoxesDrawnTogetherPaintAsDrawnOneByOne) {
     EXPECT_LT(busy.draws, busyOneByOne.draws);
 }
 
+// A box that shows its picture under its title, as the box kinds do.
+class PreviewBox : public morvane::test::PortBox {
+public:
+    void draw() override {
+        ofSetRectMode(OF_RECTMODE_CORNER);
+        RKbox::draw();
+        fbo.draw(x, y + titleHeight / 2.0f - 3.0f, previewWidth, previewHeight);
+        drawOutlet();
+    }
+};
+
+// A picture that did not change is drawn from the kept layer from its second
+// frame on: every frame paints the bytes the direct draw paints, a box drawn
+// into shows its new picture at once, and the previews share one GL draw.
+TEST_F(NodeEditorDraw, UnchangedPreviewsPaintAsDrawnDirectly) {
+    renderSize.reset();
+    renderSize.emplace(200, 120);
+    const auto paint = [](RKbox* box, const ofColor& back, const ofColor& spot) {
+        box->fbo.begin();
+        ofClear(back);
+        ofDisableBlendMode();
+        ofSetRectMode(OF_RECTMODE_CORNER);
+        ofSetColor(spot);
+        ofDrawRectangle(30.0f, 20.0f, 90.0f, 50.0f);
+        ofSetColor(255, 255, 255, 40);
+        ofDrawCircle(150.0f, 80.0f, 30.0f);
+        box->fbo.end();
+        ofEnableAlphaBlending();
+    };
+    const auto addPreviewBox = [&](const std::string& name, float gx, float gy) {
+        auto* box = new PreviewBox();
+        box->setup("", name);
+        box->addInputPort("textura1");
+        box->setPosition(gx, gy);
+        box->setOnoff(true);
+        box->update();
+        canvas.boxes.push_back(box);
+        return box;
+    };
+    RKbox* a = addPreviewBox("A", 100.0f, 120.0f);
+    RKbox* b = addPreviewBox("B", 260.0f, 120.0f);
+    // C lies over part of B's preview: the two are drawn directly.
+    RKbox* c = addPreviewBox("C", 300.0f, 170.0f);
+    paint(a, ofColor(200, 40, 30, 128), ofColor(20, 220, 90, 255));
+    paint(b, ofColor(10, 60, 240, 255), ofColor(250, 250, 0, 90));
+    paint(c, ofColor(0, 0, 0, 0), ofColor(255, 0, 255, 200));
+    for (int i = 0; i < 2; ++i) {
+        RKbox* more = addPreviewBox("more" + std::to_string(i), 100.0f + 140.0f * float(i), 280.0f);
+        paint(more, ofColor(30, 30 + 100 * i, 60, 255), ofColor(240, 200, 10, 250));
+    }
+    const auto sameBytes = [](const ofPixels& x, const ofPixels& y) {
+        return x.size() == y.size() && std::memcmp(x.getData(), y.getData(), x.size()) == 0;
+    };
+    struct Drawn {
+        ofPixels pixels;
+        uint64_t draws = 0;
+    };
+    ofFbo single;
+    single.allocate(480, 300, GL_RGBA);
+    ofFbo multi;
+    multi.allocate(480, 300, GL_RGBA, 4);
+    const auto draw = [&](int samples) {
+        Drawn out;
+        ofFbo& target = samples > 0 ? multi : single;
+        const uint64_t before = ofGetDrawCallCount();
+        target.begin();
+        ofClear(0, 0, 0, 255);
+        ofSetColor(255);
+        canvas.drawGraphEditor();
+        target.end();
+        out.draws = ofGetDrawCallCount() - before;
+        target.readToPixels(out.pixels);
+        return out;
+    };
+    struct Row {
+        const char* name;
+        float zoom;
+        glm::vec2 pan;
+        int samples;
+    };
+    for (const Row& row : {Row{"plain", 1.0f, {0, 0}, 0}, Row{"zoomed between pixels", 1.37f, {-41.3f, 7.6f}, 0},
+                           Row{"multisampled", 1.0f, {3, -2}, 4}, Row{"multisampled, zoomed", 0.8f, {10.5f, 0}, 4}}) {
+        SCOPED_TRACE(row.name);
+        canvas.viewZoom = row.zoom;
+        canvas.viewPan = row.pan;
+        const Drawn direct = draw(row.samples);  // the first sight is drawn directly
+        const Drawn copied = draw(row.samples);  // the second is copied into the layer
+        const Drawn kept = draw(row.samples);
+        EXPECT_TRUE(sameBytes(direct.pixels, copied.pixels));
+        EXPECT_TRUE(sameBytes(direct.pixels, kept.pixels));
+        if (row.zoom == 1.0f) {
+            EXPECT_LT(kept.draws + 1, direct.draws) << "the previews apart share one draw";
+        }
+
+        // A box drawn into shows its new picture in the very next frame.
+        paint(a, ofColor(90, 90, 90, 255), ofColor(0, 255, 255, 160));
+        const Drawn changed = draw(row.samples);
+        EXPECT_FALSE(sameBytes(changed.pixels, kept.pixels));
+        const Drawn changedCopied = draw(row.samples);
+        const Drawn changedKept = draw(row.samples);
+        EXPECT_TRUE(sameBytes(changed.pixels, changedCopied.pixels));
+        EXPECT_TRUE(sameBytes(changed.pixels, changedKept.pixels));
+        paint(a, ofColor(200, 40, 30, 128), ofColor(20, 220, 90, 255));
+
+        // A moved box and the box it no longer covers.
+        c->setPosition(c->x + 17.0f, c->y - 9.0f);
+        c->update();
+        const Drawn moved = draw(row.samples);
+        EXPECT_TRUE(sameBytes(moved.pixels, draw(row.samples).pixels));
+        EXPECT_TRUE(sameBytes(moved.pixels, draw(row.samples).pixels));
+        c->setPosition(c->x - 17.0f, c->y + 9.0f);
+        c->update();
+    }
+    EXPECT_NE(ofGetKeptPicturesTexture(), 0u);
+}
+
 TEST_F(NodeEditorDraw, SelectionMarqueeAndAnEmptyList) {
     RKbox* a = addBox("A", 100.0f, 120.0f);
     activeIndex = 5;  // no box: no green frame

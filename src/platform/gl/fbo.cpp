@@ -111,6 +111,7 @@ void ofFbo::allocate(const ofFboSettings& settings) {
     context_ = currentContext();
     generation_ = ofGetGLGeneration();
     const GLuint textureId = texture_.getTextureData().textureID;
+    morvane::gl::markFramebufferTexture(textureId);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureId, 0);
@@ -179,6 +180,10 @@ bool ofFbo::attachDepthStencil() {
     const GLenum attachment = settings_.useStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     attach(format, attachment);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool ofFbo::isUsableHere() const {
+    return isAllocated() && currentContext() == context_ && generation_ == ofGetGLGeneration();
 }
 
 bool ofFbo::ensureStencil() {

@@ -55,6 +55,8 @@ public:
     void allocate(int width, int height, int internalformat = GL_RGBA, int numSamples = 0);
     void allocate(const ofFboSettings& settings);
     bool isAllocated() const { return fbo_ != 0; }
+    // True when allocated in the context current now, so that begin() can bind it.
+    bool isUsableHere() const;
     void clear();
 
     // Draws into this framebuffer until end(): binds it, sets the viewport to

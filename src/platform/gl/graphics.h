@@ -184,7 +184,9 @@ void ofDrawTriangle(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c);
 // with as few GL draws as painting order allows: a draw joins an earlier one
 // that needs the same texture, line width and matrices when nothing kept in
 // between overlaps it on screen, so the picture is the one the calls would have
-// made one by one. Whatever must see the kept draws first (a framebuffer,
+// made one by one. Solid draws at full alpha under alpha blending are sent
+// with blending off, which paints the same pixels without reading those below.
+// Whatever must see the kept draws first (a framebuffer,
 // shader, blend, depth, viewport or scissor change, a clear, a texture upload or
 // a read-back) sends them on the spot. Pairs nest; main thread only.
 void ofBeginDrawBatch();
@@ -200,5 +202,31 @@ public:
     ofScopedDrawBatch(const ofScopedDrawBatch&) = delete;
     ofScopedDrawBatch& operator=(const ofScopedDrawBatch&) = delete;
 };
+// ---- Kept pictures ----
+// Between ofBeginKeptPictures() and ofEndKeptPictures() a framebuffer's
+// picture drawn as one textured rectangle with the built-in programs (a box
+// preview) is kept: once it has been drawn a second time from the same pixels
+// at the same place in the same colour, it is copied unblended into a layer
+// the size of the target at exactly the pixels where it lands, and from then
+// on drawn from there, until its framebuffer is drawn into or it moves. Every
+// kept picture then shares one texture, so an open batch sends them as one
+// draw, read one texel per pixel instead of scaled down from their
+// framebuffers each frame. The pixels on the target are those of the direct
+// draw. Pictures not drawn between one pair and the next are let go. Pairs
+// nest; main thread only.
+void ofBeginKeptPictures();
+void ofEndKeptPictures();
+// Scoped form of the pair above.
+class ofScopedKeptPictures {
+public:
+    ofScopedKeptPictures() { ofBeginKeptPictures(); }
+    ~ofScopedKeptPictures() { ofEndKeptPictures(); }
+    ofScopedKeptPictures(const ofScopedKeptPictures&) = delete;
+    ofScopedKeptPictures& operator=(const ofScopedKeptPictures&) = delete;
+};
+// The texture of the layer the kept pictures are drawn from (0 before it
+// exists), for tests that count what was drawn from where.
+unsigned int ofGetKeptPicturesTexture();
+
 // GL draw calls made by the layer since start-up; main thread only.
 uint64_t ofGetDrawCallCount();

@@ -19,12 +19,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <array>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/gl/fbo.h"
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
 #include "platform/window.h"
@@ -286,6 +289,8 @@ void pushFramebufferTarget(GLuint fbo, int width, int height, ofFbo* owner) {
     s.targetStack.push_back(SavedTarget{s.target, s.view, s.matrixStack});
     ofPushStyle();
     s.target = Target{fbo, width, height, true, owner};
+    // Whatever is drawn from here on changes the framebuffer's picture.
+    if (owner) noteTextureChanged(owner->getTexture().getTextureData().textureID);
     s.matrixStack.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     s.view.viewport = ofRectangle(0.0f, 0.0f, float(width), float(height));
@@ -956,9 +961,13 @@ struct BatchKey {
     GLuint texture = 0;          // 0: the solid program
     float lineWidth = 0.0f;      // lines only
     glm::mat4 modelview{1.0f};
+    // Solid colours at full alpha under alpha blending, which leaves them as
+    // they are: sent with blending off, which spares reading what lies below.
+    bool opaque = false;
 
     bool operator==(const BatchKey& o) const {
-        return mode == o.mode && texture == o.texture && lineWidth == o.lineWidth && modelview == o.modelview;
+        return mode == o.mode && texture == o.texture && lineWidth == o.lineWidth && modelview == o.modelview &&
+               opaque == o.opaque;
     }
 };
 
@@ -1085,6 +1094,15 @@ bool keepInBatch(const VertexInput& in) {
     key.texture = s.drawTexture;
     key.lineWidth = listMode == GL_LINES ? s.style.lineWidth : 0.0f;
     key.modelview = s.view.modelview;
+    if (key.texture == 0 && s.style.blendingMode == OF_BLENDMODE_ALPHA) {
+        const size_t n = in.positions.size();
+        if (in.colors.size() >= n) {
+            key.opaque = std::all_of(in.colors.begin(), in.colors.begin() + std::ptrdiff_t(n),
+                                     [](const ofFloatColor& c) { return c.a >= 1.0f; });
+        } else {
+            key.opaque = s.style.color.a == 255;
+        }
+    }
     const PixelBox box = pixelBounds(in, listMode);
 
     // The earliest batch with the same key that no later kept draw overlaps
@@ -1188,7 +1206,10 @@ void flushBatchedDraws() {
             applyLineWidth(batch.key.lineWidth);
             appliedWidth = batch.key.lineWidth;
         }
+        const bool unblended = batch.key.opaque && glIsEnabled(GL_BLEND);
+        if (unblended) glDisable(GL_BLEND);
         drawWithLayout(stream.vertexBuffer(), 0, layout, batch.key.mode, batch.positions.size(), 0, 0);
+        if (unblended) glEnable(GL_BLEND);
     }
     s.view.modelview = modelview;
     s.drawTexture = drawTextureBefore;
@@ -1267,6 +1288,269 @@ bool outsideViewport(const VertexInput& in) {
 
 }  // namespace
 
+// ---- Kept pictures ----
+
+namespace {
+
+// Revisions of textures: a number no earlier change of any texture had, so a
+// picture kept from one revision is never taken for another, even when a
+// texture's name is reused.
+struct TextureRevisions {
+    uint64_t generation = 0;
+    uint64_t next = 0;
+    std::unordered_map<GLuint, uint64_t> revision;
+    std::unordered_map<GLuint, bool> framebuffer;
+
+    void forgetDeadNames() {
+        if (generation == ofGetGLGeneration()) return;
+        revision.clear();
+        framebuffer.clear();
+        generation = ofGetGLGeneration();
+    }
+};
+
+// Never destroyed: textures released during static destruction still report.
+TextureRevisions& textureRevisions() {
+    static TextureRevisions* t = new TextureRevisions;
+    return *t;
+}
+
+// One picture drawn during the kept-pictures pairs: the texture, where its
+// corners land and what it looked like, and whether the layer holds it.
+struct KeptPicture {
+    GLuint texture = 0;
+    uint64_t revision = 0;
+    std::array<glm::vec4, 4> corners{};
+    std::array<glm::vec2, 4> texcoords{};
+    ofFloatColor colour;
+    PixelBox box;
+    bool inLayer = false;
+    uint64_t lastUse = 0;
+};
+
+// What the layer's pixels line up with: a target of this size seen through
+// this projection. Which framebuffer it is does not matter: the layer holds
+// the pictures themselves, not what they were blended over.
+struct KeptTarget {
+    int width = 0;
+    int height = 0;
+    glm::mat4 projection{1.0f};
+    bool multisampled = false;
+
+    bool sameAs(const KeptTarget& o) const {
+        return width == o.width && height == o.height && projection == o.projection && multisampled == o.multisampled;
+    }
+};
+
+struct KeptLayer {
+    int depth = 0;
+    uint64_t use = 0;
+    ofFbo fbo;
+    KeptTarget target;
+    std::vector<KeptPicture> pictures;
+};
+
+// Never destroyed, like the batcher: its framebuffer dies with the contexts.
+KeptLayer& keptLayer() {
+    static KeptLayer* k = new KeptLayer;
+    return *k;
+}
+
+KeptTarget currentKeptTarget() {
+    const State& s = state();
+    KeptTarget t;
+    t.width = s.target.width;
+    t.height = s.target.height;
+    t.projection = s.view.projection;
+    if (s.target.owner) {
+        t.multisampled = s.target.owner->getNumSamples() > 0;
+    } else {
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        t.multisampled = samples > 0;
+    }
+    return t;
+}
+
+bool sameLook(const KeptPicture& p, const ofFloatColor& colour, uint64_t revision) {
+    return p.revision == revision && p.colour.r == colour.r && p.colour.g == colour.g && p.colour.b == colour.b &&
+           p.colour.a == colour.a;
+}
+
+// Draws the picture into the layer exactly as it would land on the target
+// (same viewport, matrices, colour and rasterising), without blending, so the
+// layer holds at those pixels what the draw would have blended in.
+bool copyIntoLayer(KeptLayer& k, KeptPicture& picture, const VertexInput& input) {
+    State& s = state();
+    if (!k.fbo.isUsableHere() || k.fbo.getWidth() != float(k.target.width) ||
+        k.fbo.getHeight() != float(k.target.height)) {
+        ofFboSettings settings;
+        settings.width = k.target.width;
+        settings.height = k.target.height;
+        settings.internalformat = GL_RGBA8;
+        settings.minFilter = GL_NEAREST;
+        settings.maxFilter = GL_NEAREST;
+        k.fbo.allocate(settings);
+        for (KeptPicture& p : k.pictures) p.inLayer = false;
+        if (!k.fbo.isUsableHere()) return false;
+    }
+    const View view = s.view;
+    const GLuint texture = s.drawTexture;
+    k.fbo.begin();
+    s.view = view;
+    applyGlViewport();
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glDisable(GL_BLEND);
+    s.drawTexture = texture;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    streamBuffers().draw(input, input.mode);
+    if (blending) glEnable(GL_BLEND);
+    k.fbo.end();
+    picture.inLayer = true;
+    return true;
+}
+
+// The picture's rectangle again, textured from the layer one texel per pixel:
+// each corner reads the layer where it lands on the target.
+void drawFromLayer(KeptLayer& k, const KeptPicture& picture, const VertexInput& input) {
+    State& s = state();
+    std::array<glm::vec2, 4> texcoords;
+    for (size_t i = 0; i < 4; ++i) {
+        const glm::vec4& c = picture.corners[i];
+        texcoords[i] = glm::vec2(c.x / c.w * 0.5f + 0.5f, c.y / c.w * 0.5f + 0.5f);
+    }
+    const std::array<ofFloatColor, 4> white{ofFloatColor(1, 1, 1, 1), ofFloatColor(1, 1, 1, 1),
+                                            ofFloatColor(1, 1, 1, 1), ofFloatColor(1, 1, 1, 1)};
+    VertexInput fromLayer;
+    fromLayer.mode = input.mode;
+    fromLayer.positions = input.positions;
+    fromLayer.texcoords = texcoords;
+    fromLayer.colors = white;
+    const GLuint texture = s.drawTexture;
+    const GLuint layerTexture = k.fbo.getTexture().getTextureData().textureID;
+    s.drawTexture = layerTexture;
+    if (!keepInBatch(fromLayer)) {
+        flushBatchedDraws();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, layerTexture);
+        streamBuffers().draw(fromLayer, fromLayer.mode);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    s.drawTexture = texture;
+}
+
+// True when the draw was a framebuffer's picture that the layer drew instead.
+bool drawKeptPicture(const VertexInput& input) {
+    KeptLayer& k = keptLayer();
+    State& s = state();
+    if (input.mode != GL_TRIANGLE_FAN || input.positions.size() != 4 || input.texcoords.size() != 4 ||
+        !input.colors.empty() || !input.indices.empty() || activeUserProgram() || s.depthTest) {
+        return false;
+    }
+    TextureRevisions& t = textureRevisions();
+    t.forgetDeadNames();
+    const GLuint texture = s.drawTexture;
+    if (t.framebuffer.find(texture) == t.framebuffer.end()) return false;
+    if (s.target.owner && s.target.owner->getTexture().getTextureData().textureID == texture) return false;
+    // The layer lines up with the whole target only; a scissor or stencil
+    // would cut the copy differently from one frame to the next.
+    const ofRectangle& viewport = s.view.viewport;
+    if (viewport.x != 0.0f || viewport.y != 0.0f || viewport.width != float(s.target.width) ||
+        viewport.height != float(s.target.height) || s.target.width < 1 || s.target.height < 1) {
+        return false;
+    }
+    if (glIsEnabled(GL_SCISSOR_TEST) || glIsEnabled(GL_STENCIL_TEST)) return false;
+
+    KeptTarget target = currentKeptTarget();
+    if (!target.sameAs(k.target)) {
+        k.target = target;
+        k.pictures.clear();
+    } else if (k.fbo.isAllocated() && !k.fbo.isUsableHere()) {
+        // Made in another window's context: it is made again here when next needed.
+        for (KeptPicture& p : k.pictures) p.inLayer = false;
+    }
+    KeptPicture seen;
+    seen.texture = texture;
+    const glm::mat4 mvp = s.view.projection * s.view.modelview;
+    std::array<glm::vec2, 4> pixels;
+    for (size_t i = 0; i < 4; ++i) {
+        const glm::vec4 c = mvp * glm::vec4(input.positions[i], 1.0f);
+        if (!(c.w > 0.0f)) return false;
+        seen.corners[i] = c;
+        seen.texcoords[i] = input.texcoords[i];
+        pixels[i] = glm::vec2((c.x / c.w * 0.5f + 0.5f) * viewport.width, (c.y / c.w * 0.5f + 0.5f) * viewport.height);
+        seen.box.add(PixelBox{pixels[i].x, pixels[i].y, pixels[i].x, pixels[i].y});
+    }
+    if (k.target.multisampled) {
+        // A multisampled target shades the pixels an edge only partly covers,
+        // which the single-sampled layer does not hold: there only upright
+        // rectangles on pixel edges are kept.
+        const auto near = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+        for (const glm::vec2& p : pixels) {
+            if (!near(p.x, std::round(p.x)) || !near(p.y, std::round(p.y))) return false;
+            if (!(near(p.x, seen.box.left) || near(p.x, seen.box.right))) return false;
+            if (!(near(p.y, seen.box.top) || near(p.y, seen.box.bottom))) return false;
+        }
+    }
+    seen.colour = ofFloatColor(s.style.color);
+    seen.revision = t.revision[texture];
+    seen.lastUse = k.use;
+
+    const auto same = [&seen](const KeptPicture& p) {
+        return p.texture == seen.texture && p.corners == seen.corners && p.texcoords == seen.texcoords;
+    };
+    const auto it = std::find_if(k.pictures.begin(), k.pictures.end(), same);
+    if (it == k.pictures.end()) {
+        k.pictures.push_back(seen);
+        return false;
+    }
+    KeptPicture& picture = *it;
+    picture.lastUse = k.use;
+    if (!sameLook(picture, seen.colour, seen.revision)) {
+        // Changed since last drawn: drawn directly until it holds still.
+        picture.revision = seen.revision;
+        picture.colour = seen.colour;
+        picture.inLayer = false;
+        return false;
+    }
+    if (!picture.inLayer) {
+        // Pictures that overlap on screen would overwrite each other in the
+        // layer every frame: they are drawn directly while they overlap.
+        const auto overlapsOther = [&picture](const KeptPicture& other) {
+            return &other != &picture && other.box.overlaps(picture.box);
+        };
+        if (std::any_of(k.pictures.begin(), k.pictures.end(), overlapsOther)) return false;
+        if (!copyIntoLayer(k, picture, input)) return false;
+    }
+    drawFromLayer(k, picture, input);
+    return true;
+}
+
+}  // namespace
+
+void noteTextureChanged(GLuint texture) {
+    if (texture == 0) return;
+    TextureRevisions& t = textureRevisions();
+    t.forgetDeadNames();
+    t.revision[texture] = ++t.next;
+}
+
+void markFramebufferTexture(GLuint texture) {
+    if (texture == 0) return;
+    TextureRevisions& t = textureRevisions();
+    t.forgetDeadNames();
+    t.framebuffer[texture] = true;
+    t.revision[texture] = ++t.next;
+}
+
+void forgetTexture(GLuint texture) {
+    TextureRevisions& t = textureRevisions();
+    t.forgetDeadNames();
+    t.revision.erase(texture);
+    t.framebuffer.erase(texture);
+}
+
 bool linesNeedQuads() {
     const float width = state().style.lineWidth;
     if (width <= 1.0f) return false;
@@ -1276,6 +1560,7 @@ bool linesNeedQuads() {
 void drawVertices(const VertexInput& input) {
     ensureInitialised();
     if (!indicesInRange(input) || outsideViewport(input)) return;
+    if (keptLayer().depth > 0 && state().drawTexture != 0 && drawKeptPicture(input)) return;
     if (isLineMode(input.mode) && linesNeedQuads()) {
         const TriangleList quads = expandLinesToQuads(input, state().style.lineWidth);
         VertexInput tris;
@@ -1337,3 +1622,22 @@ TriangleList expandLinesToQuads(const VertexInput& lines, float width) {
 }
 
 }  // namespace morvane::gl
+
+void ofBeginKeptPictures() {
+    auto& k = morvane::gl::keptLayer();
+    if (k.depth++ == 0) ++k.use;
+}
+
+void ofEndKeptPictures() {
+    auto& k = morvane::gl::keptLayer();
+    if (k.depth == 0) return;
+    if (--k.depth > 0) return;
+    // Pictures of boxes gone or hidden this time are let go.
+    const uint64_t use = k.use;
+    std::erase_if(k.pictures, [use](const morvane::gl::KeptPicture& p) { return p.lastUse != use; });
+}
+
+unsigned int ofGetKeptPicturesTexture() {
+    const auto& k = morvane::gl::keptLayer();
+    return k.fbo.isAllocated() ? k.fbo.getTexture().getTextureData().textureID : 0u;
+}

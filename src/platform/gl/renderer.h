@@ -137,6 +137,14 @@ private:
 // built-in programs that lies wholly outside the viewport is skipped.
 void drawVertices(const VertexInput& input);
 
+// What the kept pictures (see ofBeginKeptPictures) need to know of textures:
+// every change of a texture's pixels or sampling calls noteTextureChanged, a
+// framebuffer's colour texture is marked once when it is made, and a deleted
+// texture is forgotten (its name may come back for another texture).
+void noteTextureChanged(GLuint texture);
+void markFramebufferTexture(GLuint texture);
+void forgetTexture(GLuint texture);
+
 // Sends the draws an open batch kept (see ofBeginDrawBatch); every change of
 // GL state that the kept draws must not see calls it first.
 void flushBatchedDraws();

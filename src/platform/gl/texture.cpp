@@ -16,6 +16,7 @@ struct ofTexture::Name {
         if (id != 0 && ofGLObjectsAlive(generation)) {
             // A kept draw may still sample it.
             morvane::gl::flushBatchedDraws();
+            morvane::gl::forgetTexture(id);
             glDeleteTextures(1, &id);
         }
     }
@@ -197,6 +198,7 @@ void ofTexture::allocateWithFormat(int width, int height, int internalFormat) {
     ScopedTexture2D bound(name_->id);
     morvane::gl::flushBatchedDraws();
     glTexImage2D(GL_TEXTURE_2D, 0, info.sized, width, height, 0, info.format, info.type, nullptr);
+    morvane::gl::noteTextureChanged(name_->id);
     // Only one mipmap level exists; saying so keeps the texture complete.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (info.swizzle != Swizzle::None) {
@@ -223,6 +225,7 @@ void ofTexture::applyParameters() const {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texData_.magFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, texData_.wrapModeHorizontal);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, texData_.wrapModeVertical);
+    morvane::gl::noteTextureChanged(name_->id);
 }
 
 void ofTexture::loadData(const ofPixels& pixels) {
@@ -266,6 +269,7 @@ void ofTexture::loadData(const void* data, int width, int height, int glFormat, 
     ScopedTexture2D bound(name_->id);
     ScopedPackAlignment packing;
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GLenum(glFormat), GLenum(type), data);
+    morvane::gl::noteTextureChanged(name_->id);
 }
 
 void ofTexture::loadData(const uint8_t* data, int width, int height, int glFormat) {
@@ -365,7 +369,9 @@ void ofTexture::setTextureWrap(int wrapModeHorizontal, int wrapModeVertical) {
 void ofTexture::setSwizzle(int swizzleParameter, int channel) {
     if (!name_ || !swizzleSupported()) return;
     ScopedTexture2D bound(name_->id);
+    morvane::gl::flushBatchedDraws();
     glTexParameteri(GL_TEXTURE_2D, GLenum(swizzleParameter), channel);
+    morvane::gl::noteTextureChanged(name_->id);
 }
 
 void ofTexture::clear() {
