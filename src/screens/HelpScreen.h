@@ -11,7 +11,10 @@
 
 #include <string>
 
-#include "paint/editor/PaintEditor.h"
+#include <vector>
+
+#include "editor/Tooltip.h"
+#include "platform/gl/fbo.h"
 #include "platform/gl/shader.h"
 #include "screens/ScreenShell.h"
 
@@ -35,12 +38,26 @@ public:
 private:
     // Everything the page's drawing reads.
     std::string pageKey();
-    // The render beneath the kept page, both in one pass; false when the
-    // composing program is not available.
-    bool showOverRender(float width, float height);
+    // Whether the window is the target, whole and unclipped.
+    static bool picturesUsable();
+    bool loadComposer();
+    // Draws the page into the picture; false when it has no pixels.
+    bool drawPicture();
+    // The render around the picture, and the render beneath the picture with
+    // the picture over it in one opaque pass.
+    void showOverRender(const ofFbo& render, float width, float height);
 
     ofApp& app_;
-    PaintPicture picture_;
+    // The card and all on it, premultiplied over transparency; its top-left
+    // corner is the window pixel (pictureX_, pictureY_).
+    ofFbo picture_;
+    int32_t pictureX_ = 0;
+    int32_t pictureY_ = 0;
+    // The picture's rows run from its top (else from its bottom, as the window's).
+    bool pictureTopRowFirst_ = false;
+    // The tooltip requests the page's drawing made, made again each frame.
+    std::vector<TooltipRequest> tooltips_;
+    // Empty while the picture shows nothing valid.
     std::string pictureKey_;
     ofShader composer_;
     bool composerTried_ = false;
