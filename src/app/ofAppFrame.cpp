@@ -162,10 +162,13 @@ void ofApp::draw() {
             codeEditor.draw();
             break;
         case AppScreen::SETTINGS:
-        case AppScreen::HELP:
         case AppScreen::MIDI:
             drawTabBar();
             canvas.drawRenderOutputFull(float(w), float(h));
+            break;
+        case AppScreen::HELP:
+            // The HELP screen draws the render around and beneath its card.
+            drawTabBar();
             break;
     }
     if (screen == AppScreen::HELP) helpScreen->draw(float(w), float(h));

@@ -107,6 +107,17 @@ void RKboxgroup::drawRenderOutput(float x, float y, float width, float height, c
     ofPopStyle();
 }
 
+const ofFbo* RKboxgroup::renderOutputPicture() {
+    if (boxes.empty() || !activeRenderIndexRef) return nullptr;
+    const int32_t active = *activeRenderIndexRef;
+    if (active < 0 || active >= int32_t(boxes.size())) return nullptr;
+    refreshTransitionSources();
+    const bool blending = transition.isRunning() && transition.isAllocated();
+    if (blending && transition.isOutputCurrent()) return &transition.getOutput();
+    const ofFbo* fbo = blending && transition.getFrom() ? transition.getFrom() : getActiveRenderFbo();
+    return fbo && fbo->isAllocated() ? fbo : nullptr;
+}
+
 void RKboxgroup::drawRenderOutputFull(float width, float height) {
     drawRenderOutput(0.0f, 0.0f, width, height, ofRectangle(0.0f, 0.0f, 1.0f, 1.0f));
 }

@@ -33,9 +33,10 @@ ScopedScissorPictureOrigin::Origin& pictureOrigin() {
 
 }  // namespace
 
-ScopedScissorPictureOrigin::ScopedScissorPictureOrigin(int32_t left, int32_t bottom, int32_t width, int32_t height)
+ScopedScissorPictureOrigin::ScopedScissorPictureOrigin(int32_t left, int32_t bottom, int32_t width, int32_t height,
+                                                       bool topRowFirst)
     : saved_(pictureOrigin()) {
-    pictureOrigin() = Origin{true, left, bottom, width, height};
+    pictureOrigin() = Origin{true, left, bottom, width, height, topRowFirst};
 }
 
 ScopedScissorPictureOrigin::~ScopedScissorPictureOrigin() { pictureOrigin() = saved_; }
@@ -48,7 +49,8 @@ ScopedScissor::ScopedScissor(const ofRectangle& rect) {
     if (const ScopedScissorPictureOrigin::Origin& o = pictureOrigin(); o.active) {
         const Box w = mapRect(rect, float(o.width), float(o.height), Box{0, 0, o.width, o.height});
         glEnable(GL_SCISSOR_TEST);
-        glScissor(w.x - o.left, w.y - o.bottom, w.width, w.height);
+        const int32_t y = o.topRowFirst ? o.height - w.y - w.height - o.bottom : w.y - o.bottom;
+        glScissor(w.x - o.left, y, w.width, w.height);
         return;
     }
     GLint vp[4] = {0, 0, 0, 0};

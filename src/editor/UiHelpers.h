@@ -47,9 +47,12 @@ private:
 // width x height pixels with a viewport covering it. A ScopedScissor made
 // meanwhile cuts the same pixels of the picture as it would of the window.
 // Guards nest.
+//
+// With `topRowFirst` the picture holds its rows from the top instead, and
+// `bottom` is the window row (counted from the top) of its first row.
 class ScopedScissorPictureOrigin {
 public:
-    ScopedScissorPictureOrigin(int32_t left, int32_t bottom, int32_t width, int32_t height);
+    ScopedScissorPictureOrigin(int32_t left, int32_t bottom, int32_t width, int32_t height, bool topRowFirst = false);
     ~ScopedScissorPictureOrigin();
     ScopedScissorPictureOrigin(const ScopedScissorPictureOrigin&) = delete;
     ScopedScissorPictureOrigin& operator=(const ScopedScissorPictureOrigin&) = delete;
@@ -57,6 +60,7 @@ public:
     struct Origin {
         bool active = false;
         int32_t left = 0, bottom = 0, width = 0, height = 0;
+        bool topRowFirst = false;
     };
 
 private:

@@ -690,6 +690,9 @@ public:
     // framebuffer) drawn at x, y, w, h; crop is normalised over the source.
     void drawRenderOutput(float x, float y, float width, float height, const ofRectangle& crop);
     void drawRenderOutputFull(float width, float height);
+    // The framebuffer drawRenderOutput shows whole [null when it would draw
+    // nothing]; owned by the canvas, valid until the next update.
+    const ofFbo* renderOutputPicture();
     // The background of the NODES and IMPORT screens.
     void drawMainOutput(float width, float height);
     // For a live output: the main picture (useActive) or the box with that uid

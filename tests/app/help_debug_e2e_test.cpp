@@ -16,6 +16,7 @@
 #include "platform/image.h"
 #include "running_app.h"
 #include "screens/DebugReadouts.h"
+#include "screens/HelpScreen.h"
 #include "xdotool_run.h"
 
 namespace {
@@ -159,6 +160,70 @@ TEST(HelpAndDebugEndToEnd, HelpScreenScrollLanguageAndDebugPanel) {
     EXPECT_FALSE(panelShown(drawFrame(run), g));
     EXPECT_TRUE(app.profileEnabled) << "profiling stays on";
     ofSetLogSink(nullptr);
+}
+
+// The largest difference of any channel between two frames of one size.
+int largestDifference(const ofPixels& a, const ofPixels& b) {
+    int largest = 0;
+    for (int y = 0; y < int(a.getHeight()); ++y) {
+        for (int x = 0; x < int(a.getWidth()); ++x) {
+            const ofColor p = a.getColor(x, y), q = b.getColor(x, y);
+            largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        }
+    }
+    return largest;
+}
+
+// The page kept between frames and composed with the live render in one pass
+// shows what drawing the render, the card and its text each frame shows, and
+// follows every change of what the page shows.
+TEST(HelpScreenPicture, KeptPageShowsWhatDrawingItEachFrameShows) {
+    const auto data = morvane::test::makeAppDataFolder(
+        "help-picture", morvane::test::kSmallRenderSettings,
+        "<?xml version=\"1.0\"?>\n<activerender>0</activerender>\n<box><nombre>plasma</nombre><x>300</x><y>400</y>"
+        "<directory>shaders/generative/plasma.frag</directory><uid>b1_1</uid><onoff>1</onoff></box>\n");
+    // Read back from a window without multisampling, whose pixels are the
+    // ones drawn (a multisampled one reads back one sample of each pixel).
+    RunningApp run(data, false, 0);
+    ASSERT_TRUE(run.window->isValid()) << "tests need a display: run them under xvfb-run";
+    morvane::test::stepFrames(4);
+    ofApp& app = *run.app;
+    auto* help = dynamic_cast<HelpScreen*>(app.helpScreen.get());
+    ASSERT_NE(help, nullptr);
+    app.screen = AppScreen::HELP;
+    const HelpLayout page = app.layoutHelpText();
+    ASSERT_TRUE(page.scrollable);
+
+    struct Case {
+        const char* name;
+        int32_t language;
+        float scroll;
+    };
+    const Case cases[] = {
+        {"English from the top", 0, 0.0f},
+        {"three notches down", 0, 3 * 34.0f},
+        {"Spanish", 1, 0.0f},
+        {"Spanish at the end", 1, 1e6f},
+        {"English in between", 0, 517.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (app.uiLanguage != c.language) app.helpLayoutLanguage = -1;
+        app.uiLanguage = c.language;
+        app.helpScroll = c.scroll;
+        // Two frames each way: the second kept frame shows the page from before.
+        help->keepPage = false;
+        drawFrame(run);
+        const ofPixels direct = drawFrame(run);
+        help->keepPage = true;
+        const ofPixels first = drawFrame(run);
+        const ofPixels kept = drawFrame(run);
+        ASSERT_EQ(direct.getWidth(), kept.getWidth());
+        // The page is rounded once into its picture and once over the render,
+        // drawing each frame once per layer: a step or two of rounding apart.
+        EXPECT_LE(largestDifference(direct, first), 2);
+        EXPECT_LE(largestDifference(direct, kept), 2);
+    }
 }
 
 class StatusReadouts : public morvane::test::RunningAppTest {

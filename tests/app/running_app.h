@@ -87,7 +87,9 @@ struct RunningApp {
     std::vector<std::string> console;
 
     // A visible window takes real input from the X server (xdotool).
-    explicit RunningApp(const std::filesystem::path& dataDir, bool visible = false) {
+    // `samples`: the main window's multisampling (the program's own default
+    // when negative).
+    explicit RunningApp(const std::filesystem::path& dataDir, bool visible = false, int samples = -1) {
         ofSetDataPathRoot(dataDir.string());
         ofSetConsoleSink([this](const std::string& line) { console.push_back(line); });
         ofGLFWWindowSettings settings;
@@ -95,6 +97,7 @@ struct RunningApp {
         settings.setSize(100, 100);
         settings.setPosition(glm::vec2(300, 300));
         settings.visible = visible;
+        if (samples >= 0) settings.numSamples = samples;
         window = ofCreateWindow(settings);
         app = std::make_shared<ofApp>();
         app->mainWindow = window;
