@@ -191,7 +191,7 @@ void ofApp::nodesSingleKey(int key) {
             profileEnabled = !profileEnabled;
             ofConsole(std::string("IS DEBUG ") + (profileEnabled ? "1" : "0"));
             break;
-        case 'e': canvas.galleryOn = !canvas.galleryOn; break;
+        case 'e': canvas.gallery.galleryOn = !canvas.gallery.galleryOn; break;
         case 'l':
             ofConsole("Load session from " + sessionPath);
             loadSession(sessionPath);

@@ -127,7 +127,11 @@ bool RKboxgroup::reopenCue(int32_t source, int32_t target) {
 void RKboxgroup::clearCueDrafts() {
     // Draft entries name drafts; they end with them.
     draftHistory.clear();
-    for (auto it = cue.drafts.rbegin(); it != cue.drafts.rend(); ++it) destroyBox(*it);
+    const bool inspected = inspector.inspectorLastBox != nullptr;
+    for (auto it = cue.drafts.rbegin(); it != cue.drafts.rend(); ++it) {
+        forgetBoxPointers(*it);
+        destroyBox(*it);
+    }
     cue.drafts.clear();
     cue.draftLiveIndex.clear();
     cue.changedIndices.clear();
@@ -140,7 +144,7 @@ void RKboxgroup::clearCueDrafts() {
     cue.activeDraftIndex = -1;
     cue.targetIndex = -1;
     // The inspector may have shown any of the drafts, not only the source's.
-    if (inspector.inspectorLastBox) setControllers();
+    if (inspected) setControllers();
 }
 
 void RKboxgroup::clearCue() {
@@ -387,6 +391,7 @@ bool RKboxgroup::removeNewCueBox(int32_t index) {
         rebuildCueAfterGraphChange();
     }
     const bool shown = taken && inspector.inspectorLastBox == taken;
+    forgetBoxPointers(taken);
     destroyBox(taken);
     if (shown) setControllers();
     return removed;

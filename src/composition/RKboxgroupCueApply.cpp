@@ -124,10 +124,10 @@ bool RKboxgroup::applyCueDrafts() {
 
     if (insideList(target, boxes.size()) && boxes[size_t(target)]) {
         if (activeRenderIndexRef) *activeRenderIndexRef = target;
-        transitionFromRef = TransitionSourceRef{std::string(), &cuePreviewFbo};
-        transition.setFrom(&cuePreviewFbo);
-        setTransitionSource(transitionToRef, boxes[size_t(target)]);
-        transition.setProgress(0.0f);
+        renderSwitch.transitionFromRef = ActiveRenderSwitch::SourceRef{std::string(), &cuePreviewFbo};
+        renderSwitch.transition.setFrom(&cuePreviewFbo);
+        renderSwitch.setSource(renderSwitch.transitionToRef, boxes[size_t(target)]);
+        renderSwitch.transition.setProgress(0.0f);
     }
 
     const int32_t rootCount = int32_t(boxes.size());

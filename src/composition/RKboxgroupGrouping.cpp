@@ -210,9 +210,9 @@ void RKboxgroup::groupSelectedBoxes() {
         gIdx = groupIndex;
     } else {
         openNum = groupIndex;
-        setTransitionSource(transitionFromRef, group);
-        setTransitionSource(transitionToRef, group);
-        transition.setProgress(0.0f);
+        renderSwitch.setSource(renderSwitch.transitionFromRef, group);
+        renderSwitch.setSource(renderSwitch.transitionToRef, group);
+        renderSwitch.transition.setProgress(0.0f);
     }
 
     GraphHistoryEntry entry;

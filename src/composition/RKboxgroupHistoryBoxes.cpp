@@ -245,6 +245,7 @@ bool RKboxgroup::ungroupSnapshot(std::vector<RKbox*>& list, GroupSnapshot& snaps
     const int32_t position = positionIn(list, preset);
     list.erase(list.begin() + position);
     snapshot.preset.reset(preset);
+    forgetBoxPointers(preset);
     removeTableRows(parent, position);
 
     for (size_t i = 0; i < members.size(); ++i) {

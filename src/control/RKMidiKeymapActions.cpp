@@ -84,8 +84,8 @@ void RKMidiKeymap::fireBinding(const MidiBinding& b, float v) {
             stepShader(-1, true);
             break;
         case MidiAction::ToggleGallery:
-            canvas->galleryOn = !canvas->galleryOn;
-            if (canvas->galleryOn) {
+            canvas->gallery.galleryOn = !canvas->gallery.galleryOn;
+            if (canvas->gallery.galleryOn) {
                 for (RKbox* box : canvas->boxes) {
                     if (box) box->setOnoff(true);
                 }

@@ -5,13 +5,13 @@
 #include "graph/RKboxgroup.h"
 
 void RKboxgroup::drawGalleryDurationSlider() {
-    if (!galleryOn) return;
+    if (!gallery.galleryOn) return;
     if (!galleryDurationSlider.pressed) {
-        const float ms = std::clamp(galleryDurationMs, 0.0f, galleryDurationParam.rangeMax);
+        const float ms = std::clamp(gallery.galleryDurationMs, 0.0f, galleryDurationParam.rangeMax);
         galleryDurationParam.value = ms;
         galleryDurationParam.floatLerpValue = ms;
     }
     galleryDurationSlider.enabled = true;
     galleryDurationSlider.draw();
-    galleryDurationMs = std::clamp(galleryDurationParam.value, 0.0f, galleryDurationParam.rangeMax);
+    gallery.galleryDurationMs = std::clamp(galleryDurationParam.value, 0.0f, galleryDurationParam.rangeMax);
 }

@@ -54,11 +54,11 @@ void RKboxgroup::drawRenderOutput(float x, float y, float width, float height, c
     // the update must not be sampled.
     refreshTransitionSources();
     ofFbo* fbo = getActiveRenderFbo();
-    const bool blending = transition.isRunning() && transition.isAllocated();
+    const bool blending = renderSwitch.transition.isRunning() && renderSwitch.transition.isAllocated();
     // A transition started after this frame's update has no blend yet: its
     // first picture is the outgoing one.
-    const bool showBlend = blending && transition.isOutputCurrent();
-    if (blending && !showBlend && transition.getFrom()) fbo = transition.getFrom();
+    const bool showBlend = blending && renderSwitch.transition.isOutputCurrent();
+    if (blending && !showBlend && renderSwitch.transition.getFrom()) fbo = renderSwitch.transition.getFrom();
 
     static const bool trace = std::getenv("MORVANE_RENDER_TRACE") != nullptr;
     if (trace && traceNowMs() >= gNextTraceMs) {
@@ -75,12 +75,12 @@ void RKboxgroup::drawRenderOutput(float x, float y, float width, float height, c
                                    << (activeFbo ? activeFbo->getHeight() : 0.0f)
                                    << " alloc=" << (activeFbo && activeFbo->isAllocated() ? 1 : 0)
                                    << " activerender=" << active << " boxes=" << boxes.size()
-                                   << " transitionSrc=" << (transition.isAllocated() ? 1 : 0)
-                                   << " lerp=" << transition.getProgress();
+                                   << " transitionSrc=" << (renderSwitch.transition.isAllocated() ? 1 : 0)
+                                   << " lerp=" << renderSwitch.transition.getProgress();
     }
 
-    const float sourceW = showBlend ? transition.getWidth() : (fbo ? fbo->getWidth() : 0.0f);
-    const float sourceH = showBlend ? transition.getHeight() : (fbo ? fbo->getHeight() : 0.0f);
+    const float sourceW = showBlend ? renderSwitch.transition.getWidth() : (fbo ? fbo->getWidth() : 0.0f);
+    const float sourceH = showBlend ? renderSwitch.transition.getHeight() : (fbo ? fbo->getHeight() : 0.0f);
     const float sx = sourceW * crop.x;
     const float sy = sourceH * crop.y;
     const float sw = std::max(1.0f, sourceW * crop.width);
@@ -93,9 +93,9 @@ void RKboxgroup::drawRenderOutput(float x, float y, float width, float height, c
     ofSetRectMode(OF_RECTMODE_CORNER);
     if (showBlend) {
         if (full) {
-            transition.draw(x, y, width, height);
+            renderSwitch.transition.draw(x, y, width, height);
         } else {
-            transition.drawSubsection(x, y, width, height, sx, sy, sw, sh);
+            renderSwitch.transition.drawSubsection(x, y, width, height, sx, sy, sw, sh);
         }
     } else if (fbo && fbo->isAllocated()) {
         if (full) {
@@ -158,10 +158,10 @@ bool RKboxgroup::drawOutputSource(bool useActive, const std::string& uid, float 
             return true;
         }
         refreshTransitionSources();
-        const bool blending = transition.isRunning() && transition.isAllocated();
+        const bool blending = renderSwitch.transition.isRunning() && renderSwitch.transition.isAllocated();
         const ofFbo* fbo = getActiveRenderFbo();
-        const float w = blending ? transition.getWidth() : (fbo ? fbo->getWidth() : 0.0f);
-        const float h = blending ? transition.getHeight() : (fbo ? fbo->getHeight() : 0.0f);
+        const float w = blending ? renderSwitch.transition.getWidth() : (fbo ? fbo->getWidth() : 0.0f);
+        const float h = blending ? renderSwitch.transition.getHeight() : (fbo ? fbo->getHeight() : 0.0f);
         const ofRectangle region = regionOf(w, h);
         if (w > 0.0f && h > 0.0f) {
             drawRenderOutput(0.0f, 0.0f, width, height,

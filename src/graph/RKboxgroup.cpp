@@ -18,7 +18,6 @@ namespace {
 
 constexpr float kInspectorWidth = 450.0f;
 constexpr float kInspectorHeaderHeight = 30.0f;
-constexpr float kGalleryDurationMaxMs = 4200.0f;
 
 }  // namespace
 
@@ -64,12 +63,10 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     nodeGesture.doubleClicked = false;
     pressedControllerIndex = -1;
 
-    transition.setupPlaceholder();
+    renderSwitch.transition.setupPlaceholder();
     loadPaintPalette();
 
-    galleryLastStepMs = float(ofGetElapsedTimeMillis());
-    galleryOn = false;
-    galleryDurationMs = 1200.0f;
+    gallery.reset(float(ofGetElapsedTimeMillis()));
     setupGalleryDurationSlider();
 
     const float windowW = float(ofGetWidth());
@@ -112,9 +109,10 @@ void RKboxgroup::clear() {
     // may go on blending or following them afterwards.
     clearTransitionMorph();
     stopTransition();
-    galleryOn = false;
+    gallery.galleryOn = false;
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
         if (!*it) continue;
+        forgetBoxPointers(*it);
         (*it)->clear();
         delete *it;
     }
@@ -152,12 +150,13 @@ void RKboxgroup::layoutInspectorButtons() {
 }
 
 void RKboxgroup::setupGalleryDurationSlider() {
-    const float value = std::clamp(galleryDurationMs, 0.0f, kGalleryDurationMaxMs);
+    const float value = std::clamp(gallery.galleryDurationMs, 0.0f, GallerySequence::kMaxDurationMs);
     galleryDurationParam = BoxParameter(value, "durationgallery_ms");
     galleryDurationParam.rangeMin = galleryDurationParam.min = 0.0f;
-    galleryDurationParam.rangeMax = galleryDurationParam.max = kGalleryDurationMaxMs;
+    galleryDurationParam.rangeMax = galleryDurationParam.max = GallerySequence::kMaxDurationMs;
     galleryDurationParam.movtype = int32_t(MovementType::STANDART);
-    galleryDurationSlider.setup(190.0f, 28.0f, 320.0f, 20.0f, 0.0f, kGalleryDurationMaxMs, value, "durationgallery_ms");
+    galleryDurationSlider.setup(190.0f, 28.0f, 320.0f, 20.0f, 0.0f, GallerySequence::kMaxDurationMs, value,
+                                "durationgallery_ms");
     galleryDurationSlider.param = &galleryDurationParam;
     galleryDurationSlider.enabled = true;
 }

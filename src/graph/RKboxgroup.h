@@ -8,7 +8,8 @@
 // RKboxgroupFactory.cpp (creating, adding and naming boxes),
 // RKboxgroupLookup.cpp (lookup, views, tree walks, uid repair),
 // RKboxgroupSchedule.cpp (the frame update and the render schedule),
-// RKboxgroupActive.cpp (the active render, transitions and parameter morph),
+// RKboxgroupActive.cpp (switching the active render; the transition and
+// parameter morph in ActiveRenderSwitch.h/.cpp, the gallery in GallerySequence.h/.cpp),
 // RKboxgroupControl.cpp (entry points of MIDI, OSC and the application),
 // composition/RKboxgroupCue*.cpp (cue drafts, marks, queries, apply, keeping
 // drafts in step),
@@ -27,8 +28,10 @@
 //
 // Ownership: the canvas owns the boxes of `boxes` and the widgets of
 // `controllers`; a preset box owns its children; the cue owns its drafts. A box
-// is cleared (RKbox::clear) before it is deleted. `morphSourceBox` and
-// `morphTargetBox` never own. A box taken out of the graph by an undoable edit
+// is cleared (RKbox::clear) before it is deleted. Every other holder of a box
+// pointer (the render switch, the cue, the inspector, the mapping gesture, the
+// paint editor) never owns, and forgetBoxPointers tells them all to drop a box
+// that leaves the graph or is freed. A box taken out of the graph by an undoable edit
 // belongs to the history entry that took it (a HeldBox) until it comes back.
 //
 // Views: the current list is `boxes` in the root view and the children of the
@@ -58,9 +61,10 @@
 #include "editor/NodeEditorGesture.h"
 #include "editor/RKBang.h"
 #include "editor/RKSlider.h"
+#include "graph/ActiveRenderSwitch.h"
 #include "graph/BoxParameter.h"
+#include "graph/GallerySequence.h"
 #include "graph/PanelGeometry.h"
-#include "graph/TransitionRenderer.h"
 #include "mapping/MappingEditorTypes.h"
 #include "mapping/MappingState.h"
 #include "paint/editor/PaintEditor.h"
@@ -1094,8 +1098,6 @@ public:
     // Selected root box; -1 none.
     int32_t openNum = -1;
     int32_t pressedControllerIndex = -1;
-    // The gallery sequence steps the active render.
-    bool galleryOn = false;
     // Text of the last copy.
     std::string clipboardText;
     // Time the update phases; the application copies its switch here every frame.
@@ -1191,15 +1193,11 @@ public:
     // Indices of the multi-selected boxes of the current view.
     std::vector<int32_t> multiSelection;
     std::vector<int32_t> multiSelectionOrder;
-    // Crossfade between the old and the new active render; sources re-resolved
-    // by uid every frame (refreshTransitionSources).
-    TransitionRenderer transition;
-    // Boxes whose parameters morph during a running transition; not owned.
-    RKbox* morphSourceBox = nullptr;
-    RKbox* morphTargetBox = nullptr;
-    // Elapsed ms of the last gallery step; the step duration, 0..4200.
-    float galleryLastStepMs = 0.0f;
-    float galleryDurationMs = 0.0f;
+    // The crossfade and parameter morph of the root active render (src/graph/ActiveRenderSwitch.h).
+    ActiveRenderSwitch renderSwitch;
+    // The gallery sequence that steps the active render (src/graph/GallerySequence.h),
+    // and its duration slider.
+    GallerySequence gallery;
     BoxParameter galleryDurationParam{0.0f, "durationgallery_ms"};
     RKSlider galleryDurationSlider;
 
@@ -1341,17 +1339,6 @@ private:
     // were in step with them.
     static void addExposureRowForChild(RKbox_preset& preset, int32_t index);
 
-    // A transition source as the canvas set it: the box's uid and the
-    // framebuffer handed to the renderer (to notice changes made elsewhere).
-    struct TransitionSourceRef {
-        std::string uid;
-        const ofFbo* fbo = nullptr;
-    };
-    void setTransitionSource(TransitionSourceRef& ref, RKbox* box);
-    ofFbo* resolveTransitionSource(TransitionSourceRef& ref, ofFbo* current);
-    // `box` when it is still the root box carrying `uid`, else null.
-    RKbox* liveMorphBox(RKbox* box, const std::string& uid) const;
-
     // Update steps (RKboxgroupSchedule.cpp).
     bool isGroupChainLive() const;
     void followMoviePosition(RKbox& box, int32_t index);
@@ -1411,6 +1398,11 @@ private:
     void storeViewOfShownPreset();
     void clearViewSelections();
     void tidyGroupAfterDeletion(RKbox_preset& preset);
+    // `box` and the boxes inside it leave the graph or are about to be freed:
+    // every holder of a box pointer drops the ones it keeps to them (the
+    // render switch, the cue's drafts, the inspector, the mapping gesture, the
+    // paint editor), and a node-editor press on a live box ends
+    // (RKboxgroupDelete.cpp).
     void forgetBoxPointers(RKbox* box);
 
     // The node editor's entry points into the inspector panel
@@ -1421,9 +1413,4 @@ private:
     void inspectorControllersFollow(int button);
     void inspectorRowsReleased();
     void drawInspectorPanel();
-
-    TransitionSourceRef transitionFromRef;
-    TransitionSourceRef transitionToRef;
-    std::string morphSourceUid;
-    std::string morphTargetUid;
 };

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t kMaxInspectorRow = 15;
-constexpr float kGalleryDurationMaxMs = 4200.0f;
 
 bool isInspectorRow(int32_t row) { return row >= 0 && row <= kMaxInspectorRow; }
 
@@ -208,14 +207,14 @@ bool RKboxgroup::setCueActiveIndex(int32_t index) {
 // ---- Gallery, inspector and callbacks ----
 
 float RKboxgroup::setGalleryDurationMs(float ms) {
-    ms = clampParameter(ms, 0.0f, kGalleryDurationMaxMs);
-    galleryDurationMs = ms;
+    ms = clampParameter(ms, 0.0f, GallerySequence::kMaxDurationMs);
+    gallery.galleryDurationMs = ms;
     galleryDurationParam.value = ms;
     galleryDurationParam.floatLerpValue = ms;
     return ms;
 }
 
-float RKboxgroup::getGalleryDurationMs() const { return galleryDurationMs; }
+float RKboxgroup::getGalleryDurationMs() const { return gallery.galleryDurationMs; }
 
 void RKboxgroup::setInspectorScroll(float fraction) {
     inspector.inspectorScroll = clampParameter(fraction, 0.0f, 1.0f) * inspector.inspectorMaxScroll;

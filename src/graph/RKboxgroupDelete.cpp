@@ -10,6 +10,7 @@
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "platform/window.h"
+#include "shaders/RKbox_shader.h"
 
 namespace {
 
@@ -24,17 +25,36 @@ std::vector<int32_t> highToLowUnique(std::vector<int32_t> indices) {
 }  // namespace
 
 void RKboxgroup::forgetBoxPointers(RKbox* box) {
-    // The transition re-resolves its sources by uid, but a source framebuffer
-    // must never outlive its box even for the rest of this frame.
-    transition.dropSource(box->outputFbo);
-    if (morphSourceBox == box || morphTargetBox == box) clearTransitionMorph();
-    if (cue.activeDraft == box) {
-        cue.activeDraft = nullptr;
-        cue.activeDraftIndex = -1;
-    }
-    if (cue.sourceDraft == box) cue.sourceDraft = nullptr;
-    // A gesture on the box ends with it.
-    resetPress();
+    if (!box) return;
+    // A cue draft is only ever pressed through its live box, so the press
+    // outlives the drafts the cue makes anew while it is dragged.
+    const bool draft = std::find(cue.drafts.begin(), cue.drafts.end(), box) != cue.drafts.end();
+    forEachBoxInTree({box}, [this](RKbox* gone, const std::string&) {
+        renderSwitch.forget(gone, boxes);
+        if (cue.activeDraft == gone) {
+            cue.activeDraft = nullptr;
+            cue.activeDraftIndex = -1;
+        }
+        if (cue.sourceDraft == gone) cue.sourceDraft = nullptr;
+        // The widgets point into the box's parameters.
+        if (inspector.inspectorLastBox == gone) {
+            clearInspectorLayout();
+            inspector.inspectorLastBox = nullptr;
+        }
+        if (mappingGestureBox && static_cast<RKbox*>(mappingGestureBox) == gone) {
+            mappingGestureBox = nullptr;
+            mappingGesturePending = false;
+        }
+        // A selection made on this box's cel means nothing on whatever box
+        // is followed next, even one that comes to live at the same address.
+        if (paintEditor.followedBox == gone) {
+            clearPaintSelection();
+            paintEditor.followedBox = nullptr;
+        }
+    });
+    // A gesture on the box ends with it; the press is kept by index, which
+    // the removal shifts.
+    if (!draft) resetPress();
 }
 
 // ---- One root box ----
@@ -70,7 +90,7 @@ bool RKboxgroup::deleteLiveBoxAt(int32_t index, RemovedBoxRecord* record) {
         clearCue();
         setControllers();
         if (activeRenderIndexRef) *activeRenderIndexRef = 0;
-        galleryOn = false;
+        gallery.galleryOn = false;
         stopTransition();
         return true;
     }

@@ -127,7 +127,7 @@ void RKboxgroup::update() {
         // render output is then the active box's own framebuffer), so the
         // blend pass runs only while the transition does, its last frame
         // included.
-        if (transition.isRunning()) transition.render();
+        if (renderSwitch.transition.isRunning()) renderSwitch.transition.render();
         stepBoxTransition();
     }
     addPhaseSample(4, millisSince(phaseStart));
@@ -238,8 +238,8 @@ void RKboxgroup::pruneBoxProfiles() {
 std::vector<int32_t> RKboxgroup::collectNeededRootIndices() const {
     std::vector<int32_t> needed;
     if (activeRenderIndexRef) needed.push_back(*activeRenderIndexRef);
-    if (transition.isRunning()) {
-        for (const ofFbo* source : {transition.getFrom(), transition.getTo()}) {
+    if (renderSwitch.transition.isRunning()) {
+        for (const ofFbo* source : {renderSwitch.transition.getFrom(), renderSwitch.transition.getTo()}) {
             if (!source) continue;
             for (size_t i = 0; i < boxes.size(); ++i) {
                 if (boxes[i] && boxes[i]->outputFbo == source) needed.push_back(int32_t(i));
@@ -256,7 +256,7 @@ std::vector<int32_t> RKboxgroup::collectNeededRootIndices() const {
 void RKboxgroup::buildRenderSchedule() { buildRenderSchedule(ofGetFrameNum()); }
 
 void RKboxgroup::buildRenderSchedule(uint64_t frame) {
-    scheduleBoxRenders(boxes, collectNeededRootIndices(), frame, galleryOn);
+    scheduleBoxRenders(boxes, collectNeededRootIndices(), frame, gallery.galleryOn);
 }
 
 // ---- The press test ----
@@ -283,14 +283,11 @@ void RKboxgroup::pressTestBox(RKbox& box, int32_t index, const glm::vec2& pointe
 // ---- Gallery ----
 
 void RKboxgroup::stepGallery() {
-    if (!galleryOn) return;
-    const uint64_t now = graphElapsedMillis();
-    if (!(float(now) - galleryLastStepMs > std::max(16.0f, galleryDurationMs)) || boxes.size() < 3) return;
-
-    galleryLastStepMs = float(now);
+    if (!gallery.galleryOn) return;
     const int32_t count = int32_t(boxes.size());
     const int32_t active = activeRenderIndexRef ? *activeRenderIndexRef : -1;
-    const int32_t next = active >= 0 && active <= count - 2 ? active + 1 : 0;
+    const int32_t next = gallery.takeStep(float(graphElapsedMillis()), count, active);
+    if (next < 0) return;
     ofConsole("SEQ ACTIVADA. CAMBIO A " + ofToString(next));
     ofConsole("boxes.size() " + ofToString(count));
     if (!boxes[size_t(next)]) return;

@@ -73,7 +73,7 @@ void ofApp::drawSourcesMemoryPanel() {
 
     PanelContext context;
     context.sections = &sections;
-    context.galleryRunning = canvas.galleryOn;
+    context.galleryRunning = canvas.gallery.galleryOn;
     const DebugPanelGeometry g = layoutDebugPanel(sections, context.metrics, float(ofGetWidth()), float(ofGetHeight()));
     context.top = g.top;
 

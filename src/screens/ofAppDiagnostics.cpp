@@ -48,7 +48,7 @@ std::vector<StatusRow> ofApp::buildStatusRows() const {
         activeName = canvas.boxes[size_t(activeRenderIndex)]->nombre;
     }
     addStatusRow(rows, "", "active render", "#" + std::to_string(activeRenderIndex) + "  " + activeName);
-    addStatusRow(rows, "", "active sequence", canvas.galleryOn ? "ON - every box at full rate" : "off");
+    addStatusRow(rows, "", "active sequence", canvas.gallery.galleryOn ? "ON - every box at full rate" : "off");
     addStatusRow(rows, "", "transition",
                  transitionStatusText(canvas.getTransitionType(), canvas.getTransitionDuration(),
                                       canvas.getTransitionProgress()));

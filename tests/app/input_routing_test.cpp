@@ -305,7 +305,8 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
              EXPECT_EQ(count(out, "Load session from savefiles/data.xml"), 1);
              EXPECT_EQ(a.canvas.boxes.size(), boxesAtStart + 1) << "the saved graph came back";
          }},
-        {"e switches the gallery on", nullptr, 'e', 0, [](ofApp& a, const auto&) { EXPECT_TRUE(a.canvas.galleryOn); }},
+        {"e switches the gallery on", nullptr, 'e', 0,
+         [](ofApp& a, const auto&) { EXPECT_TRUE(a.canvas.gallery.galleryOn); }},
         {"z reports the cue key", nullptr, 'z', 0,
          [](ofApp&, const auto& out) { EXPECT_EQ(count(out, "Z PRESSED: groupView=0 cueIndex=0"), 1); }},
         {"Escape with nothing open changes nothing", nullptr, OF_KEY_ESC, 0,
@@ -331,7 +332,7 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         resetShell(*app);
-        app->canvas.galleryOn = false;
+        app->canvas.gallery.galleryOn = false;
         if (row.setup) row.setup(*app);
         run->console.clear();
         press(*run, row.key, row.mods);

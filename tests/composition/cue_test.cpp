@@ -466,9 +466,9 @@ TEST_F(CueTest, ApplyCopiesExactlyTheMarkedStateAndOpensAFreshCue) {
     EXPECT_TRUE(reads(root(2), 0, root(1)));
     EXPECT_FLOAT_EQ(value(root(0), "red"), 0.9f);
     EXPECT_EQ(activeIndex, 2);
-    EXPECT_EQ(canvas.transition.getFrom(), &canvas.cuePreviewFbo);
-    EXPECT_EQ(canvas.transition.getTo(), root(2)->outputFbo);
-    EXPECT_FLOAT_EQ(canvas.transition.getProgress(), 0.0f);
+    EXPECT_EQ(canvas.renderSwitch.transition.getFrom(), &canvas.cuePreviewFbo);
+    EXPECT_EQ(canvas.renderSwitch.transition.getTo(), root(2)->outputFbo);
+    EXPECT_FLOAT_EQ(canvas.renderSwitch.transition.getProgress(), 0.0f);
     EXPECT_EQ(canvas.mainHistory.entries.size(), mainEntries);
 
     // A fresh cue on the same source, carrying the applied state.
@@ -562,7 +562,7 @@ TEST_F(CueTest, TheCrossfadeStartsFromTheFrozenPicture) {
     setValue(fill, "blue", 0.0f);
     canvas.setTransitionDuration(1.0e7f);
     canvas.update();
-    canvas.transition.setProgress(1.0f);
+    canvas.renderSwitch.transition.setProgress(1.0f);
     expectColourNear(fboPixel(*fill->outputFbo, 4, 4), ofColor(255, 0, 0, 255), 2);
 
     ASSERT_TRUE(canvas.setCueByIndex(0));
@@ -574,8 +574,8 @@ TEST_F(CueTest, TheCrossfadeStartsFromTheFrozenPicture) {
     // In the same frame the live box already shows its new look and the
     // crossfade's first picture is the old one.
     expectColourNear(fboPixel(*fill->outputFbo, 4, 4), ofColor(0, 0, 255, 255), 2);
-    canvas.transition.render();
-    expectColourNear(fboPixel(canvas.transition.getOutput(), 4, 4), ofColor(255, 0, 0, 255), 2);
+    canvas.renderSwitch.transition.render();
+    expectColourNear(fboPixel(canvas.renderSwitch.transition.getOutput(), 4, 4), ofColor(255, 0, 0, 255), 2);
 }
 
 TEST_F(CueTest, ApplyWithNothingToChangeLeavesTheFrozenPictureAlone) {

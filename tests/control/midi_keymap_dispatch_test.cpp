@@ -225,11 +225,11 @@ TEST_F(KeymapTest, ToggleGallerySwitchesEveryBoxOnOnlyWhenItStarts) {
     RKbox* b = addBox("B");
     b->setOnoff(false);
     keymap.fireBinding(binding("note", 1, MidiAction::ToggleGallery), 1.0f);
-    EXPECT_TRUE(canvas.galleryOn);
+    EXPECT_TRUE(canvas.gallery.galleryOn);
     EXPECT_TRUE(b->getOnoff());
     a->setOnoff(false);
     keymap.fireBinding(binding("note", 1, MidiAction::ToggleGallery), 1.0f);
-    EXPECT_FALSE(canvas.galleryOn);
+    EXPECT_FALSE(canvas.gallery.galleryOn);
     EXPECT_FALSE(a->getOnoff()) << "stopping the gallery leaves the boxes as they are";
 }
 

@@ -172,15 +172,15 @@ TEST_F(OscCommands, GalleryCommandsAndDuration) {
     addBoxes(3);
     canvas.boxes[1]->setOnoff(false);
     canvas.handleOscCommand("/setactivecycle", 0.0f);
-    EXPECT_TRUE(canvas.galleryOn);
+    EXPECT_TRUE(canvas.gallery.galleryOn);
     EXPECT_EQ(onoffs(), std::vector<bool>(3, true));
     canvas.boxes[2]->setOnoff(false);
     canvas.handleOscCommand("/setactivecycle", 0.0f);
-    EXPECT_FALSE(canvas.galleryOn);
+    EXPECT_FALSE(canvas.gallery.galleryOn);
     EXPECT_EQ(onoffs(), (std::vector<bool>{true, true, false})) << "turning off keeps the states";
-    canvas.galleryOn = true;
+    canvas.gallery.galleryOn = true;
     canvas.handleOscCommand("/disablegallerymode", 0.0f);
-    EXPECT_FALSE(canvas.galleryOn);
+    EXPECT_FALSE(canvas.gallery.galleryOn);
     EXPECT_EQ(onoffs(), std::vector<bool>(3, true));
 
     for (auto [asked, stored] : {std::pair{9000.0f, 4200.0f}, {-5.0f, 0.0f}, {1200.5f, 1200.5f}}) {
@@ -192,7 +192,7 @@ TEST_F(OscCommands, GalleryCommandsAndDuration) {
     // Matching is exact and case-sensitive.
     canvas.handleOscCommand("/SetActiveCycle", 0.0f);
     canvas.handleOscCommand("/setactivecycle/", 0.0f);
-    EXPECT_FALSE(canvas.galleryOn);
+    EXPECT_FALSE(canvas.gallery.galleryOn);
 }
 
 TEST_F(OscCommands, OnoffByRootBoxNameTakesOnlyZeroOrOne) {

@@ -54,8 +54,8 @@ TEST_F(BoxDeletion, TheActiveRenderAndSelectionFollowTheDeletion) {
         EXPECT_EQ(canvas.boxes[size_t(activeIndex)]->nombre, row.activeNameAfter) << row.name;
         EXPECT_EQ(canvas.openNum, row.selectedAfter) << row.name;
         // The crossfade restarts on the active box alone; nothing reads the deleted box.
-        EXPECT_EQ(canvas.transition.getTo(), canvas.boxes[size_t(activeIndex)]->outputFbo) << row.name;
-        EXPECT_EQ(canvas.transition.getFrom(), canvas.boxes[size_t(activeIndex)]->outputFbo) << row.name;
+        EXPECT_EQ(canvas.renderSwitch.transition.getTo(), canvas.boxes[size_t(activeIndex)]->outputFbo) << row.name;
+        EXPECT_EQ(canvas.renderSwitch.transition.getFrom(), canvas.boxes[size_t(activeIndex)]->outputFbo) << row.name;
         for (const RKbox* box : canvas.boxes) {
             const std::string source = box->getInletSourceName(0);
             EXPECT_NE(source, "box" + std::to_string(row.deleted)) << row.name << ": " << box->nombre;
@@ -87,16 +87,16 @@ TEST_F(BoxDeletion, DeletingTheOnlyBoxEmptiesEverything) {
     addBox("solo", 300.0f, 300.0f);
     activeIndex = 0;
     canvas.openNum = 0;
-    canvas.galleryOn = true;
+    canvas.gallery.galleryOn = true;
     canvas.switchRootRender(0);
     ASSERT_TRUE(canvas.deleteBoxAt(0));
     EXPECT_TRUE(canvas.boxes.empty());
     EXPECT_EQ(activeIndex, 0);
     EXPECT_EQ(canvas.openNum, -1);
-    EXPECT_FALSE(canvas.galleryOn);
+    EXPECT_FALSE(canvas.gallery.galleryOn);
     EXPECT_FALSE(canvas.isCueActive());
-    EXPECT_EQ(canvas.transition.getFrom(), nullptr);
-    EXPECT_EQ(canvas.transition.getTo(), nullptr);
+    EXPECT_EQ(canvas.renderSwitch.transition.getFrom(), nullptr);
+    EXPECT_EQ(canvas.renderSwitch.transition.getTo(), nullptr);
     canvas.update();
 }
 
@@ -138,14 +138,14 @@ TEST_F(BoxDeletion, TheTransitionAndMorphNeverKeepADeletedBox) {
     for (RKbox* box : b) box->parameters.addFloat(0.5f, "amount", false);
     activeIndex = 0;
     canvas.switchRootRender(1);  // box0 -> box1 with a morph of "amount"
-    ASSERT_EQ(canvas.transition.getFrom(), b[0]->outputFbo);
-    ASSERT_EQ(canvas.morphSourceBox, b[0]);
+    ASSERT_EQ(canvas.renderSwitch.transition.getFrom(), b[0]->outputFbo);
+    ASSERT_EQ(canvas.renderSwitch.morphSourceBox, b[0]);
     const ofFbo* goneFbo = b[0]->outputFbo;
     ASSERT_TRUE(canvas.deleteBoxAt(0));
-    EXPECT_NE(canvas.transition.getFrom(), goneFbo);
-    EXPECT_NE(canvas.transition.getTo(), goneFbo);
-    EXPECT_NE(canvas.morphSourceBox, b[0]);
-    EXPECT_NE(canvas.morphTargetBox, b[0]);
+    EXPECT_NE(canvas.renderSwitch.transition.getFrom(), goneFbo);
+    EXPECT_NE(canvas.renderSwitch.transition.getTo(), goneFbo);
+    EXPECT_NE(canvas.renderSwitch.morphSourceBox, b[0]);
+    EXPECT_NE(canvas.renderSwitch.morphTargetBox, b[0]);
     for (int frame = 0; frame < 3; ++frame) canvas.update();
 
     // The box being dragged goes away mid-gesture: the gesture ends cleanly.

@@ -56,7 +56,7 @@ TEST_F(EditorPanels, GalleryDurationSliderShowsAndSetsTheDuration) {
     mouseButton(at75, slider.y, false);
     EXPECT_FLOAT_EQ(canvas.getGalleryDurationMs(), 1200.0f);
 
-    canvas.galleryOn = true;
+    canvas.gallery.galleryOn = true;
     canvas.setGalleryDurationMs(2000.0f);
     canvas.drawGalleryDurationSlider();
     EXPECT_FLOAT_EQ(canvas.galleryDurationParam.value, 2000.0f) << "the slider shows the duration";

@@ -91,7 +91,7 @@ TEST_F(CanvasGl, SetupLaysThePanelsOutForTheWindow) {
     }
     ofSetWindowShape(64, 64);
 
-    EXPECT_FLOAT_EQ(canvas.galleryDurationMs, 1200.0f);
+    EXPECT_FLOAT_EQ(canvas.gallery.galleryDurationMs, 1200.0f);
     EXPECT_EQ(canvas.galleryDurationParam.name, "durationgallery_ms");
     EXPECT_FLOAT_EQ(canvas.galleryDurationParam.value, 1200.0f);
     EXPECT_FLOAT_EQ(canvas.galleryDurationParam.rangeMax, 4200.0f);

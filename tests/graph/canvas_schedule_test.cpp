@@ -121,7 +121,7 @@ TEST_F(CanvasSchedule, NeedsTheActiveBoxBothTransitionSidesAndNamedOutputs) {
 
     canvas.switchRootRender(4);
     EXPECT_EQ(asSet(canvas.collectNeededRootIndices()), (std::set<int>{2, 3, 4}));
-    canvas.transition.setProgress(1.0f);
+    canvas.renderSwitch.transition.setProgress(1.0f);
     EXPECT_EQ(asSet(canvas.collectNeededRootIndices()), (std::set<int>{3, 4}));
 }
 
@@ -133,7 +133,7 @@ TEST_F(CanvasSchedule, BothSidesOfARunningTransitionRenderEveryFrame) {
         const std::set<int> on = scheduled(frame);
         EXPECT_TRUE(on.count(1) && on.count(4)) << "frame " << frame;
     }
-    canvas.transition.setProgress(1.0f);
+    canvas.renderSwitch.transition.setProgress(1.0f);
     EXPECT_EQ(scheduled(1), (std::set<int>{3, 4}));
     EXPECT_EQ(scheduled(2), (std::set<int>{2, 4}));
     EXPECT_EQ(scheduled(3), (std::set<int>{1, 4})) << "box 1 is back on its quarter rate";
@@ -147,7 +147,7 @@ TEST_F(CanvasSchedule, OutputSourcesKeepTheirUpstreamAtFullRateAndTheGalleryKeep
     activeIndex = 0;
     const std::vector<std::set<int>> expected{{0, 3, 4, 5}, {0, 3, 5}, {0, 2, 3, 5}, {0, 1, 3, 5}};
     for (uint64_t frame = 0; frame < 4; ++frame) EXPECT_EQ(scheduled(frame), expected[frame]) << "frame " << frame;
-    canvas.galleryOn = true;
+    canvas.gallery.galleryOn = true;
     EXPECT_EQ(scheduled(1).size(), 6u);
 }
 
@@ -167,7 +167,7 @@ TEST_F(CanvasSchedule, UpdateFlagsTheActiveBoxAndSchedulesBeforeTheBoxesRun) {
 TEST_F(CanvasSchedule, SwitchRootRenderClampsTheIndexAndAlwaysRestarts) {
     addProbes(3);
     for (const auto& [asked, expected] : std::vector<std::pair<int32_t, int32_t>>{{7, 2}, {-3, 0}, {1, 1}}) {
-        canvas.transition.setProgress(1.0f);
+        canvas.renderSwitch.transition.setProgress(1.0f);
         canvas.switchRootRender(asked);
         EXPECT_EQ(activeIndex, expected) << asked;
         EXPECT_FLOAT_EQ(canvas.getTransitionProgress(), 0.0f) << asked;
@@ -175,13 +175,13 @@ TEST_F(CanvasSchedule, SwitchRootRenderClampsTheIndexAndAlwaysRestarts) {
     // The same box again: the crossfade restarts between the same picture, no morph.
     canvas.boxes[1]->parameters.addFloat(0.5f, "speed", false);
     canvas.switchRootRender(1);
-    EXPECT_EQ(canvas.transition.getFrom(), canvas.transition.getTo());
-    EXPECT_EQ(canvas.morphSourceBox, nullptr);
-    EXPECT_EQ(canvas.morphTargetBox, nullptr);
+    EXPECT_EQ(canvas.renderSwitch.transition.getFrom(), canvas.renderSwitch.transition.getTo());
+    EXPECT_EQ(canvas.renderSwitch.morphSourceBox, nullptr);
+    EXPECT_EQ(canvas.renderSwitch.morphTargetBox, nullptr);
 
     RKboxgroup empty;
     empty.switchRootRender(0);
-    EXPECT_FALSE(empty.transition.isRunning());
+    EXPECT_FALSE(empty.renderSwitch.transition.isRunning());
 }
 
 TEST_F(CanvasSchedule, MorphPairsSharedFloatsByNameAndFollowsTheEasedProgress) {
@@ -197,8 +197,8 @@ TEST_F(CanvasSchedule, MorphPairsSharedFloatsByNameAndFollowsTheEasedProgress) {
     activeIndex = 0;
 
     canvas.switchRootRender(1);
-    ASSERT_EQ(canvas.morphSourceBox, &out);
-    ASSERT_EQ(canvas.morphTargetBox, &in);
+    ASSERT_EQ(canvas.renderSwitch.morphSourceBox, &out);
+    ASSERT_EQ(canvas.renderSwitch.morphTargetBox, &in);
     const BoxParameter& inSpeed = in.parameters.getParameter(1);
     const BoxParameter& outSpeed = out.parameters.getParameter(0);
     EXPECT_TRUE(inSpeed.morphActive);
@@ -215,15 +215,15 @@ TEST_F(CanvasSchedule, MorphPairsSharedFloatsByNameAndFollowsTheEasedProgress) {
         float progress, outgoing, incoming;
     };
     for (const Row& row : {Row{0.5f, 0.5f, 0.5f}, Row{0.25f, 0.15625f, 0.84375f}}) {
-        canvas.transition.setProgress(row.progress);
+        canvas.renderSwitch.transition.setProgress(row.progress);
         canvas.stepBoxTransition();
         EXPECT_FLOAT_EQ(outSpeed.morphAmount, row.outgoing) << row.progress;
         EXPECT_FLOAT_EQ(inSpeed.morphAmount, row.incoming) << row.progress;
     }
 
-    canvas.transition.setProgress(1.0f);
+    canvas.renderSwitch.transition.setProgress(1.0f);
     canvas.stepBoxTransition();
-    EXPECT_EQ(canvas.morphSourceBox, nullptr);
+    EXPECT_EQ(canvas.renderSwitch.morphSourceBox, nullptr);
     EXPECT_FALSE(inSpeed.morphActive);
     EXPECT_FLOAT_EQ(inSpeed.value, 0.6f) << "the morph ends on the box's own value";
 }
@@ -233,8 +233,8 @@ TEST_F(CanvasSchedule, BoxesWithoutSharedNamesCrossfadeWithoutMorph) {
     b[0]->parameters.addFloat(0.2f, "a", false);
     b[1]->parameters.addFloat(0.2f, "b", false);
     canvas.switchRootRender(1);
-    EXPECT_EQ(canvas.morphSourceBox, nullptr);
-    EXPECT_TRUE(canvas.transition.isRunning());
+    EXPECT_EQ(canvas.renderSwitch.morphSourceBox, nullptr);
+    EXPECT_TRUE(canvas.renderSwitch.transition.isRunning());
 }
 
 TEST_F(CanvasSchedule, ABoxDestroyedDuringATransitionIsNeitherSampledNorMorphed) {
@@ -243,8 +243,8 @@ TEST_F(CanvasSchedule, ABoxDestroyedDuringATransitionIsNeitherSampledNorMorphed)
     b[1]->parameters.addFloat(0.6f, "speed", false);
     activeIndex = 0;
     canvas.switchRootRender(1);
-    canvas.transition.setProgress(0.5f);
-    ASSERT_EQ(canvas.transition.getFrom(), b[0]->outputFbo);
+    canvas.renderSwitch.transition.setProgress(0.5f);
+    ASSERT_EQ(canvas.renderSwitch.transition.getFrom(), b[0]->outputFbo);
 
     // The outgoing box leaves the graph and is destroyed.
     canvas.boxes.erase(canvas.boxes.begin());
@@ -253,14 +253,14 @@ TEST_F(CanvasSchedule, ABoxDestroyedDuringATransitionIsNeitherSampledNorMorphed)
     activeIndex = 0;
 
     canvas.update();
-    EXPECT_EQ(canvas.transition.getFrom(), canvas.transition.getPlaceholder());
-    EXPECT_EQ(canvas.transition.getTo(), b[1]->outputFbo);
+    EXPECT_EQ(canvas.renderSwitch.transition.getFrom(), canvas.renderSwitch.transition.getPlaceholder());
+    EXPECT_EQ(canvas.renderSwitch.transition.getTo(), b[1]->outputFbo);
     const BoxParameter& inSpeed = b[1]->parameters.getParameter(0);
     EXPECT_TRUE(inSpeed.morphActive) << "the incoming box keeps morphing";
-    canvas.transition.setProgress(1.0f);
+    canvas.renderSwitch.transition.setProgress(1.0f);
     canvas.update();
-    EXPECT_EQ(canvas.morphSourceBox, nullptr);
-    EXPECT_EQ(canvas.morphTargetBox, nullptr);
+    EXPECT_EQ(canvas.renderSwitch.morphSourceBox, nullptr);
+    EXPECT_EQ(canvas.renderSwitch.morphTargetBox, nullptr);
     EXPECT_FALSE(inSpeed.morphActive);
 }
 
@@ -270,12 +270,12 @@ TEST_F(CanvasSchedule, BoxesAreFollowedByUidNotByAddress) {
     b[1]->parameters.addFloat(0.6f, "speed", false);
     activeIndex = 0;
     canvas.switchRootRender(1);
-    canvas.transition.setProgress(0.5f);
+    canvas.renderSwitch.transition.setProgress(0.5f);
 
     // Another box now stands at the outgoing box's address: same object, new identity.
     b[0]->uid = makeBoxUid();
     canvas.refreshTransitionSources();
-    EXPECT_EQ(canvas.transition.getFrom(), canvas.transition.getPlaceholder());
+    EXPECT_EQ(canvas.renderSwitch.transition.getFrom(), canvas.renderSwitch.transition.getPlaceholder());
     canvas.stepBoxTransition();
     EXPECT_FLOAT_EQ(b[0]->parameters.getParameter(0).morphAmount, 0.0f) << "the stranger is not touched";
     EXPECT_FLOAT_EQ(b[1]->parameters.getParameter(0).morphAmount, 0.5f);
@@ -283,7 +283,7 @@ TEST_F(CanvasSchedule, BoxesAreFollowedByUidNotByAddress) {
     // A box that moved within the list is still followed.
     std::swap(canvas.boxes[1], canvas.boxes[2]);
     canvas.refreshTransitionSources();
-    EXPECT_EQ(canvas.transition.getTo(), b[1]->outputFbo);
+    EXPECT_EQ(canvas.renderSwitch.transition.getTo(), b[1]->outputFbo);
 }
 
 TEST_F(CanvasSchedule, TheRenderOutputIsTheBlendWhileTheTransitionRunsAndSendersGetTheBox) {
@@ -304,12 +304,12 @@ TEST_F(CanvasSchedule, TheRenderOutputIsTheBlendWhileTheTransitionRunsAndSenders
     // Before its first blend a transition shows the outgoing box.
     expectColour(drawOutput(), ofColor(255, 0, 0, 255));
 
-    canvas.transition.setProgress(0.5f);
+    canvas.renderSwitch.transition.setProgress(0.5f);
     canvas.update();
-    expectColour(pixel(canvas.transition.getOutput(), 8, 8), ofColor(128, 0, 128, 255));
+    expectColour(pixel(canvas.renderSwitch.transition.getOutput(), 8, 8), ofColor(128, 0, 128, 255));
     EXPECT_EQ(canvas.getActiveRenderFbo(), &b[1]->fbo);
     expectColour(drawOutput(), ofColor(128, 0, 128, 255));
-    canvas.transition.setProgress(1.0f);
+    canvas.renderSwitch.transition.setProgress(1.0f);
     expectColour(drawOutput(), ofColor(0, 0, 255, 255));
 }
 
@@ -336,18 +336,18 @@ TEST_F(CanvasSchedule, TheFirstBoxAddedToAnEmptiedCanvasIsWhatTheWindowShows) {
         old[1]->parameters.addFloat(0.6f, "speed", false);
         activeIndex = 0;
         canvas.switchRootRender(1);
-        canvas.transition.setProgress(0.3f);
+        canvas.renderSwitch.transition.setProgress(0.3f);
         canvas.update();
-        ASSERT_TRUE(canvas.transition.isRunning());
-        ASSERT_NE(canvas.morphTargetBox, nullptr);
+        ASSERT_TRUE(canvas.renderSwitch.transition.isRunning());
+        ASSERT_NE(canvas.renderSwitch.morphTargetBox, nullptr);
 
         way.empty(canvas);
         EXPECT_EQ(activeIndex, 0);
-        EXPECT_FALSE(canvas.transition.isRunning());
-        EXPECT_EQ(canvas.transition.getFrom(), nullptr);
-        EXPECT_EQ(canvas.transition.getTo(), nullptr);
-        EXPECT_EQ(canvas.morphSourceBox, nullptr);
-        EXPECT_EQ(canvas.morphTargetBox, nullptr);
+        EXPECT_FALSE(canvas.renderSwitch.transition.isRunning());
+        EXPECT_EQ(canvas.renderSwitch.transition.getFrom(), nullptr);
+        EXPECT_EQ(canvas.renderSwitch.transition.getTo(), nullptr);
+        EXPECT_EQ(canvas.renderSwitch.morphSourceBox, nullptr);
+        EXPECT_EQ(canvas.renderSwitch.morphTargetBox, nullptr);
 
         ProbeBox* added = addProbes(1, true).front();
         fill(added->fbo, ofColor(0, 200, 0, 255));
@@ -369,7 +369,7 @@ TEST_F(CanvasSchedule, RootActiveRenderWithACueOpenOnlyRecordsTheChoice) {
     canvas.cue.sourceIndex = 0;
     EXPECT_TRUE(canvas.setRootActiveRender(2, true));
     EXPECT_EQ(activeIndex, 0);
-    EXPECT_FALSE(canvas.transition.isRunning());
+    EXPECT_FALSE(canvas.renderSwitch.transition.isRunning());
     EXPECT_EQ(canvas.cue.targetIndex, 2);
     EXPECT_EQ(canvas.cue.activeDraft, canvas.boxes[2]);
     EXPECT_FALSE(canvas.setRootActiveRender(3, false));
@@ -394,7 +394,7 @@ TEST_F(CanvasSchedule, GroupViewSetsThePresetsActiveChildAtOnce) {
     canvas.groupPath = {0};
     EXPECT_TRUE(canvas.setActiveRender(2, true));
     EXPECT_EQ(preset->activerender, 2);
-    EXPECT_FALSE(canvas.transition.isRunning());
+    EXPECT_FALSE(canvas.renderSwitch.transition.isRunning());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(preset->children[size_t(i)]->getOnoff(), i == 2) << i;
     EXPECT_FALSE(canvas.setActiveRender(3, true));
     EXPECT_FALSE(canvas.setActiveRender(-1, true));
@@ -423,9 +423,9 @@ TEST_F(CanvasSchedule, AGroupsChildrenRunOnceAFrameWhetherTheGroupIsOnOrOff) {
 
 TEST_F(CanvasSchedule, GalleryStepsAfterItsDurationAndWrapsAround) {
     addProbes(3);
-    canvas.galleryOn = true;
+    canvas.gallery.galleryOn = true;
     canvas.setGalleryDurationMs(0.0f);
-    canvas.galleryLastStepMs = 1000.0f;
+    canvas.gallery.galleryLastStepMs = 1000.0f;
     activeIndex = 1;
     const auto at = [&](uint64_t ms) {
         setGraphClockOverride(GraphClockReading{double(ms) / 1000.0, ms, 1e-9});
@@ -435,7 +435,7 @@ TEST_F(CanvasSchedule, GalleryStepsAfterItsDurationAndWrapsAround) {
     EXPECT_EQ(activeIndex, 1) << "16 ms is the shortest step and must be exceeded";
     at(1017);
     EXPECT_EQ(activeIndex, 2);
-    EXPECT_TRUE(canvas.transition.isRunning());
+    EXPECT_TRUE(canvas.renderSwitch.transition.isRunning());
     EXPECT_TRUE(consoleHas("SEQ ACTIVADA. CAMBIO A 2"));
     EXPECT_TRUE(consoleHas("boxes.size() 3"));
     at(1034);

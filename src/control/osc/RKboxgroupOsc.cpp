@@ -51,13 +51,13 @@ void RKboxgroup::handleOscCommand(const std::string& address, float x) {
     } else if (address == "/setactiveshader") {
         if (selectionValid) setActiveRender(selection, false);
     } else if (address == "/setactivecycle") {
-        galleryOn = !galleryOn;
-        if (galleryOn) {
+        gallery.galleryOn = !gallery.galleryOn;
+        if (gallery.galleryOn) {
             for (RKbox* box : boxes)
                 if (box) box->setOnoff(true);
         }
     } else if (address == "/disablegallerymode") {
-        galleryOn = false;
+        gallery.galleryOn = false;
         for (RKbox* box : boxes)
             if (box) box->setOnoff(true);
     } else if (address == "/addmirrorsquad") {
