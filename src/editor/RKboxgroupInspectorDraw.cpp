@@ -427,7 +427,7 @@ void RKboxgroup::drawInspector() {
     drawInspectorHeaderButton(inspector.deviceButton, cam ? "SCAN" : "RETRY", kGrey, kTeal,
                               cam ? "Rescan cameras connected after startup" : "Reconnect the Kinect v2");
     drawInspectorHeaderButton(inspector.editShaderButton, "EDIT", kDarkAmber, kAmber, "Edit shader source");
-    drawInspectorHeaderButton(inspector.mapButton, "MAP", mappingEditorOpen ? kTeal : kGrey, kTeal,
+    drawInspectorHeaderButton(inspector.mapButton, "MAP", mappingEditor.mappingEditorOpen ? kTeal : kGrey, kTeal,
                               "Edit mapping corners");
     drawInspectorHeaderButton(inspector.paintButton, "PAINT", isPaintEditorOpen() ? kTeal : kGrey, kTeal,
                               "Open the drawing and animation editor");

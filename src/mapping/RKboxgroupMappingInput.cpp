@@ -48,10 +48,10 @@ ofRectangle contentArea(const ofRectangle& panel) {
 namespace {
 
 void resetLayerSelection(RKboxgroup& canvas, const MappingLayer& layer) {
-    canvas.selectedMaskShape = layer.masks.empty() ? -1 : 0;
-    canvas.selectedMaskShapes.clear();
-    canvas.selectedMaskPoint = -1;
-    canvas.moveTarget = MoveTarget::Surface;
+    canvas.mappingEditor.selectedMaskShape = layer.masks.empty() ? -1 : 0;
+    canvas.mappingEditor.selectedMaskShapes.clear();
+    canvas.mappingEditor.selectedMaskPoint = -1;
+    canvas.mappingEditor.moveTarget = MoveTarget::Surface;
 }
 
 }  // namespace
@@ -59,29 +59,32 @@ void resetLayerSelection(RKboxgroup& canvas, const MappingLayer& layer) {
 // ---- View ----
 
 void RKboxgroup::clampMappingView() {
-    if (!std::isfinite(mappingViewZoom)) mappingViewZoom = 1.0f;
-    mappingViewZoom = std::clamp(mappingViewZoom, 1.0f, 16.0f);
-    if (!std::isfinite(mappingViewCenter.x) || !std::isfinite(mappingViewCenter.y)) mappingViewCenter = {0.5f, 0.5f};
+    if (!std::isfinite(mappingEditor.mappingViewZoom)) mappingEditor.mappingViewZoom = 1.0f;
+    mappingEditor.mappingViewZoom = std::clamp(mappingEditor.mappingViewZoom, 1.0f, 16.0f);
+    if (!std::isfinite(mappingEditor.mappingViewCenter.x) || !std::isfinite(mappingEditor.mappingViewCenter.y))
+        mappingEditor.mappingViewCenter = {0.5f, 0.5f};
     const ofRectangle preview = getMappingPreviewRect();
     if (!(preview.width > 0.0f) || !(preview.height > 0.0f)) return;
-    const float z = mappingViewZoom;
+    const float z = mappingEditor.mappingViewZoom;
     const float mu = std::min(0.45f * preview.width, 32.0f) / preview.width;
     const float mv = std::min(0.45f * preview.height, 32.0f) / preview.height;
-    mappingViewCenter.x = std::clamp(mappingViewCenter.x, (mu - 0.5f) / z, (0.5f - mu) / z + 1.0f);
-    mappingViewCenter.y = std::clamp(mappingViewCenter.y, (mv - 0.5f) / z, (0.5f - mv) / z + 1.0f);
+    mappingEditor.mappingViewCenter.x =
+        std::clamp(mappingEditor.mappingViewCenter.x, (mu - 0.5f) / z, (0.5f - mu) / z + 1.0f);
+    mappingEditor.mappingViewCenter.y =
+        std::clamp(mappingEditor.mappingViewCenter.y, (mv - 0.5f) / z, (0.5f - mv) / z + 1.0f);
 }
 
 bool RKboxgroup::zoomMappingView(float x, float y, float scroll) {
     if (scroll == 0.0f || !std::isfinite(scroll) || !getEditedMapping()) return false;
     const ofRectangle preview = getMappingPreviewRect();
     if (!strictlyInside(preview, {x, y})) return false;
-    const float z = mappingViewZoom;
+    const float z = mappingEditor.mappingViewZoom;
     const float next = std::clamp(scroll > 0.0f ? z * 1.15f : z * 0.86956525f, 1.0f, 16.0f);
     const float eu = (x - preview.x) / preview.width - 0.5f;
     const float ev = (y - preview.y) / preview.height - 0.5f;
-    mappingViewCenter.x += eu / z - eu / next;
-    mappingViewCenter.y += ev / z - ev / next;
-    mappingViewZoom = next;
+    mappingEditor.mappingViewCenter.x += eu / z - eu / next;
+    mappingEditor.mappingViewCenter.y += ev / z - ev / next;
+    mappingEditor.mappingViewZoom = next;
     clampMappingView();
     return true;
 }
@@ -91,8 +94,8 @@ bool RKboxgroup::zoomMappingView(float x, float y, float scroll) {
 namespace {
 
 bool startMappingDialog(RKboxgroup& canvas, MappingDialogKind kind, RKbox_shader& box, int32_t layer) {
-    if (!canvas.mappingDialog) canvas.mappingDialog = std::make_unique<PanelDialogWorker>();
-    PanelDialogWorker& worker = *canvas.mappingDialog;
+    if (!canvas.mappingEditor.mappingDialog) canvas.mappingEditor.mappingDialog = std::make_unique<PanelDialogWorker>();
+    PanelDialogWorker& worker = *canvas.mappingEditor.mappingDialog;
     bool started = false;
     switch (kind) {
         case MappingDialogKind::GuidePhoto: started = worker.startOpen("Select mapping guide photo"); break;
@@ -104,25 +107,25 @@ bool startMappingDialog(RKboxgroup& canvas, MappingDialogKind kind, RKbox_shader
         case MappingDialogKind::None: break;
     }
     if (!started) return false;
-    canvas.mappingDialogKind = kind;
-    canvas.mappingDialogUid = box.uid;
-    canvas.mappingDialogLayer = layer;
+    canvas.mappingEditor.mappingDialogKind = kind;
+    canvas.mappingEditor.mappingDialogUid = box.uid;
+    canvas.mappingEditor.mappingDialogLayer = layer;
     return true;
 }
 
 }  // namespace
 
 void RKboxgroup::pollMappingDialog() {
-    if (!mappingDialog || mappingDialogKind == MappingDialogKind::None) return;
-    if (!mappingDialog->finished.load(std::memory_order_acquire)) return;
-    const MappingDialogKind kind = mappingDialogKind;
-    mappingDialogKind = MappingDialogKind::None;
-    if (!mappingDialog->chosen) return;
-    const std::string path = mappingDialog->path;
+    if (!mappingEditor.mappingDialog || mappingEditor.mappingDialogKind == MappingDialogKind::None) return;
+    if (!mappingEditor.mappingDialog->finished.load(std::memory_order_acquire)) return;
+    const MappingDialogKind kind = mappingEditor.mappingDialogKind;
+    mappingEditor.mappingDialogKind = MappingDialogKind::None;
+    if (!mappingEditor.mappingDialog->chosen) return;
+    const std::string path = mappingEditor.mappingDialog->path;
     // The answer belongs to the box the dialog was opened for, wherever it is now.
-    auto* box = dynamic_cast<RKbox_shader*>(findBoxByUid(mappingDialogUid));
+    auto* box = dynamic_cast<RKbox_shader*>(findBoxByUid(mappingEditor.mappingDialogUid));
     if (!box || !box->hasAdvancedMapping()) return;
-    const int32_t layer = std::clamp(mappingDialogLayer, 0, kMappingLayerCount - 1);
+    const int32_t layer = std::clamp(mappingEditor.mappingDialogLayer, 0, kMappingLayerCount - 1);
     const MappingSnapshot before = captureMappingSnapshot(*box);
     std::string error;
     bool changed = false;
@@ -151,16 +154,16 @@ void RKboxgroup::pollMappingDialog() {
 // ---- Press ----
 
 bool RKboxgroup::isOverMappingHandle(const MappingLayer& layer, glm::vec2 p) const {
-    if (!contentArea(mappingPanel.rect).inside(p.x, p.y)) return false;
-    const PreviewMapping view{getMappingPreviewRect(), mappingViewZoom, mappingViewCenter};
+    if (!contentArea(mappingEditor.mappingPanel.rect).inside(p.x, p.y)) return false;
+    const PreviewMapping view{getMappingPreviewRect(), mappingEditor.mappingViewZoom, mappingEditor.mappingViewCenter};
     const auto near = [&](glm::vec2 uv, float radius) { return glm::distance(view.toScreen(uv), p) <= radius; };
-    switch (mappingTool) {
+    switch (mappingEditor.mappingTool) {
         case MappingTool::Move: return moveHandleAt(layer, p) >= 0;
         case MappingTool::Masks:
-            if (selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size()) {
-                const std::vector<MaskPoint>& points = layer.masks[size_t(selectedMaskShape)].points;
-                if (selectedMaskPoint >= 0 && size_t(selectedMaskPoint) < points.size()) {
-                    const MaskPoint& selected = points[size_t(selectedMaskPoint)];
+            if (mappingEditor.selectedMaskShape >= 0 && size_t(mappingEditor.selectedMaskShape) < layer.masks.size()) {
+                const std::vector<MaskPoint>& points = layer.masks[size_t(mappingEditor.selectedMaskShape)].points;
+                if (mappingEditor.selectedMaskPoint >= 0 && size_t(mappingEditor.selectedMaskPoint) < points.size()) {
+                    const MaskPoint& selected = points[size_t(mappingEditor.selectedMaskPoint)];
                     if (selected.smooth && (near(selected.in, kMaskTangentPick) || near(selected.out, kMaskTangentPick))) {
                         return true;
                     }
@@ -171,7 +174,7 @@ bool RKboxgroup::isOverMappingHandle(const MappingLayer& layer, glm::vec2 p) con
             for (int32_t c = 0; c < 4; ++c) {
                 if (near(layer.surface[size_t(c)], kSurfaceCornerPick)) return true;
             }
-            if (mappingHandlesShown || surfaceHasCurvedEdges(layer.surface)) {
+            if (mappingEditor.mappingHandlesShown || surfaceHasCurvedEdges(layer.surface)) {
                 for (int32_t h = 0; h < 8; ++h) {
                     if (near(layer.surface[size_t(kHandleBase + h)], kSurfaceHandlePick)) return true;
                 }
@@ -186,7 +189,7 @@ bool RKboxgroup::mappingMousePressed(int button) {
     MappingState* state = getEditedMapping();
     if (!box || !state || !isOverMappingPanel()) return false;
     const glm::vec2 p = pointer();
-    const ofRectangle& panel = mappingPanel.rect;
+    const ofRectangle& panel = mappingEditor.mappingPanel.rect;
     const int32_t layerIndex = mappingLayerIndex();
     MappingLayer& layer = state->layers[size_t(layerIndex)];
 
@@ -199,19 +202,20 @@ bool RKboxgroup::mappingMousePressed(int button) {
         if (strictlyInside(getMappingTitleButtonRect(1), p)) return toggleMappingGrid() || true;
         if (strictlyInside(getMappingTitleButtonRect(2), p)) return toggleOutputMappingBorders() || true;
         if (strictlyInside(getAdvancedMappingTitleButtonRect(0), p)) {
-            mappingViewZoom = 1.0f;
-            mappingViewCenter = {0.5f, 0.5f};
+            mappingEditor.mappingViewZoom = 1.0f;
+            mappingEditor.mappingViewCenter = {0.5f, 0.5f};
             return true;
         }
         if (strictlyInside(getAdvancedMappingTitleButtonRect(1), p)) {
-            if (selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size() &&
-                layer.masks[size_t(selectedMaskShape)].closed && layer.masks.size() < kMaxMaskShapesPerLayer) {
+            if (mappingEditor.selectedMaskShape >= 0 && size_t(mappingEditor.selectedMaskShape) < layer.masks.size() &&
+                layer.masks[size_t(mappingEditor.selectedMaskShape)].closed &&
+                layer.masks.size() < kMaxMaskShapesPerLayer) {
                 layer.masks.push_back(MaskShape());
-                selectedMaskShape = int32_t(layer.masks.size()) - 1;
-                selectedMaskShapes = {selectedMaskShape};
-                selectedMaskPoint = -1;
-                mappingTool = MappingTool::Masks;
-                mappingShowBorders = true;
+                mappingEditor.selectedMaskShape = int32_t(layer.masks.size()) - 1;
+                mappingEditor.selectedMaskShapes = {mappingEditor.selectedMaskShape};
+                mappingEditor.selectedMaskPoint = -1;
+                mappingEditor.mappingTool = MappingTool::Masks;
+                mappingEditor.mappingShowBorders = true;
             }
             return true;
         }
@@ -225,51 +229,56 @@ bool RKboxgroup::mappingMousePressed(int button) {
             state->selectedLayer = i;
             resetLayerSelection(*this, state->layers[size_t(i)]);
         } else if (i == 4 && left) {
-            if (mappingTool == MappingTool::Move) {
-                moveTarget = MoveTarget::Surface;
+            if (mappingEditor.mappingTool == MappingTool::Move) {
+                mappingEditor.moveTarget = MoveTarget::Surface;
             } else {
-                mappingTool = MappingTool::Surface;
+                mappingEditor.mappingTool = MappingTool::Surface;
             }
-            mappingShowBorders = true;
+            mappingEditor.mappingShowBorders = true;
         } else if (i == 5 && left) {
-            const bool shapeChosen = selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size();
-            if (mappingTool == MappingTool::Move) {
-                moveTarget = MoveTarget::Masks;
-                if (selectedMaskShapes.empty() && shapeChosen) selectedMaskShapes = {selectedMaskShape};
+            const bool shapeChosen =
+                mappingEditor.selectedMaskShape >= 0 && size_t(mappingEditor.selectedMaskShape) < layer.masks.size();
+            if (mappingEditor.mappingTool == MappingTool::Move) {
+                mappingEditor.moveTarget = MoveTarget::Masks;
+                if (mappingEditor.selectedMaskShapes.empty() && shapeChosen)
+                    mappingEditor.selectedMaskShapes = {mappingEditor.selectedMaskShape};
             } else {
-                mappingTool = MappingTool::Masks;
+                mappingEditor.mappingTool = MappingTool::Masks;
             }
-            mappingShowBorders = true;
+            mappingEditor.mappingShowBorders = true;
         } else if (i == 6 && left) {
-            const bool shapeChosen = selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size();
-            if (mappingTool == MappingTool::Move) {
-                mappingTool = moveTarget == MoveTarget::Masks ? MappingTool::Masks : MappingTool::Surface;
-            } else if (mappingTool == MappingTool::Masks) {
-                mappingTool = MappingTool::Move;
-                moveTarget = MoveTarget::Masks;
-                if (shapeChosen) selectedMaskShapes = {selectedMaskShape};
+            const bool shapeChosen =
+                mappingEditor.selectedMaskShape >= 0 && size_t(mappingEditor.selectedMaskShape) < layer.masks.size();
+            if (mappingEditor.mappingTool == MappingTool::Move) {
+                mappingEditor.mappingTool =
+                    mappingEditor.moveTarget == MoveTarget::Masks ? MappingTool::Masks : MappingTool::Surface;
+            } else if (mappingEditor.mappingTool == MappingTool::Masks) {
+                mappingEditor.mappingTool = MappingTool::Move;
+                mappingEditor.moveTarget = MoveTarget::Masks;
+                if (shapeChosen) mappingEditor.selectedMaskShapes = {mappingEditor.selectedMaskShape};
             } else {
-                mappingTool = MappingTool::Move;
-                moveTarget = MoveTarget::Surface;
+                mappingEditor.mappingTool = MappingTool::Move;
+                mappingEditor.moveTarget = MoveTarget::Surface;
             }
-            mappingShowBorders = true;
+            mappingEditor.mappingShowBorders = true;
         } else if (i == 7 && left) {
             const bool curved = surfaceHasCurvedEdges(layer.surface);
-            if (mappingHandlesShown || curved) {
-                mappingHandlesShown = false;
+            if (mappingEditor.mappingHandlesShown || curved) {
+                mappingEditor.mappingHandlesShown = false;
                 if (curved) {
                     straightenSurfaceHandles(layer.surface);
                     change = true;
                 }
             } else {
-                mappingHandlesShown = true;
-                mappingTool = MappingTool::Surface;
-                mappingShowBorders = true;
+                mappingEditor.mappingHandlesShown = true;
+                mappingEditor.mappingTool = MappingTool::Surface;
+                mappingEditor.mappingShowBorders = true;
             }
         } else if (i == 8 && left) {
-            if (selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size() &&
-                maskPointAt(layer, {selectedMaskShape, selectedMaskPoint})) {
-                toggleSmoothPoint(layer.masks[size_t(selectedMaskShape)], selectedMaskPoint);
+            if (mappingEditor.selectedMaskShape >= 0 && size_t(mappingEditor.selectedMaskShape) < layer.masks.size() &&
+                maskPointAt(layer, {mappingEditor.selectedMaskShape, mappingEditor.selectedMaskPoint})) {
+                toggleSmoothPoint(layer.masks[size_t(mappingEditor.selectedMaskShape)],
+                                  mappingEditor.selectedMaskPoint);
                 box->markLayerDirty(layerIndex);
                 change = true;
             }
@@ -295,135 +304,139 @@ bool RKboxgroup::mappingMousePressed(int button) {
     // where it overlaps the resize grip or sticks out of the preview.
     const bool onHandle = button == kLeft && isOverMappingHandle(layer, p);
     if (button == kLeft && !onHandle && isOverMappingResizeCorner()) {
-        mappingPanel.beginResize(p);
-        mappingPressActive = true;
+        mappingEditor.mappingPanel.beginResize(p);
+        mappingEditor.mappingPressActive = true;
         return true;
     }
     if (button == kLeft && isOverMappingTitleBar()) {
-        mappingPanel.beginMove(p);
-        mappingPressActive = true;
+        mappingEditor.mappingPanel.beginMove(p);
+        mappingEditor.mappingPressActive = true;
         return true;
     }
     const ofRectangle preview = getMappingPreviewRect();
     if (button == kMiddle && strictlyInside(preview, p)) {
-        mappingPressActive = true;
-        mappingPanning = true;
-        mappingPanPending = false;
-        panPressPoint = p;
-        panStartCenter = mappingViewCenter;
+        mappingEditor.mappingPressActive = true;
+        mappingEditor.mappingPanning = true;
+        mappingEditor.mappingPanPending = false;
+        mappingEditor.panPressPoint = p;
+        mappingEditor.panStartCenter = mappingEditor.mappingViewCenter;
         return true;
     }
     // The MOVE tool works in the whole content area (targets may leave the
     // preview); the other tools in the preview, whose own edge counts, and on
     // their handles around it: the default corners lie on the edge.
-    const ofRectangle editArea = mappingTool == MappingTool::Move ? contentArea(panel) : preview;
+    const ofRectangle editArea = mappingEditor.mappingTool == MappingTool::Move ? contentArea(panel) : preview;
     if (!editArea.inside(p.x, p.y) && !onHandle) return true;
 
-    PreviewMapping view{preview, mappingViewZoom, mappingViewCenter};
+    PreviewMapping view{preview, mappingEditor.mappingViewZoom, mappingEditor.mappingViewCenter};
     if (button == kRight) {
         // Panning and deleting need the preview itself, in every tool.
         if (!preview.inside(p.x, p.y)) return true;
-        mappingPressActive = true;
-        mappingPanning = false;
-        mappingPanPending = true;
-        panPressPoint = p;
-        panStartCenter = mappingViewCenter;
-        pendingDeleteShape = pendingDeletePoint = -1;
-        if (mappingTool == MappingTool::Masks) {
+        mappingEditor.mappingPressActive = true;
+        mappingEditor.mappingPanning = false;
+        mappingEditor.mappingPanPending = true;
+        mappingEditor.panPressPoint = p;
+        mappingEditor.panStartCenter = mappingEditor.mappingViewCenter;
+        mappingEditor.pendingDeleteShape = mappingEditor.pendingDeletePoint = -1;
+        if (mappingEditor.mappingTool == MappingTool::Masks) {
             const MaskPointRef hit = pickMaskPoint(layer, view, p, kMaskAnchorPick);
-            pendingDeleteShape = hit.shape;
-            pendingDeletePoint = hit.point;
+            mappingEditor.pendingDeleteShape = hit.shape;
+            mappingEditor.pendingDeletePoint = hit.point;
         }
         return true;
     }
     if (button != kLeft) return true;
 
-    mappingPressActive = true;
-    mappingDragKind = MappingDragKind::None;
-    mappingDragItem = -1;
+    mappingEditor.mappingPressActive = true;
+    mappingEditor.mappingDragKind = MappingDragKind::None;
+    mappingEditor.mappingDragItem = -1;
     const glm::vec2 uv = view.toNormalised(p);
     const glm::vec2 uvc = glm::clamp(uv, glm::vec2(0.0f), glm::vec2(1.0f));
 
-    if (mappingTool == MappingTool::Move) {
+    if (mappingEditor.mappingTool == MappingTool::Move) {
         mappingMovePressed(layer, layerIndex, p);
         return true;
     }
-    if (mappingTool == MappingTool::Masks) {
-        if (MaskPoint* selected = maskPointAt(layer, {selectedMaskShape, selectedMaskPoint}); selected && selected->smooth) {
+    if (mappingEditor.mappingTool == MappingTool::Masks) {
+        if (MaskPoint* selected =
+                maskPointAt(layer, {mappingEditor.selectedMaskShape, mappingEditor.selectedMaskPoint});
+            selected && selected->smooth) {
             const float inDistance = glm::distance(view.toScreen(selected->in), p);
             const float outDistance = glm::distance(view.toScreen(selected->out), p);
             if (inDistance <= kMaskTangentPick || outDistance <= kMaskTangentPick) {
-                mappingDragKind = inDistance <= kMaskTangentPick ? MappingDragKind::MaskIn : MappingDragKind::MaskOut;
-                mappingDragItem = selectedMaskPoint;
-                dragMaskShape = selectedMaskShape;
+                mappingEditor.mappingDragKind =
+                    inDistance <= kMaskTangentPick ? MappingDragKind::MaskIn : MappingDragKind::MaskOut;
+                mappingEditor.mappingDragItem = mappingEditor.selectedMaskPoint;
+                mappingEditor.dragMaskShape = mappingEditor.selectedMaskShape;
                 return true;
             }
         }
         const MaskPointRef hit = pickMaskPoint(layer, view, p, kMaskAnchorPick);
         if (hit.valid()) {
-            selectedMaskShape = hit.shape;
+            mappingEditor.selectedMaskShape = hit.shape;
             MaskShape& shape = layer.masks[size_t(hit.shape)];
             if (hit.point == 0 && !shape.closed && shape.points.size() >= 3) {
                 shape.closed = true;
-                selectedMaskPoint = 0;
+                mappingEditor.selectedMaskPoint = 0;
                 box->markLayerDirty(layerIndex);
                 notifySelectedEdited();
             } else {
-                selectedMaskPoint = hit.point;
-                mappingDragKind = MappingDragKind::MaskAnchor;
-                mappingDragItem = hit.point;
-                dragMaskShape = hit.shape;
+                mappingEditor.selectedMaskPoint = hit.point;
+                mappingEditor.mappingDragKind = MappingDragKind::MaskAnchor;
+                mappingEditor.mappingDragItem = hit.point;
+                mappingEditor.dragMaskShape = hit.shape;
             }
             return true;
         }
         EdgeInsertion insertion;
         if (findEdgeInsertion(layer, view, p, 9.0f, &insertion) && maskPointCount(layer) < kMaxMaskPointsPerLayer) {
             insertPointOnEdge(layer.masks[size_t(insertion.shape)], insertion.edge, insertion.t);
-            selectedMaskShape = insertion.shape;
-            selectedMaskPoint = insertion.edge + 1;
+            mappingEditor.selectedMaskShape = insertion.shape;
+            mappingEditor.selectedMaskPoint = insertion.edge + 1;
             box->markLayerDirty(layerIndex);
             notifySelectedEdited();
             return true;
         }
         if (layer.masks.empty()) {
             layer.masks.push_back(MaskShape());
-            selectedMaskShape = 0;
+            mappingEditor.selectedMaskShape = 0;
         }
-        if (selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size() &&
-            !layer.masks[size_t(selectedMaskShape)].closed && maskPointCount(layer) < kMaxMaskPointsPerLayer) {
-            MaskShape& shape = layer.masks[size_t(selectedMaskShape)];
+        if (mappingEditor.selectedMaskShape >= 0 && size_t(mappingEditor.selectedMaskShape) < layer.masks.size() &&
+            !layer.masks[size_t(mappingEditor.selectedMaskShape)].closed &&
+            maskPointCount(layer) < kMaxMaskPointsPerLayer) {
+            MaskShape& shape = layer.masks[size_t(mappingEditor.selectedMaskShape)];
             shape.points.push_back(MaskPoint::at(uvc));
-            selectedMaskPoint = int32_t(shape.points.size()) - 1;
+            mappingEditor.selectedMaskPoint = int32_t(shape.points.size()) - 1;
             box->markLayerDirty(layerIndex);
             notifySelectedEdited();
         }
         return true;
     }
 
-    if (mappingTool == MappingTool::Surface) {
+    if (mappingEditor.mappingTool == MappingTool::Surface) {
         for (int32_t c = 0; c < 4; ++c) {
             if (glm::distance(view.toScreen(layer.surface[size_t(c)]), p) <= kSurfaceCornerPick) {
-                mappingDragKind = MappingDragKind::SurfaceCorner;
-                mappingDragItem = c;
+                mappingEditor.mappingDragKind = MappingDragKind::SurfaceCorner;
+                mappingEditor.mappingDragItem = c;
                 return true;
             }
         }
-        if (mappingHandlesShown || surfaceHasCurvedEdges(layer.surface)) {
+        if (mappingEditor.mappingHandlesShown || surfaceHasCurvedEdges(layer.surface)) {
             for (int32_t hnd = 0; hnd < 8; ++hnd) {
                 if (glm::distance(view.toScreen(layer.surface[size_t(kHandleBase + hnd)]), p) <= kSurfaceHandlePick) {
-                    mappingDragKind = MappingDragKind::SurfaceHandle;
-                    mappingDragItem = hnd;
+                    mappingEditor.mappingDragKind = MappingDragKind::SurfaceHandle;
+                    mappingEditor.mappingDragItem = hnd;
                     return true;
                 }
             }
         }
         const MaskPointRef hit = pickMaskPoint(layer, view, p, kSurfaceMaskPick);
         if (hit.valid()) {
-            selectedMaskShape = hit.shape;
-            selectedMaskPoint = hit.point;
-            mappingDragKind = MappingDragKind::MaskAnchor;
-            mappingDragItem = hit.point;
-            dragMaskShape = hit.shape;
+            mappingEditor.selectedMaskShape = hit.shape;
+            mappingEditor.selectedMaskPoint = hit.point;
+            mappingEditor.mappingDragKind = MappingDragKind::MaskAnchor;
+            mappingEditor.mappingDragItem = hit.point;
+            mappingEditor.dragMaskShape = hit.shape;
         }
     }
     return true;
@@ -432,27 +445,31 @@ bool RKboxgroup::mappingMousePressed(int button) {
 // ---- Drag ----
 
 bool RKboxgroup::mappingMouseDragged(int button) {
-    if (!mappingPressActive) return false;
+    if (!mappingEditor.mappingPressActive) return false;
     const glm::vec2 p = pointer();
-    if (mappingPanPending) {
+    if (mappingEditor.mappingPanPending) {
         if (button != kRight) return false;
-        if (glm::distance(p, panPressPoint) <= 4.0f) return true;
-        mappingPanning = true;
-        mappingPanPending = false;
-        pendingDeleteShape = pendingDeletePoint = -1;
+        if (glm::distance(p, mappingEditor.panPressPoint) <= 4.0f) return true;
+        mappingEditor.mappingPanning = true;
+        mappingEditor.mappingPanPending = false;
+        mappingEditor.pendingDeleteShape = mappingEditor.pendingDeletePoint = -1;
     }
     const ofRectangle preview = getMappingPreviewRect();
-    if (mappingPanning) {
+    if (mappingEditor.mappingPanning) {
         if (button != kMiddle && button != kRight) return false;
         if (preview.width > 0.0f && preview.height > 0.0f) {
-            mappingViewCenter.x = panStartCenter.x - (p.x - panPressPoint.x) / (mappingViewZoom * preview.width);
-            mappingViewCenter.y = panStartCenter.y - (p.y - panPressPoint.y) / (mappingViewZoom * preview.height);
+            mappingEditor.mappingViewCenter.x =
+                mappingEditor.panStartCenter.x -
+                (p.x - mappingEditor.panPressPoint.x) / (mappingEditor.mappingViewZoom * preview.width);
+            mappingEditor.mappingViewCenter.y =
+                mappingEditor.panStartCenter.y -
+                (p.y - mappingEditor.panPressPoint.y) / (mappingEditor.mappingViewZoom * preview.height);
             clampMappingView();
         }
         return true;
     }
     if (button != kLeft) return false;
-    if (mappingPanel.dragTo(p)) {
+    if (mappingEditor.mappingPanel.dragTo(p)) {
         clampMappingPanel();
         return true;
     }
@@ -461,17 +478,17 @@ bool RKboxgroup::mappingMouseDragged(int button) {
     if (!box || !state || !(preview.width > 0.0f) || !(preview.height > 0.0f)) return true;
     const int32_t layerIndex = mappingLayerIndex();
     MappingLayer& layer = state->layers[size_t(layerIndex)];
-    const PreviewMapping view{preview, mappingViewZoom, mappingViewCenter};
+    const PreviewMapping view{preview, mappingEditor.mappingViewZoom, mappingEditor.mappingViewCenter};
     const glm::vec2 uvc = glm::clamp(view.toNormalised(p), glm::vec2(0.0f), glm::vec2(1.0f));
-    switch (mappingDragKind) {
+    switch (mappingEditor.mappingDragKind) {
         case MappingDragKind::MaskAnchor:
         case MappingDragKind::MaskIn:
         case MappingDragKind::MaskOut: {
-            MaskPoint* point = maskPointAt(layer, {dragMaskShape, mappingDragItem});
+            MaskPoint* point = maskPointAt(layer, {mappingEditor.dragMaskShape, mappingEditor.mappingDragItem});
             if (!point) break;
-            if (mappingDragKind == MappingDragKind::MaskAnchor) {
+            if (mappingEditor.mappingDragKind == MappingDragKind::MaskAnchor) {
                 dragMaskAnchor(*point, uvc);
-            } else if (mappingDragKind == MappingDragKind::MaskIn) {
+            } else if (mappingEditor.mappingDragKind == MappingDragKind::MaskIn) {
                 dragMaskIn(*point, uvc);
             } else {
                 dragMaskOut(*point, uvc);
@@ -481,17 +498,19 @@ bool RKboxgroup::mappingMouseDragged(int button) {
             break;
         }
         case MappingDragKind::SurfaceCorner:
-            if (mappingDragItem < 0 || mappingDragItem > 3) break;
-            moveSurfaceCorner(layer.surface, mappingDragItem, uvc,
-                              mappingHandlesShown || surfaceHasCurvedEdges(layer.surface));
+            if (mappingEditor.mappingDragItem < 0 || mappingEditor.mappingDragItem > 3) break;
+            moveSurfaceCorner(layer.surface, mappingEditor.mappingDragItem, uvc,
+                              mappingEditor.mappingHandlesShown || surfaceHasCurvedEdges(layer.surface));
             notifySelectedEdited();
             break;
         case MappingDragKind::SurfaceHandle:
-            if (mappingDragItem < 0 || mappingDragItem > 7) break;
-            layer.surface[size_t(kHandleBase + mappingDragItem)] = uvc;
+            if (mappingEditor.mappingDragItem < 0 || mappingEditor.mappingDragItem > 7) break;
+            layer.surface[size_t(kHandleBase + mappingEditor.mappingDragItem)] = uvc;
             notifySelectedEdited();
             break;
-        case MappingDragKind::Marquee: marqueeEnd = p; break;
+        case MappingDragKind::Marquee:
+            mappingEditor.marqueeEnd = p;
+            break;
         case MappingDragKind::MoveTranslate:
         case MappingDragKind::MoveScale:
         case MappingDragKind::MoveRotate: mappingMoveDragged(*box, layerIndex, layer, p); break;
@@ -503,41 +522,41 @@ bool RKboxgroup::mappingMouseDragged(int button) {
 // ---- Release ----
 
 bool RKboxgroup::mappingMouseReleased(int button) {
-    if (!mappingPressActive) return false;
+    if (!mappingEditor.mappingPressActive) return false;
     if (button == kRight) {
-        if (!mappingPanning && !mappingPanPending) return false;
-        if (mappingPanPending) {
+        if (!mappingEditor.mappingPanning && !mappingEditor.mappingPanPending) return false;
+        if (mappingEditor.mappingPanPending) {
             MappingState* state = getEditedMapping();
             RKbox_shader* box = getMappingShaderBox();
             if (state && box) {
                 const int32_t layerIndex = mappingLayerIndex();
                 MappingLayer& layer = state->layers[size_t(layerIndex)];
-                if (deleteMaskPoint(layer, {pendingDeleteShape, pendingDeletePoint}, &selectedMaskShape,
-                                    &selectedMaskShapes)) {
-                    selectedMaskPoint = -1;
+                if (deleteMaskPoint(layer, {mappingEditor.pendingDeleteShape, mappingEditor.pendingDeletePoint},
+                                    &mappingEditor.selectedMaskShape, &mappingEditor.selectedMaskShapes)) {
+                    mappingEditor.selectedMaskPoint = -1;
                     box->markLayerDirty(layerIndex);
                     notifySelectedEdited();
                 }
             }
         }
     } else if (button == kLeft) {
-        if (mappingPanning) return false;
+        if (mappingEditor.mappingPanning) return false;
         const MappingState* state = getEditedMapping();
-        if (mappingDragKind == MappingDragKind::Marquee && state) {
+        if (mappingEditor.mappingDragKind == MappingDragKind::Marquee && state) {
             finishMappingMarquee(state->layers[size_t(mappingLayerIndex())]);
         }
     } else if (button == kMiddle) {
-        if (!mappingPanning) return false;
+        if (!mappingEditor.mappingPanning) return false;
     } else {
         return false;
     }
-    mappingDragKind = MappingDragKind::None;
-    mappingDragItem = dragMaskShape = -1;
-    pendingDeleteShape = pendingDeletePoint = -1;
+    mappingEditor.mappingDragKind = MappingDragKind::None;
+    mappingEditor.mappingDragItem = mappingEditor.dragMaskShape = -1;
+    mappingEditor.pendingDeleteShape = mappingEditor.pendingDeletePoint = -1;
     resetMoveState();
-    mappingPanning = mappingPanPending = false;
-    mappingPanel.endDrag();
-    mappingPressActive = false;
+    mappingEditor.mappingPanning = mappingEditor.mappingPanPending = false;
+    mappingEditor.mappingPanel.endDrag();
+    mappingEditor.mappingPressActive = false;
     clampMappingPanel();
     return true;
 }
