@@ -796,7 +796,9 @@ public:
     bool isOverCueApplyButton() const;
     // "mode - name" with the pending changes, cut to fit a panel that wide.
     std::string cuePanelTitle(float panelWidth) const;
-    // Mapping editor (src/mapping/RKboxgroupMapping*.cpp).
+    // Mapping editor (src/mapping/RKboxgroupMapping*.cpp; its state and the
+    // handlers that need only it in MappingEditor.h/.cpp: these members find
+    // the edited box and hand it over).
     bool isMappingEditorOpen() const { return mappingEditor.mappingEditorOpen; }
     // A shader box with advanced mapping or all nine corner parameters.
     bool canMapBox(const RKbox* box) const;
@@ -850,25 +852,10 @@ public:
     bool isOverMappingCloseButton() const;
     bool isOverMappingTitleBar() const;
     bool isOverMappingResizeCorner() const;
-    // A handle of the advanced editor's tool within its pick radius of the
-    // window point, inside the area the overlay is drawn in (the preview's
-    // edge handles stick out of it): surface corners and handles, mask
-    // anchors and tangents, the MOVE target's corners and rotation handle.
-    bool isOverMappingHandle(const MappingLayer& layer, glm::vec2 p) const;
-    // The corner panel's corner 0..3 nearest the window point within its pick
-    // radius, the later one on a tie [-1].
-    int32_t cornerHandleAt(const RKbox& box, glm::vec2 p) const;
     // MOVE tool (src/mapping/RKboxgroupMappingMove.cpp): the target's bounds
     // (normalised) and its rotation handle (window pixels) for a preview.
     bool getMoveTargetBounds(const MappingLayer& layer, ofRectangle& bounds) const;
     glm::vec2 getMoveTargetHandlePos(const ofRectangle& bounds, const ofRectangle& preview) const;
-    // The MOVE handle under the window point: 0..3 a bounds corner (top left,
-    // top right, bottom left, bottom right), 4 the rotation handle [-1].
-    int32_t moveHandleAt(const MappingLayer& layer, glm::vec2 p) const;
-    void mappingMovePressed(const MappingLayer& layer, int32_t layerIndex, glm::vec2 p);
-    void mappingMoveDragged(RKbox_shader& box, int32_t layerIndex, MappingLayer& layer, glm::vec2 p);
-    void finishMappingMarquee(const MappingLayer& layer);
-    void resetMoveState();
     // Polls the editor's dialog worker; applies a chosen path on the box it
     // was opened for. Called every frame from the update.
     void pollMappingDialog();

@@ -33,6 +33,7 @@ void RKboxgroup::forgetBoxPointers(RKbox* box) {
         cue.activeDraftIndex = -1;
     }
     if (cue.sourceDraft == box) cue.sourceDraft = nullptr;
+    mappingEditor.forget(box);
     // A gesture on the box ends with it.
     resetPress();
 }

@@ -65,16 +65,11 @@ int32_t RKboxgroup::mappingLayerIndex() const {
 }
 
 ofRectangle RKboxgroup::getAdvancedMappingTitleButtonRect(int32_t k) const {
-    const float b = getMappingTitleButtonRect(0).x - 5.0f;
-    const float y = mappingEditor.mappingPanel.rect.y + 6.0f;
-    if (k == 1) return ofRectangle(b - 25.0f, y, 25.0f, 18.0f);
-    return ofRectangle(b - 30.0f - 42.0f, y, 42.0f, 18.0f);
+    return mappingEditor.advancedTitleButtonRect(k);
 }
 
 ofRectangle RKboxgroup::getAdvancedMappingToolRect(int32_t i) const {
-    const int32_t group = i <= 3 ? 0 : i <= 6 ? 1 : i <= 9 ? 2 : i == 10 ? 3 : 4;
-    return ofRectangle(mappingEditor.mappingPanel.rect.x + 10.0f + 28.0f * float(i) + 8.0f * float(group),
-                       mappingEditor.mappingPanel.rect.y + 34.0f, 25.0f, 22.0f);
+    return mappingEditor.advancedToolRect(i);
 }
 
 void RKboxgroup::drawMappingEditor() {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "graph/RKboxgroup.h"
+#include "mapping/MappingEditor.h"
 #include "mapping/MappingMove.h"
 #include "mapping/MappingUiStyle.h"
 #include "platform/keys.h"
@@ -28,31 +29,34 @@ std::array<glm::vec2, 4> boundsCorners(const ofRectangle& b) {
 
 }  // namespace
 
+// ---- Canvas members ----
+
 bool RKboxgroup::getMoveTargetBounds(const MappingLayer& layer, ofRectangle& bounds) const {
-    return moveTargetBounds(layer, mappingEditor.moveTarget, mappingEditor.selectedMaskShapes, bounds);
+    return mappingEditor.targetBounds(layer, bounds);
 }
 
 glm::vec2 RKboxgroup::getMoveTargetHandlePos(const ofRectangle& bounds, const ofRectangle& preview) const {
-    return moveTargetHandlePos(bounds,
-                               PreviewMapping{preview, mappingEditor.mappingViewZoom, mappingEditor.mappingViewCenter},
-                               mappingEditor.mappingPanel.rect);
+    return mappingEditor.targetHandlePos(bounds, preview);
 }
 
-void RKboxgroup::resetMoveState() {
-    mappingEditor.moveLayerIndex = -1;
-    mappingEditor.moveStartSelection.clear();
-    mappingEditor.moveStartLayer.masks.clear();
+// ---- The editor's MOVE tool ----
+
+bool MappingEditor::targetBounds(const MappingLayer& layer, ofRectangle& bounds) const {
+    return moveTargetBounds(layer, moveTarget, selectedMaskShapes, bounds);
 }
 
-int32_t RKboxgroup::moveHandleAt(const MappingLayer& layer, glm::vec2 p) const {
+glm::vec2 MappingEditor::targetHandlePos(const ofRectangle& bounds, const ofRectangle& preview) const {
+    return moveTargetHandlePos(bounds, PreviewMapping{preview, mappingViewZoom, mappingViewCenter}, mappingPanel.rect);
+}
+
+int32_t MappingEditor::moveHandleAt(const MappingLayer& layer, glm::vec2 p) const {
     ofRectangle bounds;
-    if (!getMoveTargetBounds(layer, bounds)) return -1;
-    const ofRectangle preview = getMappingPreviewRect();
-    if (mappingEditor.moveTarget == MoveTarget::Masks &&
-        glm::distance(getMoveTargetHandlePos(bounds, preview), p) <= kMoveHandleGrab) {
+    if (!targetBounds(layer, bounds)) return -1;
+    const ofRectangle preview = previewRect(true);
+    if (moveTarget == MoveTarget::Masks && glm::distance(targetHandlePos(bounds, preview), p) <= kMoveHandleGrab) {
         return kMoveRotateGrab;
     }
-    const PreviewMapping view{preview, mappingEditor.mappingViewZoom, mappingEditor.mappingViewCenter};
+    const PreviewMapping view{preview, mappingViewZoom, mappingViewCenter};
     const std::array<glm::vec2, 4> corners = boundsCorners(bounds);
     for (int32_t c = 0; c < 4; ++c) {
         if (glm::distance(view.toScreen(corners[size_t(c)]), p) <= kMoveCornerGrab) return c;
@@ -60,96 +64,90 @@ int32_t RKboxgroup::moveHandleAt(const MappingLayer& layer, glm::vec2 p) const {
     return -1;
 }
 
-void RKboxgroup::mappingMovePressed(const MappingLayer& layer, int32_t layerIndex, glm::vec2 p) {
-    const ofRectangle preview = getMappingPreviewRect();
-    const PreviewMapping view{preview, mappingEditor.mappingViewZoom, mappingEditor.mappingViewCenter};
+void MappingEditor::movePressed(const MappingLayer& layer, int32_t layerIndex, glm::vec2 p) {
+    const ofRectangle preview = previewRect(true);
+    const PreviewMapping view{preview, mappingViewZoom, mappingViewCenter};
     const glm::vec2 uv = view.toNormalised(p);
-    mappingEditor.moveStartLayer = layer;
-    mappingEditor.moveStartPreview = preview;
-    mappingEditor.moveStartPoint = uv;
-    mappingEditor.moveLayerIndex = layerIndex;
-    mappingEditor.moveStartSelection = mappingEditor.selectedMaskShapes;
+    moveStartLayer = layer;
+    moveStartPreview = preview;
+    moveStartPoint = uv;
+    moveLayerIndex = layerIndex;
+    moveStartSelection = selectedMaskShapes;
 
     ofRectangle bounds;
     const int32_t grab = moveHandleAt(layer, p);
-    if (grab >= 0 && getMoveTargetBounds(layer, bounds)) {
+    if (grab >= 0 && targetBounds(layer, bounds)) {
         if (grab == kMoveRotateGrab) {
-            mappingEditor.moveRotatePivot = {bounds.getCenter().x, bounds.getCenter().y};
-            const glm::vec2 pivot = view.toScreen(mappingEditor.moveRotatePivot);
-            mappingEditor.moveStartAngle = std::atan2(p.y - pivot.y, p.x - pivot.x);
-            mappingEditor.mappingDragKind = MappingDragKind::MoveRotate;
+            moveRotatePivot = {bounds.getCenter().x, bounds.getCenter().y};
+            const glm::vec2 pivot = view.toScreen(moveRotatePivot);
+            moveStartAngle = std::atan2(p.y - pivot.y, p.x - pivot.x);
+            mappingDragKind = MappingDragKind::MoveRotate;
             return;
         }
         const std::array<glm::vec2, 4> corners = boundsCorners(bounds);
-        mappingEditor.moveScaleCorner = corners[size_t(grab)];
-        mappingEditor.moveScalePivot = corners[size_t(3 - grab)];
-        mappingEditor.mappingDragKind = MappingDragKind::MoveScale;
+        moveScaleCorner = corners[size_t(grab)];
+        moveScalePivot = corners[size_t(3 - grab)];
+        mappingDragKind = MappingDragKind::MoveScale;
         return;
     }
 
-    if (mappingEditor.moveTarget == MoveTarget::Masks) {
+    if (moveTarget == MoveTarget::Masks) {
         const int32_t hit = pickMoveShape(layer, view, p, uv);
         if (hit < 0) {
-            mappingEditor.marqueeStart = mappingEditor.marqueeEnd = p;
-            mappingEditor.marqueeAdditive = shiftHeld();
-            mappingEditor.mappingDragKind = MappingDragKind::Marquee;
+            marqueeStart = marqueeEnd = p;
+            marqueeAdditive = shiftHeld();
+            mappingDragKind = MappingDragKind::Marquee;
             return;
         }
-        const auto at =
-            std::find(mappingEditor.selectedMaskShapes.begin(), mappingEditor.selectedMaskShapes.end(), hit);
+        const auto at = std::find(selectedMaskShapes.begin(), selectedMaskShapes.end(), hit);
         if (shiftHeld()) {
-            if (at != mappingEditor.selectedMaskShapes.end()) {
-                mappingEditor.selectedMaskShapes.erase(at);
+            if (at != selectedMaskShapes.end()) {
+                selectedMaskShapes.erase(at);
             } else {
-                mappingEditor.selectedMaskShapes.push_back(hit);
+                selectedMaskShapes.push_back(hit);
             }
-            mappingEditor.moveStartSelection = mappingEditor.selectedMaskShapes;
-            mappingEditor.selectedMaskShape =
-                mappingEditor.selectedMaskShapes.empty() ? -1 : mappingEditor.selectedMaskShapes.back();
-            mappingEditor.selectedMaskPoint = -1;
+            moveStartSelection = selectedMaskShapes;
+            selectedMaskShape = selectedMaskShapes.empty() ? -1 : selectedMaskShapes.back();
+            selectedMaskPoint = -1;
             return;
         }
         // A shape already chosen keeps the whole selection, so several shapes move together.
-        if (at == mappingEditor.selectedMaskShapes.end()) mappingEditor.selectedMaskShapes = {hit};
-        mappingEditor.selectedMaskShape = hit;
-        mappingEditor.selectedMaskPoint = -1;
-        mappingEditor.moveStartSelection = mappingEditor.selectedMaskShapes;
-        mappingEditor.mappingDragKind = MappingDragKind::MoveTranslate;
+        if (at == selectedMaskShapes.end()) selectedMaskShapes = {hit};
+        selectedMaskShape = hit;
+        selectedMaskPoint = -1;
+        moveStartSelection = selectedMaskShapes;
+        mappingDragKind = MappingDragKind::MoveTranslate;
         return;
     }
     const ofPolyline outline = surfacePolyline(layer.surface);
-    if (outline.size() > 2 && outline.inside(uv)) mappingEditor.mappingDragKind = MappingDragKind::MoveTranslate;
+    if (outline.size() > 2 && outline.inside(uv)) mappingDragKind = MappingDragKind::MoveTranslate;
 }
 
-void RKboxgroup::mappingMoveDragged(RKbox_shader& box, int32_t layerIndex, MappingLayer& layer, glm::vec2 p) {
-    if (layerIndex != mappingEditor.moveLayerIndex || mappingEditor.moveStartLayer.masks.size() != layer.masks.size())
-        return;
+void MappingEditor::moveDragged(RKbox_shader& box, int32_t layerIndex, MappingLayer& layer, glm::vec2 p,
+                                const MappingEdited& edited) {
+    if (layerIndex != moveLayerIndex || moveStartLayer.masks.size() != layer.masks.size()) return;
     MoveDrag drag;
-    drag.kind = mappingEditor.mappingDragKind;
-    drag.preview = mappingEditor.moveStartPreview;
-    drag.zoom = mappingEditor.mappingViewZoom;
-    drag.center = mappingEditor.mappingViewCenter;
-    drag.startPoint = mappingEditor.moveStartPoint;
-    drag.scalePivot = mappingEditor.moveScalePivot;
-    drag.scaleCorner = mappingEditor.moveScaleCorner;
-    drag.rotatePivot = mappingEditor.moveRotatePivot;
-    drag.startAngle = mappingEditor.moveStartAngle;
+    drag.kind = mappingDragKind;
+    drag.preview = moveStartPreview;
+    drag.zoom = mappingViewZoom;
+    drag.center = mappingViewCenter;
+    drag.startPoint = moveStartPoint;
+    drag.scalePivot = moveScalePivot;
+    drag.scaleCorner = moveScaleCorner;
+    drag.rotatePivot = moveRotatePivot;
+    drag.startAngle = moveStartAngle;
     MoveTransform transform;
     if (!moveTransformFor(drag, p, shiftHeld(), transform)) return;
-    transformMoveTarget(mappingEditor.moveStartLayer, layer, mappingEditor.moveTarget, mappingEditor.moveStartSelection,
-                        transform);
-    if (mappingEditor.moveTarget == MoveTarget::Masks) box.markLayerDirty(layerIndex);
-    notifySelectedEdited();
+    transformMoveTarget(moveStartLayer, layer, moveTarget, moveStartSelection, transform);
+    if (moveTarget == MoveTarget::Masks) box.markLayerDirty(layerIndex);
+    edited();
 }
 
-void RKboxgroup::finishMappingMarquee(const MappingLayer& layer) {
-    const ofRectangle marquee(std::min(mappingEditor.marqueeStart.x, mappingEditor.marqueeEnd.x),
-                              std::min(mappingEditor.marqueeStart.y, mappingEditor.marqueeEnd.y),
-                              std::abs(mappingEditor.marqueeEnd.x - mappingEditor.marqueeStart.x),
-                              std::abs(mappingEditor.marqueeEnd.y - mappingEditor.marqueeStart.y));
-    const PreviewMapping view{getMappingPreviewRect(), mappingEditor.mappingViewZoom, mappingEditor.mappingViewCenter};
-    marqueeSelectShapes(layer, view, marquee, mappingEditor.marqueeAdditive, mappingEditor.selectedMaskShapes);
-    mappingEditor.selectedMaskShape =
-        mappingEditor.selectedMaskShapes.empty() ? -1 : mappingEditor.selectedMaskShapes.back();
-    mappingEditor.selectedMaskPoint = -1;
+void MappingEditor::finishMarquee(const MappingLayer& layer) {
+    const ofRectangle marquee(std::min(marqueeStart.x, marqueeEnd.x), std::min(marqueeStart.y, marqueeEnd.y),
+                              std::abs(marqueeEnd.x - marqueeStart.x), std::abs(marqueeEnd.y - marqueeStart.y));
+    const PreviewMapping view{previewRect(true), mappingViewZoom, mappingViewCenter};
+    marqueeSelectShapes(layer, view, marquee, marqueeAdditive, selectedMaskShapes);
+    selectedMaskShape = selectedMaskShapes.empty() ? -1 : selectedMaskShapes.back();
+    selectedMaskPoint = -1;
 }

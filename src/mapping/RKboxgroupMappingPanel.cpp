@@ -28,11 +28,7 @@ using mapping_ui::kDark;
 using mapping_ui::pointer;
 using mapping_ui::strictlyInside;
 
-// The panel stays below the canvas's top bar (40 px) and the breadcrumb (40 px).
-constexpr float kMappingPanelTop = 80.0f;
 constexpr float kTitleHeight = 30.0f;
-// A corner handle is picked within this many pixels of its centre.
-constexpr float kCornerPick = 18.0f;
 
 void drawPanelButtonHover(const ofRectangle& r, bool on) {
     if (!strictlyInside(r, pointer())) return;
@@ -54,46 +50,15 @@ bool RKboxgroup::toggleMappingEditor() {
     }
     RKbox* selected = getSelectedBox();
     if (!canMapBox(selected)) return false;
-    mappingEditor.mappingRootIndex = getSelectedIndex();
-    mappingEditor.mappingGroupPath = groupPath;
-    mappingEditor.mappingBoxUid = selected->uid;
-    mappingEditor.mappingViewCenter = {0.5f, 0.5f};
-    mappingEditor.mappingViewZoom = 1.0f;
-    mappingEditor.selectedMaskShape = mappingEditor.selectedMaskPoint = -1;
-    mappingEditor.mappingSelectedCorner = -1;
-    mappingEditor.mappingShowBorders = true;
-    mappingEditor.mappingShowGrid = false;
-    mappingEditor.mappingShowOutputBorders = false;
-    mappingEditor.mappingPanning = mappingEditor.mappingPanPending = false;
-    mappingEditor.selectedMaskShapes.clear();
-    mappingEditor.mappingEditorOpen = true;
-    if (const MappingState* state = getEditedMapping()) {
-        mappingEditor.selectedMaskShape = state->layers[size_t(mappingLayerIndex())].masks.empty() ? -1 : 0;
-    }
+    auto* shader = dynamic_cast<RKbox_shader*>(selected);
+    const MappingState* advanced = shader && shader->hasAdvancedMapping() ? shader->mappingState() : nullptr;
+    mappingEditor.open(getSelectedIndex(), groupPath, selected->uid, advanced);
     clampMappingPanel();
     return true;
 }
 
 void RKboxgroup::closeMappingEditor() {
-    mappingEditor.mappingEditorOpen = false;
-    mappingEditor.mappingRootIndex = -1;
-    mappingEditor.mappingGroupPath.clear();
-    mappingEditor.mappingBoxUid.clear();
-    mappingEditor.mappingShowBorders = true;
-    mappingEditor.mappingShowGrid = false;
-    mappingEditor.mappingShowOutputBorders = false;
-    mappingEditor.selectedMaskPoint = -1;
-    mappingEditor.selectedMaskShapes.clear();
-    mappingEditor.mappingSelectedCorner = -1;
-    mappingEditor.mappingDragKind = MappingDragKind::None;
-    mappingEditor.mappingDragItem = mappingEditor.dragMaskShape = -1;
-    mappingEditor.pendingDeleteShape = mappingEditor.pendingDeletePoint = -1;
-    resetMoveState();
-    mappingEditor.mappingPanning = mappingEditor.mappingPanPending = false;
-    mappingEditor.mappingPressActive = false;
-    mappingEditor.mappingPanel.endDrag();
-    mappingEditor.mappingGesturePending = false;
-    mappingEditor.mappingGestureBox = nullptr;
+    mappingEditor.close();
 }
 
 void RKboxgroup::followMappedBox() {
@@ -130,92 +95,35 @@ bool RKboxgroup::toggleOutputMappingBorders() {
 }
 
 void RKboxgroup::clampMappingPanel() {
-    const float windowW = float(ofGetWidth());
-    const float windowH = float(ofGetHeight());
-    const bool advanced = isAdvancedMappingBox(getMappingBox());
-    const float minWidth = advanced ? 420.0f : 320.0f;
-    ofRectangle& r = mappingEditor.mappingPanel.rect;
-    if (!std::isfinite(r.x)) r.x = 24.0f;
-    if (!std::isfinite(r.y)) r.y = kMappingPanelTop;
-    if (!std::isfinite(r.width)) r.width = 560.0f;
-    if (!std::isfinite(r.height)) r.height = 350.0f;
-    mappingEditor.mappingPanel.clamp(FloatingPanelLimits{minWidth, 220.0f, kMappingPanelTop, 8.0f}, windowW, windowH);
-    if (advanced) clampMappingView();
+    mappingEditor.clampPanel(isAdvancedMappingBox(getMappingBox()));
 }
 
 // ---- Hit tests ----
 
 bool RKboxgroup::isOverMappingPanel() const {
-    if (!mappingEditor.mappingEditorOpen) return false;
-    const ofRectangle& r = mappingEditor.mappingPanel.rect;
-    const float px = float(ofGetMouseX()), py = float(ofGetMouseY());
-    return px >= r.x && px <= r.x + r.width && py >= r.y && py <= r.y + r.height;
+    return mappingEditor.isOverPanel(pointer());
 }
 
 bool RKboxgroup::isOverMappingCloseButton() const {
-    return mappingEditor.mappingEditorOpen && strictlyInside(getMappingTitleButtonRect(3), pointer());
+    return mappingEditor.isOverCloseButton(pointer());
 }
 
 bool RKboxgroup::isOverMappingTitleBar() const {
-    return isOverMappingPanel() && float(ofGetMouseY()) <= mappingEditor.mappingPanel.rect.y + kTitleHeight;
+    return mappingEditor.isOverTitleBar(pointer());
 }
 
 bool RKboxgroup::isOverMappingResizeCorner() const {
-    if (!mappingEditor.mappingEditorOpen) return false;
-    const ofRectangle& r = mappingEditor.mappingPanel.rect;
-    const float px = float(ofGetMouseX()), py = float(ofGetMouseY());
-    return px >= r.x + r.width - 24.0f && px <= r.x + r.width && py >= r.y + r.height - 24.0f &&
-           py <= r.y + r.height;
+    return mappingEditor.isOverResizeCorner(pointer());
 }
 
 // ---- Mouse ----
 
-int32_t RKboxgroup::cornerHandleAt(const RKbox& box, glm::vec2 p) const {
-    const ofRectangle preview = getMappingPreviewRect();
-    const std::array<glm::vec2, 4> corners = getCornerValues(&box);
-    int32_t picked = -1;
-    float best = kCornerPick;
-    for (int32_t k = 0; k < 4; ++k) {
-        const float d =
-            glm::distance(inRect(corners[size_t(k)], preview.x, preview.y, preview.width, preview.height), p);
-        // The later corner wins at equal distance.
-        if (d <= best) {
-            best = d;
-            picked = k;
-        }
-    }
-    return picked;
-}
-
 bool RKboxgroup::mappingPanelMousePressed(int button) {
     if (!mappingEditor.mappingEditorOpen || !isOverMappingPanel()) return false;
     beginMappingGesture();
-    if (isAdvancedMappingBox(getMappingBox())) return mappingMousePressed(button);
-    if (button != 0) return true;
-    mappingEditor.mappingPressActive = true;
-    mappingEditor.mappingSelectedCorner = -1;
-    const glm::vec2 p = pointer();
-    const ofRectangle& r = mappingEditor.mappingPanel.rect;
     RKbox_shader* box = getMappingBox();
-    if (strictlyInside(getMappingTitleButtonRect(3), p)) {
-        closeMappingEditor();
-    } else if (strictlyInside(getMappingTitleButtonRect(0), p)) {
-        if (box) mappingEditor.mappingShowBorders = !mappingEditor.mappingShowBorders;
-    } else if (strictlyInside(getMappingTitleButtonRect(1), p)) {
-        if (box) mappingEditor.mappingShowGrid = !mappingEditor.mappingShowGrid;
-    } else if (strictlyInside(getMappingTitleButtonRect(2), p)) {
-        if (box) mappingEditor.mappingShowOutputBorders = !mappingEditor.mappingShowOutputBorders;
-    } else if (p.y <= r.y + kTitleHeight) {
-        mappingEditor.mappingPanel.beginMove(p);
-    } else if (const int32_t corner = box && mappingEditor.mappingShowBorders ? cornerHandleAt(*box, p) : -1;
-               corner >= 0) {
-        // A corner drawn under the pointer wins over the resize grip, and counts
-        // just outside the preview too: the default corners lie on its edge.
-        mappingEditor.mappingSelectedCorner = corner;
-    } else if (isOverMappingResizeCorner()) {
-        mappingEditor.mappingPanel.beginResize(p);
-    }
-    return true;
+    if (isAdvancedMappingBox(box)) return mappingMousePressed(button);
+    return mappingEditor.cornerPanelPressed(box, button, pointer());
 }
 
 bool RKboxgroup::mappingPanelMouseDragged(int button) {
@@ -250,28 +158,11 @@ bool RKboxgroup::mappingPanelMouseReleased(int button) {
 // ---- History ----
 
 void RKboxgroup::beginMappingGesture() {
-    mappingEditor.mappingGesturePending = false;
-    mappingEditor.mappingGestureBox = nullptr;
-    mappingEditor.mappingGestureUid.clear();
-    RKbox_shader* box = getMappingBox();
-    if (!box) return;
-    mappingEditor.mappingGestureBox = box;
-    mappingEditor.mappingGestureUid = box->uid;
-    mappingEditor.mappingGestureBefore = captureMappingSnapshot(*box);
-    mappingEditor.mappingGesturePending = true;
+    mappingEditor.beginGesture(getMappingBox());
 }
 
 void RKboxgroup::commitMappingGesture() {
-    if (!mappingEditor.mappingGesturePending) return;
-    RKbox_shader* box = mappingEditor.mappingGestureBox;
-    mappingEditor.mappingGesturePending = false;
-    mappingEditor.mappingGestureBox = nullptr;
-    // The same box still edited: the pointer alone could name a new box made
-    // where a deleted one was.
-    RKbox_shader* edited = getMappingBox();
-    if (box && edited == box && edited->uid == mappingEditor.mappingGestureUid)
-        box->recordMappingEdit(mappingEditor.mappingGestureBefore);
-    mappingEditor.mappingGestureBefore = MappingSnapshot();
+    mappingEditor.commitGesture(getMappingBox());
 }
 
 bool RKboxgroup::stepMappingHistory(bool redo) {
@@ -500,24 +391,11 @@ ofRectangle RKboxgroup::getMappingPanelBounds() const {
 }
 
 ofRectangle RKboxgroup::getMappingTitleButtonRect(int32_t k) const {
-    const ofRectangle& panel = mappingEditor.mappingPanel.rect;
-    return ofRectangle(panel.x + panel.width - 10.0f - 18.0f - float(3 - k) * 23.0f, panel.y + 6.0f, 18.0f, 18.0f);
+    return mappingEditor.titleButtonRect(k);
 }
 
 ofRectangle RKboxgroup::getMappingPreviewRect() const {
-    const ofRectangle& panel = mappingEditor.mappingPanel.rect;
-    const float title = isAdvancedMappingBox(getMappingBox()) ? 60.0f : 30.0f;
-    const float areaWidth = std::max(panel.width - 20.0f, 1.0f);
-    const float areaHeight = std::max(panel.height - title - 20.0f, 1.0f);
-    const float aspect = renderHeight > 0 ? float(renderWidth) / float(renderHeight) : areaWidth / areaHeight;
-    float fittedWidth = areaWidth;
-    float fittedHeight = areaWidth / aspect;
-    if (fittedHeight > areaHeight) {
-        fittedHeight = areaHeight;
-        fittedWidth = areaHeight * aspect;
-    }
-    return ofRectangle(panel.x + 10.0f + (areaWidth - fittedWidth) / 2.0f,
-                       panel.y + title + 10.0f + (areaHeight - fittedHeight) / 2.0f, fittedWidth, fittedHeight);
+    return mappingEditor.previewRect(isAdvancedMappingBox(getMappingBox()));
 }
 
 bool RKboxgroup::isAdvancedMappingBox(const RKbox* box) const {

@@ -244,6 +244,26 @@ TEST_F(MappingPanel, TheEditorDrawsItsPreviewAndOverlay) {
     EXPECT_EQ(outside, ofColor(0, 0, 0, 255));
 }
 
+TEST_F(MappingPanel, ABoxLeavingTheGraphMidGestureTakesOnlyItsOwnGestureWithIt) {
+    addShader("shaders/generative/solid_color.frag", "other");
+    RKbox_shader* box = openAdvanced();
+    ASSERT_TRUE(panelPress(at({1.0f, 1.0f})));
+    ASSERT_TRUE(panelDrag(at({0.8f, 0.8f})));
+    ASSERT_EQ(canvas.mappingEditor.mappingGestureBox, box);
+
+    // Records as the undoable delete keeps them: the boxes live on in them.
+    RemovedBoxRecord other, mapped;
+    ASSERT_TRUE(canvas.deleteLiveBoxAt(0, &other));
+    EXPECT_EQ(canvas.mappingEditor.mappingGestureBox, box) << "another box leaving changes nothing";
+    EXPECT_TRUE(canvas.mappingEditor.mappingGesturePending);
+    ASSERT_TRUE(canvas.deleteLiveBoxAt(0, &mapped));
+    EXPECT_EQ(canvas.mappingEditor.mappingGestureBox, nullptr) << "no pointer to a box outside the graph";
+    EXPECT_FALSE(canvas.mappingEditor.mappingGesturePending);
+    const size_t steps = box->mappingHistory.size();
+    panelRelease(at({0.8f, 0.8f}));
+    EXPECT_EQ(box->mappingHistory.size(), steps) << "the dropped gesture records nothing";
+}
+
 }  // namespace
 
 TEST_F(MappingPanel, MoveToolTranslatesTheSurfaceAndChosenMasksAsOneStepEach) {
