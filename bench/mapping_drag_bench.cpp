@@ -82,7 +82,7 @@ int main() {
     canvas.selectBoxByIndex(1);
     canvas.setMappingPanelRect(20.0f, 100.0f, 700.0f, 460.0f);
     canvas.toggleMappingEditor();
-    canvas.mappingTool = MappingTool::Masks;
+    canvas.mappingEditor.mappingTool = MappingTool::Masks;
 
     const PreviewMapping view{canvas.getMappingPreviewRect(), 1.0f, {0.5f, 0.5f}};
     const glm::vec2 anchor = view.toScreen(layer.masks[0].points[0].anchor);

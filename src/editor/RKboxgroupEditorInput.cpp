@@ -346,7 +346,7 @@ bool RKboxgroup::graphMouseScrolled(int x, int y, float scrollX, float scrollY) 
     (void)scrollX;
     // A wheel or touchpad that reports nonsense must not poison the view.
     if (!std::isfinite(scrollY)) return false;
-    if (mappingEditorOpen && zoomMappingView(float(x), float(y), scrollY)) return true;
+    if (mappingEditor.mappingEditorOpen && zoomMappingView(float(x), float(y), scrollY)) return true;
     if (paintEditorMouseScrolled(x, y, scrollY)) return true;
     if (scrollY == 0.0f) return false;
 
@@ -371,7 +371,7 @@ bool RKboxgroup::graphMouseScrolled(int x, int y, float scrollX, float scrollY) 
 
 bool RKboxgroup::isPointerOverPanel() const {
     const glm::vec2 p = windowPointer();
-    if (mappingEditorOpen && mappingPanel.rect.inside(p.x, p.y)) return true;
+    if (mappingEditor.mappingEditorOpen && mappingEditor.mappingPanel.rect.inside(p.x, p.y)) return true;
     if (paintEditorBounds().inside(p.x, p.y) && paintEditorBounds().width > 0.0f) return true;
     const ofRectangle column = getInspectorRect();
     if (column.height > 0.0f && column.inside(p.x, p.y)) return true;

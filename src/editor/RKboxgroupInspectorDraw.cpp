@@ -421,7 +421,7 @@ void InspectorPanel::draw(RKboxgroup& canvas) {
     drawInspectorHeaderButton(deviceButton, cam ? "SCAN" : "RETRY", kGrey, kTeal,
                               cam ? "Rescan cameras connected after startup" : "Reconnect the Kinect v2");
     drawInspectorHeaderButton(editShaderButton, "EDIT", kDarkAmber, kAmber, "Edit shader source");
-    drawInspectorHeaderButton(mapButton, "MAP", canvas.mappingEditorOpen ? kTeal : kGrey, kTeal,
+    drawInspectorHeaderButton(mapButton, "MAP", canvas.mappingEditor.mappingEditorOpen ? kTeal : kGrey, kTeal,
                               "Edit mapping corners");
     drawInspectorHeaderButton(paintButton, "PAINT", canvas.isPaintEditorOpen() ? kTeal : kGrey, kTeal,
                               "Open the drawing and animation editor");

@@ -73,10 +73,10 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     const float windowH = float(ofGetHeight());
     cuePanel.placeForWindow(windowW, windowH);
 
-    mappingPanel.rect.x = 24.0f;
-    mappingPanel.rect.y = breadcrumbTop + 48.0f;
-    mappingPanel.rect.width = std::max(std::min(windowW * 0.46f, 620.0f), 320.0f);
-    mappingPanel.rect.height = (mappingPanel.rect.width - 20.0f) * 9.0f / 16.0f + 50.0f;
+    mappingEditor.mappingPanel.rect.x = 24.0f;
+    mappingEditor.mappingPanel.rect.y = breadcrumbTop + 48.0f;
+    mappingEditor.mappingPanel.rect.width = std::max(std::min(windowW * 0.46f, 620.0f), 320.0f);
+    mappingEditor.mappingPanel.rect.height = (mappingEditor.mappingPanel.rect.width - 20.0f) * 9.0f / 16.0f + 50.0f;
     clampMappingPanel();
 }
 

@@ -65,6 +65,7 @@
 #include "graph/BoxParameter.h"
 #include "graph/GallerySequence.h"
 #include "graph/PanelGeometry.h"
+#include "mapping/MappingEditor.h"
 #include "mapping/MappingEditorTypes.h"
 #include "mapping/MappingState.h"
 #include "paint/editor/PaintEditor.h"
@@ -803,8 +804,10 @@ public:
     bool isOverCueApplyButton() const;
     // "mode - name" with the pending changes, cut to fit a panel that wide.
     std::string cuePanelTitle(float panelWidth) const;
-    // Mapping editor (src/mapping/RKboxgroupMapping*.cpp).
-    bool isMappingEditorOpen() const { return mappingEditorOpen; }
+    // Mapping editor (src/mapping/RKboxgroupMapping*.cpp; its state and the
+    // handlers that need only it in MappingEditor.h/.cpp: these members find
+    // the edited box and hand it over).
+    bool isMappingEditorOpen() const { return mappingEditor.mappingEditorOpen; }
     // A shader box with advanced mapping or all nine corner parameters.
     bool canMapBox(const RKbox* box) const;
     // Opens the editor on the selected mappable box (resetting its view and
@@ -857,25 +860,10 @@ public:
     bool isOverMappingCloseButton() const;
     bool isOverMappingTitleBar() const;
     bool isOverMappingResizeCorner() const;
-    // A handle of the advanced editor's tool within its pick radius of the
-    // window point, inside the area the overlay is drawn in (the preview's
-    // edge handles stick out of it): surface corners and handles, mask
-    // anchors and tangents, the MOVE target's corners and rotation handle.
-    bool isOverMappingHandle(const MappingLayer& layer, glm::vec2 p) const;
-    // The corner panel's corner 0..3 nearest the window point within its pick
-    // radius, the later one on a tie [-1].
-    int32_t cornerHandleAt(const RKbox& box, glm::vec2 p) const;
     // MOVE tool (src/mapping/RKboxgroupMappingMove.cpp): the target's bounds
     // (normalised) and its rotation handle (window pixels) for a preview.
     bool getMoveTargetBounds(const MappingLayer& layer, ofRectangle& bounds) const;
     glm::vec2 getMoveTargetHandlePos(const ofRectangle& bounds, const ofRectangle& preview) const;
-    // The MOVE handle under the window point: 0..3 a bounds corner (top left,
-    // top right, bottom left, bottom right), 4 the rotation handle [-1].
-    int32_t moveHandleAt(const MappingLayer& layer, glm::vec2 p) const;
-    void mappingMovePressed(const MappingLayer& layer, int32_t layerIndex, glm::vec2 p);
-    void mappingMoveDragged(RKbox_shader& box, int32_t layerIndex, MappingLayer& layer, glm::vec2 p);
-    void finishMappingMarquee(const MappingLayer& layer);
-    void resetMoveState();
     // Polls the editor's dialog worker; applies a chosen path on the box it
     // was opened for. Called every frame from the update.
     void pollMappingDialog();
@@ -1122,65 +1110,8 @@ public:
     // Spacings read by the inspector, the mapping overlay, the composition
     // reader and grouping.
     std::array<float, 10> layoutSpacings{450.0f, 10.0f, 14.0f, 8.0f, 10.0f, 24.0f, 56.0f, 18.0f, 12.0f, 11.0f};
-    // Mapping editor: open flag, the root index and group path it was opened on, its panel.
-    bool mappingEditorOpen = false;
-    int32_t mappingRootIndex = -1;
-    std::vector<int32_t> mappingGroupPath;
-    // uid of the edited box: the editor follows it when boxes before it come
-    // or go, and closes when it leaves its list [empty while closed].
-    std::string mappingBoxUid;
-    // The panel's rectangle and the drag of its title bar or resize grip.
-    FloatingPanel mappingPanel{ofRectangle(24.0f, 96.0f, 560.0f, 350.0f)};
-    bool mappingShowBorders = true;
-    bool mappingShowGrid = false;
-    bool mappingShowOutputBorders = false;
-    // Corner panel: the corner 0..3 being dragged [-1].
-    int32_t mappingSelectedCorner = -1;
-    bool mappingPressActive = false;
-    // The mapping gesture of the press in progress: the box (matched again by
-    // uid at the release) and its mapping before the press.
-    bool mappingGesturePending = false;
-    RKbox_shader* mappingGestureBox = nullptr;
-    std::string mappingGestureUid;
-    MappingSnapshot mappingGestureBefore;
-    // Advanced editor state.
-    MappingTool mappingTool = MappingTool::Surface;
-    MappingDragKind mappingDragKind = MappingDragKind::None;
-    int32_t mappingDragItem = -1;
-    int32_t selectedMaskShape = -1;
-    int32_t selectedMaskPoint = -1;
-    std::vector<int32_t> selectedMaskShapes;
-    bool mappingHandlesShown = false;
-    MoveTarget moveTarget = MoveTarget::Surface;
-    int32_t dragMaskShape = -1;
-    float mappingViewZoom = 1.0f;
-    glm::vec2 mappingViewCenter{0.5f, 0.5f};
-    bool mappingPanning = false;
-    bool mappingPanPending = false;
-    int32_t pendingDeleteShape = -1;
-    int32_t pendingDeletePoint = -1;
-    glm::vec2 panPressPoint{0.0f, 0.0f};
-    glm::vec2 panStartCenter{0.5f, 0.5f};
-    glm::vec2 marqueeStart{0.0f, 0.0f};
-    glm::vec2 marqueeEnd{0.0f, 0.0f};
-    bool marqueeAdditive = false;
-    // The MOVE press: the layer, preview, point (normalised, unclamped) and
-    // chosen shapes at the press, the scale pivot and grabbed corner, the
-    // rotation pivot and the pointer's angle about it.
-    MappingLayer moveStartLayer;
-    ofRectangle moveStartPreview;
-    glm::vec2 moveStartPoint{0.0f, 0.0f};
-    int32_t moveLayerIndex = -1;
-    std::vector<int32_t> moveStartSelection;
-    glm::vec2 moveScalePivot{0.0f, 0.0f};
-    glm::vec2 moveScaleCorner{0.0f, 0.0f};
-    glm::vec2 moveRotatePivot{0.0f, 0.0f};
-    float moveStartAngle = 0.0f;
-    // The dialog the editor waits for, the box (uid) and layer it belongs to.
-    MappingDialogKind mappingDialogKind = MappingDialogKind::None;
-    std::string mappingDialogUid;
-    int32_t mappingDialogLayer = 0;
-    std::unique_ptr<PanelDialogWorker> mappingDialog;
+    // The mapping editor's state (src/mapping/MappingEditor.h).
+    MappingEditor mappingEditor;
     CueState cue;
     // The cue panel's rectangle, drag, monitor settings and apply button (src/editor/CuePanel.h).
     CuePanel cuePanel;

@@ -41,10 +41,7 @@ void RKboxgroup::forgetBoxPointers(RKbox* box) {
             clearInspectorLayout();
             inspector.inspectorLastBox = nullptr;
         }
-        if (mappingGestureBox && static_cast<RKbox*>(mappingGestureBox) == gone) {
-            mappingGestureBox = nullptr;
-            mappingGesturePending = false;
-        }
+        mappingEditor.forget(gone);
         // A selection made on this box's cel means nothing on whatever box
         // is followed next, even one that comes to live at the same address.
         if (paintEditor.followedBox == gone) {

@@ -40,7 +40,7 @@ void RKboxgroup::update() {
     updateControllers();
     addPhaseSample(0, millisSince(phaseStart));
 
-    if (mappingEditorOpen) followMappedBox();
+    if (mappingEditor.mappingEditorOpen) followMappedBox();
     pollMappingDialog();
     pollPaintExportDialog();
     stepPaintExport();

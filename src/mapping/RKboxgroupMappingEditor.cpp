@@ -65,16 +65,11 @@ int32_t RKboxgroup::mappingLayerIndex() const {
 }
 
 ofRectangle RKboxgroup::getAdvancedMappingTitleButtonRect(int32_t k) const {
-    const float b = getMappingTitleButtonRect(0).x - 5.0f;
-    const float y = mappingPanel.rect.y + 6.0f;
-    if (k == 1) return ofRectangle(b - 25.0f, y, 25.0f, 18.0f);
-    return ofRectangle(b - 30.0f - 42.0f, y, 42.0f, 18.0f);
+    return mappingEditor.advancedTitleButtonRect(k);
 }
 
 ofRectangle RKboxgroup::getAdvancedMappingToolRect(int32_t i) const {
-    const int32_t group = i <= 3 ? 0 : i <= 6 ? 1 : i <= 9 ? 2 : i == 10 ? 3 : 4;
-    return ofRectangle(mappingPanel.rect.x + 10.0f + 28.0f * float(i) + 8.0f * float(group),
-                       mappingPanel.rect.y + 34.0f, 25.0f, 22.0f);
+    return mappingEditor.advancedToolRect(i);
 }
 
 void RKboxgroup::drawMappingEditor() {
@@ -85,7 +80,7 @@ void RKboxgroup::drawMappingEditor() {
     ofPushStyle();
     ofEnableAlphaBlending();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    const ofRectangle& r = mappingPanel.rect;
+    const ofRectangle& r = mappingEditor.mappingPanel.rect;
     const float x = r.x, y = r.y, w = r.width, h = r.height;
     const glm::vec2 p = pointer();
     const int32_t layerIndex = mappingLayerIndex();
@@ -114,12 +109,13 @@ void RKboxgroup::drawMappingEditor() {
     const ofRectangle grid = getMappingTitleButtonRect(1);
     const ofRectangle output = getMappingTitleButtonRect(2);
     const ofRectangle close = getMappingTitleButtonRect(3);
-    const bool zoomed = mappingViewZoom > 1.0001f;
-    const bool closedSelected = selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size() &&
-                                layer.masks[size_t(selectedMaskShape)].closed;
-    drawButtonHover(borders, mappingShowBorders);
-    drawButtonHover(grid, mappingShowGrid);
-    drawButtonHover(output, mappingShowOutputBorders);
+    const bool zoomed = mappingEditor.mappingViewZoom > 1.0001f;
+    const bool closedSelected = mappingEditor.selectedMaskShape >= 0 &&
+                                size_t(mappingEditor.selectedMaskShape) < layer.masks.size() &&
+                                layer.masks[size_t(mappingEditor.selectedMaskShape)].closed;
+    drawButtonHover(borders, mappingEditor.mappingShowBorders);
+    drawButtonHover(grid, mappingEditor.mappingShowGrid);
+    drawButtonHover(output, mappingEditor.mappingShowOutputBorders);
     drawButtonHover(fitView, zoomed);
     if (closedSelected) drawButtonHover(newShape, false);
     const bool closeHover = strictlyInside(close, p);
@@ -131,13 +127,13 @@ void RKboxgroup::drawMappingEditor() {
     ofNoFill();
     ofSetLineWidth(1.3f);
     const auto onOff = [](bool on) { ofSetColor(on ? kTeal : ofColor(200)); };
-    onOff(mappingShowBorders);
+    onOff(mappingEditor.mappingShowBorders);
     ofDrawRectangle(borders.x + 4.0f, borders.y + 4.0f, borders.width - 8.0f, borders.height - 8.0f);
-    onOff(mappingShowGrid);
+    onOff(mappingEditor.mappingShowGrid);
     ofDrawRectangle(grid.x + 4.0f, grid.y + 4.0f, grid.width - 8.0f, grid.height - 8.0f);
     ofDrawLine(grid.getCenter().x, grid.y + 4.0f, grid.getCenter().x, grid.y + grid.height - 4.0f);
     ofDrawLine(grid.x + 4.0f, grid.getCenter().y, grid.x + grid.width - 4.0f, grid.getCenter().y);
-    onOff(mappingShowOutputBorders);
+    onOff(mappingEditor.mappingShowOutputBorders);
     ofDrawRectangle(output.x + 3.0f, output.y + 5.0f, output.width - 6.0f, output.height - 8.0f);
     ofSetLineWidth(1.5f);
     ofSetColor(closeHover ? kRed : ofColor(200));
@@ -149,26 +145,33 @@ void RKboxgroup::drawMappingEditor() {
     ofDrawLine(nc.x - 5.0f, nc.y, nc.x + 5.0f, nc.y);
     ofDrawLine(nc.x, nc.y - 5.0f, nc.x, nc.y + 5.0f);
     ofSetColor(zoomed ? kTeal : ofColor(200));
-    drawCenteredText(std::to_string(int(std::lround(mappingViewZoom * 100.0f))) + "%", fitView.getCenter().x,
-                     fitView.getCenter().y + 4.0f);
+    drawCenteredText(std::to_string(int(std::lround(mappingEditor.mappingViewZoom * 100.0f))) + "%",
+                     fitView.getCenter().x, fitView.getCenter().y + 4.0f);
 
     // Toolbar.
-    const bool moveTool = mappingTool == MappingTool::Move;
+    const bool moveTool = mappingEditor.mappingTool == MappingTool::Move;
     MaskShape* selectedShape =
-        selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size() ? &layer.masks[size_t(selectedMaskShape)]
-                                                                                 : nullptr;
-    const MaskPoint* selectedPoint = selectedShape && selectedMaskPoint >= 0 &&
-                                             size_t(selectedMaskPoint) < selectedShape->points.size()
-                                         ? &selectedShape->points[size_t(selectedMaskPoint)]
+        mappingEditor.selectedMaskShape >= 0 && size_t(mappingEditor.selectedMaskShape) < layer.masks.size()
+            ? &layer.masks[size_t(mappingEditor.selectedMaskShape)]
+            : nullptr;
+    const MaskPoint* selectedPoint = selectedShape && mappingEditor.selectedMaskPoint >= 0 &&
+                                             size_t(mappingEditor.selectedMaskPoint) < selectedShape->points.size()
+                                         ? &selectedShape->points[size_t(mappingEditor.selectedMaskPoint)]
                                          : nullptr;
-    const bool handlesActive = mappingHandlesShown || surfaceHasCurvedEdges(layer.surface);
+    const bool handlesActive = mappingEditor.mappingHandlesShown || surfaceHasCurvedEdges(layer.surface);
     for (int32_t i = 0; i <= 12; ++i) {
         const ofRectangle b = getAdvancedMappingToolRect(i);
         const float cx = b.getCenter().x, cy = b.getCenter().y;
         bool active = false;
         switch (i) {
-            case 4: active = mappingTool == MappingTool::Surface || (moveTool && moveTarget == MoveTarget::Surface); break;
-            case 5: active = mappingTool == MappingTool::Masks || (moveTool && moveTarget == MoveTarget::Masks); break;
+            case 4:
+                active = mappingEditor.mappingTool == MappingTool::Surface ||
+                         (moveTool && mappingEditor.moveTarget == MoveTarget::Surface);
+                break;
+            case 5:
+                active = mappingEditor.mappingTool == MappingTool::Masks ||
+                         (moveTool && mappingEditor.moveTarget == MoveTarget::Masks);
+                break;
             case 6: active = moveTool; break;
             case 7: active = handlesActive; break;
             case 8: active = selectedPoint && selectedPoint->smooth; break;
@@ -180,7 +183,7 @@ void RKboxgroup::drawMappingEditor() {
         }
         const bool disabled = i == 8 && !selectedPoint;
         const bool hovered = !disabled && strictlyInside(b, p);
-        const bool amberCase = i == 5 && moveTool && moveTarget == MoveTarget::Masks;
+        const bool amberCase = i == 5 && moveTool && mappingEditor.moveTarget == MoveTarget::Masks;
         ofFill();
         if (active) {
             ofSetColor(amberCase ? ofColor(226, 174, 64, 70) : ofColor(0, 65, 75, 225));
@@ -291,10 +294,11 @@ void RKboxgroup::drawMappingEditor() {
     ofDrawRectangle(preview);
     {
         ScopedScissor clip(ofRectangle(x + 1.0f, y + 60.0f, w - 2.0f, h - 61.0f));
-        const float z = mappingViewZoom;
-        const ofRectangle surface(preview.x + preview.width / 2.0f - preview.width * mappingViewCenter.x * z,
-                                  preview.y + preview.height / 2.0f - preview.height * mappingViewCenter.y * z,
-                                  z * preview.width, z * preview.height);
+        const float z = mappingEditor.mappingViewZoom;
+        const ofRectangle surface(
+            preview.x + preview.width / 2.0f - preview.width * mappingEditor.mappingViewCenter.x * z,
+            preview.y + preview.height / 2.0f - preview.height * mappingEditor.mappingViewCenter.y * z,
+            z * preview.width, z * preview.height);
         ofImage* guide = box->guideImage();
         if (state->guideVisible && guide) {
             ofSetColor(255);
@@ -304,7 +308,7 @@ void RKboxgroup::drawMappingEditor() {
             ofSetColor(255);
         }
         if (box->fbo.isAllocated()) box->fbo.draw(surface.x, surface.y, surface.width, surface.height);
-        drawMappingOverlay(preview.x, preview.y, preview.width, preview.height, mappingShowBorders, true);
+        drawMappingOverlay(preview.x, preview.y, preview.width, preview.height, mappingEditor.mappingShowBorders, true);
     }
 
     ofNoFill();
@@ -314,8 +318,8 @@ void RKboxgroup::drawMappingEditor() {
 
     tooltipAtRect("Toggle mapping borders and points", borders);
     tooltipAtRect("Toggle curved calibration grid", grid);
-    tooltipAtRect(mappingShowOutputBorders ? "Hide mapping borders in render windows"
-                                           : "Show mapping borders in render windows",
+    tooltipAtRect(mappingEditor.mappingShowOutputBorders ? "Hide mapping borders in render windows"
+                                                         : "Show mapping borders in render windows",
                   output);
     tooltipAtRect("Close mapping editor", close);
     tooltipAtRect(closedSelected ? "Start another independent mask shape"

@@ -1,15 +1,17 @@
 // The advanced mapping editor's mouse: title-bar and toolbar buttons, the
 // file dialogs (run on a worker thread, answered on a later frame), moving and
 // resizing the panel, zooming and panning the preview, and the Masks and
-// Surface tools' presses, drags and releases.
+// Surface tools' presses, drags and releases. The editor's handlers work on
+// the box the canvas hands them; the canvas members here find that box and
+// forward, and apply a dialog's answer to the box it was opened for.
 #include <algorithm>
 #include <cmath>
 
 #include <glm/common.hpp>
 
-#include "graph/PanelDialogWorker.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
+#include "mapping/MappingEditor.h"
 #include "mapping/MappingGeometry.h"
 #include "mapping/MappingHistory.h"
 #include "mapping/MappingSvg.h"
@@ -41,105 +43,55 @@ ofRectangle contentArea(const ofRectangle& panel) {
     return ofRectangle(panel.x + 1.0f, panel.y + 60.0f, panel.width - 2.0f, panel.height - 61.0f);
 }
 
-}  // namespace
+// A title-bar toggle: flipped, and the press is taken.
+bool flip(bool& option) {
+    option = !option;
+    return true;
+}
 
-// ---- Helpers ----
-
-namespace {
-
-void resetLayerSelection(RKboxgroup& canvas, const MappingLayer& layer) {
-    canvas.selectedMaskShape = layer.masks.empty() ? -1 : 0;
-    canvas.selectedMaskShapes.clear();
-    canvas.selectedMaskPoint = -1;
-    canvas.moveTarget = MoveTarget::Surface;
+// The selected layer, clamped to the four there are.
+int32_t layerIndexOf(const MappingState& state) {
+    return std::clamp(state.selectedLayer, 0, kMappingLayerCount - 1);
 }
 
 }  // namespace
 
-// ---- View ----
+// ---- Canvas members ----
 
 void RKboxgroup::clampMappingView() {
-    if (!std::isfinite(mappingViewZoom)) mappingViewZoom = 1.0f;
-    mappingViewZoom = std::clamp(mappingViewZoom, 1.0f, 16.0f);
-    if (!std::isfinite(mappingViewCenter.x) || !std::isfinite(mappingViewCenter.y)) mappingViewCenter = {0.5f, 0.5f};
-    const ofRectangle preview = getMappingPreviewRect();
-    if (!(preview.width > 0.0f) || !(preview.height > 0.0f)) return;
-    const float z = mappingViewZoom;
-    const float mu = std::min(0.45f * preview.width, 32.0f) / preview.width;
-    const float mv = std::min(0.45f * preview.height, 32.0f) / preview.height;
-    mappingViewCenter.x = std::clamp(mappingViewCenter.x, (mu - 0.5f) / z, (0.5f - mu) / z + 1.0f);
-    mappingViewCenter.y = std::clamp(mappingViewCenter.y, (mv - 0.5f) / z, (0.5f - mv) / z + 1.0f);
+    mappingEditor.clampView(getMappingPreviewRect());
 }
 
 bool RKboxgroup::zoomMappingView(float x, float y, float scroll) {
-    if (scroll == 0.0f || !std::isfinite(scroll) || !getEditedMapping()) return false;
-    const ofRectangle preview = getMappingPreviewRect();
-    if (!strictlyInside(preview, {x, y})) return false;
-    const float z = mappingViewZoom;
-    const float next = std::clamp(scroll > 0.0f ? z * 1.15f : z * 0.86956525f, 1.0f, 16.0f);
-    const float eu = (x - preview.x) / preview.width - 0.5f;
-    const float ev = (y - preview.y) / preview.height - 0.5f;
-    mappingViewCenter.x += eu / z - eu / next;
-    mappingViewCenter.y += ev / z - ev / next;
-    mappingViewZoom = next;
-    clampMappingView();
-    return true;
+    return getEditedMapping() && mappingEditor.zoomView(getMappingPreviewRect(), x, y, scroll);
 }
-
-// ---- Dialogs ----
-
-namespace {
-
-bool startMappingDialog(RKboxgroup& canvas, MappingDialogKind kind, RKbox_shader& box, int32_t layer) {
-    if (!canvas.mappingDialog) canvas.mappingDialog = std::make_unique<PanelDialogWorker>();
-    PanelDialogWorker& worker = *canvas.mappingDialog;
-    bool started = false;
-    switch (kind) {
-        case MappingDialogKind::GuidePhoto: started = worker.startOpen("Select mapping guide photo"); break;
-        case MappingDialogKind::ImportSvg: started = worker.startOpen("Import mapping SVG"); break;
-        case MappingDialogKind::ExportSvg:
-            started = worker.startSave(box.nombre + "_texture" + std::to_string(layer + 1) + ".svg",
-                                       "Export mapping SVG");
-            break;
-        case MappingDialogKind::None: break;
-    }
-    if (!started) return false;
-    canvas.mappingDialogKind = kind;
-    canvas.mappingDialogUid = box.uid;
-    canvas.mappingDialogLayer = layer;
-    return true;
-}
-
-}  // namespace
 
 void RKboxgroup::pollMappingDialog() {
-    if (!mappingDialog || mappingDialogKind == MappingDialogKind::None) return;
-    if (!mappingDialog->finished.load(std::memory_order_acquire)) return;
-    const MappingDialogKind kind = mappingDialogKind;
-    mappingDialogKind = MappingDialogKind::None;
-    if (!mappingDialog->chosen) return;
-    const std::string path = mappingDialog->path;
+    MappingDialogAnswer answer;
+    if (!mappingEditor.takeDialogAnswer(answer)) return;
     // The answer belongs to the box the dialog was opened for, wherever it is now.
-    auto* box = dynamic_cast<RKbox_shader*>(findBoxByUid(mappingDialogUid));
+    auto* box = dynamic_cast<RKbox_shader*>(findBoxByUid(answer.uid));
     if (!box || !box->hasAdvancedMapping()) return;
-    const int32_t layer = std::clamp(mappingDialogLayer, 0, kMappingLayerCount - 1);
+    const int32_t layer = answer.layer;
     const MappingSnapshot before = captureMappingSnapshot(*box);
     std::string error;
     bool changed = false;
-    switch (kind) {
-        case MappingDialogKind::GuidePhoto: changed = box->loadGuideImage(path); break;
+    switch (answer.kind) {
+        case MappingDialogKind::GuidePhoto:
+            changed = box->loadGuideImage(answer.path);
+            break;
         case MappingDialogKind::ImportSvg:
-            if (importMappingSvg(*box, layer, path, error)) {
+            if (importMappingSvg(*box, layer, answer.path, error)) {
                 changed = true;
                 if (box == getMappingBox() && mappingLayerIndex() == layer) {
-                    resetLayerSelection(*this, box->mapping.layers[size_t(layer)]);
+                    mappingEditor.resetLayerSelection(box->mapping.layers[size_t(layer)]);
                 }
             } else {
                 ofLogWarning("mapping_advanced") << error;
             }
             break;
         case MappingDialogKind::ExportSvg:
-            if (!exportMappingSvg(*box, layer, path, error)) ofLogWarning("mapping_advanced") << error;
+            if (!exportMappingSvg(*box, layer, answer.path, error)) ofLogWarning("mapping_advanced") << error;
             break;
         case MappingDialogKind::None: break;
     }
@@ -148,11 +100,24 @@ void RKboxgroup::pollMappingDialog() {
     if (box == getMappingBox()) notifySelectedEdited();
 }
 
+bool RKboxgroup::mappingMousePressed(int button) {
+    RKbox_shader* box = getMappingShaderBox();
+    return box && mappingEditor.advancedPressed(*box, button, pointer(), [this] { notifySelectedEdited(); });
+}
+
+bool RKboxgroup::mappingMouseDragged(int button) {
+    return mappingEditor.advancedDragged(getMappingShaderBox(), button, pointer(), [this] { notifySelectedEdited(); });
+}
+
+bool RKboxgroup::mappingMouseReleased(int button) {
+    return mappingEditor.advancedReleased(getMappingShaderBox(), button, [this] { notifySelectedEdited(); });
+}
+
 // ---- Press ----
 
-bool RKboxgroup::isOverMappingHandle(const MappingLayer& layer, glm::vec2 p) const {
+bool MappingEditor::isOverHandle(const MappingLayer& layer, glm::vec2 p) const {
     if (!contentArea(mappingPanel.rect).inside(p.x, p.y)) return false;
-    const PreviewMapping view{getMappingPreviewRect(), mappingViewZoom, mappingViewCenter};
+    const PreviewMapping view{previewRect(true), mappingViewZoom, mappingViewCenter};
     const auto near = [&](glm::vec2 uv, float radius) { return glm::distance(view.toScreen(uv), p) <= radius; };
     switch (mappingTool) {
         case MappingTool::Move: return moveHandleAt(layer, p) >= 0;
@@ -181,29 +146,27 @@ bool RKboxgroup::isOverMappingHandle(const MappingLayer& layer, glm::vec2 p) con
     return false;
 }
 
-bool RKboxgroup::mappingMousePressed(int button) {
-    RKbox_shader* box = getMappingShaderBox();
-    MappingState* state = getEditedMapping();
-    if (!box || !state || !isOverMappingPanel()) return false;
-    const glm::vec2 p = pointer();
+bool MappingEditor::advancedPressed(RKbox_shader& box, int button, glm::vec2 p, const MappingEdited& edited) {
+    MappingState* state = box.hasAdvancedMapping() ? box.mappingState() : nullptr;
+    if (!state || !isOverPanel(p)) return false;
     const ofRectangle& panel = mappingPanel.rect;
-    const int32_t layerIndex = mappingLayerIndex();
+    const int32_t layerIndex = layerIndexOf(*state);
     MappingLayer& layer = state->layers[size_t(layerIndex)];
 
     if (button == kLeft) {
-        if (isOverMappingCloseButton()) {
-            closeMappingEditor();
+        if (isOverCloseButton(p)) {
+            close();
             return true;
         }
-        if (strictlyInside(getMappingTitleButtonRect(0), p)) return toggleMappingBorders() || true;
-        if (strictlyInside(getMappingTitleButtonRect(1), p)) return toggleMappingGrid() || true;
-        if (strictlyInside(getMappingTitleButtonRect(2), p)) return toggleOutputMappingBorders() || true;
-        if (strictlyInside(getAdvancedMappingTitleButtonRect(0), p)) {
+        if (strictlyInside(titleButtonRect(0), p)) return flip(mappingShowBorders);
+        if (strictlyInside(titleButtonRect(1), p)) return flip(mappingShowGrid);
+        if (strictlyInside(titleButtonRect(2), p)) return flip(mappingShowOutputBorders);
+        if (strictlyInside(advancedTitleButtonRect(0), p)) {
             mappingViewZoom = 1.0f;
             mappingViewCenter = {0.5f, 0.5f};
             return true;
         }
-        if (strictlyInside(getAdvancedMappingTitleButtonRect(1), p)) {
+        if (strictlyInside(advancedTitleButtonRect(1), p)) {
             if (selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size() &&
                 layer.masks[size_t(selectedMaskShape)].closed && layer.masks.size() < kMaxMaskShapesPerLayer) {
                 layer.masks.push_back(MaskShape());
@@ -218,12 +181,12 @@ bool RKboxgroup::mappingMousePressed(int button) {
     }
 
     for (int32_t i = 0; i <= 12; ++i) {
-        if (!strictlyInside(getAdvancedMappingToolRect(i), p)) continue;
+        if (!strictlyInside(advancedToolRect(i), p)) continue;
         const bool left = button == kLeft;
         bool change = false;
         if (i <= 3 && left) {
             state->selectedLayer = i;
-            resetLayerSelection(*this, state->layers[size_t(i)]);
+            resetLayerSelection(state->layers[size_t(i)]);
         } else if (i == 4 && left) {
             if (mappingTool == MappingTool::Move) {
                 moveTarget = MoveTarget::Surface;
@@ -270,41 +233,41 @@ bool RKboxgroup::mappingMousePressed(int button) {
             if (selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size() &&
                 maskPointAt(layer, {selectedMaskShape, selectedMaskPoint})) {
                 toggleSmoothPoint(layer.masks[size_t(selectedMaskShape)], selectedMaskPoint);
-                box->markLayerDirty(layerIndex);
+                box.markLayerDirty(layerIndex);
                 change = true;
             }
         } else if (i == 9 && left) {
             layer.fit = (std::clamp(layer.fit, 0, 2) + 1) % 3;
             change = true;
         } else if (i == 10) {
-            if (box->hasGuideImage() && button != kRight) {
+            if (box.hasGuideImage() && button != kRight) {
                 if (left) state->guideVisible = !state->guideVisible;
             } else {
-                startMappingDialog(*this, MappingDialogKind::GuidePhoto, *box, layerIndex);
+                startDialog(MappingDialogKind::GuidePhoto, box, layerIndex);
             }
         } else if (i == 11 && left) {
-            startMappingDialog(*this, MappingDialogKind::ImportSvg, *box, layerIndex);
+            startDialog(MappingDialogKind::ImportSvg, box, layerIndex);
         } else if (i == 12 && left) {
-            startMappingDialog(*this, MappingDialogKind::ExportSvg, *box, layerIndex);
+            startDialog(MappingDialogKind::ExportSvg, box, layerIndex);
         }
-        if (change) notifySelectedEdited();
+        if (change) edited();
         return true;
     }
 
     // A handle drawn under the pointer is what the person means to grab, even
     // where it overlaps the resize grip or sticks out of the preview.
-    const bool onHandle = button == kLeft && isOverMappingHandle(layer, p);
-    if (button == kLeft && !onHandle && isOverMappingResizeCorner()) {
+    const bool onHandle = button == kLeft && isOverHandle(layer, p);
+    if (button == kLeft && !onHandle && isOverResizeCorner(p)) {
         mappingPanel.beginResize(p);
         mappingPressActive = true;
         return true;
     }
-    if (button == kLeft && isOverMappingTitleBar()) {
+    if (button == kLeft && isOverTitleBar(p)) {
         mappingPanel.beginMove(p);
         mappingPressActive = true;
         return true;
     }
-    const ofRectangle preview = getMappingPreviewRect();
+    const ofRectangle preview = previewRect(true);
     if (button == kMiddle && strictlyInside(preview, p)) {
         mappingPressActive = true;
         mappingPanning = true;
@@ -345,11 +308,12 @@ bool RKboxgroup::mappingMousePressed(int button) {
     const glm::vec2 uvc = glm::clamp(uv, glm::vec2(0.0f), glm::vec2(1.0f));
 
     if (mappingTool == MappingTool::Move) {
-        mappingMovePressed(layer, layerIndex, p);
+        movePressed(layer, layerIndex, p);
         return true;
     }
     if (mappingTool == MappingTool::Masks) {
-        if (MaskPoint* selected = maskPointAt(layer, {selectedMaskShape, selectedMaskPoint}); selected && selected->smooth) {
+        if (MaskPoint* selected = maskPointAt(layer, {selectedMaskShape, selectedMaskPoint});
+            selected && selected->smooth) {
             const float inDistance = glm::distance(view.toScreen(selected->in), p);
             const float outDistance = glm::distance(view.toScreen(selected->out), p);
             if (inDistance <= kMaskTangentPick || outDistance <= kMaskTangentPick) {
@@ -366,8 +330,8 @@ bool RKboxgroup::mappingMousePressed(int button) {
             if (hit.point == 0 && !shape.closed && shape.points.size() >= 3) {
                 shape.closed = true;
                 selectedMaskPoint = 0;
-                box->markLayerDirty(layerIndex);
-                notifySelectedEdited();
+                box.markLayerDirty(layerIndex);
+                edited();
             } else {
                 selectedMaskPoint = hit.point;
                 mappingDragKind = MappingDragKind::MaskAnchor;
@@ -381,8 +345,8 @@ bool RKboxgroup::mappingMousePressed(int button) {
             insertPointOnEdge(layer.masks[size_t(insertion.shape)], insertion.edge, insertion.t);
             selectedMaskShape = insertion.shape;
             selectedMaskPoint = insertion.edge + 1;
-            box->markLayerDirty(layerIndex);
-            notifySelectedEdited();
+            box.markLayerDirty(layerIndex);
+            edited();
             return true;
         }
         if (layer.masks.empty()) {
@@ -394,8 +358,8 @@ bool RKboxgroup::mappingMousePressed(int button) {
             MaskShape& shape = layer.masks[size_t(selectedMaskShape)];
             shape.points.push_back(MaskPoint::at(uvc));
             selectedMaskPoint = int32_t(shape.points.size()) - 1;
-            box->markLayerDirty(layerIndex);
-            notifySelectedEdited();
+            box.markLayerDirty(layerIndex);
+            edited();
         }
         return true;
     }
@@ -431,9 +395,9 @@ bool RKboxgroup::mappingMousePressed(int button) {
 
 // ---- Drag ----
 
-bool RKboxgroup::mappingMouseDragged(int button) {
+bool MappingEditor::advancedDragged(RKbox_shader* box, int button, glm::vec2 p, const MappingEdited& edited) {
     if (!mappingPressActive) return false;
-    const glm::vec2 p = pointer();
+    const bool advanced = box && box->hasAdvancedMapping();
     if (mappingPanPending) {
         if (button != kRight) return false;
         if (glm::distance(p, panPressPoint) <= 4.0f) return true;
@@ -441,25 +405,24 @@ bool RKboxgroup::mappingMouseDragged(int button) {
         mappingPanPending = false;
         pendingDeleteShape = pendingDeletePoint = -1;
     }
-    const ofRectangle preview = getMappingPreviewRect();
+    const ofRectangle preview = previewRect(advanced);
     if (mappingPanning) {
         if (button != kMiddle && button != kRight) return false;
         if (preview.width > 0.0f && preview.height > 0.0f) {
             mappingViewCenter.x = panStartCenter.x - (p.x - panPressPoint.x) / (mappingViewZoom * preview.width);
             mappingViewCenter.y = panStartCenter.y - (p.y - panPressPoint.y) / (mappingViewZoom * preview.height);
-            clampMappingView();
+            clampView(preview);
         }
         return true;
     }
     if (button != kLeft) return false;
     if (mappingPanel.dragTo(p)) {
-        clampMappingPanel();
+        clampPanel(advanced);
         return true;
     }
-    RKbox_shader* box = getMappingShaderBox();
-    MappingState* state = getEditedMapping();
-    if (!box || !state || !(preview.width > 0.0f) || !(preview.height > 0.0f)) return true;
-    const int32_t layerIndex = mappingLayerIndex();
+    MappingState* state = advanced ? box->mappingState() : nullptr;
+    if (!state || !(preview.width > 0.0f) || !(preview.height > 0.0f)) return true;
+    const int32_t layerIndex = layerIndexOf(*state);
     MappingLayer& layer = state->layers[size_t(layerIndex)];
     const PreviewMapping view{preview, mappingViewZoom, mappingViewCenter};
     const glm::vec2 uvc = glm::clamp(view.toNormalised(p), glm::vec2(0.0f), glm::vec2(1.0f));
@@ -477,24 +440,28 @@ bool RKboxgroup::mappingMouseDragged(int button) {
                 dragMaskOut(*point, uvc);
             }
             box->markLayerDirty(layerIndex);
-            notifySelectedEdited();
+            edited();
             break;
         }
         case MappingDragKind::SurfaceCorner:
             if (mappingDragItem < 0 || mappingDragItem > 3) break;
             moveSurfaceCorner(layer.surface, mappingDragItem, uvc,
                               mappingHandlesShown || surfaceHasCurvedEdges(layer.surface));
-            notifySelectedEdited();
+            edited();
             break;
         case MappingDragKind::SurfaceHandle:
             if (mappingDragItem < 0 || mappingDragItem > 7) break;
             layer.surface[size_t(kHandleBase + mappingDragItem)] = uvc;
-            notifySelectedEdited();
+            edited();
             break;
-        case MappingDragKind::Marquee: marqueeEnd = p; break;
+        case MappingDragKind::Marquee:
+            marqueeEnd = p;
+            break;
         case MappingDragKind::MoveTranslate:
         case MappingDragKind::MoveScale:
-        case MappingDragKind::MoveRotate: mappingMoveDragged(*box, layerIndex, layer, p); break;
+        case MappingDragKind::MoveRotate:
+            moveDragged(*box, layerIndex, layer, p, edited);
+            break;
         default: break;
     }
     return true;
@@ -502,29 +469,28 @@ bool RKboxgroup::mappingMouseDragged(int button) {
 
 // ---- Release ----
 
-bool RKboxgroup::mappingMouseReleased(int button) {
+bool MappingEditor::advancedReleased(RKbox_shader* box, int button, const MappingEdited& edited) {
     if (!mappingPressActive) return false;
+    const bool advanced = box && box->hasAdvancedMapping();
+    MappingState* state = advanced ? box->mappingState() : nullptr;
     if (button == kRight) {
         if (!mappingPanning && !mappingPanPending) return false;
         if (mappingPanPending) {
-            MappingState* state = getEditedMapping();
-            RKbox_shader* box = getMappingShaderBox();
-            if (state && box) {
-                const int32_t layerIndex = mappingLayerIndex();
+            if (state) {
+                const int32_t layerIndex = layerIndexOf(*state);
                 MappingLayer& layer = state->layers[size_t(layerIndex)];
                 if (deleteMaskPoint(layer, {pendingDeleteShape, pendingDeletePoint}, &selectedMaskShape,
                                     &selectedMaskShapes)) {
                     selectedMaskPoint = -1;
                     box->markLayerDirty(layerIndex);
-                    notifySelectedEdited();
+                    edited();
                 }
             }
         }
     } else if (button == kLeft) {
         if (mappingPanning) return false;
-        const MappingState* state = getEditedMapping();
         if (mappingDragKind == MappingDragKind::Marquee && state) {
-            finishMappingMarquee(state->layers[size_t(mappingLayerIndex())]);
+            finishMarquee(state->layers[size_t(layerIndexOf(*state))]);
         }
     } else if (button == kMiddle) {
         if (!mappingPanning) return false;
@@ -534,10 +500,10 @@ bool RKboxgroup::mappingMouseReleased(int button) {
     mappingDragKind = MappingDragKind::None;
     mappingDragItem = dragMaskShape = -1;
     pendingDeleteShape = pendingDeletePoint = -1;
-    resetMoveState();
+    resetMove();
     mappingPanning = mappingPanPending = false;
     mappingPanel.endDrag();
     mappingPressActive = false;
-    clampMappingPanel();
+    clampPanel(advanced);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "graph/RKboxgroup.h"
+#include "mapping/MappingEditor.h"
 #include "mapping/MappingMove.h"
 #include "mapping/MappingUiStyle.h"
 #include "platform/keys.h"
@@ -28,26 +29,31 @@ std::array<glm::vec2, 4> boundsCorners(const ofRectangle& b) {
 
 }  // namespace
 
+// ---- Canvas members ----
+
 bool RKboxgroup::getMoveTargetBounds(const MappingLayer& layer, ofRectangle& bounds) const {
-    return moveTargetBounds(layer, moveTarget, selectedMaskShapes, bounds);
+    return mappingEditor.targetBounds(layer, bounds);
 }
 
 glm::vec2 RKboxgroup::getMoveTargetHandlePos(const ofRectangle& bounds, const ofRectangle& preview) const {
+    return mappingEditor.targetHandlePos(bounds, preview);
+}
+
+// ---- The editor's MOVE tool ----
+
+bool MappingEditor::targetBounds(const MappingLayer& layer, ofRectangle& bounds) const {
+    return moveTargetBounds(layer, moveTarget, selectedMaskShapes, bounds);
+}
+
+glm::vec2 MappingEditor::targetHandlePos(const ofRectangle& bounds, const ofRectangle& preview) const {
     return moveTargetHandlePos(bounds, PreviewMapping{preview, mappingViewZoom, mappingViewCenter}, mappingPanel.rect);
 }
 
-void RKboxgroup::resetMoveState() {
-    moveLayerIndex = -1;
-    moveStartSelection.clear();
-    moveStartLayer.masks.clear();
-}
-
-int32_t RKboxgroup::moveHandleAt(const MappingLayer& layer, glm::vec2 p) const {
+int32_t MappingEditor::moveHandleAt(const MappingLayer& layer, glm::vec2 p) const {
     ofRectangle bounds;
-    if (!getMoveTargetBounds(layer, bounds)) return -1;
-    const ofRectangle preview = getMappingPreviewRect();
-    if (moveTarget == MoveTarget::Masks &&
-        glm::distance(getMoveTargetHandlePos(bounds, preview), p) <= kMoveHandleGrab) {
+    if (!targetBounds(layer, bounds)) return -1;
+    const ofRectangle preview = previewRect(true);
+    if (moveTarget == MoveTarget::Masks && glm::distance(targetHandlePos(bounds, preview), p) <= kMoveHandleGrab) {
         return kMoveRotateGrab;
     }
     const PreviewMapping view{preview, mappingViewZoom, mappingViewCenter};
@@ -58,8 +64,8 @@ int32_t RKboxgroup::moveHandleAt(const MappingLayer& layer, glm::vec2 p) const {
     return -1;
 }
 
-void RKboxgroup::mappingMovePressed(const MappingLayer& layer, int32_t layerIndex, glm::vec2 p) {
-    const ofRectangle preview = getMappingPreviewRect();
+void MappingEditor::movePressed(const MappingLayer& layer, int32_t layerIndex, glm::vec2 p) {
+    const ofRectangle preview = previewRect(true);
     const PreviewMapping view{preview, mappingViewZoom, mappingViewCenter};
     const glm::vec2 uv = view.toNormalised(p);
     moveStartLayer = layer;
@@ -70,7 +76,7 @@ void RKboxgroup::mappingMovePressed(const MappingLayer& layer, int32_t layerInde
 
     ofRectangle bounds;
     const int32_t grab = moveHandleAt(layer, p);
-    if (grab >= 0 && getMoveTargetBounds(layer, bounds)) {
+    if (grab >= 0 && targetBounds(layer, bounds)) {
         if (grab == kMoveRotateGrab) {
             moveRotatePivot = {bounds.getCenter().x, bounds.getCenter().y};
             const glm::vec2 pivot = view.toScreen(moveRotatePivot);
@@ -117,7 +123,8 @@ void RKboxgroup::mappingMovePressed(const MappingLayer& layer, int32_t layerInde
     if (outline.size() > 2 && outline.inside(uv)) mappingDragKind = MappingDragKind::MoveTranslate;
 }
 
-void RKboxgroup::mappingMoveDragged(RKbox_shader& box, int32_t layerIndex, MappingLayer& layer, glm::vec2 p) {
+void MappingEditor::moveDragged(RKbox_shader& box, int32_t layerIndex, MappingLayer& layer, glm::vec2 p,
+                                const MappingEdited& edited) {
     if (layerIndex != moveLayerIndex || moveStartLayer.masks.size() != layer.masks.size()) return;
     MoveDrag drag;
     drag.kind = mappingDragKind;
@@ -133,13 +140,13 @@ void RKboxgroup::mappingMoveDragged(RKbox_shader& box, int32_t layerIndex, Mappi
     if (!moveTransformFor(drag, p, shiftHeld(), transform)) return;
     transformMoveTarget(moveStartLayer, layer, moveTarget, moveStartSelection, transform);
     if (moveTarget == MoveTarget::Masks) box.markLayerDirty(layerIndex);
-    notifySelectedEdited();
+    edited();
 }
 
-void RKboxgroup::finishMappingMarquee(const MappingLayer& layer) {
+void MappingEditor::finishMarquee(const MappingLayer& layer) {
     const ofRectangle marquee(std::min(marqueeStart.x, marqueeEnd.x), std::min(marqueeStart.y, marqueeEnd.y),
                               std::abs(marqueeEnd.x - marqueeStart.x), std::abs(marqueeEnd.y - marqueeStart.y));
-    const PreviewMapping view{getMappingPreviewRect(), mappingViewZoom, mappingViewCenter};
+    const PreviewMapping view{previewRect(true), mappingViewZoom, mappingViewCenter};
     marqueeSelectShapes(layer, view, marquee, marqueeAdditive, selectedMaskShapes);
     selectedMaskShape = selectedMaskShapes.empty() ? -1 : selectedMaskShapes.back();
     selectedMaskPoint = -1;

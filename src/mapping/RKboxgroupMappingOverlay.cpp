@@ -29,7 +29,7 @@ void dot(glm::vec2 p, float radius, const ofColor& colour) {
 void RKboxgroup::drawMoveTargetMarks(const MappingLayer& layer, const PreviewMapping& view) {
     ofRectangle b;
     if (!getMoveTargetBounds(layer, b)) return;
-    const bool masks = moveTarget == MoveTarget::Masks;
+    const bool masks = mappingEditor.moveTarget == MoveTarget::Masks;
     const ofColor highlight = masks ? kAmber : kTeal;
     const auto screenLine = [&](const ofPolyline& line, bool closed) {
         ofPolyline mapped;
@@ -46,7 +46,7 @@ void RKboxgroup::drawMoveTargetMarks(const MappingLayer& layer, const PreviewMap
     if (!masks) {
         screenLine(surfacePolyline(layer.surface), false);
     } else {
-        for (int32_t index : selectedMaskShapes) {
+        for (int32_t index : mappingEditor.selectedMaskShapes) {
             if (index < 0 || size_t(index) >= layer.masks.size()) continue;
             const MaskShape& shape = layer.masks[size_t(index)];
             screenLine(maskShapePolyline(shape), shape.closed);
@@ -87,8 +87,8 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
     PreviewMapping view;
     view.rect = ofRectangle(x, y, w, h);
     if (editorView) {
-        view.zoom = mappingViewZoom;
-        view.center = mappingViewCenter;
+        view.zoom = mappingEditor.mappingViewZoom;
+        view.center = mappingEditor.mappingViewCenter;
     }
     const glm::vec2 origin = view.origin();
     const glm::vec2 scale = view.scale();
@@ -100,7 +100,7 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
     ofPushStyle();
     ofNoFill();
     ofSetLineWidth(1.0f);
-    if (mappingShowGrid) {
+    if (mappingEditor.mappingShowGrid) {
         for (int32_t i = 1; i <= 9; ++i) {
             ofSetColor(i == 5 ? ofColor(0, 175, 190, 210) : ofColor(255, 255, 255, 90));
             ofPolyline row, column;
@@ -112,7 +112,7 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
             column.draw();
         }
     }
-    if (mappingShowBorders || borders) {
+    if (mappingEditor.mappingShowBorders || borders) {
         ofSetColor(kTeal);
         ofSetLineWidth(2.0f);
         edge(s[0], s[4], s[5], s[1]);
@@ -124,7 +124,8 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
             const size_t n = shape.points.size();
             if (n < 2) continue;
             const bool selected =
-                std::find(selectedMaskShapes.begin(), selectedMaskShapes.end(), int32_t(index)) != selectedMaskShapes.end();
+                std::find(mappingEditor.selectedMaskShapes.begin(), mappingEditor.selectedMaskShapes.end(),
+                          int32_t(index)) != mappingEditor.selectedMaskShapes.end();
             ofSetColor(selected ? kAmber : ofColor(226, 174, 64, 135));
             ofSetLineWidth(selected ? 2.0f : 1.3f);
             const size_t edges = shape.closed ? n : n - 1;
@@ -140,15 +141,15 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
         }
     }
     if (borders) {
-        const bool moveMarks = mappingTool == MappingTool::Move && editorView;
+        const bool moveMarks = mappingEditor.mappingTool == MappingTool::Move && editorView;
         if (moveMarks) {
             for (size_t c = 0; c < 4; ++c) dot(view.toScreen(s[c]), 2.5f, ofColor(0, 175, 190, 130));
             for (const MaskShape& shape : layer.masks) {
                 for (const MaskPoint& p : shape.points) dot(view.toScreen(p.anchor), 2.5f, ofColor(226, 174, 64, 130));
             }
             drawMoveTargetMarks(layer, view);
-        } else if (mappingTool != MappingTool::Masks) {
-            const bool handles = mappingHandlesShown || surfaceHasCurvedEdges(s);
+        } else if (mappingEditor.mappingTool != MappingTool::Masks) {
+            const bool handles = mappingEditor.mappingHandlesShown || surfaceHasCurvedEdges(s);
             for (int32_t c = 0; c < 4; ++c) {
                 const glm::vec2 corner = view.toScreen(s[size_t(c)]);
                 if (handles) {
@@ -166,7 +167,8 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
             for (size_t si = 0; si < layer.masks.size(); ++si) {
                 const std::vector<MaskPoint>& points = layer.masks[si].points;
                 for (size_t pi = 0; pi < points.size(); ++pi) {
-                    const bool selected = int32_t(si) == selectedMaskShape && int32_t(pi) == selectedMaskPoint;
+                    const bool selected = int32_t(si) == mappingEditor.selectedMaskShape &&
+                                          int32_t(pi) == mappingEditor.selectedMaskPoint;
                     dot(view.toScreen(points[pi].anchor), selected ? 5.0f : 3.5f,
                         selected ? kAmber : ofColor(226, 174, 64, 150));
                 }
@@ -177,7 +179,8 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
                 for (size_t pi = 0; pi < points.size(); ++pi) {
                     const MaskPoint& p = points[pi];
                     const glm::vec2 anchor = view.toScreen(p.anchor);
-                    if (int32_t(si) == selectedMaskShape && int32_t(pi) == selectedMaskPoint) {
+                    if (int32_t(si) == mappingEditor.selectedMaskShape &&
+                        int32_t(pi) == mappingEditor.selectedMaskPoint) {
                         if (p.smooth) {
                             ofSetLineWidth(1.0f);
                             ofSetColor(200, 200, 200, 150);
@@ -188,15 +191,19 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
                         }
                         dot(anchor, 7.0f, kAmber);
                     } else {
-                        dot(anchor, 5.0f, int32_t(si) == selectedMaskShape ? ofColor(255) : ofColor(255, 255, 255, 145));
+                        dot(anchor, 5.0f,
+                            int32_t(si) == mappingEditor.selectedMaskShape ? ofColor(255)
+                                                                           : ofColor(255, 255, 255, 145));
                     }
                 }
             }
         }
     }
-    if (editorView && mappingDragKind == MappingDragKind::Marquee) {
-        const float left = std::min(marqueeStart.x, marqueeEnd.x), top = std::min(marqueeStart.y, marqueeEnd.y);
-        const ofRectangle m(left, top, std::abs(marqueeEnd.x - marqueeStart.x), std::abs(marqueeEnd.y - marqueeStart.y));
+    if (editorView && mappingEditor.mappingDragKind == MappingDragKind::Marquee) {
+        const float left = std::min(mappingEditor.marqueeStart.x, mappingEditor.marqueeEnd.x),
+                    top = std::min(mappingEditor.marqueeStart.y, mappingEditor.marqueeEnd.y);
+        const ofRectangle m(left, top, std::abs(mappingEditor.marqueeEnd.x - mappingEditor.marqueeStart.x),
+                            std::abs(mappingEditor.marqueeEnd.y - mappingEditor.marqueeStart.y));
         ofFill();
         ofSetColor(kAmber, 30);
         ofDrawRectangle(m);

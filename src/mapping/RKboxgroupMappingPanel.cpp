@@ -28,11 +28,7 @@ using mapping_ui::kDark;
 using mapping_ui::pointer;
 using mapping_ui::strictlyInside;
 
-// The panel stays below the canvas's top bar (40 px) and the breadcrumb (40 px).
-constexpr float kMappingPanelTop = 80.0f;
 constexpr float kTitleHeight = 30.0f;
-// A corner handle is picked within this many pixels of its centre.
-constexpr float kCornerPick = 18.0f;
 
 void drawPanelButtonHover(const ofRectangle& r, bool on) {
     if (!strictlyInside(r, pointer())) return;
@@ -48,182 +44,98 @@ glm::vec2 inRect(glm::vec2 p, float x, float y, float w, float h) { return {x + 
 // ---- Opening, closing, toggles ----
 
 bool RKboxgroup::toggleMappingEditor() {
-    if (mappingEditorOpen) {
+    if (mappingEditor.mappingEditorOpen) {
         closeMappingEditor();
         return true;
     }
     RKbox* selected = getSelectedBox();
     if (!canMapBox(selected)) return false;
-    mappingRootIndex = getSelectedIndex();
-    mappingGroupPath = groupPath;
-    mappingBoxUid = selected->uid;
-    mappingViewCenter = {0.5f, 0.5f};
-    mappingViewZoom = 1.0f;
-    selectedMaskShape = selectedMaskPoint = -1;
-    mappingSelectedCorner = -1;
-    mappingShowBorders = true;
-    mappingShowGrid = false;
-    mappingShowOutputBorders = false;
-    mappingPanning = mappingPanPending = false;
-    selectedMaskShapes.clear();
-    mappingEditorOpen = true;
-    if (const MappingState* state = getEditedMapping()) {
-        selectedMaskShape = state->layers[size_t(mappingLayerIndex())].masks.empty() ? -1 : 0;
-    }
+    auto* shader = dynamic_cast<RKbox_shader*>(selected);
+    const MappingState* advanced = shader && shader->hasAdvancedMapping() ? shader->mappingState() : nullptr;
+    mappingEditor.open(getSelectedIndex(), groupPath, selected->uid, advanced);
     clampMappingPanel();
     return true;
 }
 
 void RKboxgroup::closeMappingEditor() {
-    mappingEditorOpen = false;
-    mappingRootIndex = -1;
-    mappingGroupPath.clear();
-    mappingBoxUid.clear();
-    mappingShowBorders = true;
-    mappingShowGrid = false;
-    mappingShowOutputBorders = false;
-    selectedMaskPoint = -1;
-    selectedMaskShapes.clear();
-    mappingSelectedCorner = -1;
-    mappingDragKind = MappingDragKind::None;
-    mappingDragItem = dragMaskShape = -1;
-    pendingDeleteShape = pendingDeletePoint = -1;
-    resetMoveState();
-    mappingPanning = mappingPanPending = false;
-    mappingPressActive = false;
-    mappingPanel.endDrag();
-    mappingGesturePending = false;
-    mappingGestureBox = nullptr;
+    mappingEditor.close();
 }
 
 void RKboxgroup::followMappedBox() {
-    const std::vector<RKbox*>* list = getBoxesAtPath(mappingGroupPath);
-    const auto edited = [&](const RKbox* box) { return box && box->uid == mappingBoxUid; };
-    if (list && (mappingRootIndex < 0 || mappingRootIndex >= int32_t(list->size()) ||
-                 !edited((*list)[size_t(mappingRootIndex)]))) {
+    const std::vector<RKbox*>* list = getBoxesAtPath(mappingEditor.mappingGroupPath);
+    const auto edited = [&](const RKbox* box) { return box && box->uid == mappingEditor.mappingBoxUid; };
+    if (list && (mappingEditor.mappingRootIndex < 0 || mappingEditor.mappingRootIndex >= int32_t(list->size()) ||
+                 !edited((*list)[size_t(mappingEditor.mappingRootIndex)]))) {
         const auto it = std::find_if(list->begin(), list->end(), edited);
-        if (it != list->end()) mappingRootIndex = int32_t(it - list->begin());
+        if (it != list->end()) mappingEditor.mappingRootIndex = int32_t(it - list->begin());
     }
-    const bool present = list && mappingRootIndex >= 0 && mappingRootIndex < int32_t(list->size()) &&
-                         edited((*list)[size_t(mappingRootIndex)]) && canMapBox((*list)[size_t(mappingRootIndex)]);
+    const bool present = list && mappingEditor.mappingRootIndex >= 0 &&
+                         mappingEditor.mappingRootIndex < int32_t(list->size()) &&
+                         edited((*list)[size_t(mappingEditor.mappingRootIndex)]) &&
+                         canMapBox((*list)[size_t(mappingEditor.mappingRootIndex)]);
     if (!present) closeMappingEditor();
 }
 
 bool RKboxgroup::toggleMappingGrid() {
     if (!getMappingBox()) return false;
-    mappingShowGrid = !mappingShowGrid;
+    mappingEditor.mappingShowGrid = !mappingEditor.mappingShowGrid;
     return true;
 }
 
 bool RKboxgroup::toggleMappingBorders() {
     if (!getMappingBox()) return false;
-    mappingShowBorders = !mappingShowBorders;
+    mappingEditor.mappingShowBorders = !mappingEditor.mappingShowBorders;
     return true;
 }
 
 bool RKboxgroup::toggleOutputMappingBorders() {
     if (!getMappingBox()) return false;
-    mappingShowOutputBorders = !mappingShowOutputBorders;
+    mappingEditor.mappingShowOutputBorders = !mappingEditor.mappingShowOutputBorders;
     return true;
 }
 
 void RKboxgroup::clampMappingPanel() {
-    const float windowW = float(ofGetWidth());
-    const float windowH = float(ofGetHeight());
-    const bool advanced = isAdvancedMappingBox(getMappingBox());
-    const float minWidth = advanced ? 420.0f : 320.0f;
-    ofRectangle& r = mappingPanel.rect;
-    if (!std::isfinite(r.x)) r.x = 24.0f;
-    if (!std::isfinite(r.y)) r.y = kMappingPanelTop;
-    if (!std::isfinite(r.width)) r.width = 560.0f;
-    if (!std::isfinite(r.height)) r.height = 350.0f;
-    mappingPanel.clamp(FloatingPanelLimits{minWidth, 220.0f, kMappingPanelTop, 8.0f}, windowW, windowH);
-    if (advanced) clampMappingView();
+    mappingEditor.clampPanel(isAdvancedMappingBox(getMappingBox()));
 }
 
 // ---- Hit tests ----
 
 bool RKboxgroup::isOverMappingPanel() const {
-    if (!mappingEditorOpen) return false;
-    const ofRectangle& r = mappingPanel.rect;
-    const float px = float(ofGetMouseX()), py = float(ofGetMouseY());
-    return px >= r.x && px <= r.x + r.width && py >= r.y && py <= r.y + r.height;
+    return mappingEditor.isOverPanel(pointer());
 }
 
 bool RKboxgroup::isOverMappingCloseButton() const {
-    return mappingEditorOpen && strictlyInside(getMappingTitleButtonRect(3), pointer());
+    return mappingEditor.isOverCloseButton(pointer());
 }
 
 bool RKboxgroup::isOverMappingTitleBar() const {
-    return isOverMappingPanel() && float(ofGetMouseY()) <= mappingPanel.rect.y + kTitleHeight;
+    return mappingEditor.isOverTitleBar(pointer());
 }
 
 bool RKboxgroup::isOverMappingResizeCorner() const {
-    if (!mappingEditorOpen) return false;
-    const ofRectangle& r = mappingPanel.rect;
-    const float px = float(ofGetMouseX()), py = float(ofGetMouseY());
-    return px >= r.x + r.width - 24.0f && px <= r.x + r.width && py >= r.y + r.height - 24.0f &&
-           py <= r.y + r.height;
+    return mappingEditor.isOverResizeCorner(pointer());
 }
 
 // ---- Mouse ----
 
-int32_t RKboxgroup::cornerHandleAt(const RKbox& box, glm::vec2 p) const {
-    const ofRectangle preview = getMappingPreviewRect();
-    const std::array<glm::vec2, 4> corners = getCornerValues(&box);
-    int32_t picked = -1;
-    float best = kCornerPick;
-    for (int32_t k = 0; k < 4; ++k) {
-        const float d =
-            glm::distance(inRect(corners[size_t(k)], preview.x, preview.y, preview.width, preview.height), p);
-        // The later corner wins at equal distance.
-        if (d <= best) {
-            best = d;
-            picked = k;
-        }
-    }
-    return picked;
-}
-
 bool RKboxgroup::mappingPanelMousePressed(int button) {
-    if (!mappingEditorOpen || !isOverMappingPanel()) return false;
+    if (!mappingEditor.mappingEditorOpen || !isOverMappingPanel()) return false;
     beginMappingGesture();
-    if (isAdvancedMappingBox(getMappingBox())) return mappingMousePressed(button);
-    if (button != 0) return true;
-    mappingPressActive = true;
-    mappingSelectedCorner = -1;
-    const glm::vec2 p = pointer();
-    const ofRectangle& r = mappingPanel.rect;
     RKbox_shader* box = getMappingBox();
-    if (strictlyInside(getMappingTitleButtonRect(3), p)) {
-        closeMappingEditor();
-    } else if (strictlyInside(getMappingTitleButtonRect(0), p)) {
-        if (box) mappingShowBorders = !mappingShowBorders;
-    } else if (strictlyInside(getMappingTitleButtonRect(1), p)) {
-        if (box) mappingShowGrid = !mappingShowGrid;
-    } else if (strictlyInside(getMappingTitleButtonRect(2), p)) {
-        if (box) mappingShowOutputBorders = !mappingShowOutputBorders;
-    } else if (p.y <= r.y + kTitleHeight) {
-        mappingPanel.beginMove(p);
-    } else if (const int32_t corner = box && mappingShowBorders ? cornerHandleAt(*box, p) : -1; corner >= 0) {
-        // A corner drawn under the pointer wins over the resize grip, and counts
-        // just outside the preview too: the default corners lie on its edge.
-        mappingSelectedCorner = corner;
-    } else if (isOverMappingResizeCorner()) {
-        mappingPanel.beginResize(p);
-    }
-    return true;
+    if (isAdvancedMappingBox(box)) return mappingMousePressed(button);
+    return mappingEditor.cornerPanelPressed(box, button, pointer());
 }
 
 bool RKboxgroup::mappingPanelMouseDragged(int button) {
     if (isAdvancedMappingBox(getMappingBox())) return mappingMouseDragged(button);
-    if (button != 0 || !mappingPressActive) return false;
-    if (mappingPanel.dragTo(pointer())) {
+    if (button != 0 || !mappingEditor.mappingPressActive) return false;
+    if (mappingEditor.mappingPanel.dragTo(pointer())) {
         clampMappingPanel();
-    } else if (mappingSelectedCorner >= 0) {
+    } else if (mappingEditor.mappingSelectedCorner >= 0) {
         const ofRectangle preview = getMappingPreviewRect();
         const glm::vec2 p = pointer();
-        setCornerFromPanel(mappingSelectedCorner, p.x - preview.x, p.y - preview.y, preview.width, preview.height);
+        setCornerFromPanel(mappingEditor.mappingSelectedCorner, p.x - preview.x, p.y - preview.y, preview.width,
+                           preview.height);
     }
     return true;
 }
@@ -234,11 +146,11 @@ bool RKboxgroup::mappingPanelMouseReleased(int button) {
         commitMappingGesture();
         return taken;
     }
-    if (button != 0 || !mappingPressActive) return false;
+    if (button != 0 || !mappingEditor.mappingPressActive) return false;
     commitMappingGesture();
-    mappingSelectedCorner = -1;
-    mappingPanel.endDrag();
-    mappingPressActive = false;
+    mappingEditor.mappingSelectedCorner = -1;
+    mappingEditor.mappingPanel.endDrag();
+    mappingEditor.mappingPressActive = false;
     clampMappingPanel();
     return true;
 }
@@ -246,40 +158,25 @@ bool RKboxgroup::mappingPanelMouseReleased(int button) {
 // ---- History ----
 
 void RKboxgroup::beginMappingGesture() {
-    mappingGesturePending = false;
-    mappingGestureBox = nullptr;
-    mappingGestureUid.clear();
-    RKbox_shader* box = getMappingBox();
-    if (!box) return;
-    mappingGestureBox = box;
-    mappingGestureUid = box->uid;
-    mappingGestureBefore = captureMappingSnapshot(*box);
-    mappingGesturePending = true;
+    mappingEditor.beginGesture(getMappingBox());
 }
 
 void RKboxgroup::commitMappingGesture() {
-    if (!mappingGesturePending) return;
-    RKbox_shader* box = mappingGestureBox;
-    mappingGesturePending = false;
-    mappingGestureBox = nullptr;
-    // The same box still edited: the pointer alone could name a new box made
-    // where a deleted one was.
-    RKbox_shader* edited = getMappingBox();
-    if (box && edited == box && edited->uid == mappingGestureUid) box->recordMappingEdit(mappingGestureBefore);
-    mappingGestureBefore = MappingSnapshot();
+    mappingEditor.commitGesture(getMappingBox());
 }
 
 bool RKboxgroup::stepMappingHistory(bool redo) {
-    if (!mappingEditorOpen) return false;
+    if (!mappingEditor.mappingEditorOpen) return false;
     RKbox_shader* box = getMappingBox();
     if (!box) return false;
     const bool stepped = redo ? box->redoMappingEdit() : box->undoMappingEdit();
     if (stepped) {
         notifySelectedEdited();
-        selectedMaskPoint = -1;
+        mappingEditor.selectedMaskPoint = -1;
         const MappingState* state = getEditedMapping();
-        if (state && selectedMaskShape >= int32_t(state->layers[size_t(mappingLayerIndex())].masks.size())) {
-            selectedMaskShape = -1;
+        if (state &&
+            mappingEditor.selectedMaskShape >= int32_t(state->layers[size_t(mappingLayerIndex())].masks.size())) {
+            mappingEditor.selectedMaskShape = -1;
         }
     }
     return true;
@@ -348,7 +245,7 @@ void drawCornerGrid(const std::array<glm::vec2, 4>& corners, const ofRectangle& 
 
 void RKboxgroup::drawMappingPanel() {
     RKbox_shader* box = getMappingBox();
-    if (!mappingEditorOpen || !box) return;
+    if (!mappingEditor.mappingEditorOpen || !box) return;
     if (isAdvancedMappingBox(box)) {
         drawMappingEditor();
         return;
@@ -356,7 +253,7 @@ void RKboxgroup::drawMappingPanel() {
     clampMappingPanel();
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    const ofRectangle& r = mappingPanel.rect;
+    const ofRectangle& r = mappingEditor.mappingPanel.rect;
     const float x = r.x, y = r.y, w = r.width, h = r.height;
     ofFill();
     ofSetColor(0, 0, 0, 105);
@@ -380,15 +277,15 @@ void RKboxgroup::drawMappingPanel() {
     const ofRectangle grid = getMappingTitleButtonRect(1);
     const ofRectangle output = getMappingTitleButtonRect(2);
     const ofRectangle close = getMappingTitleButtonRect(3);
-    drawPanelButtonHover(borders, mappingShowBorders);
-    drawPanelButtonHover(grid, mappingShowGrid);
-    drawPanelButtonHover(output, mappingShowOutputBorders);
+    drawPanelButtonHover(borders, mappingEditor.mappingShowBorders);
+    drawPanelButtonHover(grid, mappingEditor.mappingShowGrid);
+    drawPanelButtonHover(output, mappingEditor.mappingShowOutputBorders);
     ofNoFill();
     ofSetLineWidth(1.4f);
     const auto iconColour = [](bool on) { ofSetColor(on ? kTeal : ofColor(200)); };
     {
         const float cx = borders.getCenter().x, cy = borders.getCenter().y;
-        iconColour(mappingShowBorders);
+        iconColour(mappingEditor.mappingShowBorders);
         const float l = cx - 6.0f, t = cy - 5.0f, rr = cx + 6.0f, b = cy + 5.0f, s = 3.5f;
         ofDrawLine(l, t, l + s, t);
         ofDrawLine(l, t, l, t + s);
@@ -401,14 +298,14 @@ void RKboxgroup::drawMappingPanel() {
     }
     {
         const float cx = grid.getCenter().x, cy = grid.getCenter().y;
-        iconColour(mappingShowGrid);
+        iconColour(mappingEditor.mappingShowGrid);
         ofDrawRectRounded(cx - 6.0f, cy - 6.0f, 12.0f, 12.0f, 1.5f);
         ofDrawLine(cx, cy - 6.0f, cx, cy + 6.0f);
         ofDrawLine(cx - 6.0f, cy, cx + 6.0f, cy);
     }
     {
         const float cx = output.getCenter().x, cy = output.getCenter().y;
-        iconColour(mappingShowOutputBorders);
+        iconColour(mappingEditor.mappingShowOutputBorders);
         ofDrawRectRounded(cx - 6.0f, cy - 4.5f, 12.0f, 9.0f, 1.5f);
         ofDrawLine(cx - 2.5f, cy + 6.0f, cx + 2.5f, cy + 6.0f);
         ofDrawLine(cx, cy + 4.5f, cx, cy + 6.0f);
@@ -432,8 +329,8 @@ void RKboxgroup::drawMappingPanel() {
     ofSetColor(255);
     if (box->fbo.isAllocated()) box->fbo.draw(preview.x, preview.y, preview.width, preview.height);
     const std::array<glm::vec2, 4> corners = getCornerValues(box);
-    if (mappingShowGrid) drawCornerGrid(corners, preview);
-    if (mappingShowBorders) drawCornerQuad(corners, preview, mappingSelectedCorner);
+    if (mappingEditor.mappingShowGrid) drawCornerGrid(corners, preview);
+    if (mappingEditor.mappingShowBorders) drawCornerQuad(corners, preview, mappingEditor.mappingSelectedCorner);
 
     ofNoFill();
     ofSetLineWidth(1.2f);
@@ -443,8 +340,8 @@ void RKboxgroup::drawMappingPanel() {
 
     tooltipAtRect("Toggle mapping borders and corners", borders);
     tooltipAtRect("Toggle mapping calibration grid", grid);
-    tooltipAtRect(mappingShowOutputBorders ? "Hide mapping borders in render window"
-                                           : "Show mapping borders in render window",
+    tooltipAtRect(mappingEditor.mappingShowOutputBorders ? "Hide mapping borders in render window"
+                                                         : "Show mapping borders in render window",
                   output);
     tooltipAtRect("Close mapping editor", close);
     tooltipAt("Resize mapping editor", x + w - 18.0f, y + h - 18.0f, 18.0f, 18.0f);
@@ -455,10 +352,10 @@ void RKboxgroup::drawMappingPanel() {
 
 void RKboxgroup::drawMappingBordersInOutput(bool mainRender, const std::string& uid, float x, float y, float w,
                                             float h) {
-    if (!mappingEditorOpen || mappingRootIndex < 0) return;
-    int32_t root = mappingRootIndex;
-    if (!mappingGroupPath.empty()) {
-        root = mappingGroupPath.front();
+    if (!mappingEditor.mappingEditorOpen || mappingEditor.mappingRootIndex < 0) return;
+    int32_t root = mappingEditor.mappingRootIndex;
+    if (!mappingEditor.mappingGroupPath.empty()) {
+        root = mappingEditor.mappingGroupPath.front();
         if (root < 0) return;
     }
     if (root >= int32_t(boxes.size())) return;
@@ -468,50 +365,37 @@ void RKboxgroup::drawMappingBordersInOutput(bool mainRender, const std::string& 
     } else {
         shown = findBoxByUid(uid) == boxes[size_t(root)];
     }
-    if (!shown || !mappingShowOutputBorders) return;
+    if (!shown || !mappingEditor.mappingShowOutputBorders) return;
     RKbox_shader* box = getMappingBox();
     if (!box) return;
     if (isAdvancedMappingBox(box)) {
         drawMappingOverlay(x, y, w, h, true, false);
     } else {
-        drawCornerQuad(getCornerValues(box), ofRectangle(x, y, w, h), mappingSelectedCorner);
+        drawCornerQuad(getCornerValues(box), ofRectangle(x, y, w, h), mappingEditor.mappingSelectedCorner);
     }
 }
 
 // ---- Panel rectangles and the edited box ----
 
 ofRectangle RKboxgroup::getMappingPanelRect() const {
-    return mappingPanel.rect;
+    return mappingEditor.mappingPanel.rect;
 }
 
 void RKboxgroup::setMappingPanelRect(float x, float y, float width, float height) {
-    mappingPanel.rect.set(x, y, width, height);
+    mappingEditor.mappingPanel.rect.set(x, y, width, height);
     clampMappingPanel();
 }
 
 ofRectangle RKboxgroup::getMappingPanelBounds() const {
-    return mappingEditorOpen ? mappingPanel.rect : ofRectangle();
+    return mappingEditor.mappingEditorOpen ? mappingEditor.mappingPanel.rect : ofRectangle();
 }
 
 ofRectangle RKboxgroup::getMappingTitleButtonRect(int32_t k) const {
-    const ofRectangle& panel = mappingPanel.rect;
-    return ofRectangle(panel.x + panel.width - 10.0f - 18.0f - float(3 - k) * 23.0f, panel.y + 6.0f, 18.0f, 18.0f);
+    return mappingEditor.titleButtonRect(k);
 }
 
 ofRectangle RKboxgroup::getMappingPreviewRect() const {
-    const ofRectangle& panel = mappingPanel.rect;
-    const float title = isAdvancedMappingBox(getMappingBox()) ? 60.0f : 30.0f;
-    const float areaWidth = std::max(panel.width - 20.0f, 1.0f);
-    const float areaHeight = std::max(panel.height - title - 20.0f, 1.0f);
-    const float aspect = renderHeight > 0 ? float(renderWidth) / float(renderHeight) : areaWidth / areaHeight;
-    float fittedWidth = areaWidth;
-    float fittedHeight = areaWidth / aspect;
-    if (fittedHeight > areaHeight) {
-        fittedHeight = areaHeight;
-        fittedWidth = areaHeight * aspect;
-    }
-    return ofRectangle(panel.x + 10.0f + (areaWidth - fittedWidth) / 2.0f,
-                       panel.y + title + 10.0f + (areaHeight - fittedHeight) / 2.0f, fittedWidth, fittedHeight);
+    return mappingEditor.previewRect(isAdvancedMappingBox(getMappingBox()));
 }
 
 bool RKboxgroup::isAdvancedMappingBox(const RKbox* box) const {
@@ -520,11 +404,13 @@ bool RKboxgroup::isAdvancedMappingBox(const RKbox* box) const {
 }
 
 RKbox_shader* RKboxgroup::getMappingBox() const {
-    if (!mappingEditorOpen || getSelectedIndex() != mappingRootIndex || groupPath != mappingGroupPath) return nullptr;
+    if (!mappingEditor.mappingEditorOpen || getSelectedIndex() != mappingEditor.mappingRootIndex ||
+        groupPath != mappingEditor.mappingGroupPath)
+        return nullptr;
     RKbox* box = getSelectedBox();
     if (!box || box->getTipo() != int32_t(BoxKind::shader)) return nullptr;
     auto* shader = dynamic_cast<RKbox_shader*>(box);
-    if (!shader || shader->uid != mappingBoxUid) return nullptr;
+    if (!shader || shader->uid != mappingEditor.mappingBoxUid) return nullptr;
     return isAdvancedMappingBox(shader) || findCornerParams(shader).isComplete() ? shader : nullptr;
 }
 

@@ -410,7 +410,7 @@ TEST_F(LiveOutputTest, OutputWindowsDrawTheMappingOutlinesOfTheSourceTheyShow) {
     ASSERT_TRUE(app->canvas.toggleMappingEditor());
     frame = drawOutputFrame(*app, active);
     expectFill(frame, 2, 2, "the output borders toggle starts off");
-    app->canvas.mappingShowOutputBorders = true;
+    app->canvas.mappingEditor.mappingShowOutputBorders = true;
     frame = drawOutputFrame(*app, active);
     EXPECT_TRUE(isTeal(frame.getColor(2, 2))) << "the top left corner of the surface: " << rgb(frame.getColor(2, 2));
     EXPECT_TRUE(isTeal(frame.getColor(2, 97))) << "the bottom left corner: " << rgb(frame.getColor(2, 97));

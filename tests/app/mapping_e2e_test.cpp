@@ -96,7 +96,7 @@ TEST_F(MappingEndToEnd, DragACornerUndoItCutAMaskAndExportIt) {
 
     // Masks tool: three clicks and a click on the first point close a triangle.
     click(canvas.getAdvancedMappingToolRect(5).getCenter());
-    ASSERT_EQ(canvas.mappingTool, MappingTool::Masks);
+    ASSERT_EQ(canvas.mappingEditor.mappingTool, MappingTool::Masks);
     for (glm::vec2 p : {glm::vec2(0.1f, 0.1f), glm::vec2(0.9f, 0.1f), glm::vec2(0.5f, 0.9f), glm::vec2(0.1f, 0.1f)}) {
         click(screenOf(p));
     }
@@ -173,7 +173,7 @@ TEST_F(CornerPanelEndToEnd, TheCornerUnderTheGripDragsAndTheHiddenPanelKeepsItsT
 
     // The grid on; another box selected hides the panel, the mapped box brings it back as it was.
     click(canvas.getMappingTitleButtonRect(1).getCenter());
-    ASSERT_TRUE(canvas.mappingShowGrid);
+    ASSERT_TRUE(canvas.mappingEditor.mappingShowGrid);
     click(canvas.graphToScreen({680.0f, 630.0f}));
     ASSERT_EQ(canvas.openNum, 1);
     EXPECT_TRUE(canvas.isMappingEditorOpen());
@@ -181,7 +181,7 @@ TEST_F(CornerPanelEndToEnd, TheCornerUnderTheGripDragsAndTheHiddenPanelKeepsItsT
     click(canvas.graphToScreen({680.0f, 430.0f}));
     ASSERT_EQ(canvas.openNum, 0);
     EXPECT_EQ(canvas.getMappingBox(), box);
-    EXPECT_TRUE(canvas.mappingShowGrid);
+    EXPECT_TRUE(canvas.mappingEditor.mappingShowGrid);
 }
 
 // A star of 2,000 points (1,000 tips) around (cx, cy), its tips at `outer`

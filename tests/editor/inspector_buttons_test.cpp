@@ -128,7 +128,7 @@ TEST_F(InspectorButtons, HeaderAndDeviceButtons) {
          [&] { click(&InspectorPanel::mapButton); },
          [&](RKbox&) {
              EXPECT_TRUE(canvas.isMappingEditorOpen());
-             EXPECT_EQ(canvas.mappingRootIndex, 1);
+             EXPECT_EQ(canvas.mappingEditor.mappingRootIndex, 1);
              at(40000);
              click(&InspectorPanel::mapButton);
              EXPECT_FALSE(canvas.isMappingEditorOpen());

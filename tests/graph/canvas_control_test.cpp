@@ -204,9 +204,9 @@ TEST_F(CanvasControl, ClearLeavesNoMappingSelectionOrCueBehind) {
     // Each of these names boxes of the graph by index or owns drafts of them:
     // kept across a clear, they would point at whatever the next graph puts there.
     canvas.openNum = 0;
-    canvas.mappingEditorOpen = true;
-    canvas.mappingRootIndex = 0;
-    canvas.mappingGroupPath = {2};
+    canvas.mappingEditor.mappingEditorOpen = true;
+    canvas.mappingEditor.mappingRootIndex = 0;
+    canvas.mappingEditor.mappingGroupPath = {2};
     canvas.multiSelection = {0, 1};
     canvas.multiSelectionOrder = {1, 0};
     canvas.nodeGesture.rubberBandActive = true;
@@ -220,8 +220,8 @@ TEST_F(CanvasControl, ClearLeavesNoMappingSelectionOrCueBehind) {
     canvas.clear();
     EXPECT_TRUE(canvas.boxes.empty());
     EXPECT_FALSE(canvas.isMappingEditorOpen());
-    EXPECT_EQ(canvas.mappingRootIndex, -1);
-    EXPECT_TRUE(canvas.mappingGroupPath.empty());
+    EXPECT_EQ(canvas.mappingEditor.mappingRootIndex, -1);
+    EXPECT_TRUE(canvas.mappingEditor.mappingGroupPath.empty());
     EXPECT_TRUE(canvas.multiSelection.empty());
     EXPECT_TRUE(canvas.multiSelectionOrder.empty());
     EXPECT_FALSE(canvas.nodeGesture.rubberBandActive);
@@ -340,7 +340,7 @@ TEST(MappingPanel, PreviewFitsTheRenderAspectAndTitleButtonsSitRight) {
     renderWidth = 1920;
     renderHeight = 1080;
     RKboxgroup canvas;
-    canvas.mappingPanel.rect.set(24.0f, 100.0f, 340.0f, 300.0f);
+    canvas.mappingEditor.mappingPanel.rect.set(24.0f, 100.0f, 340.0f, 300.0f);
     const ofRectangle preview = canvas.getMappingPreviewRect();
     EXPECT_FLOAT_EQ(preview.x, 34.0f);
     EXPECT_FLOAT_EQ(preview.y, 175.0f);
@@ -362,8 +362,8 @@ TEST(MappingPanel, PreviewFitsTheRenderAspectAndTitleButtonsSitRight) {
     EXPECT_FLOAT_EQ(button.y, 106.0f);
     EXPECT_FLOAT_EQ(button.width, 18.0f);
     EXPECT_EQ(canvas.getMappingPanelBounds(), ofRectangle());
-    canvas.mappingEditorOpen = true;
-    EXPECT_EQ(canvas.getMappingPanelBounds(), canvas.mappingPanel.rect);
+    canvas.mappingEditor.mappingEditorOpen = true;
+    EXPECT_EQ(canvas.getMappingPanelBounds(), canvas.mappingEditor.mappingPanel.rect);
 }
 
 TEST(MappingPanel, TheEditorFollowsTheSelectionItWasOpenedOn) {
@@ -376,9 +376,9 @@ TEST(MappingPanel, TheEditorFollowsTheSelectionItWasOpenedOn) {
     }
     canvas.boxes = {shader, box("plain")};
     canvas.openNum = 0;
-    canvas.mappingEditorOpen = true;
-    canvas.mappingRootIndex = 0;
-    canvas.mappingBoxUid = shader->uid;
+    canvas.mappingEditor.mappingEditorOpen = true;
+    canvas.mappingEditor.mappingRootIndex = 0;
+    canvas.mappingEditor.mappingBoxUid = shader->uid;
     EXPECT_EQ(canvas.getMappingBox(), shader);
     canvas.openNum = 1;
     EXPECT_EQ(canvas.getMappingBox(), nullptr) << "another selection";

@@ -85,9 +85,9 @@ TEST_F(CanvasGl, SetupLaysThePanelsOutForTheWindow) {
         EXPECT_FLOAT_EQ(fresh.cuePanel.frame.rect.height, row.cueH) << at;
         EXPECT_FLOAT_EQ(fresh.cuePanel.frame.rect.x, 24.0f) << at;
         EXPECT_FLOAT_EQ(fresh.cuePanel.frame.rect.y, row.cueY) << at;
-        EXPECT_FLOAT_EQ(fresh.mappingPanel.rect.width, row.mapW) << at;
-        EXPECT_FLOAT_EQ(fresh.mappingPanel.rect.height, row.mapH) << at;
-        EXPECT_FLOAT_EQ(fresh.mappingPanel.rect.y, 88.0f) << at;
+        EXPECT_FLOAT_EQ(fresh.mappingEditor.mappingPanel.rect.width, row.mapW) << at;
+        EXPECT_FLOAT_EQ(fresh.mappingEditor.mappingPanel.rect.height, row.mapH) << at;
+        EXPECT_FLOAT_EQ(fresh.mappingEditor.mappingPanel.rect.y, 88.0f) << at;
     }
     ofSetWindowShape(64, 64);
 

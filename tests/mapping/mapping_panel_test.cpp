@@ -41,8 +41,9 @@ protected:
         return box;
     }
     glm::vec2 at(glm::vec2 normalised) const {
-        return PreviewMapping{canvas.getMappingPreviewRect(), canvas.mappingViewZoom, canvas.mappingViewCenter}.toScreen(
-            normalised);
+        return PreviewMapping{canvas.getMappingPreviewRect(), canvas.mappingEditor.mappingViewZoom,
+                              canvas.mappingEditor.mappingViewCenter}
+            .toScreen(normalised);
     }
     // Events routed as the application routes them on the NODES screen.
     bool panelPress(glm::vec2 p, int button = 0) {
@@ -74,13 +75,13 @@ TEST_F(MappingPanel, OnlyMappableBoxesOpenItAndOpeningResetsTheToggles) {
     EXPECT_FALSE(canvas.toggleMappingEditor()) << "eight of nine corner parameters";
     plain->parameters.addFloat(0.0f, "feather", false);
     ASSERT_TRUE(canvas.toggleMappingEditor());
-    canvas.mappingShowGrid = canvas.mappingShowOutputBorders = true;
-    canvas.mappingShowBorders = false;
+    canvas.mappingEditor.mappingShowGrid = canvas.mappingEditor.mappingShowOutputBorders = true;
+    canvas.mappingEditor.mappingShowBorders = false;
     ASSERT_TRUE(canvas.toggleMappingEditor());
     ASSERT_TRUE(canvas.toggleMappingEditor());
-    EXPECT_TRUE(canvas.mappingShowBorders);
-    EXPECT_FALSE(canvas.mappingShowGrid);
-    EXPECT_FALSE(canvas.mappingShowOutputBorders);
+    EXPECT_TRUE(canvas.mappingEditor.mappingShowBorders);
+    EXPECT_FALSE(canvas.mappingEditor.mappingShowGrid);
+    EXPECT_FALSE(canvas.mappingEditor.mappingShowOutputBorders);
 
     canvas.setMappingPanelRect(-100.0f, 0.0f, 100.0f, 50.0f);
     EXPECT_EQ(canvas.getMappingPanelRect(), ofRectangle(8.0f, 80.0f, 320.0f, 220.0f));
@@ -96,7 +97,7 @@ TEST_F(MappingPanel, CornerPanelDragsACornerAsOneUndoStep) {
     const int32_t x = box->parameters.indexOf("bottom_right_x");
 
     EXPECT_TRUE(panelPress(at({0.9f, 0.9f}) + glm::vec2(10.0f, 0.0f)));
-    EXPECT_EQ(canvas.mappingSelectedCorner, 2);
+    EXPECT_EQ(canvas.mappingEditor.mappingSelectedCorner, 2);
     EXPECT_TRUE(panelDrag(at({0.6f, 0.7f})));
     EXPECT_TRUE(panelDrag(at({1.5f, 0.7f})));
     EXPECT_TRUE(panelRelease(at({1.5f, 0.7f})));
@@ -112,7 +113,7 @@ TEST_F(MappingPanel, CornerPanelDragsACornerAsOneUndoStep) {
     EXPECT_FALSE(panelRelease(at({0.9f, 0.9f}), 2));
     // A press away from every corner picks none.
     EXPECT_TRUE(panelPress(at({0.5f, 0.5f})));
-    EXPECT_EQ(canvas.mappingSelectedCorner, -1);
+    EXPECT_EQ(canvas.mappingEditor.mappingSelectedCorner, -1);
     panelRelease(at({0.5f, 0.5f}));
 
     canvas.closeMappingEditor();
@@ -123,9 +124,9 @@ TEST_F(MappingPanel, SurfaceCornerDragIsOneGestureAndUndoRestoresIt) {
     RKbox_shader* box = openAdvanced();
     ASSERT_TRUE(canvas.isMappingEditorOpen());
     EXPECT_EQ(canvas.getMappingPanelRect().width, 600.0f);
-    ASSERT_EQ(canvas.mappingTool, MappingTool::Surface);
+    ASSERT_EQ(canvas.mappingEditor.mappingTool, MappingTool::Surface);
     EXPECT_TRUE(panelPress(at({1.0f, 1.0f})));
-    EXPECT_EQ(canvas.mappingDragKind, MappingDragKind::SurfaceCorner);
+    EXPECT_EQ(canvas.mappingEditor.mappingDragKind, MappingDragKind::SurfaceCorner);
     for (float t : {0.9f, 0.8f, 0.7f}) EXPECT_TRUE(panelDrag(at({t, t})));
     EXPECT_TRUE(panelRelease(at({0.7f, 0.7f})));
     EXPECT_NEAR(box->mapping.layers[0].surface[2].x, 0.7f, 1e-3f);
@@ -134,7 +135,7 @@ TEST_F(MappingPanel, SurfaceCornerDragIsOneGestureAndUndoRestoresIt) {
 
     // Toggling the grid in the title bar records nothing.
     panelClick(canvas.getMappingTitleButtonRect(1).getCenter());
-    EXPECT_TRUE(canvas.mappingShowGrid);
+    EXPECT_TRUE(canvas.mappingEditor.mappingShowGrid);
     EXPECT_EQ(box->mappingHistory.size(), 2u);
     // The fit cycle is one step of its own.
     panelClick(canvas.getAdvancedMappingToolRect(9).getCenter());
@@ -152,7 +153,7 @@ TEST_F(MappingPanel, SurfaceCornerDragIsOneGestureAndUndoRestoresIt) {
 TEST_F(MappingPanel, MasksAreDrawnClosedEditedAndThinned) {
     RKbox_shader* box = openAdvanced();
     panelClick(canvas.getAdvancedMappingToolRect(5).getCenter());
-    ASSERT_EQ(canvas.mappingTool, MappingTool::Masks);
+    ASSERT_EQ(canvas.mappingEditor.mappingTool, MappingTool::Masks);
     const MappingLayer& layer = box->mapping.layers[0];
     for (glm::vec2 p : {glm::vec2(0.2f, 0.2f), glm::vec2(0.8f, 0.2f), glm::vec2(0.5f, 0.8f)}) panelClick(at(p));
     ASSERT_EQ(layer.masks.size(), 1u);
@@ -167,17 +168,17 @@ TEST_F(MappingPanel, MasksAreDrawnClosedEditedAndThinned) {
     EXPECT_EQ(layer.masks[0].points.size(), 3u);
     panelClick(at({0.5f, 0.2f}) + glm::vec2(0.0f, 5.0f));
     ASSERT_EQ(layer.masks[0].points.size(), 4u);
-    EXPECT_EQ(canvas.selectedMaskPoint, 1);
+    EXPECT_EQ(canvas.mappingEditor.selectedMaskPoint, 1);
 
     // A right press that moves 5 px pans and deletes nothing; released in place it deletes.
     const glm::vec2 inserted = at(layer.masks[0].points[1].anchor);
-    const glm::vec2 centre = canvas.mappingViewCenter;
+    const glm::vec2 centre = canvas.mappingEditor.mappingViewCenter;
     panelPress(inserted, 2);
     panelDrag(inserted + glm::vec2(5.0f, 0.0f), 2);
     panelRelease(inserted + glm::vec2(5.0f, 0.0f), 2);
     EXPECT_EQ(layer.masks[0].points.size(), 4u);
-    EXPECT_NE(canvas.mappingViewCenter, centre);
-    canvas.mappingViewCenter = centre;
+    EXPECT_NE(canvas.mappingEditor.mappingViewCenter, centre);
+    canvas.mappingEditor.mappingViewCenter = centre;
     panelPress(inserted, 2);
     panelDrag(inserted + glm::vec2(3.0f, 0.0f), 2);
     panelRelease(inserted + glm::vec2(3.0f, 0.0f), 2);
@@ -186,7 +187,7 @@ TEST_F(MappingPanel, MasksAreDrawnClosedEditedAndThinned) {
     // Dragging an anchor beyond the preview clamps it to the picture.
     const glm::vec2 first = at(layer.masks[0].points[0].anchor);
     panelPress(first);
-    EXPECT_EQ(canvas.mappingDragKind, MappingDragKind::MaskAnchor);
+    EXPECT_EQ(canvas.mappingEditor.mappingDragKind, MappingDragKind::MaskAnchor);
     panelDrag(first - glm::vec2(500.0f, 500.0f));
     panelRelease(first - glm::vec2(500.0f, 500.0f));
     EXPECT_EQ(layer.masks[0].points[0].anchor, glm::vec2(0.0f, 0.0f));
@@ -202,23 +203,23 @@ TEST_F(MappingPanel, WheelZoomsAboutThePointerWithinLimits) {
     openAdvanced();
     const ofRectangle preview = canvas.getMappingPreviewRect();
     const glm::vec2 p = at({0.25f, 0.25f});
-    const PreviewMapping before{preview, canvas.mappingViewZoom, canvas.mappingViewCenter};
+    const PreviewMapping before{preview, canvas.mappingEditor.mappingViewZoom, canvas.mappingEditor.mappingViewCenter};
     const glm::vec2 under = before.toNormalised(p);
     EXPECT_TRUE(canvas.zoomMappingView(p.x, p.y, 1.0f));
-    EXPECT_NEAR(canvas.mappingViewZoom, 1.15f, 1e-5f);
-    const PreviewMapping after{preview, canvas.mappingViewZoom, canvas.mappingViewCenter};
+    EXPECT_NEAR(canvas.mappingEditor.mappingViewZoom, 1.15f, 1e-5f);
+    const PreviewMapping after{preview, canvas.mappingEditor.mappingViewZoom, canvas.mappingEditor.mappingViewCenter};
     EXPECT_NEAR(after.toNormalised(p).x, under.x, 1e-4f) << "the point under the pointer stays";
     for (int i = 0; i < 40; ++i) canvas.zoomMappingView(p.x, p.y, 3.0f);
-    EXPECT_FLOAT_EQ(canvas.mappingViewZoom, 16.0f);
+    EXPECT_FLOAT_EQ(canvas.mappingEditor.mappingViewZoom, 16.0f);
     for (int i = 0; i < 40; ++i) canvas.zoomMappingView(p.x, p.y, -1.0f);
-    EXPECT_FLOAT_EQ(canvas.mappingViewZoom, 1.0f);
+    EXPECT_FLOAT_EQ(canvas.mappingEditor.mappingViewZoom, 1.0f);
     EXPECT_FALSE(canvas.zoomMappingView(preview.x - 5.0f, p.y, 1.0f)) << "outside the preview";
     EXPECT_FALSE(canvas.zoomMappingView(p.x, p.y, 0.0f));
     // At zoom 1 the centre stays within the margin of min(45 %, 32 px).
-    canvas.mappingViewCenter = {-5.0f, 5.0f};
+    canvas.mappingEditor.mappingViewCenter = {-5.0f, 5.0f};
     canvas.clampMappingView();
     const float m = std::min(0.45f * preview.width, 32.0f) / preview.width;
-    EXPECT_NEAR(canvas.mappingViewCenter.x, m - 0.5f, 1e-5f);
+    EXPECT_NEAR(canvas.mappingEditor.mappingViewCenter.x, m - 0.5f, 1e-5f);
 }
 
 TEST_F(MappingPanel, TheEditorDrawsItsPreviewAndOverlay) {
@@ -243,6 +244,26 @@ TEST_F(MappingPanel, TheEditorDrawsItsPreviewAndOverlay) {
     EXPECT_EQ(outside, ofColor(0, 0, 0, 255));
 }
 
+TEST_F(MappingPanel, ABoxLeavingTheGraphMidGestureTakesOnlyItsOwnGestureWithIt) {
+    addShader("shaders/generative/solid_color.frag", "other");
+    RKbox_shader* box = openAdvanced();
+    ASSERT_TRUE(panelPress(at({1.0f, 1.0f})));
+    ASSERT_TRUE(panelDrag(at({0.8f, 0.8f})));
+    ASSERT_EQ(canvas.mappingEditor.mappingGestureBox, box);
+
+    // Records as the undoable delete keeps them: the boxes live on in them.
+    RemovedBoxRecord other, mapped;
+    ASSERT_TRUE(canvas.deleteLiveBoxAt(0, &other));
+    EXPECT_EQ(canvas.mappingEditor.mappingGestureBox, box) << "another box leaving changes nothing";
+    EXPECT_TRUE(canvas.mappingEditor.mappingGesturePending);
+    ASSERT_TRUE(canvas.deleteLiveBoxAt(0, &mapped));
+    EXPECT_EQ(canvas.mappingEditor.mappingGestureBox, nullptr) << "no pointer to a box outside the graph";
+    EXPECT_FALSE(canvas.mappingEditor.mappingGesturePending);
+    const size_t steps = box->mappingHistory.size();
+    panelRelease(at({0.8f, 0.8f}));
+    EXPECT_EQ(box->mappingHistory.size(), steps) << "the dropped gesture records nothing";
+}
+
 }  // namespace
 
 TEST_F(MappingPanel, MoveToolTranslatesTheSurfaceAndChosenMasksAsOneStepEach) {
@@ -258,10 +279,10 @@ TEST_F(MappingPanel, MoveToolTranslatesTheSurfaceAndChosenMasksAsOneStepEach) {
 
     // MOVE from the Surface tool targets the surface: a drag inside it moves all twelve points.
     panelClick(canvas.getAdvancedMappingToolRect(6).getCenter());
-    ASSERT_EQ(canvas.mappingTool, MappingTool::Move);
-    ASSERT_EQ(canvas.moveTarget, MoveTarget::Surface);
+    ASSERT_EQ(canvas.mappingEditor.mappingTool, MappingTool::Move);
+    ASSERT_EQ(canvas.mappingEditor.moveTarget, MoveTarget::Surface);
     EXPECT_TRUE(panelPress(at({0.6f, 0.6f})));
-    EXPECT_EQ(canvas.mappingDragKind, MappingDragKind::MoveTranslate);
+    EXPECT_EQ(canvas.mappingEditor.mappingDragKind, MappingDragKind::MoveTranslate);
     for (float t : {0.62f, 0.66f, 0.7f}) EXPECT_TRUE(panelDrag(at({t, 0.6f})));
     EXPECT_TRUE(panelRelease(at({0.7f, 0.6f})));
     EXPECT_NEAR(layer.surface[0].x, 0.1f, 1e-4f);
@@ -272,9 +293,9 @@ TEST_F(MappingPanel, MoveToolTranslatesTheSurfaceAndChosenMasksAsOneStepEach) {
 
     // The Masks target: a click picks the first shape, a drag moves only it.
     panelClick(canvas.getAdvancedMappingToolRect(5).getCenter());
-    ASSERT_EQ(canvas.moveTarget, MoveTarget::Masks);
+    ASSERT_EQ(canvas.mappingEditor.moveTarget, MoveTarget::Masks);
     EXPECT_TRUE(panelPress(at({0.3f, 0.3f})));
-    EXPECT_EQ(canvas.selectedMaskShapes, std::vector<int32_t>{0});
+    EXPECT_EQ(canvas.mappingEditor.selectedMaskShapes, std::vector<int32_t>{0});
     EXPECT_TRUE(panelDrag(at({0.3f, 0.4f})));
     EXPECT_TRUE(panelRelease(at({0.3f, 0.4f})));
     EXPECT_NEAR(layer.masks[0].points[0].anchor.y, 0.3f, 1e-4f);
@@ -283,14 +304,14 @@ TEST_F(MappingPanel, MoveToolTranslatesTheSurfaceAndChosenMasksAsOneStepEach) {
 
     // A marquee over both shapes chooses them; the corner of their bounds scales both.
     EXPECT_TRUE(panelPress(at({0.05f, 0.05f})));
-    EXPECT_EQ(canvas.mappingDragKind, MappingDragKind::Marquee);
+    EXPECT_EQ(canvas.mappingEditor.mappingDragKind, MappingDragKind::Marquee);
     EXPECT_TRUE(panelDrag(at({0.95f, 0.95f})));
     EXPECT_TRUE(panelRelease(at({0.95f, 0.95f})));
-    EXPECT_EQ(canvas.selectedMaskShapes, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(canvas.mappingEditor.selectedMaskShapes, (std::vector<int32_t>{0, 1}));
     ofRectangle bounds;
     ASSERT_TRUE(canvas.getMoveTargetBounds(layer, bounds));
     EXPECT_TRUE(panelPress(at({bounds.getRight(), bounds.getBottom()})));
-    EXPECT_EQ(canvas.mappingDragKind, MappingDragKind::MoveScale);
+    EXPECT_EQ(canvas.mappingEditor.mappingDragKind, MappingDragKind::MoveScale);
     panelDrag(at({bounds.x - 0.2f, bounds.y - 0.2f}));
     panelRelease(at({bounds.x - 0.2f, bounds.y - 0.2f}));
     EXPECT_NEAR(layer.masks[0].points[0].anchor.x, bounds.x, 1e-4f) << "the pivot stays";
@@ -306,7 +327,7 @@ TEST_F(MappingPanel, MoveToolTranslatesTheSurfaceAndChosenMasksAsOneStepEach) {
     EXPECT_EQ(layer.surface[1], glm::vec2(1.0f, 0.0f));
     // MOVE again returns to the tool of its target.
     panelClick(canvas.getAdvancedMappingToolRect(6).getCenter());
-    EXPECT_EQ(canvas.mappingTool, MappingTool::Masks);
+    EXPECT_EQ(canvas.mappingEditor.mappingTool, MappingTool::Masks);
 }
 
 TEST_F(MappingPanel, AnotherSelectionHidesThePanelUntilTheMappedBoxIsBack) {
@@ -327,8 +348,8 @@ TEST_F(MappingPanel, AnotherSelectionHidesThePanelUntilTheMappedBoxIsBack) {
     ASSERT_TRUE(canvas.selectBoxByIndex(1));
     canvas.update();
     EXPECT_EQ(canvas.getMappingBox(), mapped);
-    EXPECT_TRUE(canvas.mappingShowGrid) << "the toggles come back as they were";
-    EXPECT_FALSE(canvas.mappingShowBorders);
+    EXPECT_TRUE(canvas.mappingEditor.mappingShowGrid) << "the toggles come back as they were";
+    EXPECT_FALSE(canvas.mappingEditor.mappingShowBorders);
 
     // A box removed before it: the editor follows the mapped box to its new place.
     ASSERT_TRUE(canvas.deleteLiveBoxAt(0, nullptr));
@@ -390,11 +411,12 @@ TEST_F(MappingPanel, AHandleWinsOverTheGripAndCountsJustOutsideThePreview) {
 
         const glm::vec2 p = at(c.corner) + c.offset;
         EXPECT_TRUE(panelPress(p)) << c.what;
-        const int32_t picked = !c.advanced ? canvas.mappingSelectedCorner
-                               : canvas.mappingDragKind == MappingDragKind::SurfaceCorner ? canvas.mappingDragItem
-                                                                                          : -1;
+        const int32_t picked = !c.advanced ? canvas.mappingEditor.mappingSelectedCorner
+                               : canvas.mappingEditor.mappingDragKind == MappingDragKind::SurfaceCorner
+                                   ? canvas.mappingEditor.mappingDragItem
+                                   : -1;
         EXPECT_EQ(picked, c.picked) << c.what;
-        EXPECT_EQ(canvas.mappingPanel.resizing, c.resizes) << c.what;
+        EXPECT_EQ(canvas.mappingEditor.mappingPanel.resizing, c.resizes) << c.what;
         const glm::vec2 inward = p + (at({0.5f, 0.5f}) - p) * 0.2f;
         panelDrag(inward);
         panelRelease(inward);
@@ -410,24 +432,24 @@ TEST_F(MappingPanel, AHandleWinsOverTheGripAndCountsJustOutsideThePreview) {
 TEST_F(MappingPanel, RightPressOutsideThePreviewDoesNothingInTheMoveTool) {
     RKbox_shader* box = openAdvanced();
     panelClick(canvas.getAdvancedMappingToolRect(6).getCenter());
-    ASSERT_EQ(canvas.mappingTool, MappingTool::Move);
+    ASSERT_EQ(canvas.mappingEditor.mappingTool, MappingTool::Move);
     const ofRectangle preview = canvas.getMappingPreviewRect();
     const ofRectangle panel = canvas.getMappingPanelRect();
     ASSERT_GT(preview.x - panel.x, 12.0f) << "a margin beside the preview";
     const glm::vec2 beside(panel.x + (preview.x - panel.x) / 2.0f, preview.getCenter().y);
-    canvas.mappingViewZoom = 4.0f;
-    const glm::vec2 centre = canvas.mappingViewCenter;
+    canvas.mappingEditor.mappingViewZoom = 4.0f;
+    const glm::vec2 centre = canvas.mappingEditor.mappingViewCenter;
 
     EXPECT_TRUE(panelPress(beside, 2)) << "taken by the panel";
-    EXPECT_FALSE(canvas.mappingPanPending);
+    EXPECT_FALSE(canvas.mappingEditor.mappingPanPending);
     EXPECT_FALSE(panelDrag(beside + glm::vec2(60.0f, 40.0f), 2));
     EXPECT_FALSE(panelRelease(beside + glm::vec2(60.0f, 40.0f), 2));
-    EXPECT_EQ(canvas.mappingViewCenter, centre) << "no pan";
+    EXPECT_EQ(canvas.mappingEditor.mappingViewCenter, centre) << "no pan";
 
     // Inside the preview the right button still pans.
     EXPECT_TRUE(panelPress(preview.getCenter(), 2));
     EXPECT_TRUE(panelDrag(preview.getCenter() + glm::vec2(40.0f, 0.0f), 2));
     EXPECT_TRUE(panelRelease(preview.getCenter() + glm::vec2(40.0f, 0.0f), 2));
-    EXPECT_LT(canvas.mappingViewCenter.x, centre.x);
+    EXPECT_LT(canvas.mappingEditor.mappingViewCenter.x, centre.x);
     EXPECT_TRUE(box->mappingHistory.empty()) << "panning is no edit";
 }
