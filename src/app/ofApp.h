@@ -350,7 +350,6 @@ public:
     // The UI language: 0 English, 1 Spanish. Switched only by the HELP
     // screen's toggle and never saved, so every run starts in English.
     int32_t uiLanguage = 0;
-    float settingsScroll = 0.0f;
     std::string defaultCompoPath;
     // The settings file, relative to the data folder unless absolute; the
     // persistence self-test points it at a copy for the length of its run.
@@ -365,21 +364,6 @@ public:
     bool importSearchFocused = false;
     int32_t importScrollRow = 0;
     bool importRowOutlines = false;
-    // SETTINGS screen: the seven field texts (0..4 digits only; 5 OSC output
-    // address, 6 default composition), the focused field (-1 none) and caret.
-    std::array<std::string, 7> settingsFields{};
-    int32_t settingsFieldFocus = -1;
-    int32_t settingsFieldCaret = 0;
-    // "Saved!" under SAVE SETTINGS for 3 s from the elapsed time of the press (0 none).
-    std::string settingsMessage;
-    float settingsMessageTime = 0.0f;
-    // Slider drags: from the press on the slider to the next mouse release.
-    bool draggingTransition = false;
-    bool draggingGain = false;
-    bool draggingNoiseGate = false;
-    bool audioDeviceDropdownOpen = false;
-    // BROWSE's open dialog; the update takes its answer.
-    FileChooser defaultCompoChooser;
     // LIVE OUTPUTS section: the tab (0 OUTPUTS, 1 WALL), the open dropdown (0
     // none, 1 sources, 2 monitors) and its first visible choice, the list's
     // first visible row; the seven detail fields and the two split fields with
@@ -425,7 +409,8 @@ public:
     };
     std::vector<OutputWindowListeners> outputListeners;
     // The screens whose contents are built elsewhere; they show at least their title.
-    std::unique_ptr<ScreenShell> settingsScreen = std::make_unique<SettingsScreen>(*this);
+    // The SETTINGS screen owns its fields, scroll, slider drags and device dropdown.
+    std::unique_ptr<SettingsScreen> settingsScreen = std::make_unique<SettingsScreen>(*this);
     std::unique_ptr<ScreenShell> helpScreen = std::make_unique<HelpScreen>(*this);
     std::unique_ptr<ScreenShell> importScreen = std::make_unique<ImportScreen>(*this);
     // ---- IMPORT screen: shader library, list, previews (ofAppImport.cpp) ----

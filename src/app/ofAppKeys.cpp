@@ -88,7 +88,7 @@ void ofApp::keyPressed(int key) {
                 screen = AppScreen::SETTINGS;
                 refreshSettingsFields();
             }
-            settingsFieldFocus = -1;
+            settingsScreen->settingsFieldFocus = -1;
             codeEditor.close();
             return;
         case '3': showScreen(AppScreen::HELP); return;
@@ -135,14 +135,16 @@ bool ofApp::routeFieldKey(int key) {
         return true;
     }
 
-    if (settingsFieldFocus >= 0 && settingsFieldFocus < int32_t(settingsFields.size())) {
+    if (settingsScreen->settingsFieldFocus >= 0 &&
+        settingsScreen->settingsFieldFocus < int32_t(settingsScreen->settingsFields.size())) {
         if (key == OF_KEY_RETURN) {
             commitSettingsFields();
         } else {
             // The OSC output address and the default composition take any
             // printable character; the five numbers only digits.
-            const bool numeric = settingsFieldFocus < 5;
-            editTextField(settingsFields[size_t(settingsFieldFocus)], settingsFieldCaret, key, numeric, false);
+            const bool numeric = settingsScreen->settingsFieldFocus < 5;
+            editTextField(settingsScreen->settingsFields[size_t(settingsScreen->settingsFieldFocus)],
+                          settingsScreen->settingsFieldCaret, key, numeric, false);
         }
         return true;
     }

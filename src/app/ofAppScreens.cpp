@@ -70,11 +70,11 @@ void ofApp::registerOverlayLayers() {
         [this] { keymap.cancelLearn(); }, [this] { return keymap.conflictDialogRect(); }));
     overlayLayers.push_back(makeLayer(
         kDropdownLayer, false,
-        [this] { return keymap.isDropdownOpen() || outputDropdown != 0 || audioDeviceDropdownOpen; },
+        [this] { return keymap.isDropdownOpen() || outputDropdown != 0 || settingsScreen->audioDeviceDropdownOpen; },
         [this] {
             keymap.closeDropdowns();
             outputDropdown = 0;
-            audioDeviceDropdownOpen = false;
+            settingsScreen->audioDeviceDropdownOpen = false;
         },
         [this] {
             const ofRectangle audio = audioDeviceDropdownRect();
@@ -99,17 +99,14 @@ bool ofApp::isPointBlockedByOverlay(float x, float y, int32_t z) const {
 bool ofApp::closeTopmostOverlay() { return closeTopmostLayer(overlayLayers); }
 
 bool ofApp::isInputCaptured() const {
-    const bool free = settingsFieldFocus < 0 && outputEditField < 0 && splitEditField < 0 &&
+    const bool free = !settingsScreen->hasTextFocus() && outputEditField < 0 && splitEditField < 0 &&
                       !canvas.isNameEditActive() && !canvas.isPaintTextEntryActive() &&
                       canvas.inspector.mediaEditField == 0 && (screen != AppScreen::IMPORT || !importSearchFocused);
     return !free;
 }
 
 void ofApp::endTextEntry() {
-    if (settingsFieldFocus >= 0) {
-        settingsFieldFocus = -1;
-        refreshSettingsFields();
-    }
+    settingsScreen->endTextEntry();
     if (outputEditField >= 0) {
         outputEditField = -1;
         outputFieldSelectAll = false;
@@ -128,14 +125,14 @@ void ofApp::endTextEntry() {
 void ofApp::closeEditor() {
     codeEditor.close();
     screen = AppScreen::NODES;
-    settingsFieldFocus = -1;
+    settingsScreen->settingsFieldFocus = -1;
     canvas.goToGroupLevel(0);
 }
 
 // ---- Switching screens ----
 
 void ofApp::resetInputState() {
-    settingsFieldFocus = -1;
+    settingsScreen->resetInput();
     outputEditField = -1;
     splitEditField = -1;
     outputFieldSelectAll = false;
@@ -145,11 +142,6 @@ void ofApp::resetInputState() {
     endWallDrag();
     lastFieldClickId = -1;
     lastFieldClickTime = 0;
-    // The device dropdown and slider drags belong to the SETTINGS screen shown.
-    audioDeviceDropdownOpen = false;
-    draggingTransition = false;
-    draggingGain = false;
-    draggingNoiseGate = false;
     codeEditor.close();
 }
 

@@ -202,7 +202,7 @@ bool ofApp::liveOutputsMousePressed(float x, float y, int button) {
         if (splitEditField != -1) commitSplitField();
         resetLiveOutputsSection();
         liveOutputsTab = tab;
-        settingsScroll = 0.0f;
+        settingsScreen->settingsScroll = 0.0f;
         clampSettingsScroll();
         return true;
     }

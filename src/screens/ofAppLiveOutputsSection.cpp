@@ -30,7 +30,7 @@ LiveOutputsLayout ofApp::layoutLiveOutputsSection() const {
     LiveOutputsLayoutState st;
     st.windowWidth = float(ofGetWidth());
     st.labelColumnWidth = settingsLabelColumnWidth();
-    st.scroll = settingsScroll;
+    st.scroll = settingsScreen->settingsScroll;
     st.tab = liveOutputsTab;
     st.tabLabelWidths = {uiFont.stringWidth(kLiveOutputsTabLabels[0]), uiFont.stringWidth(kLiveOutputsTabLabels[1])};
     st.outputCount = int32_t(liveOutputs.size());

@@ -283,7 +283,7 @@ void ofApp::startOutputFieldEdit(int32_t field) {
         outputEditField = field;
         outputFieldCursor = int32_t(outputFieldText[size_t(field)].size());
         outputFieldSelectAll = again;
-        settingsFieldFocus = -1;
+        settingsScreen->settingsFieldFocus = -1;
         splitEditField = -1;
         splitFieldSelectAll = false;
     }

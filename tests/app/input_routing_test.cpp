@@ -65,7 +65,7 @@ void resetShell(ofApp& app) {
     app.debugPanelVisible = false;
     app.dropXmlAsBox = true;
     app.wallSpatialMode = false;
-    app.settingsFields = {};
+    app.settingsScreen->settingsFields = {};
     app.outputFieldText = {};
 }
 
@@ -176,38 +176,38 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
          }},
         {"Escape with the modal and a text field open closes the modal first",
          [](ofApp& a) {
-             a.settingsFieldFocus = 5;
+             a.settingsScreen->settingsFieldFocus = 5;
              a.openSaveModal();
          },
          OF_KEY_ESC, 0,
          [](ofApp& a, const auto&) {
              EXPECT_FALSE(a.saveModalOpen);
-             EXPECT_EQ(a.settingsFieldFocus, 5);
+             EXPECT_EQ(a.settingsScreen->settingsFieldFocus, 5);
          }},
         {"a numeric SETTINGS field takes digits and owns the screen keys",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.settingsFieldFocus = 0;
-             a.settingsFields[0] = "12";
-             a.settingsFieldCaret = 2;
+             a.settingsScreen->settingsFieldFocus = 0;
+             a.settingsScreen->settingsFields[0] = "12";
+             a.settingsScreen->settingsFieldCaret = 2;
          },
          '3', 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.settingsFields[0], "123");
+             EXPECT_EQ(a.settingsScreen->settingsFields[0], "123");
              EXPECT_EQ(a.screen, AppScreen::SETTINGS);
          }},
         {"a numeric SETTINGS field refuses letters",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.settingsFieldFocus = 1;
+             a.settingsScreen->settingsFieldFocus = 1;
          },
-         'x', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.settingsFields[1], ""); }},
+         'x', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.settingsScreen->settingsFields[1], ""); }},
         {"the default composition field takes any printable character",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.settingsFieldFocus = 6;
+             a.settingsScreen->settingsFieldFocus = 6;
          },
-         '/', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.settingsFields[6], "/"); }},
+         '/', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.settingsScreen->settingsFields[6], "/"); }},
         {"Control+A selects a whole output field",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
@@ -258,11 +258,11 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
              EXPECT_EQ(a.canvas.boxes.size(), boxesAtStart + 1);
              EXPECT_EQ(count(out, "copySelectedBoxes: nothing selected"), 1);
          }},
-        {"Control+C copies even while a text field holds the keyboard", [](ofApp& a) { a.settingsFieldFocus = 6; }, 3,
-         kCtrl,
+        {"Control+C copies even while a text field holds the keyboard",
+         [](ofApp& a) { a.settingsScreen->settingsFieldFocus = 6; }, 3, kCtrl,
          [](ofApp& a, const auto& out) {
              EXPECT_EQ(count(out, "copySelectedBoxes: nothing selected"), 1);
-             EXPECT_EQ(a.settingsFields[6], "") << "the control code is not typed";
+             EXPECT_EQ(a.settingsScreen->settingsFields[6], "") << "the control code is not typed";
          }},
         {"Control+V with an empty clipboard", nullptr, 22, kCtrl,
          [](ofApp&, const auto& out) { EXPECT_EQ(count(out, "pasteBoxes: clipboard is empty"), 1); }},
@@ -290,7 +290,7 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
         {"Control+D does nothing while a text field holds the keyboard",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.settingsFieldFocus = 5;
+             a.settingsScreen->settingsFieldFocus = 5;
          },
          4, kCtrl, [](ofApp& a, const auto&) { EXPECT_FALSE(a.debugPanelVisible); }},
         {"Control+D does nothing while the modal is open", [](ofApp& a) { a.openSaveModal(); }, 4, kCtrl,
@@ -418,12 +418,13 @@ TEST_F(AppInput, PressesGoToTheModalTheTabsThenTheScreen) {
     // A tab switches the screen; the tab of the shown screen changes nothing.
     app->mousePressed(centre(settings).x, centre(settings).y, 0);
     EXPECT_EQ(app->screen, AppScreen::SETTINGS);
-    app->settingsFieldFocus = 2;
+    app->settingsScreen->settingsFieldFocus = 2;
     app->mousePressed(centre(settings).x, centre(settings).y, 0);
-    EXPECT_EQ(app->settingsFieldFocus, 2) << "the tab of the shown screen takes the press and does nothing";
+    EXPECT_EQ(app->settingsScreen->settingsFieldFocus, 2)
+        << "the tab of the shown screen takes the press and does nothing";
     app->mousePressed(centre(nodes).x, centre(nodes).y, 0);
     EXPECT_EQ(app->screen, AppScreen::NODES);
-    EXPECT_EQ(app->settingsFieldFocus, -1) << "switching resets the input state";
+    EXPECT_EQ(app->settingsScreen->settingsFieldFocus, -1) << "switching resets the input state";
     const ofRectangle importTab = tabRect("IMPORT");
     app->mousePressed(centre(importTab).x, centre(importTab).y, 0);
     EXPECT_TRUE(app->importSearchFocused);
