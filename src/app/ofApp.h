@@ -30,18 +30,19 @@
 #include "app/FileDialogWorkers.h"
 #include "app/ImportScreen.h"
 #include "app/OverlayLayer.h"
+#include "app/SaveModal.h"
+#include "app/SettingsFile.h"
 #include "app/TabBar.h"
 #include "control/RKMidiKeymap.h"
 #include "graph/RKboxgroup.h"
-#include "app/SettingsFile.h"
 #include "mapping/LiveOutput.h"
 #include "mapping/WallMath.h"
-#include "screens/LiveOutputsLayout.h"
 #include "platform/frame_senders.h"
 #include "platform/of.h"
 #include "platform/osc.h"
 #include "screens/HelpLayout.h"
 #include "screens/HelpScreen.h"
+#include "screens/LiveOutputsLayout.h"
 #include "screens/ScreenShell.h"
 #include "screens/SettingsLayout.h"
 #include "screens/SettingsScreen.h"
@@ -447,11 +448,8 @@ public:
     std::string noticeText;
     float noticeTime = -1.0f;
     bool noticeIsError = true;
-    // The modal's last failure, shown in the dialog until the name changes.
-    std::string saveModalError;
-    bool saveModalOpen = false;
-    std::string saveModalName;
-    int32_t saveModalCaret = 0;
+    // The SAVE COMPOSITION modal: open flag, typed name, caret and last failure.
+    SaveModal saveModal;
     ofTrueTypeFont editorFont;
     ShaderCodeEditor codeEditor;
     // Elapsed seconds of the AUTOTAP taps of the last 3 s.

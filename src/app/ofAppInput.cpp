@@ -38,7 +38,7 @@ std::string storedPathOf(const std::string& chosen) {
 }  // namespace
 
 void ofApp::mousePressed(int x, int y, int button) {
-    if (saveModalOpen) {
+    if (saveModal.saveModalOpen) {
         pressSaveModal(x, y);
         return;
     }
@@ -152,7 +152,7 @@ void ofApp::mouseScrolled(int x, int y, float scrollX, float scrollY) {
     const float fx = float(x);
     const float fy = float(y);
     // The save modal owns the window while open: nothing behind it scrolls or zooms.
-    if (saveModalOpen) return;
+    if (saveModal.saveModalOpen) return;
     if (keymap.mouseScrolled(fx, fy, scrollX, scrollY)) return;
     switch (screen) {
         case AppScreen::NODES: canvas.graphMouseScrolled(fx, fy, scrollX, scrollY); break;

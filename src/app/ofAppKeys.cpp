@@ -126,11 +126,12 @@ void ofApp::keyPressed(int key) {
 // the save modal, a SETTINGS field, an output detail field, a split field.
 // True when one of them is focused (it then owns every key).
 bool ofApp::routeFieldKey(int key) {
-    if (saveModalOpen) {
+    if (saveModal.saveModalOpen) {
         if (key == OF_KEY_RETURN) {
             confirmSaveModal();
         } else if (isCaretKey(key) || isSaveNameChar(key)) {
-            if (editTextField(saveModalName, saveModalCaret, key, false, false)) saveModalError.clear();
+            if (editTextField(saveModal.saveModalName, saveModal.saveModalCaret, key, false, false))
+                saveModal.saveModalError.clear();
         }
         return true;
     }
@@ -288,7 +289,7 @@ void ofApp::onGlobalKey(ofKeyEventArgs& event) {
     }
 
     if (key == kCtrlD || (ctrl && (key == 'd' || key == 'D'))) {
-        if (document || isInputCaptured() || saveModalOpen || canvas.capturesKeyboard()) return;
+        if (document || isInputCaptured() || saveModal.hasTextFocus() || canvas.capturesKeyboard()) return;
         debugPanelVisible = !debugPanelVisible;
         if (debugPanelVisible) profileEnabled = true;
         canvas.profilingOn = profileEnabled;
@@ -296,7 +297,7 @@ void ofApp::onGlobalKey(ofKeyEventArgs& event) {
     }
 
     if (screen != AppScreen::NODES) return;
-    const bool free = !document && !isInputCaptured() && !saveModalOpen;
+    const bool free = !document && !isInputCaptured() && !saveModal.hasTextFocus();
 
     if ((key == kCtrlO || letter('O')) && !shift && !alt && free) {
         openFileDialog();

@@ -82,13 +82,13 @@ void ofApp::registerOverlayLayers() {
             if (outputDropdown != 0 && screen == AppScreen::SETTINGS) return layoutLiveOutputsSection().dropdownRect;
             return keymap.openDropdownRect();
         }));
-    overlayLayers.push_back(
-        makeLayer(kSaveModalLayer, true, [this] { return saveModalOpen; }, [this] { cancelSaveModal(); }));
+    overlayLayers.push_back(makeLayer(
+        kSaveModalLayer, true, [this] { return saveModal.saveModalOpen; }, [this] { cancelSaveModal(); }));
 
     // Only layers above the mapping editor block the canvas.
     canvas.setOverlayHitCallback([this](float x, float y) { return isPointBlockedByOverlay(x, y, kMappingLayer); });
     canvas.setLanguageCallback([this] { return uiLanguage != 0; });
-    canvas.setTextFocusCallback([this] { return isInputCaptured() || saveModalOpen; });
+    canvas.setTextFocusCallback([this] { return isInputCaptured() || saveModal.hasTextFocus(); });
     mouseCaptureHook = [this](float x, float y, int32_t z) { return isPointBlockedByOverlay(x, y, z); };
 }
 

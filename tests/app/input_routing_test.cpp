@@ -55,8 +55,8 @@ int count(const std::vector<std::string>& lines, const std::string& line) {
 void resetShell(ofApp& app) {
     app.screen = AppScreen::NODES;
     app.resetInputState();
-    app.saveModalOpen = false;
-    app.saveModalName.clear();
+    app.saveModal.saveModalOpen = false;
+    app.saveModal.saveModalName.clear();
     app.importSearch.clear();
     app.importSearchCaret = 0;
     app.importSearchFocused = false;
@@ -143,35 +143,35 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
          }},
         {"the save modal takes letters and digits", [](ofApp& a) { a.openSaveModal(); }, 'd', 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.saveModalName, "datad");
+             EXPECT_EQ(a.saveModal.saveModalName, "datad");
              EXPECT_FALSE(a.profileEnabled);
          }},
         {"the save modal refuses a path separator", [](ofApp& a) { a.openSaveModal(); }, '/', 0,
-         [](ofApp& a, const auto&) { EXPECT_EQ(a.saveModalName, "data"); }},
+         [](ofApp& a, const auto&) { EXPECT_EQ(a.saveModal.saveModalName, "data"); }},
         {"the save modal edits at the caret", [](ofApp& a) { a.openSaveModal(); }, OF_KEY_BACKSPACE, 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.saveModalName, "dat");
-             EXPECT_EQ(a.saveModalCaret, 3);
+             EXPECT_EQ(a.saveModal.saveModalName, "dat");
+             EXPECT_EQ(a.saveModal.saveModalCaret, 3);
          }},
         {"the save modal owns the screen keys", [](ofApp& a) { a.openSaveModal(); }, '3', 0,
          [](ofApp& a, const auto&) {
              EXPECT_EQ(a.screen, AppScreen::NODES);
-             EXPECT_EQ(a.saveModalName, "data3");
+             EXPECT_EQ(a.saveModal.saveModalName, "data3");
          }},
         {"Enter with an empty name keeps the modal open",
          [](ofApp& a) {
              a.openSaveModal();
-             a.saveModalName.clear();
+             a.saveModal.saveModalName.clear();
          },
          OF_KEY_RETURN, 0,
          [](ofApp& a, const auto& out) {
-             EXPECT_TRUE(a.saveModalOpen);
+             EXPECT_TRUE(a.saveModal.saveModalOpen);
              EXPECT_EQ(count(out, "Save modal confirmed: savefiles/.xml"), 0);
          }},
         {"Escape closes the modal", [](ofApp& a) { a.openSaveModal(); }, OF_KEY_ESC, 0,
          [](ofApp& a, const auto& out) {
-             EXPECT_FALSE(a.saveModalOpen);
-             EXPECT_TRUE(a.saveModalName.empty());
+             EXPECT_FALSE(a.saveModal.saveModalOpen);
+             EXPECT_TRUE(a.saveModal.saveModalName.empty());
              EXPECT_EQ(count(out, "Save modal cancelled"), 1);
          }},
         {"Escape with the modal and a text field open closes the modal first",
@@ -181,7 +181,7 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
          },
          OF_KEY_ESC, 0,
          [](ofApp& a, const auto&) {
-             EXPECT_FALSE(a.saveModalOpen);
+             EXPECT_FALSE(a.saveModal.saveModalOpen);
              EXPECT_EQ(a.settingsScreen->settingsFieldFocus, 5);
          }},
         {"a numeric SETTINGS field takes digits and owns the screen keys",
@@ -270,17 +270,17 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
          [](ofApp&, const auto& out) { EXPECT_EQ(count(out, "pasteBoxes: clipboard is empty"), 0); }},
         {"Control+Shift+S opens the modal with the session name", nullptr, 19, kCtrl | kShift,
          [](ofApp& a, const auto& out) {
-             EXPECT_TRUE(a.saveModalOpen);
-             EXPECT_EQ(a.saveModalName, "data");
-             EXPECT_EQ(a.saveModalCaret, 4);
+             EXPECT_TRUE(a.saveModal.saveModalOpen);
+             EXPECT_EQ(a.saveModal.saveModalName, "data");
+             EXPECT_EQ(a.saveModal.saveModalCaret, 4);
              EXPECT_EQ(count(out, "Save modal opened, name='data'"), 1);
          }},
         {"Control+Shift+S again keeps the typed name",
          [](ofApp& a) {
              a.openSaveModal();
-             a.saveModalName = "typed";
+             a.saveModal.saveModalName = "typed";
          },
-         19, kCtrl | kShift, [](ofApp& a, const auto&) { EXPECT_EQ(a.saveModalName, "typed"); }},
+         19, kCtrl | kShift, [](ofApp& a, const auto&) { EXPECT_EQ(a.saveModal.saveModalName, "typed"); }},
         {"Control+D opens the debug panel and turns profiling on", nullptr, 4, kCtrl,
          [](ofApp& a, const auto&) {
              EXPECT_TRUE(a.debugPanelVisible);
@@ -455,34 +455,34 @@ TEST_F(AppInput, PressesGoToTheModalTheTabsThenTheScreen) {
     EXPECT_TRUE(app->canvas.textFocusCallback()) << "the modal holds the keyboard";
     app->mousePressed(centre(settings).x, centre(settings).y, 0);
     EXPECT_EQ(app->screen, AppScreen::NODES) << "a tab under the modal is not pressed";
-    EXPECT_FALSE(app->saveModalOpen) << "a press outside the dialog cancels it";
+    EXPECT_FALSE(app->saveModal.saveModalOpen) << "a press outside the dialog cancels it";
     EXPECT_EQ(count(run->console, "Save modal cancelled"), 1);
 
     app->openSaveModal();
     app->mousePressed(int(left + 200), int(top + 120), 0);
-    EXPECT_TRUE(app->saveModalOpen) << "inside the dialog on no button";
+    EXPECT_TRUE(app->saveModal.saveModalOpen) << "inside the dialog on no button";
     // Button ranges include their edges: the SAVE button's left edge confirms.
-    app->saveModalName = "x";
+    app->saveModal.saveModalName = "x";
     run->console.clear();
     app->mousePressed(int(std::ceil(left + 20)), int(top + 198), 0);
-    EXPECT_FALSE(app->saveModalOpen);
+    EXPECT_FALSE(app->saveModal.saveModalOpen);
     EXPECT_EQ(count(run->console, "Save modal confirmed: savefiles/x.xml"), 1);
     EXPECT_EQ(app->sessionPath, "savefiles/x.xml");
     EXPECT_TRUE(fs::exists(data / "savefiles" / "x.xml"));
 
     // UPDATE overwrites the session without the cancel line.
     app->openSaveModal();
-    app->saveModalName = "ignored";
+    app->saveModal.saveModalName = "ignored";
     run->console.clear();
     app->mousePressed(int(left + 20 + 118.67f + 12 + 50), int(top + 210), 0);
-    EXPECT_FALSE(app->saveModalOpen);
+    EXPECT_FALSE(app->saveModal.saveModalOpen);
     EXPECT_EQ(count(run->console, "Update save: savefiles/x.xml"), 1);
     EXPECT_EQ(count(run->console, "Save modal cancelled"), 0);
     EXPECT_FALSE(fs::exists(data / "savefiles" / "ignored.xml"));
 
     app->openSaveModal();
     app->mousePressed(int(left + 400), int(top + 226), 0);
-    EXPECT_FALSE(app->saveModalOpen) << "CANCEL";
+    EXPECT_FALSE(app->saveModal.saveModalOpen) << "CANCEL";
     EXPECT_EQ(app->sessionPath, "savefiles/x.xml");
 
     // Touch: only the first finger acts, as the left button, and the pen follows it.
