@@ -359,12 +359,6 @@ public:
     std::string glVendor, glRenderer, glVersion, glslVersion;
     // The overlay stack; filled once at the end of setup.
     std::vector<OverlayLayer> overlayLayers;
-    // IMPORT screen: search field, list scroll, row outlines.
-    std::string importSearch;
-    int32_t importSearchCaret = 0;
-    bool importSearchFocused = false;
-    int32_t importScrollRow = 0;
-    bool importRowOutlines = false;
     // LIVE OUTPUTS section: the tab (0 OUTPUTS, 1 WALL), the open dropdown (0
     // none, 1 sources, 2 monitors) and its first visible choice, the list's
     // first visible row; the seven detail fields and the two split fields with
@@ -413,7 +407,8 @@ public:
     // The SETTINGS screen owns its fields, scroll, slider drags and device dropdown.
     std::unique_ptr<SettingsScreen> settingsScreen = std::make_unique<SettingsScreen>(*this);
     std::unique_ptr<ScreenShell> helpScreen = std::make_unique<HelpScreen>(*this);
-    std::unique_ptr<ScreenShell> importScreen = std::make_unique<ImportScreen>(*this);
+    // The IMPORT screen owns its search field, list scroll, hover and last click.
+    std::unique_ptr<ImportScreen> importScreen = std::make_unique<ImportScreen>(*this);
     // ---- IMPORT screen: shader library, list, previews (ofAppImport.cpp) ----
     void buildShaderIndexIfEmpty();
     ImportLayout importLayout() const;
@@ -438,12 +433,6 @@ public:
     void importMouseScrolled(float x, float y, float scrollY);
     ShaderLibrary shaderLibrary;
     ShaderPreview preview;
-    int32_t hoveredFolder = -1;
-    int32_t hoveredShader = -1;
-    int32_t loadedShaderCount = 0;
-    float lastImportClickTime = -1.0f;
-    int32_t lastImportClickFolder = -1;
-    int32_t lastImportClickShader = -1;
     // The last notice and the elapsed seconds it was shown at (-1 none).
     std::string noticeText;
     float noticeTime = -1.0f;

@@ -74,8 +74,9 @@ void ofApp::keyPressed(int key) {
             loadSelectedShader();
             return;
         }
-        if (importSearchFocused && editTextField(importSearch, importSearchCaret, key, false, false)) {
-            importScrollRow = 0;
+        if (importScreen->importSearchFocused &&
+            editTextField(importScreen->importSearch, importScreen->importSearchCaret, key, false, false)) {
+            importScreen->importScrollRow = 0;
             return;
         }
         if (importScreen->keyPressed(key)) return;
@@ -98,7 +99,7 @@ void ofApp::keyPressed(int key) {
         default: break;
     }
     if (key == 'h' && screen == AppScreen::IMPORT) {
-        importRowOutlines = !importRowOutlines;
+        importScreen->importRowOutlines = !importScreen->importRowOutlines;
         return;
     }
 

@@ -101,7 +101,8 @@ bool ofApp::closeTopmostOverlay() { return closeTopmostLayer(overlayLayers); }
 bool ofApp::isInputCaptured() const {
     const bool free = !settingsScreen->hasTextFocus() && outputEditField < 0 && splitEditField < 0 &&
                       !canvas.isNameEditActive() && !canvas.isPaintTextEntryActive() &&
-                      canvas.inspector.mediaEditField == 0 && (screen != AppScreen::IMPORT || !importSearchFocused);
+                      canvas.inspector.mediaEditField == 0 &&
+                      (screen != AppScreen::IMPORT || !importScreen->hasTextFocus());
     return !free;
 }
 
@@ -119,7 +120,7 @@ void ofApp::endTextEntry() {
     if (canvas.isNameEditActive()) canvas.cancelNameEdit();
     // A media IN or OUT time being typed is dropped; the value stays.
     if (canvas.inspector.mediaEditField != 0) canvas.mediaFieldKey(OF_KEY_ESC);
-    importSearchFocused = false;
+    importScreen->endTextEntry();
 }
 
 void ofApp::closeEditor() {
@@ -153,8 +154,7 @@ void ofApp::showScreen(AppScreen target) {
         case AppScreen::SETTINGS: refreshSettingsFields(); break;
         case AppScreen::IMPORT:
             buildShaderIndexIfEmpty();
-            importSearchFocused = true;
-            importSearchCaret = std::clamp(importSearchCaret, int32_t(0), int32_t(importSearch.size()));
+            importScreen->focusSearch();
             break;
         default: break;
     }

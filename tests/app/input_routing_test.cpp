@@ -57,10 +57,10 @@ void resetShell(ofApp& app) {
     app.resetInputState();
     app.saveModal.saveModalOpen = false;
     app.saveModal.saveModalName.clear();
-    app.importSearch.clear();
-    app.importSearchCaret = 0;
-    app.importSearchFocused = false;
-    app.importRowOutlines = false;
+    app.importScreen->importSearch.clear();
+    app.importScreen->importSearchCaret = 0;
+    app.importScreen->importSearchFocused = false;
+    app.importScreen->importRowOutlines = false;
     app.profileEnabled = false;
     app.debugPanelVisible = false;
     app.dropXmlAsBox = true;
@@ -102,7 +102,7 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
         {"4 shows IMPORT with its search focused", nullptr, '4', 0,
          [](ofApp& a, const auto&) {
              EXPECT_EQ(a.screen, AppScreen::IMPORT);
-             EXPECT_TRUE(a.importSearchFocused);
+             EXPECT_TRUE(a.importScreen->importSearchFocused);
              EXPECT_TRUE(a.isInputCaptured());
          }},
         {"5 shows EDITOR and opens the code editor", nullptr, '5', 0,
@@ -119,26 +119,26 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
         {"digits type into the focused IMPORT search", [](ofApp& a) { a.showScreen(AppScreen::IMPORT); }, '1', 0,
          [](ofApp& a, const auto&) {
              EXPECT_EQ(a.screen, AppScreen::IMPORT);
-             EXPECT_EQ(a.importSearch, "1");
+             EXPECT_EQ(a.importScreen->importSearch, "1");
          }},
         {"h types into the focused IMPORT search", [](ofApp& a) { a.showScreen(AppScreen::IMPORT); }, 'h', 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.importSearch, "h");
-             EXPECT_FALSE(a.importRowOutlines);
+             EXPECT_EQ(a.importScreen->importSearch, "h");
+             EXPECT_FALSE(a.importScreen->importRowOutlines);
          }},
         {"Escape unfocuses the IMPORT search", [](ofApp& a) { a.showScreen(AppScreen::IMPORT); }, OF_KEY_ESC, 0,
          [](ofApp& a, const auto&) {
              EXPECT_EQ(a.screen, AppScreen::IMPORT);
-             EXPECT_FALSE(a.importSearchFocused);
+             EXPECT_FALSE(a.importScreen->importSearchFocused);
          }},
         {"h toggles the row outlines on IMPORT without focus",
          [](ofApp& a) {
              a.showScreen(AppScreen::IMPORT);
-             a.importSearchFocused = false;
+             a.importScreen->importSearchFocused = false;
          },
          'h', 0,
          [&](ofApp& a, const auto&) {
-             EXPECT_TRUE(a.importRowOutlines);
+             EXPECT_TRUE(a.importScreen->importRowOutlines);
              EXPECT_EQ(a.canvas.boxes.size(), boxesAtStart) << "no spout box on IMPORT";
          }},
         {"the save modal takes letters and digits", [](ofApp& a) { a.openSaveModal(); }, 'd', 0,
@@ -360,10 +360,11 @@ TEST_F(AppInput, TheImportSearchClickFindsTheShownCharacter) {
     app->showScreen(AppScreen::IMPORT);
     const ImportLayout layout = app->importLayout();
     const ofRectangle area = app->importSearchTextArea(layout);
-    app->importSearch.clear();
-    while (app->importFont().stringWidth(app->importSearch) < area.width * 2.5f) app->importSearch += "shader";
-    const int32_t length = int32_t(app->importSearch.size());
-    app->importSearchCaret = length;
+    app->importScreen->importSearch.clear();
+    while (app->importFont().stringWidth(app->importScreen->importSearch) < area.width * 2.5f)
+        app->importScreen->importSearch += "shader";
+    const int32_t length = int32_t(app->importScreen->importSearch.size());
+    app->importScreen->importSearchCaret = length;
     const auto [from, to] = app->importSearchShownRange(layout);
     ASSERT_GT(from, 0) << "the start scrolled out of view";
     EXPECT_EQ(to, length);
@@ -371,14 +372,14 @@ TEST_F(AppInput, TheImportSearchClickFindsTheShownCharacter) {
 
     // At the left edge of the shown text: its first character, not the search's.
     app->mousePressed(int(area.x + 1.0f), int(y), 0);
-    EXPECT_TRUE(app->importSearchFocused);
-    EXPECT_EQ(app->importSearchCaret, from);
+    EXPECT_TRUE(app->importScreen->importSearchFocused);
+    EXPECT_EQ(app->importScreen->importSearchCaret, from);
     // Past the last shown character: the end of the search.
-    app->importSearchCaret = length;
+    app->importScreen->importSearchCaret = length;
     app->mousePressed(int(area.getRight() - 1.0f), int(y), 0);
-    EXPECT_EQ(app->importSearchCaret, length);
-    app->importSearch.clear();
-    app->importSearchCaret = 0;
+    EXPECT_EQ(app->importScreen->importSearchCaret, length);
+    app->importScreen->importSearch.clear();
+    app->importScreen->importSearchCaret = 0;
 }
 
 // In windows from narrow to wide the tab bar and the inspector never cover
@@ -427,7 +428,7 @@ TEST_F(AppInput, PressesGoToTheModalTheTabsThenTheScreen) {
     EXPECT_EQ(app->settingsScreen->settingsFieldFocus, -1) << "switching resets the input state";
     const ofRectangle importTab = tabRect("IMPORT");
     app->mousePressed(centre(importTab).x, centre(importTab).y, 0);
-    EXPECT_TRUE(app->importSearchFocused);
+    EXPECT_TRUE(app->importScreen->importSearchFocused);
     app->mousePressed(centre(nodes).x, centre(nodes).y, 0);
 
     // The grey MAP tab passes the press on to the graph.
