@@ -12,10 +12,14 @@
 //   ofAppInput.cpp     mouse, touch and dropped files
 //   ofAppScreens.cpp   screens, tab bar, overlay layers, text entry state
 //   ofAppSave.cpp      the SAVE COMPOSITION modal and the save flow
+//   SaveModal.cpp      the modal's own state; openSaveModal, cancelSaveModal
+//   ImportScreen.cpp   the IMPORT screen's own state and its drawing
 //   screens/ofAppSettingsScreen.cpp  the SETTINGS screen
+//   screens/SettingsScreen.cpp       its own state, text focus and input reset
 //   screens/ofAppAudioInSection.cpp  its AUDIO IN section and transition rows
 //   screens/ofAppLiveOutputsSection.cpp  its LIVE OUTPUTS section: layout, names, drawing
 //   screens/ofAppLiveOutputsInput.cpp    the section's clicks, list operations and detail fields
+//   screens/LiveOutputsEditor.cpp        its editing state; resetLiveOutputsSection, endWallDrag
 //   screens/ofAppHelpScreen.cpp      the HELP screen
 //   screens/ofAppDiagnostics.cpp     GL information, status rows, debug report
 //   screens/ofAppDebugPanel.cpp      the DEBUG ADVANCED panel
@@ -42,6 +46,7 @@
 #include "platform/osc.h"
 #include "screens/HelpLayout.h"
 #include "screens/HelpScreen.h"
+#include "screens/LiveOutputsEditor.h"
 #include "screens/LiveOutputsLayout.h"
 #include "screens/ScreenShell.h"
 #include "screens/SettingsLayout.h"
@@ -264,7 +269,7 @@ public:
     void commitSplitField();
     void cycleOutputField(bool backwards);
     // Starts editing detail field 0..6 or split field 7..8 after a click; a
-    // second click on it within kFieldDoubleClickMs selects its text.
+    // second click on it within LiveOutputsEditor::kFieldDoubleClickMs selects its text.
     void startOutputFieldEdit(int32_t field);
     bool validSelectedOutput() const;
 
@@ -359,39 +364,11 @@ public:
     std::string glVendor, glRenderer, glVersion, glslVersion;
     // The overlay stack; filled once at the end of setup.
     std::vector<OverlayLayer> overlayLayers;
-    // LIVE OUTPUTS section: the tab (0 OUTPUTS, 1 WALL), the open dropdown (0
-    // none, 1 sources, 2 monitors) and its first visible choice, the list's
-    // first visible row; the seven detail fields and the two split fields with
-    // the edited one (-1 none), caret and select-all; the last click that
-    // started editing (field id, elapsed ms) for the double click; the
-    // measured wall mode and its drag.
-    int32_t liveOutputsTab = 0;
-    int32_t outputDropdown = 0;
-    int32_t outputDropdownScroll = 0;
-    int32_t outputListScroll = 0;
-    std::array<std::string, 7> outputFieldText{};
-    int32_t outputEditField = -1;
-    int32_t outputFieldCursor = 0;
-    bool outputFieldSelectAll = false;
-    std::array<std::string, 2> splitFieldText{};
-    int32_t splitEditField = -1;
-    int32_t splitFieldCursor = 0;
-    bool splitFieldSelectAll = false;
-    int32_t lastFieldClickId = -1;
-    uint64_t lastFieldClickTime = 0;
-    static constexpr uint64_t kFieldDoubleClickMs = 350;
+    // The LIVE OUTPUTS section's tab, dropdown, scrolls, detail and split
+    // fields and the WALL tab's tile drag.
+    LiveOutputsEditor liveOutputsEditor{*this};
+    // The measured wall mode (saved with the outputs).
     bool wallSpatialMode = false;
-    // The WALL tab's preview shows the room instead of the canvas (not saved).
-    bool wallRoomView = false;
-    // Tile drag: 0 none, 1 moving, 2 resizing by corner wallDragCorner (0 top
-    // left, 1 top right, 2 bottom left, 3 bottom right); the pointer and the
-    // crop at the press.
-    int32_t wallDragMode = 0;
-    int32_t wallDragOutput = -1;
-    int32_t wallDragCorner = -1;
-    float wallDragStartX = 0.0f;
-    float wallDragStartY = 0.0f;
-    WallCrop wallDragStartCrop;
     // Set by syncOutputWindows outside the update; the next update carries it
     // out (windows are never made inside an event callback).
     bool outputSyncRequested = false;

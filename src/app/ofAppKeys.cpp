@@ -151,32 +151,36 @@ bool ofApp::routeFieldKey(int key) {
         return true;
     }
 
-    if (outputEditField >= 0 && outputEditField < int32_t(outputFieldText.size())) {
+    if (liveOutputsEditor.outputEditField >= 0 &&
+        liveOutputsEditor.outputEditField < int32_t(liveOutputsEditor.outputFieldText.size())) {
         if (key == OF_KEY_TAB) {
             cycleOutputField(ofGetKeyPressed(OF_KEY_SHIFT));
         } else if (isSelectAllKey(key)) {
-            outputFieldSelectAll = true;
+            liveOutputsEditor.outputFieldSelectAll = true;
         } else if (key == OF_KEY_RETURN) {
             commitOutputField();
         } else {
             // Positions may be negative only on the measured wall.
-            const bool allowMinus = (outputEditField == 2 || outputEditField == 3) && wallSpatialMode;
-            editTextField(outputFieldText[size_t(outputEditField)], outputFieldCursor, key, true, allowMinus,
-                          &outputFieldSelectAll);
+            const bool allowMinus =
+                (liveOutputsEditor.outputEditField == 2 || liveOutputsEditor.outputEditField == 3) && wallSpatialMode;
+            editTextField(liveOutputsEditor.outputFieldText[size_t(liveOutputsEditor.outputEditField)],
+                          liveOutputsEditor.outputFieldCursor, key, true, allowMinus,
+                          &liveOutputsEditor.outputFieldSelectAll);
         }
         return true;
     }
 
-    if (splitEditField >= 0 && splitEditField < int32_t(splitFieldText.size())) {
+    if (liveOutputsEditor.splitEditField >= 0 &&
+        liveOutputsEditor.splitEditField < int32_t(liveOutputsEditor.splitFieldText.size())) {
         if (key == OF_KEY_TAB) {
             cycleOutputField(ofGetKeyPressed(OF_KEY_SHIFT));
         } else if (isSelectAllKey(key)) {
-            splitFieldSelectAll = true;
+            liveOutputsEditor.splitFieldSelectAll = true;
         } else if (key == OF_KEY_RETURN) {
             commitSplitField();
         } else {
-            editTextField(splitFieldText[size_t(splitEditField)], splitFieldCursor, key, true, false,
-                          &splitFieldSelectAll);
+            editTextField(liveOutputsEditor.splitFieldText[size_t(liveOutputsEditor.splitEditField)],
+                          liveOutputsEditor.splitFieldCursor, key, true, false, &liveOutputsEditor.splitFieldSelectAll);
         }
         return true;
     }

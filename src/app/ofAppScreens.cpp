@@ -70,16 +70,20 @@ void ofApp::registerOverlayLayers() {
         [this] { keymap.cancelLearn(); }, [this] { return keymap.conflictDialogRect(); }));
     overlayLayers.push_back(makeLayer(
         kDropdownLayer, false,
-        [this] { return keymap.isDropdownOpen() || outputDropdown != 0 || settingsScreen->audioDeviceDropdownOpen; },
+        [this] {
+            return keymap.isDropdownOpen() || liveOutputsEditor.outputDropdown != 0 ||
+                   settingsScreen->audioDeviceDropdownOpen;
+        },
         [this] {
             keymap.closeDropdowns();
-            outputDropdown = 0;
+            liveOutputsEditor.outputDropdown = 0;
             settingsScreen->audioDeviceDropdownOpen = false;
         },
         [this] {
             const ofRectangle audio = audioDeviceDropdownRect();
             if (audio.width > 0.0f) return audio;
-            if (outputDropdown != 0 && screen == AppScreen::SETTINGS) return layoutLiveOutputsSection().dropdownRect;
+            if (liveOutputsEditor.outputDropdown != 0 && screen == AppScreen::SETTINGS)
+                return layoutLiveOutputsSection().dropdownRect;
             return keymap.openDropdownRect();
         }));
     overlayLayers.push_back(makeLayer(
@@ -99,7 +103,7 @@ bool ofApp::isPointBlockedByOverlay(float x, float y, int32_t z) const {
 bool ofApp::closeTopmostOverlay() { return closeTopmostLayer(overlayLayers); }
 
 bool ofApp::isInputCaptured() const {
-    const bool free = !settingsScreen->hasTextFocus() && outputEditField < 0 && splitEditField < 0 &&
+    const bool free = !settingsScreen->hasTextFocus() && !liveOutputsEditor.hasTextFocus() &&
                       !canvas.isNameEditActive() && !canvas.isPaintTextEntryActive() &&
                       canvas.inspector.mediaEditField == 0 &&
                       (screen != AppScreen::IMPORT || !importScreen->hasTextFocus());
@@ -108,15 +112,7 @@ bool ofApp::isInputCaptured() const {
 
 void ofApp::endTextEntry() {
     settingsScreen->endTextEntry();
-    if (outputEditField >= 0) {
-        outputEditField = -1;
-        outputFieldSelectAll = false;
-        refreshOutputFields();
-    }
-    if (splitEditField >= 0) {
-        splitEditField = -1;
-        splitFieldSelectAll = false;
-    }
+    liveOutputsEditor.endTextEntry();
     if (canvas.isNameEditActive()) canvas.cancelNameEdit();
     // A media IN or OUT time being typed is dropped; the value stays.
     if (canvas.inspector.mediaEditField != 0) canvas.mediaFieldKey(OF_KEY_ESC);
@@ -134,15 +130,7 @@ void ofApp::closeEditor() {
 
 void ofApp::resetInputState() {
     settingsScreen->resetInput();
-    outputEditField = -1;
-    splitEditField = -1;
-    outputFieldSelectAll = false;
-    splitFieldSelectAll = false;
-    outputDropdown = 0;
-    outputDropdownScroll = 0;
-    endWallDrag();
-    lastFieldClickId = -1;
-    lastFieldClickTime = 0;
+    liveOutputsEditor.resetInput();
     codeEditor.close();
 }
 

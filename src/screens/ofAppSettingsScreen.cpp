@@ -74,15 +74,7 @@ void ofApp::refreshSettingsFields() {
         defaultCompoPath.empty() ? "savefiles/data.xml" : defaultCompoPath;
 
     settingsScreen->settingsFieldFocus = -1;
-    outputEditField = -1;
-    outputFieldSelectAll = false;
-    splitEditField = -1;
-    splitFieldSelectAll = false;
-    outputDropdown = 0;
-    outputDropdownScroll = 0;
-    endWallDrag();
-    lastFieldClickId = -1;
-    lastFieldClickTime = 0;
+    resetLiveOutputsSection();
 
     // Outputs whose monitor is back may open their windows again (in the next update).
     refreshMonitors();

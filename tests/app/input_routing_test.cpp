@@ -66,7 +66,7 @@ void resetShell(ofApp& app) {
     app.dropXmlAsBox = true;
     app.wallSpatialMode = false;
     app.settingsScreen->settingsFields = {};
-    app.outputFieldText = {};
+    app.liveOutputsEditor.outputFieldText = {};
 }
 
 class AppInput : public morvane::test::RunningAppTest {
@@ -211,41 +211,41 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
         {"Control+A selects a whole output field",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputEditField = 0;
+             a.liveOutputsEditor.outputEditField = 0;
          },
-         1, kCtrl, [](ofApp& a, const auto&) { EXPECT_TRUE(a.outputFieldSelectAll); }},
+         1, kCtrl, [](ofApp& a, const auto&) { EXPECT_TRUE(a.liveOutputsEditor.outputFieldSelectAll); }},
         {"a digit replaces a selected output field",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputEditField = 0;
-             a.outputFieldText[0] = "640";
-             a.outputFieldSelectAll = true;
+             a.liveOutputsEditor.outputEditField = 0;
+             a.liveOutputsEditor.outputFieldText[0] = "640";
+             a.liveOutputsEditor.outputFieldSelectAll = true;
          },
          '7', 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.outputFieldText[0], "7");
-             EXPECT_FALSE(a.outputFieldSelectAll);
+             EXPECT_EQ(a.liveOutputsEditor.outputFieldText[0], "7");
+             EXPECT_FALSE(a.liveOutputsEditor.outputFieldSelectAll);
          }},
         {"a minus in a position field on the measured wall",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputEditField = 2;
+             a.liveOutputsEditor.outputEditField = 2;
              a.wallSpatialMode = true;
          },
-         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFieldText[2], "-"); }},
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.liveOutputsEditor.outputFieldText[2], "-"); }},
         {"no minus in a position field on the free wall",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputEditField = 2;
+             a.liveOutputsEditor.outputEditField = 2;
          },
-         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFieldText[2], ""); }},
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.liveOutputsEditor.outputFieldText[2], ""); }},
         {"no minus in the width field on the measured wall",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputEditField = 0;
+             a.liveOutputsEditor.outputEditField = 0;
              a.wallSpatialMode = true;
          },
-         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFieldText[0], ""); }},
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.liveOutputsEditor.outputFieldText[0], ""); }},
         {"i adds a frame-difference box at the mouse on NODES", nullptr, 'i', 0,
          [&](ofApp& a, const auto&) {
              ASSERT_EQ(a.canvas.boxes.size(), boxesAtStart + 1);
