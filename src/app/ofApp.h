@@ -340,13 +340,6 @@ public:
     OpenLoader openLoader;
     SaveAsSaver saveAsSaver;
     AppScreen screen = AppScreen::NODES;
-    // HELP screen: scroll in pixels from the top, the thumb drag from press to
-    // release, the cached page and the language it was built for (-1 none).
-    float helpScroll = 0.0f;
-    bool helpThumbDragging = false;
-    float helpThumbGrabOffset = 0.0f;
-    HelpLayout helpLayout;
-    int32_t helpLayoutLanguage = -1;
     bool dropXmlAsBox = false;
     bool oscout_mode1 = false;
     bool oscout_mode2 = false;
@@ -383,7 +376,8 @@ public:
     // The screens whose contents are built elsewhere; they show at least their title.
     // The SETTINGS screen owns its fields, scroll, slider drags and device dropdown.
     std::unique_ptr<SettingsScreen> settingsScreen = std::make_unique<SettingsScreen>(*this);
-    std::unique_ptr<ScreenShell> helpScreen = std::make_unique<HelpScreen>(*this);
+    // The HELP screen owns its scroll, thumb drag and cached page.
+    std::unique_ptr<HelpScreen> helpScreen = std::make_unique<HelpScreen>(*this);
     // The IMPORT screen owns its search field, list scroll, hover and last click.
     std::unique_ptr<ImportScreen> importScreen = std::make_unique<ImportScreen>(*this);
     // ---- IMPORT screen: shader library, list, previews (ofAppImport.cpp) ----

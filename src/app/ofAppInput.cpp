@@ -104,7 +104,7 @@ void ofApp::pressTab(const TabEntry& tab) {
 void ofApp::mouseDragged(int x, int y, int button) {
     const float fx = float(x);
     const float fy = float(y);
-    if (screen == AppScreen::HELP && helpThumbDragging) {
+    if (screen == AppScreen::HELP && helpScreen->helpThumbDragging) {
         helpScreen->mouseDragged(fx, fy, button);
         return;
     }
@@ -128,7 +128,7 @@ void ofApp::mouseDragged(int x, int y, int button) {
 void ofApp::mouseReleased(int x, int y, int button) {
     const float fx = float(x);
     const float fy = float(y);
-    if (helpThumbDragging) {
+    if (helpScreen->helpThumbDragging) {
         helpScreen->mouseReleased(fx, fy, button);
         return;
     }

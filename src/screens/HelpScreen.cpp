@@ -7,14 +7,14 @@ void HelpScreen::draw(float, float) { app_.drawHelpScreen(); }
 bool HelpScreen::mousePressed(float x, float y, int button) { return app_.helpMousePressed(x, y, button); }
 
 bool HelpScreen::mouseDragged(float, float y, int) {
-    if (!app_.helpThumbDragging) return false;
+    if (!helpThumbDragging) return false;
     app_.helpMouseDragged(y);
     return true;
 }
 
 bool HelpScreen::mouseReleased(float, float, int) {
-    if (!app_.helpThumbDragging) return false;
-    app_.helpThumbDragging = false;
+    if (!helpThumbDragging) return false;
+    helpThumbDragging = false;
     return true;
 }
 
