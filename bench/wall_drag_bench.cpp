@@ -43,7 +43,7 @@ int main() {
     const auto app = morvane::bench::startVisibleBenchApp(data, 1600, 1000);
     if (!app) return 1;
     app->showScreen(AppScreen::SETTINGS);
-    app->liveOutputsTab = 1;
+    app->liveOutputsEditor.liveOutputsTab = 1;
     app->selectLiveOutput(0);
     for (int i = 0; i < 3; ++i) ofMainLoopStep();
 
@@ -69,7 +69,7 @@ int main() {
             out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
         app->wallMouseReleased(OF_MOUSE_BUTTON_LEFT);
-        return app->wallDragMode == 0;
+        return app->liveOutputsEditor.wallDragMode == 0;
     };
 
     std::vector<double> one, sixteen;

@@ -64,6 +64,19 @@ bool ImportScreen::mouseScrolled(float x, float y, float, float scrollY) {
     return true;
 }
 
+bool ImportScreen::hasTextFocus() const {
+    return importSearchFocused;
+}
+
+void ImportScreen::endTextEntry() {
+    importSearchFocused = false;
+}
+
+void ImportScreen::focusSearch() {
+    importSearchFocused = true;
+    importSearchCaret = std::clamp(importSearchCaret, int32_t(0), int32_t(importSearch.size()));
+}
+
 void ImportScreen::draw(float, float) {
     ofApp& a = app_;
     const ShaderLibrary& lib = a.shaderLibrary;
@@ -127,21 +140,21 @@ void ImportScreen::draw(float, float) {
     ofSetColor(kMuted);
     font.drawString(label, sf.x + 7.0f, centreY + 4.0f);
     const float tx = a.importSearchTextArea(layout).x;
-    a.importSearchCaret = std::clamp(a.importSearchCaret, int32_t(0), int32_t(a.importSearch.size()));
+    importSearchCaret = std::clamp(importSearchCaret, int32_t(0), int32_t(importSearch.size()));
     // A search longer than the field shows the part around the caret.
     const auto [from, to] = a.importSearchShownRange(layout);
-    const std::string shownText = a.importSearch.substr(size_t(from), size_t(to - from));
-    if (!a.importSearch.empty()) {
+    const std::string shownText = importSearch.substr(size_t(from), size_t(to - from));
+    if (!importSearch.empty()) {
         ofSetColor(255);
         font.drawString(shownText, tx, centreY + 4.0f);
     } else {
         ofSetColor(kMuted, 150);
         font.drawString(tr(es, "type shader name...", "escribe nombre..."), tx + 3.0f, centreY + 4.0f);
     }
-    drawTextCaret(font, shownText, a.importSearchCaret - from, tx, centreY, sf.height - 8.0f);
+    drawTextCaret(font, shownText, importSearchCaret - from, tx, centreY, sf.height - 8.0f);
 
     // Clear button.
-    if (!a.importSearch.empty()) {
+    if (!importSearch.empty()) {
         const ofRectangle& cb = layout.clearButton;
         const glm::vec2 c = cb.getCenter();
         if (cb.inside(mx, my)) {
@@ -159,18 +172,18 @@ void ImportScreen::draw(float, float) {
 
     // List.
     const std::vector<ImportRow> rows = a.buildImportRows();
-    const std::vector<ImportRow> shown = cutVisibleImportRows(layout, rows, a.importScrollRow);
+    const std::vector<ImportRow> shown = cutVisibleImportRows(layout, rows, importScrollRow);
     const ofRectangle& list = layout.list;
     ofSetColor(kCyan, 140);
     const float ax = list.getRight() - 8.0f;
-    if (a.importScrollRow > 0) ofDrawTriangle(ax - 4, list.y + 8, ax + 4, list.y + 8, ax, list.y + 3);
-    if (a.importScrollRow < importLastPageLimit(rows, list.height)) {
+    if (importScrollRow > 0) ofDrawTriangle(ax - 4, list.y + 8, ax + 4, list.y + 8, ax, list.y + 3);
+    if (importScrollRow < importLastPageLimit(rows, list.height)) {
         ofDrawTriangle(ax - 4, list.getBottom() - 8, ax + 4, list.getBottom() - 8, ax, list.getBottom() - 3);
     }
-    const bool searching = !a.importSearch.empty();
+    const bool searching = !importSearch.empty();
     for (const ImportRow& row : shown) {
         const bool selected = row.folder == lib.selectedFolder && row.shader == lib.selectedShader;
-        const bool hovered = row.folder == a.hoveredFolder && row.shader == a.hoveredShader;
+        const bool hovered = row.folder == hoveredFolder && row.shader == hoveredShader;
         const ofRectangle& R = row.rect;
         const float cy = R.getCenter().y;
         const float baseline = R.y + R.height - 4.0f;
@@ -239,7 +252,7 @@ void ImportScreen::draw(float, float) {
             font.drawString(fitTextToWidth(font, entry.name, std::max(limit - (S.x + 22.0f), 20.0f)), S.x + 22.0f,
                             S.y + S.height - 4.0f);
         }
-        if (a.importRowOutlines) {
+        if (importRowOutlines) {
             ofNoFill();
             if (hovered) {
                 ofSetColor(255, 80, 80, 200);

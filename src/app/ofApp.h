@@ -12,10 +12,14 @@
 //   ofAppInput.cpp     mouse, touch and dropped files
 //   ofAppScreens.cpp   screens, tab bar, overlay layers, text entry state
 //   ofAppSave.cpp      the SAVE COMPOSITION modal and the save flow
+//   SaveModal.cpp      the modal's own state; openSaveModal, cancelSaveModal
+//   ImportScreen.cpp   the IMPORT screen's own state and its drawing
 //   screens/ofAppSettingsScreen.cpp  the SETTINGS screen
+//   screens/SettingsScreen.cpp       its own state, text focus and input reset
 //   screens/ofAppAudioInSection.cpp  its AUDIO IN section and transition rows
 //   screens/ofAppLiveOutputsSection.cpp  its LIVE OUTPUTS section: layout, names, drawing
 //   screens/ofAppLiveOutputsInput.cpp    the section's clicks, list operations and detail fields
+//   screens/LiveOutputsEditor.cpp        its editing state; resetLiveOutputsSection, endWallDrag
 //   screens/ofAppHelpScreen.cpp      the HELP screen
 //   screens/ofAppDiagnostics.cpp     GL information, status rows, debug report
 //   screens/ofAppDebugPanel.cpp      the DEBUG ADVANCED panel
@@ -30,18 +34,20 @@
 #include "app/FileDialogWorkers.h"
 #include "app/ImportScreen.h"
 #include "app/OverlayLayer.h"
+#include "app/SaveModal.h"
+#include "app/SettingsFile.h"
 #include "app/TabBar.h"
 #include "control/RKMidiKeymap.h"
 #include "graph/RKboxgroup.h"
-#include "app/SettingsFile.h"
 #include "mapping/LiveOutput.h"
 #include "mapping/WallMath.h"
-#include "screens/LiveOutputsLayout.h"
 #include "platform/frame_senders.h"
 #include "platform/of.h"
 #include "platform/osc.h"
 #include "screens/HelpLayout.h"
 #include "screens/HelpScreen.h"
+#include "screens/LiveOutputsEditor.h"
+#include "screens/LiveOutputsLayout.h"
 #include "screens/ScreenShell.h"
 #include "screens/SettingsLayout.h"
 #include "screens/SettingsScreen.h"
@@ -263,7 +269,7 @@ public:
     void commitSplitField();
     void cycleOutputField(bool backwards);
     // Starts editing detail field 0..6 or split field 7..8 after a click; a
-    // second click on it within kFieldDoubleClickMs selects its text.
+    // second click on it within LiveOutputsEditor::kFieldDoubleClickMs selects its text.
     void startOutputFieldEdit(int32_t field);
     bool validSelectedOutput() const;
 
@@ -334,13 +340,6 @@ public:
     OpenLoader openLoader;
     SaveAsSaver saveAsSaver;
     AppScreen screen = AppScreen::NODES;
-    // HELP screen: scroll in pixels from the top, the thumb drag from press to
-    // release, the cached page and the language it was built for (-1 none).
-    float helpScroll = 0.0f;
-    bool helpThumbDragging = false;
-    float helpThumbGrabOffset = 0.0f;
-    HelpLayout helpLayout;
-    int32_t helpLayoutLanguage = -1;
     bool dropXmlAsBox = false;
     bool oscout_mode1 = false;
     bool oscout_mode2 = false;
@@ -350,7 +349,6 @@ public:
     // The UI language: 0 English, 1 Spanish. Switched only by the HELP
     // screen's toggle and never saved, so every run starts in English.
     int32_t uiLanguage = 0;
-    float settingsScroll = 0.0f;
     std::string defaultCompoPath;
     // The settings file, relative to the data folder unless absolute; the
     // persistence self-test points it at a copy for the length of its run.
@@ -359,60 +357,11 @@ public:
     std::string glVendor, glRenderer, glVersion, glslVersion;
     // The overlay stack; filled once at the end of setup.
     std::vector<OverlayLayer> overlayLayers;
-    // IMPORT screen: search field, list scroll, row outlines.
-    std::string importSearch;
-    int32_t importSearchCaret = 0;
-    bool importSearchFocused = false;
-    int32_t importScrollRow = 0;
-    bool importRowOutlines = false;
-    // SETTINGS screen: the seven field texts (0..4 digits only; 5 OSC output
-    // address, 6 default composition), the focused field (-1 none) and caret.
-    std::array<std::string, 7> settingsFields{};
-    int32_t settingsFieldFocus = -1;
-    int32_t settingsFieldCaret = 0;
-    // "Saved!" under SAVE SETTINGS for 3 s from the elapsed time of the press (0 none).
-    std::string settingsMessage;
-    float settingsMessageTime = 0.0f;
-    // Slider drags: from the press on the slider to the next mouse release.
-    bool draggingTransition = false;
-    bool draggingGain = false;
-    bool draggingNoiseGate = false;
-    bool audioDeviceDropdownOpen = false;
-    // BROWSE's open dialog; the update takes its answer.
-    FileChooser defaultCompoChooser;
-    // LIVE OUTPUTS section: the tab (0 OUTPUTS, 1 WALL), the open dropdown (0
-    // none, 1 sources, 2 monitors) and its first visible choice, the list's
-    // first visible row; the seven detail fields and the two split fields with
-    // the edited one (-1 none), caret and select-all; the last click that
-    // started editing (field id, elapsed ms) for the double click; the
-    // measured wall mode and its drag.
-    int32_t liveOutputsTab = 0;
-    int32_t outputDropdown = 0;
-    int32_t outputDropdownScroll = 0;
-    int32_t outputListScroll = 0;
-    std::array<std::string, 7> outputFieldText{};
-    int32_t outputEditField = -1;
-    int32_t outputFieldCursor = 0;
-    bool outputFieldSelectAll = false;
-    std::array<std::string, 2> splitFieldText{};
-    int32_t splitEditField = -1;
-    int32_t splitFieldCursor = 0;
-    bool splitFieldSelectAll = false;
-    int32_t lastFieldClickId = -1;
-    uint64_t lastFieldClickTime = 0;
-    static constexpr uint64_t kFieldDoubleClickMs = 350;
+    // The LIVE OUTPUTS section's tab, dropdown, scrolls, detail and split
+    // fields and the WALL tab's tile drag.
+    LiveOutputsEditor liveOutputsEditor{*this};
+    // The measured wall mode (saved with the outputs).
     bool wallSpatialMode = false;
-    // The WALL tab's preview shows the room instead of the canvas (not saved).
-    bool wallRoomView = false;
-    // Tile drag: 0 none, 1 moving, 2 resizing by corner wallDragCorner (0 top
-    // left, 1 top right, 2 bottom left, 3 bottom right); the pointer and the
-    // crop at the press.
-    int32_t wallDragMode = 0;
-    int32_t wallDragOutput = -1;
-    int32_t wallDragCorner = -1;
-    float wallDragStartX = 0.0f;
-    float wallDragStartY = 0.0f;
-    WallCrop wallDragStartCrop;
     // Set by syncOutputWindows outside the update; the next update carries it
     // out (windows are never made inside an event callback).
     bool outputSyncRequested = false;
@@ -425,9 +374,12 @@ public:
     };
     std::vector<OutputWindowListeners> outputListeners;
     // The screens whose contents are built elsewhere; they show at least their title.
-    std::unique_ptr<ScreenShell> settingsScreen = std::make_unique<SettingsScreen>(*this);
-    std::unique_ptr<ScreenShell> helpScreen = std::make_unique<HelpScreen>(*this);
-    std::unique_ptr<ScreenShell> importScreen = std::make_unique<ImportScreen>(*this);
+    // The SETTINGS screen owns its fields, scroll, slider drags and device dropdown.
+    std::unique_ptr<SettingsScreen> settingsScreen = std::make_unique<SettingsScreen>(*this);
+    // The HELP screen owns its scroll, thumb drag and cached page.
+    std::unique_ptr<HelpScreen> helpScreen = std::make_unique<HelpScreen>(*this);
+    // The IMPORT screen owns its search field, list scroll, hover and last click.
+    std::unique_ptr<ImportScreen> importScreen = std::make_unique<ImportScreen>(*this);
     // ---- IMPORT screen: shader library, list, previews (ofAppImport.cpp) ----
     void buildShaderIndexIfEmpty();
     ImportLayout importLayout() const;
@@ -452,21 +404,12 @@ public:
     void importMouseScrolled(float x, float y, float scrollY);
     ShaderLibrary shaderLibrary;
     ShaderPreview preview;
-    int32_t hoveredFolder = -1;
-    int32_t hoveredShader = -1;
-    int32_t loadedShaderCount = 0;
-    float lastImportClickTime = -1.0f;
-    int32_t lastImportClickFolder = -1;
-    int32_t lastImportClickShader = -1;
     // The last notice and the elapsed seconds it was shown at (-1 none).
     std::string noticeText;
     float noticeTime = -1.0f;
     bool noticeIsError = true;
-    // The modal's last failure, shown in the dialog until the name changes.
-    std::string saveModalError;
-    bool saveModalOpen = false;
-    std::string saveModalName;
-    int32_t saveModalCaret = 0;
+    // The SAVE COMPOSITION modal: open flag, typed name, caret and last failure.
+    SaveModal saveModal;
     ofTrueTypeFont editorFont;
     ShaderCodeEditor codeEditor;
     // Elapsed seconds of the AUTOTAP taps of the last 3 s.

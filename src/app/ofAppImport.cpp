@@ -19,7 +19,7 @@ constexpr float kStarZoneRight = 42.0f;
 void ofApp::buildShaderIndexIfEmpty() {
     if (!shaderLibrary.empty()) return;
     shaderLibrary.build();
-    importScrollRow = 0;
+    importScreen->importScrollRow = 0;
     preview.reset();
 }
 
@@ -35,23 +35,28 @@ ofRectangle ofApp::importSearchTextArea(const ImportLayout& layout) const {
 }
 
 std::pair<int32_t, int32_t> ofApp::importSearchShownRange(const ImportLayout& layout) const {
-    return visibleTextRange(importFont(), importSearch, importSearchCaret, importSearchTextArea(layout).width);
+    return visibleTextRange(importFont(), importScreen->importSearch, importScreen->importSearchCaret,
+                            importSearchTextArea(layout).width);
 }
 
-std::vector<ImportRow> ofApp::buildImportRows() const { return ::buildImportRows(shaderLibrary, importSearch); }
+std::vector<ImportRow> ofApp::buildImportRows() const {
+    return ::buildImportRows(shaderLibrary, importScreen->importSearch);
+}
 
 std::vector<ImportRow> ofApp::visibleImportRows(const ImportLayout& layout) const {
-    return cutVisibleImportRows(layout, buildImportRows(), importScrollRow);
+    return cutVisibleImportRows(layout, buildImportRows(), importScreen->importScrollRow);
 }
 
 void ofApp::clampImportScroll(const ImportLayout& layout) {
-    importScrollRow = clampImportScrollRow(buildImportRows(), layout.list.height, importScrollRow);
+    importScreen->importScrollRow =
+        clampImportScrollRow(buildImportRows(), layout.list.height, importScreen->importScrollRow);
 }
 
 void ofApp::scrollImportToSelection() {
     const ImportLayout layout = importLayout();
-    importScrollRow = importScrollForSelection(buildImportRows(), layout.list.height, importScrollRow,
-                                               shaderLibrary.selectedFolder, shaderLibrary.selectedShader);
+    importScreen->importScrollRow =
+        importScrollForSelection(buildImportRows(), layout.list.height, importScreen->importScrollRow,
+                                 shaderLibrary.selectedFolder, shaderLibrary.selectedShader);
 }
 
 void ofApp::moveImportSelection(int32_t step) {
@@ -67,9 +72,9 @@ void ofApp::loadSelectedShader() {
     if (path.empty()) return;
     ofConsole("SHADER INDEX: Loading " + path);
     const glm::vec2 anchor = canvas.screenToGraph(0.75f * float(ofGetWidth()), 0.45f * float(ofGetHeight()));
-    const glm::vec2 at = anchor + importedBoxOffset(loadedShaderCount);
+    const glm::vec2 at = anchor + importedBoxOffset(importScreen->loadedShaderCount);
     canvas.addBox(path, at.x, at.y);
-    ++loadedShaderCount;
+    ++importScreen->loadedShaderCount;
 }
 
 void ofApp::loadShaderPreview(int32_t folder, int32_t shader) {
@@ -87,17 +92,17 @@ void ofApp::toggleShaderFavorite(const std::string& path) { shaderLibrary.toggle
 
 void ofApp::switchFavoritesDisplayMode() {
     shaderLibrary.switchDisplayMode();
-    importScrollRow = 0;
+    importScreen->importScrollRow = 0;
     scrollImportToSelection();
     saveSettings();
 }
 
 void ofApp::importMouseMoved(float x, float y) {
-    hoveredFolder = hoveredShader = -1;
+    importScreen->hoveredFolder = importScreen->hoveredShader = -1;
     for (const ImportRow& row : visibleImportRows(importLayout())) {
         if (row.rect.inside(x, y)) {
-            hoveredFolder = row.folder;
-            hoveredShader = row.shader;
+            importScreen->hoveredFolder = row.folder;
+            importScreen->hoveredShader = row.shader;
             return;
         }
     }
@@ -106,36 +111,36 @@ void ofApp::importMouseMoved(float x, float y) {
 void ofApp::importMouseScrolled(float x, float y, float scrollY) {
     const ImportLayout layout = importLayout();
     if (!layout.panel.inside(x, y)) return;
-    importScrollRow -= int32_t(scrollY) * 3;
+    importScreen->importScrollRow -= int32_t(scrollY) * 3;
     clampImportScroll(layout);
 }
 
 void ofApp::importMousePressed(float x, float y) {
     const ImportLayout layout = importLayout();
     if (!layout.panel.inside(x, y)) return;
-    importSearchFocused = layout.searchField.inside(x, y);
+    importScreen->importSearchFocused = layout.searchField.inside(x, y);
     if (layout.favoritesToggle.inside(x, y)) {
         switchFavoritesDisplayMode();
         return;
     }
-    if (!importSearch.empty() && layout.clearButton.inside(x, y)) {
-        importSearch.clear();
-        importSearchCaret = 0;
-        importScrollRow = 0;
-        importSearchFocused = true;
+    if (!importScreen->importSearch.empty() && layout.clearButton.inside(x, y)) {
+        importScreen->importSearch.clear();
+        importScreen->importSearchCaret = 0;
+        importScreen->importScrollRow = 0;
+        importScreen->importSearchFocused = true;
         auto& folders = shaderLibrary.folders;
         const int32_t f = shaderLibrary.selectedFolder;
         if (f >= 0 && size_t(f) < folders.size() && !folders[size_t(f)].isFavorites) folders[size_t(f)].expanded = true;
         scrollImportToSelection();
         return;
     }
-    if (importSearchFocused) {
+    if (importScreen->importSearchFocused) {
         // The press lands in the part of the text on show, which a long
         // search scrolls to keep the caret in view.
         const auto [from, to] = importSearchShownRange(layout);
-        const std::string shown = importSearch.substr(size_t(from), size_t(to - from));
+        const std::string shown = importScreen->importSearch.substr(size_t(from), size_t(to - from));
         const int32_t at = caretIndexAtX(importFont(), shown, importSearchTextArea(layout).x, x);
-        importSearchCaret = std::clamp(from + at, int32_t(0), int32_t(importSearch.size()));
+        importScreen->importSearchCaret = std::clamp(from + at, int32_t(0), int32_t(importScreen->importSearch.size()));
         return;
     }
     const std::string selected = shaderLibrary.selectedShaderPath();
@@ -167,7 +172,7 @@ void ofApp::importMousePressed(float x, float y) {
         if (row.isHeader) {
             shaderLibrary.selectedFolder = row.folder;
             shaderLibrary.selectedShader = -1;
-            if (importSearch.empty()) {
+            if (importScreen->importSearch.empty()) {
                 ShaderFolder& folder = shaderLibrary.folders[size_t(row.folder)];
                 folder.expanded = !folder.expanded;
                 if (folder.isFavorites) shaderLibrary.favoritesFolderExpanded = folder.expanded;
@@ -182,14 +187,15 @@ void ofApp::importMousePressed(float x, float y) {
         }
         loadShaderPreview(row.folder, row.shader);
         const float now = ofGetElapsedTimef();
-        if (lastImportClickTime >= 0.0f && now - lastImportClickTime < kDoublePressSeconds &&
-            lastImportClickFolder == row.folder && lastImportClickShader == row.shader) {
+        if (importScreen->lastImportClickTime >= 0.0f &&
+            now - importScreen->lastImportClickTime < kDoublePressSeconds &&
+            importScreen->lastImportClickFolder == row.folder && importScreen->lastImportClickShader == row.shader) {
             loadSelectedShader();
-            lastImportClickTime = -1.0f;
+            importScreen->lastImportClickTime = -1.0f;
         } else {
-            lastImportClickTime = now;
-            lastImportClickFolder = row.folder;
-            lastImportClickShader = row.shader;
+            importScreen->lastImportClickTime = now;
+            importScreen->lastImportClickFolder = row.folder;
+            importScreen->lastImportClickShader = row.shader;
         }
         return;
     }

@@ -38,7 +38,7 @@ std::string storedPathOf(const std::string& chosen) {
 }  // namespace
 
 void ofApp::mousePressed(int x, int y, int button) {
-    if (saveModalOpen) {
+    if (saveModal.saveModalOpen) {
         pressSaveModal(x, y);
         return;
     }
@@ -104,7 +104,7 @@ void ofApp::pressTab(const TabEntry& tab) {
 void ofApp::mouseDragged(int x, int y, int button) {
     const float fx = float(x);
     const float fy = float(y);
-    if (screen == AppScreen::HELP && helpThumbDragging) {
+    if (screen == AppScreen::HELP && helpScreen->helpThumbDragging) {
         helpScreen->mouseDragged(fx, fy, button);
         return;
     }
@@ -128,7 +128,7 @@ void ofApp::mouseDragged(int x, int y, int button) {
 void ofApp::mouseReleased(int x, int y, int button) {
     const float fx = float(x);
     const float fy = float(y);
-    if (helpThumbDragging) {
+    if (helpScreen->helpThumbDragging) {
         helpScreen->mouseReleased(fx, fy, button);
         return;
     }
@@ -152,7 +152,7 @@ void ofApp::mouseScrolled(int x, int y, float scrollX, float scrollY) {
     const float fx = float(x);
     const float fy = float(y);
     // The save modal owns the window while open: nothing behind it scrolls or zooms.
-    if (saveModalOpen) return;
+    if (saveModal.saveModalOpen) return;
     if (keymap.mouseScrolled(fx, fy, scrollX, scrollY)) return;
     switch (screen) {
         case AppScreen::NODES: canvas.graphMouseScrolled(fx, fy, scrollX, scrollY); break;

@@ -74,8 +74,9 @@ void ofApp::keyPressed(int key) {
             loadSelectedShader();
             return;
         }
-        if (importSearchFocused && editTextField(importSearch, importSearchCaret, key, false, false)) {
-            importScrollRow = 0;
+        if (importScreen->importSearchFocused &&
+            editTextField(importScreen->importSearch, importScreen->importSearchCaret, key, false, false)) {
+            importScreen->importScrollRow = 0;
             return;
         }
         if (importScreen->keyPressed(key)) return;
@@ -88,7 +89,7 @@ void ofApp::keyPressed(int key) {
                 screen = AppScreen::SETTINGS;
                 refreshSettingsFields();
             }
-            settingsFieldFocus = -1;
+            settingsScreen->settingsFieldFocus = -1;
             codeEditor.close();
             return;
         case '3': showScreen(AppScreen::HELP); return;
@@ -98,7 +99,7 @@ void ofApp::keyPressed(int key) {
         default: break;
     }
     if (key == 'h' && screen == AppScreen::IMPORT) {
-        importRowOutlines = !importRowOutlines;
+        importScreen->importRowOutlines = !importScreen->importRowOutlines;
         return;
     }
 
@@ -126,53 +127,60 @@ void ofApp::keyPressed(int key) {
 // the save modal, a SETTINGS field, an output detail field, a split field.
 // True when one of them is focused (it then owns every key).
 bool ofApp::routeFieldKey(int key) {
-    if (saveModalOpen) {
+    if (saveModal.saveModalOpen) {
         if (key == OF_KEY_RETURN) {
             confirmSaveModal();
         } else if (isCaretKey(key) || isSaveNameChar(key)) {
-            if (editTextField(saveModalName, saveModalCaret, key, false, false)) saveModalError.clear();
+            if (editTextField(saveModal.saveModalName, saveModal.saveModalCaret, key, false, false))
+                saveModal.saveModalError.clear();
         }
         return true;
     }
 
-    if (settingsFieldFocus >= 0 && settingsFieldFocus < int32_t(settingsFields.size())) {
+    if (settingsScreen->settingsFieldFocus >= 0 &&
+        settingsScreen->settingsFieldFocus < int32_t(settingsScreen->settingsFields.size())) {
         if (key == OF_KEY_RETURN) {
             commitSettingsFields();
         } else {
             // The OSC output address and the default composition take any
             // printable character; the five numbers only digits.
-            const bool numeric = settingsFieldFocus < 5;
-            editTextField(settingsFields[size_t(settingsFieldFocus)], settingsFieldCaret, key, numeric, false);
+            const bool numeric = settingsScreen->settingsFieldFocus < 5;
+            editTextField(settingsScreen->settingsFields[size_t(settingsScreen->settingsFieldFocus)],
+                          settingsScreen->settingsFieldCaret, key, numeric, false);
         }
         return true;
     }
 
-    if (outputEditField >= 0 && outputEditField < int32_t(outputFieldText.size())) {
+    if (liveOutputsEditor.outputEditField >= 0 &&
+        liveOutputsEditor.outputEditField < int32_t(liveOutputsEditor.outputFieldText.size())) {
         if (key == OF_KEY_TAB) {
             cycleOutputField(ofGetKeyPressed(OF_KEY_SHIFT));
         } else if (isSelectAllKey(key)) {
-            outputFieldSelectAll = true;
+            liveOutputsEditor.outputFieldSelectAll = true;
         } else if (key == OF_KEY_RETURN) {
             commitOutputField();
         } else {
             // Positions may be negative only on the measured wall.
-            const bool allowMinus = (outputEditField == 2 || outputEditField == 3) && wallSpatialMode;
-            editTextField(outputFieldText[size_t(outputEditField)], outputFieldCursor, key, true, allowMinus,
-                          &outputFieldSelectAll);
+            const bool allowMinus =
+                (liveOutputsEditor.outputEditField == 2 || liveOutputsEditor.outputEditField == 3) && wallSpatialMode;
+            editTextField(liveOutputsEditor.outputFieldText[size_t(liveOutputsEditor.outputEditField)],
+                          liveOutputsEditor.outputFieldCursor, key, true, allowMinus,
+                          &liveOutputsEditor.outputFieldSelectAll);
         }
         return true;
     }
 
-    if (splitEditField >= 0 && splitEditField < int32_t(splitFieldText.size())) {
+    if (liveOutputsEditor.splitEditField >= 0 &&
+        liveOutputsEditor.splitEditField < int32_t(liveOutputsEditor.splitFieldText.size())) {
         if (key == OF_KEY_TAB) {
             cycleOutputField(ofGetKeyPressed(OF_KEY_SHIFT));
         } else if (isSelectAllKey(key)) {
-            splitFieldSelectAll = true;
+            liveOutputsEditor.splitFieldSelectAll = true;
         } else if (key == OF_KEY_RETURN) {
             commitSplitField();
         } else {
-            editTextField(splitFieldText[size_t(splitEditField)], splitFieldCursor, key, true, false,
-                          &splitFieldSelectAll);
+            editTextField(liveOutputsEditor.splitFieldText[size_t(liveOutputsEditor.splitEditField)],
+                          liveOutputsEditor.splitFieldCursor, key, true, false, &liveOutputsEditor.splitFieldSelectAll);
         }
         return true;
     }
@@ -286,7 +294,7 @@ void ofApp::onGlobalKey(ofKeyEventArgs& event) {
     }
 
     if (key == kCtrlD || (ctrl && (key == 'd' || key == 'D'))) {
-        if (document || isInputCaptured() || saveModalOpen || canvas.capturesKeyboard()) return;
+        if (document || isInputCaptured() || saveModal.hasTextFocus() || canvas.capturesKeyboard()) return;
         debugPanelVisible = !debugPanelVisible;
         if (debugPanelVisible) profileEnabled = true;
         canvas.profilingOn = profileEnabled;
@@ -294,7 +302,7 @@ void ofApp::onGlobalKey(ofKeyEventArgs& event) {
     }
 
     if (screen != AppScreen::NODES) return;
-    const bool free = !document && !isInputCaptured() && !saveModalOpen;
+    const bool free = !document && !isInputCaptured() && !saveModal.hasTextFocus();
 
     if ((key == kCtrlO || letter('O')) && !shift && !alt && free) {
         openFileDialog();

@@ -242,7 +242,8 @@ void ofApp::outputWindowResized(ofResizeEventArgs& size) {
     if (output.fullscreen || output.reopen_requested || output.window->getWindowMode() != OF_WINDOW) return;
     output.width = std::max(size.width, kOutputMinSide);
     output.height = std::max(size.height, kOutputMinSide);
-    if (index == selectedOutput && outputEditField == -1 && splitEditField == -1) refreshOutputFields();
+    if (index == selectedOutput && liveOutputsEditor.outputEditField == -1 && liveOutputsEditor.splitEditField == -1)
+        refreshOutputFields();
 }
 
 void ofApp::drawOutputTestPattern(const ofRectangle& r, int32_t index) {

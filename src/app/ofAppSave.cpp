@@ -39,58 +39,33 @@ float buttonLeft(const glm::vec2& origin, int i) { return origin.x + 20.0f + flo
 
 }  // namespace
 
-void ofApp::openSaveModal() {
-    if (saveModalOpen) return;
-    saveModalOpen = true;
-    saveModalName.clear();
-    saveModalError.clear();
-    std::string name = ofFilePath::getFileName(sessionPath);
-    if (!name.empty()) {
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0) name.resize(name.size() - 4);
-        saveModalName = name;
-    }
-    saveModalCaret = int32_t(saveModalName.size());
-    ofConsole("Save modal opened, name='" + saveModalName + "'");
-}
-
 void ofApp::confirmSaveModal() {
-    if (saveModalName.empty()) return;
-    std::string name = saveModalName;
+    if (saveModal.saveModalName.empty()) return;
+    std::string name = saveModal.saveModalName;
     if (name.size() < 4 || name.find(".xml") == std::string::npos) name += ".xml";
     const std::string path = "savefiles/" + name;
     ofConsole("Save modal confirmed: " + path);
     // The session moves to the new file only once it is really there; a failed
     // save keeps the modal open with the typed name so that it can be retried.
     if (!saveCompositionTo(path)) {
-        saveModalError = "Could not save " + path;
-        ofLogError("ofApp") << "save modal: " << saveModalError;
+        saveModal.saveModalError = "Could not save " + path;
+        ofLogError("ofApp") << "save modal: " << saveModal.saveModalError;
         return;
     }
     sessionPath = path;
-    saveModalOpen = false;
-    saveModalName.clear();
-    saveModalError.clear();
+    saveModal.close();
     showSavedNotice(path);
-}
-
-void ofApp::cancelSaveModal() {
-    ofConsole("Save modal cancelled");
-    saveModalOpen = false;
-    saveModalName.clear();
-    saveModalError.clear();
 }
 
 void ofApp::updateSaveModal() {
     ofConsole("Update save: " + sessionPath);
     if (!saveCompositionTo(sessionPath)) {
-        saveModalError = "Could not save " + sessionPath;
-        ofLogError("ofApp") << "save modal: " << saveModalError;
+        saveModal.saveModalError = "Could not save " + sessionPath;
+        ofLogError("ofApp") << "save modal: " << saveModal.saveModalError;
         return;
     }
     showSavedNotice(sessionPath);
-    saveModalOpen = false;
-    saveModalName.clear();
-    saveModalError.clear();
+    saveModal.close();
 }
 
 bool ofApp::saveCompositionTo(const std::string& path) { return canvas.saveComposition(path); }
@@ -162,7 +137,7 @@ void ofApp::pressSaveModal(int x, int y) {
 // ---- Drawing ----
 
 void ofApp::drawSaveCompositionModal() {
-    if (!saveModalOpen) return;
+    if (!saveModal.saveModalOpen) return;
     const float w = float(ofGetWidth());
     const float h = float(ofGetHeight());
     const glm::vec2 o = modalOrigin();
@@ -197,16 +172,18 @@ void ofApp::drawSaveCompositionModal() {
     ofSetLineWidth(1.0f);
     ofFill();
     ofSetColor(255);
-    editorFont.drawString(saveModalName, o.x + 28.0f, o.y + 79.0f);
-    drawTextCaret(editorFont, saveModalName, saveModalCaret, o.x + 28.0f, o.y + 74.0f, 22.0f);
+    editorFont.drawString(saveModal.saveModalName, o.x + 28.0f, o.y + 79.0f);
+    drawTextCaret(editorFont, saveModal.saveModalName, saveModal.saveModalCaret, o.x + 28.0f, o.y + 74.0f, 22.0f);
     tooltipAt("Enter composition filename", o.x + 20.0f, o.y + 58.0f, 380.0f, 32.0f);
 
     ofSetColor(100, 130, 160);
-    editorFont.drawString("savefiles/" + (saveModalName.empty() ? std::string("composition") : saveModalName) + ".xml",
+    editorFont.drawString("savefiles/" +
+                              (saveModal.saveModalName.empty() ? std::string("composition") : saveModal.saveModalName) +
+                              ".xml",
                           o.x + 20.0f, o.y + 112.0f);
-    if (!saveModalError.empty()) {
+    if (!saveModal.saveModalError.empty()) {
         ofSetColor(230, 90, 80);
-        editorFont.drawString(saveModalError, o.x + 20.0f, o.y + 150.0f);
+        editorFont.drawString(saveModal.saveModalError, o.x + 20.0f, o.y + 150.0f);
     }
 
     for (int i = 0; i < 3; ++i) {

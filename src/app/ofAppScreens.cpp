@@ -70,25 +70,29 @@ void ofApp::registerOverlayLayers() {
         [this] { keymap.cancelLearn(); }, [this] { return keymap.conflictDialogRect(); }));
     overlayLayers.push_back(makeLayer(
         kDropdownLayer, false,
-        [this] { return keymap.isDropdownOpen() || outputDropdown != 0 || audioDeviceDropdownOpen; },
+        [this] {
+            return keymap.isDropdownOpen() || liveOutputsEditor.outputDropdown != 0 ||
+                   settingsScreen->audioDeviceDropdownOpen;
+        },
         [this] {
             keymap.closeDropdowns();
-            outputDropdown = 0;
-            audioDeviceDropdownOpen = false;
+            liveOutputsEditor.outputDropdown = 0;
+            settingsScreen->audioDeviceDropdownOpen = false;
         },
         [this] {
             const ofRectangle audio = audioDeviceDropdownRect();
             if (audio.width > 0.0f) return audio;
-            if (outputDropdown != 0 && screen == AppScreen::SETTINGS) return layoutLiveOutputsSection().dropdownRect;
+            if (liveOutputsEditor.outputDropdown != 0 && screen == AppScreen::SETTINGS)
+                return layoutLiveOutputsSection().dropdownRect;
             return keymap.openDropdownRect();
         }));
-    overlayLayers.push_back(
-        makeLayer(kSaveModalLayer, true, [this] { return saveModalOpen; }, [this] { cancelSaveModal(); }));
+    overlayLayers.push_back(makeLayer(
+        kSaveModalLayer, true, [this] { return saveModal.saveModalOpen; }, [this] { cancelSaveModal(); }));
 
     // Only layers above the mapping editor block the canvas.
     canvas.setOverlayHitCallback([this](float x, float y) { return isPointBlockedByOverlay(x, y, kMappingLayer); });
     canvas.setLanguageCallback([this] { return uiLanguage != 0; });
-    canvas.setTextFocusCallback([this] { return isInputCaptured() || saveModalOpen; });
+    canvas.setTextFocusCallback([this] { return isInputCaptured() || saveModal.hasTextFocus(); });
     mouseCaptureHook = [this](float x, float y, int32_t z) { return isPointBlockedByOverlay(x, y, z); };
 }
 
@@ -99,57 +103,34 @@ bool ofApp::isPointBlockedByOverlay(float x, float y, int32_t z) const {
 bool ofApp::closeTopmostOverlay() { return closeTopmostLayer(overlayLayers); }
 
 bool ofApp::isInputCaptured() const {
-    const bool free = settingsFieldFocus < 0 && outputEditField < 0 && splitEditField < 0 &&
+    const bool free = !settingsScreen->hasTextFocus() && !liveOutputsEditor.hasTextFocus() &&
                       !canvas.isNameEditActive() && !canvas.isPaintTextEntryActive() &&
-                      canvas.inspector.mediaEditField == 0 && (screen != AppScreen::IMPORT || !importSearchFocused);
+                      canvas.inspector.mediaEditField == 0 &&
+                      (screen != AppScreen::IMPORT || !importScreen->hasTextFocus());
     return !free;
 }
 
 void ofApp::endTextEntry() {
-    if (settingsFieldFocus >= 0) {
-        settingsFieldFocus = -1;
-        refreshSettingsFields();
-    }
-    if (outputEditField >= 0) {
-        outputEditField = -1;
-        outputFieldSelectAll = false;
-        refreshOutputFields();
-    }
-    if (splitEditField >= 0) {
-        splitEditField = -1;
-        splitFieldSelectAll = false;
-    }
+    settingsScreen->endTextEntry();
+    liveOutputsEditor.endTextEntry();
     if (canvas.isNameEditActive()) canvas.cancelNameEdit();
     // A media IN or OUT time being typed is dropped; the value stays.
     if (canvas.inspector.mediaEditField != 0) canvas.mediaFieldKey(OF_KEY_ESC);
-    importSearchFocused = false;
+    importScreen->endTextEntry();
 }
 
 void ofApp::closeEditor() {
     codeEditor.close();
     screen = AppScreen::NODES;
-    settingsFieldFocus = -1;
+    settingsScreen->settingsFieldFocus = -1;
     canvas.goToGroupLevel(0);
 }
 
 // ---- Switching screens ----
 
 void ofApp::resetInputState() {
-    settingsFieldFocus = -1;
-    outputEditField = -1;
-    splitEditField = -1;
-    outputFieldSelectAll = false;
-    splitFieldSelectAll = false;
-    outputDropdown = 0;
-    outputDropdownScroll = 0;
-    endWallDrag();
-    lastFieldClickId = -1;
-    lastFieldClickTime = 0;
-    // The device dropdown and slider drags belong to the SETTINGS screen shown.
-    audioDeviceDropdownOpen = false;
-    draggingTransition = false;
-    draggingGain = false;
-    draggingNoiseGate = false;
+    settingsScreen->resetInput();
+    liveOutputsEditor.resetInput();
     codeEditor.close();
 }
 
@@ -161,8 +142,7 @@ void ofApp::showScreen(AppScreen target) {
         case AppScreen::SETTINGS: refreshSettingsFields(); break;
         case AppScreen::IMPORT:
             buildShaderIndexIfEmpty();
-            importSearchFocused = true;
-            importSearchCaret = std::clamp(importSearchCaret, int32_t(0), int32_t(importSearch.size()));
+            importScreen->focusSearch();
             break;
         default: break;
     }

@@ -197,7 +197,7 @@ void ofApp::tapTempo() {
     // Every tap, the first one included, puts the beat on this instant.
     resetBeatClock(-1.0);
     if (!tempo) return;
-    settingsFields[size_t(SettingsField::Bpm)] = ofToString(int(*tempo));
+    settingsScreen->settingsFields[size_t(SettingsField::Bpm)] = ofToString(int(*tempo));
     setBpm(*tempo);
 }
 

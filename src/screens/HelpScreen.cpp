@@ -200,14 +200,14 @@ void HelpScreen::showOverRender(const ofFbo& render, float width, float height) 
 bool HelpScreen::mousePressed(float x, float y, int button) { return app_.helpMousePressed(x, y, button); }
 
 bool HelpScreen::mouseDragged(float, float y, int) {
-    if (!app_.helpThumbDragging) return false;
+    if (!helpThumbDragging) return false;
     app_.helpMouseDragged(y);
     return true;
 }
 
 bool HelpScreen::mouseReleased(float, float, int) {
-    if (!app_.helpThumbDragging) return false;
-    app_.helpThumbDragging = false;
+    if (!helpThumbDragging) return false;
+    helpThumbDragging = false;
     return true;
 }
 

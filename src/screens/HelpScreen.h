@@ -1,7 +1,8 @@
 #pragma once
 // The HELP screen as the shell routes it: drawing, presses, thumb drags, the
 // release that ends a drag and the wheel go to the application's HELP
-// operations (screens/ofAppHelpScreen.cpp). It has no keys of its own.
+// operations (screens/ofAppHelpScreen.cpp). It has no keys of its own. The
+// screen owns its own state: the scroll, the thumb drag and the cached page.
 //
 // The card is drawn over the live render each frame. Under a software
 // rasteriser blending a window-sized translucent card and its text over the
@@ -9,13 +10,14 @@
 // (redrawn only when what it shows changes: size, language, scroll, hover)
 // and put on the window with the render beneath it in one opaque pass.
 
+#include <cstdint>
 #include <string>
-
 #include <vector>
 
 #include "editor/Tooltip.h"
 #include "platform/gl/fbo.h"
 #include "platform/gl/shader.h"
+#include "screens/HelpLayout.h"
 #include "screens/ScreenShell.h"
 
 class ofApp;
@@ -34,6 +36,13 @@ public:
     // False draws the card and its text straight onto the window each frame,
     // the pictures the kept page must reproduce.
     bool keepPage = true;
+    // Scroll in pixels from the top, the thumb drag from press to release,
+    // the cached page and the language it was built for (-1 none).
+    float helpScroll = 0.0f;
+    bool helpThumbDragging = false;
+    float helpThumbGrabOffset = 0.0f;
+    HelpLayout helpLayout;
+    int32_t helpLayoutLanguage = -1;
 
 private:
     // Everything the page's drawing reads.

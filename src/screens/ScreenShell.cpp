@@ -42,3 +42,7 @@ bool ScreenShell::mousePressed(float, float, int) { return false; }
 bool ScreenShell::mouseDragged(float, float, int) { return false; }
 bool ScreenShell::mouseReleased(float, float, int) { return false; }
 bool ScreenShell::mouseScrolled(float, float, float, float) { return false; }
+bool ScreenShell::hasTextFocus() const {
+    return false;
+}
+void ScreenShell::endTextEntry() {}

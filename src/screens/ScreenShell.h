@@ -25,6 +25,10 @@ public:
     virtual bool mouseDragged(float x, float y, int button);
     virtual bool mouseReleased(float x, float y, int button);
     virtual bool mouseScrolled(float x, float y, float scrollX, float scrollY);
+    // True while one of the screen's text fields holds the keyboard.
+    virtual bool hasTextFocus() const;
+    // Ends the screen's text entry, dropping what was typed and not committed.
+    virtual void endTextEntry();
 
 private:
     std::string title_;

@@ -20,3 +20,22 @@ bool SettingsScreen::mouseScrolled(float x, float y, float, float scrollY) {
     app_.settingsMouseScrolled(x, y, scrollY);
     return true;
 }
+
+bool SettingsScreen::hasTextFocus() const {
+    return settingsFieldFocus >= 0;
+}
+
+void SettingsScreen::endTextEntry() {
+    if (settingsFieldFocus < 0) return;
+    settingsFieldFocus = -1;
+    app_.refreshSettingsFields();
+}
+
+void SettingsScreen::resetInput() {
+    settingsFieldFocus = -1;
+    // The device dropdown and slider drags belong to the SETTINGS screen shown.
+    audioDeviceDropdownOpen = false;
+    draggingTransition = false;
+    draggingGain = false;
+    draggingNoiseGate = false;
+}

@@ -42,17 +42,17 @@ void drawSlider(const ofTrueTypeFont& font, const ofRectangle& slider, float bar
 }  // namespace
 
 ofRectangle ofApp::audioDeviceDropdownRect() const {
-    if (!audioDeviceDropdownOpen) return {};
+    if (!settingsScreen->audioDeviceDropdownOpen) return {};
     return audioDropdownRect(layoutSettingsScreen().audioDevice, getAudioDeviceNames().size());
 }
 
 bool ofApp::settingsAudioMousePressed(float x, float y) {
     const SettingsLayout l = layoutSettingsScreen();
-    if (audioDeviceDropdownOpen) {
+    if (settingsScreen->audioDeviceDropdownOpen) {
         // The open dropdown takes every press: a row chooses, anything else closes it.
         const std::vector<std::string>& names = getAudioDeviceNames();
         const int32_t row = audioDropdownRowAt(audioDropdownRect(l.audioDevice, names.size()), names.size(), x, y);
-        audioDeviceDropdownOpen = false;
+        settingsScreen->audioDeviceDropdownOpen = false;
         if (row >= 0) {
             setAudioDevice(row == 0 ? std::string() : names[size_t(row - 1)]);
             saveSettings();
@@ -64,7 +64,7 @@ bool ofApp::settingsAudioMousePressed(float x, float y) {
         saveSettings();
     } else if (l.audioDevice.inside(x, y)) {
         scanAudioDevices();
-        audioDeviceDropdownOpen = true;
+        settingsScreen->audioDeviceDropdownOpen = true;
     } else if (l.beatDivision.inside(x, y)) {
         setAudioShaderDivision((getAudioShaderDivision() + 1) % kAudioDivisionCount);
         saveSettings();
@@ -77,15 +77,15 @@ bool ofApp::settingsAudioMousePressed(float x, float y) {
     } else if (l.calibrate.inside(x, y)) {
         startNoiseGateCalibration();
     } else if (l.transitionSlider.inside(x, y)) {
-        draggingTransition = true;
+        settingsScreen->draggingTransition = true;
         setTransitionDurationFromSlider(x, l);
     } else if (l.transitionType.inside(x, y)) {
         canvas.setTransitionType((canvas.getTransitionType() + 1) % 3);
     } else if (l.noiseGateSlider.inside(x, y)) {
-        draggingNoiseGate = true;
+        settingsScreen->draggingNoiseGate = true;
         setAudioNoiseGate(noiseGateAt(l.noiseGateSlider, x));
     } else if (l.gainSlider.inside(x, y)) {
-        draggingGain = true;
+        settingsScreen->draggingGain = true;
         setAudioInputGain(gainAt(l.gainSlider, x));
     } else {
         return false;
@@ -118,7 +118,7 @@ void ofApp::drawAudioInSection(const SettingsLayout& l) {
     ofDrawRectRounded(l.audioDevice, 4.0f);
     ofNoFill();
     ofSetLineWidth(1.0f);
-    if (audioDeviceDropdownOpen) {
+    if (settingsScreen->audioDeviceDropdownOpen) {
         ofSetColor(kAccent);
     } else {
         ofSetColor(kHint, 180);
@@ -130,7 +130,7 @@ void ofApp::drawAudioInSection(const SettingsLayout& l) {
                                                          [this](const std::string& t) { return uiFont.stringWidth(t); });
     uiFont.drawString(shownDevice, l.audioDevice.x + 8.0f, l.audioDevice.getBottom() - 8.0f);
     ofSetColor(kAccent);
-    uiFont.drawString(audioDeviceDropdownOpen ? "^" : "v", l.audioDevice.getRight() - 18.0f,
+    uiFont.drawString(settingsScreen->audioDeviceDropdownOpen ? "^" : "v", l.audioDevice.getRight() - 18.0f,
                       l.audioDevice.getBottom() - 8.0f);
 
     const float gain = getAudioInputGain();
@@ -193,7 +193,7 @@ void ofApp::drawAudioInSection(const SettingsLayout& l) {
     uiFont.drawString(status, l.labelX, meter.getBottom() + 16.0f);
 
     // The open dropdown covers the rows below it.
-    if (audioDeviceDropdownOpen) {
+    if (settingsScreen->audioDeviceDropdownOpen) {
         const ofRectangle box = audioDropdownRect(l.audioDevice, devices.size());
         ofFill();
         ofSetColor(15, 20, 25, 245);

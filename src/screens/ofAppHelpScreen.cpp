@@ -16,19 +16,19 @@ const ofColor kAccent(0, 175, 190);
 const HelpLayout& ofApp::layoutHelpText() {
     HelpLayout placed;
     placeHelpFrame(placed, float(ofGetWidth()), float(ofGetHeight()));
-    if (!helpRowsStillValid(helpLayout, helpLayoutLanguage, placed, uiLanguage)) {
-        helpLayout.frame = placed.frame;
-        helpLayout.content = placed.content;
-        layoutHelpRows(helpLayout, uiLanguage, [](const std::string& s) { return p_font.stringWidth(s); });
-        helpLayoutLanguage = uiLanguage;
+    if (!helpRowsStillValid(helpScreen->helpLayout, helpScreen->helpLayoutLanguage, placed, uiLanguage)) {
+        helpScreen->helpLayout.frame = placed.frame;
+        helpScreen->helpLayout.content = placed.content;
+        layoutHelpRows(helpScreen->helpLayout, uiLanguage, [](const std::string& s) { return p_font.stringWidth(s); });
+        helpScreen->helpLayoutLanguage = uiLanguage;
     }
-    placeHelpScrollbar(helpLayout, helpScroll);
-    return helpLayout;
+    placeHelpScrollbar(helpScreen->helpLayout, helpScreen->helpScroll);
+    return helpScreen->helpLayout;
 }
 
 void ofApp::drawHelpScreen() {
     const HelpLayout& page = layoutHelpText();
-    helpScroll = clampHelpScroll(helpScroll, page.maxScroll);
+    helpScreen->helpScroll = clampHelpScroll(helpScreen->helpScroll, page.maxScroll);
     const bool spanish = uiLanguage != 0;
 
     drawPanelCard(page.frame, spanish ? "AYUDA" : "HELP", spanish ? "teclado y flujo de trabajo" : "keyboard and workflow");
@@ -45,7 +45,7 @@ void ofApp::drawHelpScreen() {
         ScopedScissor clip(page.content);
         const float bottom = page.content.getBottom();
         for (const HelpLayoutRow& row : page.rows) {
-            const float top = page.content.y + row.y - helpScroll;
+            const float top = page.content.y + row.y - helpScreen->helpScroll;
             if (page.content.y > top + row.height) continue;
             if (top > bottom) break;
             switch (row.kind) {
@@ -122,38 +122,38 @@ bool ofApp::helpMousePressed(float x, float y, int button) {
     const HelpLayout& page = layoutHelpText();
     if (page.toggle.inside(x, y)) {
         uiLanguage = uiLanguage == 0 ? 1 : 0;
-        helpScroll = 0.0f;
-        helpThumbDragging = false;
-        helpLayoutLanguage = -1;
+        helpScreen->helpScroll = 0.0f;
+        helpScreen->helpThumbDragging = false;
+        helpScreen->helpLayoutLanguage = -1;
         return true;
     }
     if (!page.scrollable) return false;
     if (page.thumb.inside(x, y)) {
-        helpThumbDragging = true;
-        helpThumbGrabOffset = y - page.thumb.y;
+        helpScreen->helpThumbDragging = true;
+        helpScreen->helpThumbGrabOffset = y - page.thumb.y;
         return true;
     }
     if (page.track.inside(x, y)) {
-        helpScroll = helpScrollForTrackPress(page, y);
-        helpThumbDragging = true;
-        helpThumbGrabOffset = page.thumb.height * 0.5f;
+        helpScreen->helpScroll = helpScrollForTrackPress(page, y);
+        helpScreen->helpThumbDragging = true;
+        helpScreen->helpThumbGrabOffset = page.thumb.height * 0.5f;
         return true;
     }
     return false;
 }
 
 void ofApp::helpMouseDragged(float y) {
-    if (!helpThumbDragging) return;
+    if (!helpScreen->helpThumbDragging) return;
     const HelpLayout& page = layoutHelpText();
     if (!page.scrollable) {
-        helpThumbDragging = false;
-        helpScroll = 0.0f;
+        helpScreen->helpThumbDragging = false;
+        helpScreen->helpScroll = 0.0f;
         return;
     }
-    helpScroll = helpScrollForThumbDrag(page, y, helpThumbGrabOffset);
+    helpScreen->helpScroll = helpScrollForThumbDrag(page, y, helpScreen->helpThumbGrabOffset);
 }
 
 void ofApp::helpMouseScrolled(float scrollY) {
     const HelpLayout& page = layoutHelpText();
-    helpScroll = helpScrollAfterWheel(helpScroll, scrollY, page.maxScroll);
+    helpScreen->helpScroll = helpScrollAfterWheel(helpScreen->helpScroll, scrollY, page.maxScroll);
 }

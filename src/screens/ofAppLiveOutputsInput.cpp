@@ -50,47 +50,37 @@ void ofApp::selectLiveOutput(int32_t index) {
     refreshOutputFields();
 }
 
-void ofApp::resetLiveOutputsSection() {
-    outputEditField = -1;
-    splitEditField = -1;
-    outputFieldSelectAll = false;
-    splitFieldSelectAll = false;
-    lastFieldClickId = -1;
-    lastFieldClickTime = 0;
-    outputDropdown = 0;
-    outputDropdownScroll = 0;
-    endWallDrag();
-}
-
 // ---- Detail fields ----
 
 void ofApp::refreshOutputFields() {
     if (selectedOutput < 0 || size_t(selectedOutput) >= liveOutputs.size()) {
-        for (std::string& text : outputFieldText) text.clear();
-        outputEditField = -1;
+        for (std::string& text : liveOutputsEditor.outputFieldText) text.clear();
+        liveOutputsEditor.outputEditField = -1;
     } else {
         const LiveOutput& output = liveOutputs[size_t(selectedOutput)];
         const glm::vec2 size = outputSourceSize(output);
         const std::vector<std::string> texts = outputFieldTexts(output, size.x, size.y, wallSpatialMode);
-        for (size_t i = 0; i < outputFieldText.size() && i < texts.size(); ++i) outputFieldText[i] = texts[i];
+        for (size_t i = 0; i < liveOutputsEditor.outputFieldText.size() && i < texts.size(); ++i)
+            liveOutputsEditor.outputFieldText[i] = texts[i];
     }
-    if (splitFieldText[0].empty()) splitFieldText[0] = "2";
-    if (splitFieldText[1].empty()) splitFieldText[1] = "1";
+    if (liveOutputsEditor.splitFieldText[0].empty()) liveOutputsEditor.splitFieldText[0] = "2";
+    if (liveOutputsEditor.splitFieldText[1].empty()) liveOutputsEditor.splitFieldText[1] = "1";
 }
 
 void ofApp::commitOutputField() {
-    const int32_t field = outputEditField;
+    const int32_t field = liveOutputsEditor.outputEditField;
     if (field < 0 || selectedOutput < 0 || size_t(selectedOutput) >= liveOutputs.size()) {
-        outputEditField = -1;
-        outputFieldSelectAll = false;
+        liveOutputsEditor.outputEditField = -1;
+        liveOutputsEditor.outputFieldSelectAll = false;
         return;
     }
     LiveOutput& output = liveOutputs[size_t(selectedOutput)];
     const glm::vec2 size = outputSourceSize(output);
-    applyOutputFieldText(output, field, outputFieldText[size_t(field)], size.x, size.y, wallSpatialMode);
+    applyOutputFieldText(output, field, liveOutputsEditor.outputFieldText[size_t(field)], size.x, size.y,
+                         wallSpatialMode);
     if (wallSpatialMode && field >= 2 && field <= 5) applySpatialLayout();
-    outputEditField = -1;
-    outputFieldSelectAll = false;
+    liveOutputsEditor.outputEditField = -1;
+    liveOutputsEditor.outputFieldSelectAll = false;
     refreshOutputFields();
     if ((field == 0 || field == 1) && output.window && !output.fullscreen) {
         output.window->setWindowShape(output.width, output.height);
@@ -104,24 +94,25 @@ void ofApp::commitOutputField() {
 }
 
 void ofApp::commitSplitField() {
-    if (splitEditField == 0 || splitEditField == 1) {
-        std::string& text = splitFieldText[size_t(splitEditField)];
+    if (liveOutputsEditor.splitEditField == 0 || liveOutputsEditor.splitEditField == 1) {
+        std::string& text = liveOutputsEditor.splitFieldText[size_t(liveOutputsEditor.splitEditField)];
         const int32_t value = std::clamp(ofToInt(text), 1, 16);
         text = std::to_string(value);
     }
-    splitEditField = -1;
-    splitFieldSelectAll = false;
+    liveOutputsEditor.splitEditField = -1;
+    liveOutputsEditor.splitFieldSelectAll = false;
 }
 
 void ofApp::cycleOutputField(bool backwards) {
     std::vector<int32_t> order;
     const bool valid = selectedOutput >= 0 && size_t(selectedOutput) < liveOutputs.size();
-    if (liveOutputsTab == 1) {
+    if (liveOutputsEditor.liveOutputsTab == 1) {
         order = {2, 3, 4, 5, 6, 7, 8};
     } else if (valid && !liveOutputs[size_t(selectedOutput)].fullscreen) {
         order = {0, 1};
     }
-    const int32_t current = splitEditField != -1 ? 7 + splitEditField : outputEditField;
+    const int32_t current = liveOutputsEditor.splitEditField != -1 ? 7 + liveOutputsEditor.splitEditField
+                                                                   : liveOutputsEditor.outputEditField;
     const auto at = std::find(order.begin(), order.end(), current);
     if (at == order.end()) return;
     const size_t pos = size_t(at - order.begin());
@@ -133,17 +124,18 @@ void ofApp::cycleOutputField(bool backwards) {
         commitOutputField();
     }
     if (next >= 7) {
-        splitEditField = next - 7;
-        splitFieldCursor = int32_t(splitFieldText[size_t(splitEditField)].size());
-        splitFieldSelectAll = true;
-        outputEditField = -1;
-        outputFieldSelectAll = false;
+        liveOutputsEditor.splitEditField = next - 7;
+        liveOutputsEditor.splitFieldCursor =
+            int32_t(liveOutputsEditor.splitFieldText[size_t(liveOutputsEditor.splitEditField)].size());
+        liveOutputsEditor.splitFieldSelectAll = true;
+        liveOutputsEditor.outputEditField = -1;
+        liveOutputsEditor.outputFieldSelectAll = false;
     } else {
-        outputEditField = next;
-        outputFieldCursor = int32_t(outputFieldText[size_t(next)].size());
-        outputFieldSelectAll = true;
-        splitEditField = -1;
-        splitFieldSelectAll = false;
+        liveOutputsEditor.outputEditField = next;
+        liveOutputsEditor.outputFieldCursor = int32_t(liveOutputsEditor.outputFieldText[size_t(next)].size());
+        liveOutputsEditor.outputFieldSelectAll = true;
+        liveOutputsEditor.splitEditField = -1;
+        liveOutputsEditor.splitFieldSelectAll = false;
     }
 }
 
@@ -154,7 +146,7 @@ bool ofApp::liveOutputsMousePressed(float x, float y, int button) {
     LiveOutputsLayout l = layoutLiveOutputsSection();
     const bool valid = selectedOutput >= 0 && size_t(selectedOutput) < liveOutputs.size();
 
-    if (outputDropdown != 0) {
+    if (liveOutputsEditor.outputDropdown != 0) {
         for (size_t k = 0; k < l.dropdownRowRects.size(); ++k) {
             if (!l.dropdownRowRects[k].inside(x, y)) continue;
             const int32_t choice = l.dropdownRowChoices[k];
@@ -163,7 +155,7 @@ bool ofApp::liveOutputsMousePressed(float x, float y, int button) {
                 return true;
             }
             LiveOutput& output = liveOutputs[size_t(selectedOutput)];
-            if (outputDropdown == 1) {
+            if (liveOutputsEditor.outputDropdown == 1) {
                 const std::vector<OutputSource> sources = canvas.collectOutputSources();
                 if (choice == 0) {
                     output.source_mode = kOutputSourceMain;
@@ -197,22 +189,24 @@ bool ofApp::liveOutputsMousePressed(float x, float y, int button) {
 
     for (int32_t tab = 0; tab < 2; ++tab) {
         if (!l.tabRects[size_t(tab)].inside(x, y)) continue;
-        if (tab == liveOutputsTab) return true;
-        if (outputEditField != -1) commitOutputField();
-        if (splitEditField != -1) commitSplitField();
+        if (tab == liveOutputsEditor.liveOutputsTab) return true;
+        if (liveOutputsEditor.outputEditField != -1) commitOutputField();
+        if (liveOutputsEditor.splitEditField != -1) commitSplitField();
         resetLiveOutputsSection();
-        liveOutputsTab = tab;
-        settingsScroll = 0.0f;
+        liveOutputsEditor.liveOutputsTab = tab;
+        settingsScreen->settingsScroll = 0.0f;
         clampSettingsScroll();
         return true;
     }
 
     // A field being edited is committed by a click anywhere else.
-    if (splitEditField != -1 && !l.fieldRects[size_t(7 + splitEditField)].inside(x, y)) commitSplitField();
-    if (outputEditField != -1) {
-        const ofRectangle edited = liveOutputsTab == 0
-                                       ? (outputEditField == 0 ? l.widthRect : l.heightRect)
-                                       : l.fieldRects[size_t(std::clamp(outputEditField, 0, 12))];
+    if (liveOutputsEditor.splitEditField != -1 &&
+        !l.fieldRects[size_t(7 + liveOutputsEditor.splitEditField)].inside(x, y))
+        commitSplitField();
+    if (liveOutputsEditor.outputEditField != -1) {
+        const ofRectangle edited = liveOutputsEditor.liveOutputsTab == 0
+                                       ? (liveOutputsEditor.outputEditField == 0 ? l.widthRect : l.heightRect)
+                                       : l.fieldRects[size_t(std::clamp(liveOutputsEditor.outputEditField, 0, 12))];
         if (!edited.inside(x, y)) {
             commitOutputField();
             l = layoutLiveOutputsSection();
@@ -238,7 +232,7 @@ bool ofApp::liveOutputsMousePressed(float x, float y, int button) {
     }
     const bool inside = l.inside(x, y);
     if (selectedOutput < 0 || size_t(selectedOutput) >= liveOutputs.size()) return inside;
-    if (liveOutputsTab != 0) return wallMousePressed(l, x, y) || inside;
+    if (liveOutputsEditor.liveOutputsTab != 0) return wallMousePressed(l, x, y) || inside;
 
     LiveOutput& output = liveOutputs[size_t(selectedOutput)];
     if (l.enabledRect.inside(x, y)) {
@@ -255,13 +249,13 @@ bool ofApp::liveOutputsMousePressed(float x, float y, int button) {
     }
     if (l.sourceRect.inside(x, y)) {
         resetLiveOutputsSection();
-        outputDropdown = 1;
+        liveOutputsEditor.outputDropdown = 1;
         return true;
     }
     if (l.monitorRect.inside(x, y)) {
         refreshMonitors();
         resetLiveOutputsSection();
-        outputDropdown = 2;
+        liveOutputsEditor.outputDropdown = 2;
         return true;
     }
     if (l.windowRect.inside(x, y) || l.fullscreenRect.inside(x, y)) {
@@ -286,20 +280,21 @@ bool ofApp::liveOutputsMousePressed(float x, float y, int button) {
 bool ofApp::liveOutputsMouseScrolled(float x, float y, float scrollY) {
     const LiveOutputsLayout l = layoutLiveOutputsSection();
     const int32_t notches = int32_t(scrollY);
-    if (outputDropdown != 0 &&
+    if (liveOutputsEditor.outputDropdown != 0 &&
         (l.dropdownRect.inside(x, y) || l.sourceRect.inside(x, y) || l.monitorRect.inside(x, y))) {
-        const int32_t choices =
-            outputDropdown == 1 ? int32_t(outputSourceChoices().size()) : int32_t(monitors.size()) + 1;
-        outputDropdownScroll =
-            std::clamp(outputDropdownScroll - notches, 0, std::max(choices - kOutputDropdownVisibleRows, 0));
+        const int32_t choices = liveOutputsEditor.outputDropdown == 1 ? int32_t(outputSourceChoices().size())
+                                                                      : int32_t(monitors.size()) + 1;
+        liveOutputsEditor.outputDropdownScroll = std::clamp(liveOutputsEditor.outputDropdownScroll - notches, 0,
+                                                            std::max(choices - kOutputDropdownVisibleRows, 0));
         return true;
     }
     if (l.listRect.inside(x, y)) {
         const int32_t visible = liveOutputsVisibleRows(l.listRect.height);
-        const int32_t scrolled = clampListScroll(outputListScroll - notches, int32_t(liveOutputs.size()), visible);
+        const int32_t scrolled =
+            clampListScroll(liveOutputsEditor.outputListScroll - notches, int32_t(liveOutputs.size()), visible);
         // A list with nothing more to show that way leaves the wheel to the page.
-        if (scrolled == outputListScroll) return false;
-        outputListScroll = scrolled;
+        if (scrolled == liveOutputsEditor.outputListScroll) return false;
+        liveOutputsEditor.outputListScroll = scrolled;
         return true;
     }
     return false;

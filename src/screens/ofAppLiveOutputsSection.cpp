@@ -30,16 +30,16 @@ LiveOutputsLayout ofApp::layoutLiveOutputsSection() const {
     LiveOutputsLayoutState st;
     st.windowWidth = float(ofGetWidth());
     st.labelColumnWidth = settingsLabelColumnWidth();
-    st.scroll = settingsScroll;
-    st.tab = liveOutputsTab;
+    st.scroll = settingsScreen->settingsScroll;
+    st.tab = liveOutputsEditor.liveOutputsTab;
     st.tabLabelWidths = {uiFont.stringWidth(kLiveOutputsTabLabels[0]), uiFont.stringWidth(kLiveOutputsTabLabels[1])};
     st.outputCount = int32_t(liveOutputs.size());
-    st.listScroll = outputListScroll;
-    st.dropdown = outputDropdown;
-    st.dropdownChoices = outputDropdown == 1   ? int32_t(outputSourceChoices().size())
-                         : outputDropdown == 2 ? int32_t(monitors.size()) + 1
-                                               : 0;
-    st.dropdownScroll = outputDropdownScroll;
+    st.listScroll = liveOutputsEditor.outputListScroll;
+    st.dropdown = liveOutputsEditor.outputDropdown;
+    st.dropdownChoices = liveOutputsEditor.outputDropdown == 1   ? int32_t(outputSourceChoices().size())
+                         : liveOutputsEditor.outputDropdown == 2 ? int32_t(monitors.size()) + 1
+                                                                 : 0;
+    st.dropdownScroll = liveOutputsEditor.outputDropdownScroll;
     st.renderWidth = float(renderWidth);
     st.renderHeight = float(renderHeight);
     return computeLiveOutputsLayout(st);
@@ -112,7 +112,7 @@ void ofApp::drawLiveOutputsSection() {
     ofSetRectMode(OF_RECTMODE_CORNER);
     for (size_t i = 0; i < 2; ++i) {
         const ofRectangle& tab = l.tabRects[i];
-        const bool current = int32_t(i) == liveOutputsTab;
+        const bool current = int32_t(i) == liveOutputsEditor.liveOutputsTab;
         ofFill();
         if (current) {
             ofSetColor(46, 190, 120, 235);
@@ -170,7 +170,7 @@ void ofApp::drawLiveOutputsSection() {
         uiFont.drawString(name, l.labelX, l.y + 94.0f);
         ofSetColor(kMuted);
         uiFont.drawString("this output only", l.labelX + uiFont.stringWidth(name) + 10.0f, l.y + 94.0f);
-        if (liveOutputsTab != 0) {
+        if (liveOutputsEditor.liveOutputsTab != 0) {
             drawOutputDetail(l, l.labelX);
             ofPopStyle();
             return;
@@ -205,8 +205,8 @@ void ofApp::drawLiveOutputsSection() {
 
         for (int32_t field = 0; field < 2; ++field) {
             const ofRectangle& r = field == 0 ? l.widthRect : l.heightRect;
-            const bool editing = outputEditField == field;
-            const std::string& text = outputFieldText[size_t(field)];
+            const bool editing = liveOutputsEditor.outputEditField == field;
+            const std::string& text = liveOutputsEditor.outputFieldText[size_t(field)];
             if (!editing) {
                 drawButton(r, text, false, !output.fullscreen, kAccent);
                 continue;
@@ -216,12 +216,13 @@ void ofApp::drawLiveOutputsSection() {
             drawButton(r, "", true, !output.fullscreen, kAccent);
             const float textX = r.getCenter().x - uiFont.stringWidth(text) / 2.0f;
             const float baseline = r.getBottom() - 8.0f;
-            if (outputFieldSelectAll && !text.empty()) {
+            if (liveOutputsEditor.outputFieldSelectAll && !text.empty()) {
                 drawLabelWithBackground(uiFont, text, textX, baseline, r.height - 8.0f);
             } else {
                 ofSetColor(255);
                 uiFont.drawString(text, textX, baseline);
-                drawTextCaret(uiFont, text, outputFieldCursor, textX, r.getCenter().y, r.height - 10.0f);
+                drawTextCaret(uiFont, text, liveOutputsEditor.outputFieldCursor, textX, r.getCenter().y,
+                              r.height - 10.0f);
             }
         }
 
@@ -260,7 +261,7 @@ void ofApp::drawLiveOutputsSection() {
     tooltipAtRect("Add live output", l.addRect);
     if (any) tooltipAtRect("Delete selected live output", l.removeRect);
 
-    if (outputDropdown != 0 && l.dropdownRect.width > 0.0f) {
+    if (liveOutputsEditor.outputDropdown != 0 && l.dropdownRect.width > 0.0f) {
         ofFill();
         ofSetColor(12, 16, 20);
         ofDrawRectRounded(l.dropdownRect, 4.0f);
@@ -268,7 +269,8 @@ void ofApp::drawLiveOutputsSection() {
         ofSetColor(kAccent);
         ofDrawRectRounded(l.dropdownRect, 4.0f);
         ofFill();
-        const std::vector<std::string> sources = outputDropdown == 1 ? outputSourceChoices() : std::vector<std::string>{};
+        const std::vector<std::string> sources =
+            liveOutputsEditor.outputDropdown == 1 ? outputSourceChoices() : std::vector<std::string>{};
         const auto measure = [this](const std::string& s) { return uiFont.stringWidth(s); };
         for (size_t k = 0; k < l.dropdownRowRects.size(); ++k) {
             const ofRectangle& row = l.dropdownRowRects[k];
@@ -278,7 +280,7 @@ void ofApp::drawLiveOutputsSection() {
                 ofDrawRectangle(row);
             }
             std::string text;
-            if (outputDropdown == 1) {
+            if (liveOutputsEditor.outputDropdown == 1) {
                 if (choice >= 0 && size_t(choice) < sources.size()) text = sources[size_t(choice)];
             } else if (choice == 0) {
                 text = "(virtual screen)";

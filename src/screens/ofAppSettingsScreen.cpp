@@ -51,36 +51,30 @@ float ofApp::settingsContentHeight() const {
 }
 
 SettingsLayout ofApp::layoutSettingsScreen() const {
-    return computeSettingsLayout(float(ofGetWidth()), settingsScroll, widestSettingsLabel(uiFont));
+    return computeSettingsLayout(float(ofGetWidth()), settingsScreen->settingsScroll, widestSettingsLabel(uiFont));
 }
 
 void ofApp::clampSettingsScroll() {
-    settingsScroll = clampSettingsScrollValue(settingsScroll, settingsContentHeight(), float(ofGetHeight()));
+    settingsScreen->settingsScroll =
+        clampSettingsScrollValue(settingsScreen->settingsScroll, settingsContentHeight(), float(ofGetHeight()));
 }
 
 // ---- Fields ----
 
 void ofApp::refreshSettingsFields() {
-    settingsFields[size_t(SettingsField::OscPortIn)] = ofToString(oscReceiver.getPort());
-    settingsFields[size_t(SettingsField::OscPortOut)] = ofToString(oscSender.getPort());
-    settingsFields[size_t(SettingsField::RenderWidth)] = ofToString(renderWidth);
-    settingsFields[size_t(SettingsField::RenderHeight)] = ofToString(renderHeight);
+    settingsScreen->settingsFields[size_t(SettingsField::OscPortIn)] = ofToString(oscReceiver.getPort());
+    settingsScreen->settingsFields[size_t(SettingsField::OscPortOut)] = ofToString(oscSender.getPort());
+    settingsScreen->settingsFields[size_t(SettingsField::RenderWidth)] = ofToString(renderWidth);
+    settingsScreen->settingsFields[size_t(SettingsField::RenderHeight)] = ofToString(renderHeight);
     // The tempo may hold a fraction; the field shows its whole part.
-    settingsFields[size_t(SettingsField::Bpm)] = ofToString(int64_t(bpm));
-    settingsFields[size_t(SettingsField::OscIpOut)] = oscSender.getHost().empty() ? "127.0.0.1" : oscSender.getHost();
-    settingsFields[size_t(SettingsField::DefaultCompo)] =
+    settingsScreen->settingsFields[size_t(SettingsField::Bpm)] = ofToString(int64_t(bpm));
+    settingsScreen->settingsFields[size_t(SettingsField::OscIpOut)] =
+        oscSender.getHost().empty() ? "127.0.0.1" : oscSender.getHost();
+    settingsScreen->settingsFields[size_t(SettingsField::DefaultCompo)] =
         defaultCompoPath.empty() ? "savefiles/data.xml" : defaultCompoPath;
 
-    settingsFieldFocus = -1;
-    outputEditField = -1;
-    outputFieldSelectAll = false;
-    splitEditField = -1;
-    splitFieldSelectAll = false;
-    outputDropdown = 0;
-    outputDropdownScroll = 0;
-    endWallDrag();
-    lastFieldClickId = -1;
-    lastFieldClickTime = 0;
+    settingsScreen->settingsFieldFocus = -1;
+    resetLiveOutputsSection();
 
     // Outputs whose monitor is back may open their windows again (in the next update).
     refreshMonitors();
@@ -100,7 +94,7 @@ void ofApp::refreshSettingsFields() {
 
 void ofApp::commitSettingsFields() {
     const auto number = [this](SettingsField field) -> std::optional<int32_t> {
-        const std::string& text = settingsFields[size_t(field)];
+        const std::string& text = settingsScreen->settingsFields[size_t(field)];
         if (text.empty()) return std::nullopt;
         // Digits only, so never negative; a number too long for an int is left alone.
         const std::optional<int32_t> value = parseSettingsInt(text);
@@ -115,25 +109,26 @@ void ofApp::commitSettingsFields() {
     if (!sizeTaken) {
         // Said on the screen as well as in the log: the fields go back to the
         // size in use.
-        settingsMessage = renderSizeProblem(width.value_or(renderWidth), height.value_or(renderHeight));
-        if (settingsMessage.empty()) settingsMessage = "render size refused; see the log";
-        settingsMessageTime = ofGetElapsedTimef();
+        settingsScreen->settingsMessage = renderSizeProblem(width.value_or(renderWidth), height.value_or(renderHeight));
+        if (settingsScreen->settingsMessage.empty())
+            settingsScreen->settingsMessage = "render size refused; see the log";
+        settingsScreen->settingsMessageTime = ofGetElapsedTimef();
     }
     if (const auto tempo = number(SettingsField::Bpm)) setBpm(float(*tempo));
 
-    const std::string& host = settingsFields[size_t(SettingsField::OscIpOut)];
+    const std::string& host = settingsScreen->settingsFields[size_t(SettingsField::OscIpOut)];
     if (!host.empty()) {
         oscSender.setup(host, oscSender.getPort(), false);
         ofConsole("OSC IP Out set to: " + host);
     }
-    const std::string& compo = settingsFields[size_t(SettingsField::DefaultCompo)];
+    const std::string& compo = settingsScreen->settingsFields[size_t(SettingsField::DefaultCompo)];
     if (!compo.empty()) {
         defaultCompoPath = compo;
         ofConsole("Default compo set to: " + compo);
     }
     refreshOutputFields();
     saveSettings();
-    settingsFieldFocus = -1;
+    settingsScreen->settingsFieldFocus = -1;
 }
 
 void ofApp::setTransitionDurationFromSlider(float x, const SettingsLayout& layout) {
@@ -141,10 +136,10 @@ void ofApp::setTransitionDurationFromSlider(float x, const SettingsLayout& layou
 }
 
 void ofApp::takeBrowsedDefaultCompo() {
-    if (!defaultCompoChooser.ready.load(std::memory_order_acquire)) return;
-    const std::string path = defaultCompoChooser.path;
-    defaultCompoChooser.ready.store(false, std::memory_order_release);
-    settingsFields[size_t(SettingsField::DefaultCompo)] = path;
+    if (!settingsScreen->defaultCompoChooser.ready.load(std::memory_order_acquire)) return;
+    const std::string path = settingsScreen->defaultCompoChooser.path;
+    settingsScreen->defaultCompoChooser.ready.store(false, std::memory_order_release);
+    settingsScreen->settingsFields[size_t(SettingsField::DefaultCompo)] = path;
     defaultCompoPath = path;
     ofConsole("Default compo selected: " + path);
 }
@@ -158,10 +153,10 @@ void ofApp::settingsMousePressed(float x, float y, int button) {
     const SettingsLayout l = layoutSettingsScreen();
     // Any press that reaches the panel ends editing; the typed text stays in
     // the field until the fields are filled again.
-    settingsFieldFocus = -1;
+    settingsScreen->settingsFieldFocus = -1;
     const auto focus = [this](SettingsField field) {
-        settingsFieldFocus = int32_t(field);
-        settingsFieldCaret = int32_t(settingsFields[size_t(field)].size());
+        settingsScreen->settingsFieldFocus = int32_t(field);
+        settingsScreen->settingsFieldCaret = int32_t(settingsScreen->settingsFields[size_t(field)].size());
     };
     for (int32_t i = 0; i < kSettingsNumericFields; ++i) {
         if (l.fields[size_t(i)].inside(x, y)) {
@@ -181,22 +176,22 @@ void ofApp::settingsMousePressed(float x, float y, int button) {
         focus(SettingsField::DefaultCompo);
     } else if (l.browse.inside(x, y)) {
         // The dialog runs on its worker; the update takes the chosen file.
-        defaultCompoChooser.start("Select default composition XML");
+        settingsScreen->defaultCompoChooser.start("Select default composition XML");
     } else if (l.save.inside(x, y)) {
         saveSettings();
-        settingsMessage = "Saved!";
-        settingsMessageTime = ofGetElapsedTimef();
+        settingsScreen->settingsMessage = "Saved!";
+        settingsScreen->settingsMessageTime = ofGetElapsedTimef();
     }
 }
 
 void ofApp::settingsMouseDragged(float x, float y, int button) {
     if (wallMouseDragged(x, y, button)) return;
     const SettingsLayout l = layoutSettingsScreen();
-    if (draggingTransition) {
+    if (settingsScreen->draggingTransition) {
         setTransitionDurationFromSlider(x, l);
-    } else if (draggingNoiseGate) {
+    } else if (settingsScreen->draggingNoiseGate) {
         setAudioNoiseGate(noiseGateAt(l.noiseGateSlider, x));
-    } else if (draggingGain) {
+    } else if (settingsScreen->draggingGain) {
         setAudioInputGain(gainAt(l.gainSlider, x));
     }
 }
@@ -204,7 +199,8 @@ void ofApp::settingsMouseDragged(float x, float y, int button) {
 bool ofApp::settingsMouseReleased(int button) {
     if (wallMouseReleased(button)) return true;
     bool ended = false;
-    for (bool* drag : {&draggingTransition, &draggingNoiseGate, &draggingGain}) {
+    for (bool* drag :
+         {&settingsScreen->draggingTransition, &settingsScreen->draggingNoiseGate, &settingsScreen->draggingGain}) {
         if (!*drag) continue;
         *drag = false;
         saveSettings();
@@ -215,7 +211,7 @@ bool ofApp::settingsMouseReleased(int button) {
 
 void ofApp::settingsMouseScrolled(float x, float y, float scrollY) {
     if (liveOutputsMouseScrolled(x, y, scrollY)) return;
-    settingsScroll -= scrollY * 36.0f;
+    settingsScreen->settingsScroll -= scrollY * 36.0f;
     clampSettingsScroll();
 }
 
@@ -237,7 +233,7 @@ void ofApp::drawSettingsScreen() {
     };
     for (int32_t i = 0; i < kSettingsFieldCount; ++i) {
         const ofRectangle& field = l.fields[size_t(i)];
-        const bool focused = settingsFieldFocus == i;
+        const bool focused = settingsScreen->settingsFieldFocus == i;
         label(settingsFieldLabel(i), field, ofColor(200));
         ofFill();
         ofSetColor(focused ? ofColor(40, 48, 56) : ofColor(20, 25, 30));
@@ -249,8 +245,8 @@ void ofApp::drawSettingsScreen() {
         ofSetLineWidth(1.0f);
         ofFill();
         // A text longer than the field shows the part around the caret.
-        const std::string& text = settingsFields[size_t(i)];
-        const int32_t caret = focused ? settingsFieldCaret : 0;
+        const std::string& text = settingsScreen->settingsFields[size_t(i)];
+        const int32_t caret = focused ? settingsScreen->settingsFieldCaret : 0;
         const auto [from, to] = visibleTextRange(uiFont, text, caret, field.width - 12.0f);
         const std::string shown = text.substr(size_t(from), size_t(to - from));
         ofSetColor(255);
@@ -287,20 +283,21 @@ void ofApp::drawSettingsScreen() {
                       l.activeCompo.y + 21.0f);
 
     drawButton(l.save, "SAVE SETTINGS", true, true, kAccent);
-    if (settingsMessageTime > 0.0f) {
-        if (ofGetElapsedTimef() - settingsMessageTime < kSavedMessageSeconds) {
+    if (settingsScreen->settingsMessageTime > 0.0f) {
+        if (ofGetElapsedTimef() - settingsScreen->settingsMessageTime < kSavedMessageSeconds) {
             ofSetColor(0, 135, 150);
-            const float textWidth = uiFont.stringWidth(settingsMessage);
-            uiFont.drawString(settingsMessage, l.save.getCenter().x - textWidth / 2.0f, l.save.getBottom() + 20.0f);
+            const float textWidth = uiFont.stringWidth(settingsScreen->settingsMessage);
+            uiFont.drawString(settingsScreen->settingsMessage, l.save.getCenter().x - textWidth / 2.0f,
+                              l.save.getBottom() + 20.0f);
         } else {
-            settingsMessageTime = 0.0f;
+            settingsScreen->settingsMessageTime = 0.0f;
         }
     }
     ofPopStyle();
 
     drawAudioInSection(l);
 
-    if (settingsFieldFocus >= 0) {
+    if (settingsScreen->settingsFieldFocus >= 0) {
         ofPushStyle();
         ofSetColor(kHint);
         uiFont.drawString("Enter to apply | Click outside to cancel", l.panel.x + 15.0f, l.panel.getBottom() - 10.0f);
@@ -311,7 +308,7 @@ void ofApp::drawSettingsScreen() {
 
     // The page is often taller than the window (+ ADD and the transition lie
     // below the fold at 1440 x 810): the scrollbar says there is more below.
-    const SettingsScrollbar bar = settingsScrollbar(w, h, settingsContentHeight(), settingsScroll);
+    const SettingsScrollbar bar = settingsScrollbar(w, h, settingsContentHeight(), settingsScreen->settingsScroll);
     if (bar.track.getArea() > 0.0f) {
         ofPushStyle();
         ofFill();

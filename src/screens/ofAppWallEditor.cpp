@@ -67,14 +67,16 @@ ofRectangle ofApp::roomTileRect(const LiveOutputsLayout& l, int32_t index) const
 
 void ofApp::drawWallField(const ofRectangle& r, int32_t field, bool disabled) {
     const bool split = field >= 7;
-    const std::string& text = split ? splitFieldText[size_t(field - 7)] : outputFieldText[size_t(field)];
-    const bool editing = split ? splitEditField == field - 7 : outputEditField == field;
+    const std::string& text =
+        split ? liveOutputsEditor.splitFieldText[size_t(field - 7)] : liveOutputsEditor.outputFieldText[size_t(field)];
+    const bool editing =
+        split ? liveOutputsEditor.splitEditField == field - 7 : liveOutputsEditor.outputEditField == field;
     if (!editing) {
         drawOutputsButton(*this, r, text, false, disabled);
         return;
     }
-    const bool all = split ? splitFieldSelectAll : outputFieldSelectAll;
-    const int32_t cursor = split ? splitFieldCursor : outputFieldCursor;
+    const bool all = split ? liveOutputsEditor.splitFieldSelectAll : liveOutputsEditor.outputFieldSelectAll;
+    const int32_t cursor = split ? liveOutputsEditor.splitFieldCursor : liveOutputsEditor.outputFieldCursor;
     if (all && !text.empty()) {
         drawOutputsButton(*this, r, "", true, disabled);
         drawLabelWithBackground(uiFont, text, r.x + 7.0f, r.getBottom() - 8.0f, r.height - 8.0f);
@@ -118,7 +120,8 @@ void ofApp::drawOutputDetail(const LiveOutputsLayout& l, float F) {
 
     drawOutputsButton(*this, l.tiledRect, tiled ? "ON" : "OFF", tiled, false);
     drawOutputsButton(*this, l.modeRect, spatial ? "SPATIAL (measured mm)" : "FREEFORM (canvas px)", spatial, false);
-    drawOutputsButton(*this, l.previewRect, wallRoomView ? "ROOM" : "CANVAS", wallRoomView, false);
+    drawOutputsButton(*this, l.previewRect, liveOutputsEditor.wallRoomView ? "ROOM" : "CANVAS",
+                      liveOutputsEditor.wallRoomView, false);
     drawOutputsButton(*this, l.patternRect, output.test_pattern ? "PATTERN ON" : "PATTERN OFF", output.test_pattern,
                       false);
     for (int32_t field = 2; field <= 6; ++field) drawWallField(l.fieldRects[size_t(field)], field, !tiled);
@@ -130,7 +133,7 @@ void ofApp::drawOutputDetail(const LiveOutputsLayout& l, float F) {
     drawOutputsButton(*this, l.fieldRects[9], "SPLIT", false, false);
 
     const ofRectangle& canvasArea = l.canvasRect;
-    if (wallRoomView) {
+    if (liveOutputsEditor.wallRoomView) {
         drawRoomView(l);
         ofSetColor(kMuted);
         uiFont.drawString(spatial ? "Room view - screens at their measured positions"
@@ -272,23 +275,24 @@ void ofApp::drawRoomView(const LiveOutputsLayout& l) {
 void ofApp::startOutputFieldEdit(int32_t field) {
     const uint64_t now = ofGetElapsedTimeMillis();
     const bool split = field >= 7;
-    const bool again = lastFieldClickId == field && now - lastFieldClickTime <= kFieldDoubleClickMs;
+    const bool again = liveOutputsEditor.lastFieldClickId == field &&
+                       now - liveOutputsEditor.lastFieldClickTime <= liveOutputsEditor.kFieldDoubleClickMs;
     if (split) {
-        splitEditField = field - 7;
-        splitFieldCursor = int32_t(splitFieldText[size_t(field - 7)].size());
-        splitFieldSelectAll = again;
-        outputEditField = -1;
-        outputFieldSelectAll = false;
+        liveOutputsEditor.splitEditField = field - 7;
+        liveOutputsEditor.splitFieldCursor = int32_t(liveOutputsEditor.splitFieldText[size_t(field - 7)].size());
+        liveOutputsEditor.splitFieldSelectAll = again;
+        liveOutputsEditor.outputEditField = -1;
+        liveOutputsEditor.outputFieldSelectAll = false;
     } else {
-        outputEditField = field;
-        outputFieldCursor = int32_t(outputFieldText[size_t(field)].size());
-        outputFieldSelectAll = again;
-        settingsFieldFocus = -1;
-        splitEditField = -1;
-        splitFieldSelectAll = false;
+        liveOutputsEditor.outputEditField = field;
+        liveOutputsEditor.outputFieldCursor = int32_t(liveOutputsEditor.outputFieldText[size_t(field)].size());
+        liveOutputsEditor.outputFieldSelectAll = again;
+        settingsScreen->settingsFieldFocus = -1;
+        liveOutputsEditor.splitEditField = -1;
+        liveOutputsEditor.splitFieldSelectAll = false;
     }
-    lastFieldClickId = field;
-    lastFieldClickTime = now;
+    liveOutputsEditor.lastFieldClickId = field;
+    liveOutputsEditor.lastFieldClickTime = now;
 }
 
 bool ofApp::wallMousePressed(const LiveOutputsLayout& l, float x, float y) {
@@ -300,7 +304,7 @@ bool ofApp::wallMousePressed(const LiveOutputsLayout& l, float x, float y) {
 
     if (l.tiledRect.inside(x, y)) {
         output.crop_enabled = !output.crop_enabled;
-        outputEditField = -1;
+        liveOutputsEditor.outputEditField = -1;
         applySpatialLayout();
         refreshOutputFields();
         saveSettings();
@@ -318,13 +322,13 @@ bool ofApp::wallMousePressed(const LiveOutputsLayout& l, float x, float y) {
             }
             applySpatialLayout();
         }
-        outputEditField = -1;
+        liveOutputsEditor.outputEditField = -1;
         refreshOutputFields();
         saveSettings();
         return true;
     }
     if (l.previewRect.inside(x, y)) {
-        wallRoomView = !wallRoomView;
+        liveOutputsEditor.wallRoomView = !liveOutputsEditor.wallRoomView;
         return true;
     }
     if (l.patternRect.inside(x, y)) {
@@ -346,8 +350,9 @@ bool ofApp::wallMousePressed(const LiveOutputsLayout& l, float x, float y) {
         return true;
     }
     if (l.fieldRects[9].inside(x, y)) {
-        if (splitEditField != -1) commitSplitField();
-        splitWall(liveOutputs, ofToInt(splitFieldText[0]), ofToInt(splitFieldText[1]));
+        if (liveOutputsEditor.splitEditField != -1) commitSplitField();
+        splitWall(liveOutputs, ofToInt(liveOutputsEditor.splitFieldText[0]),
+                  ofToInt(liveOutputsEditor.splitFieldText[1]));
         refreshOutputFields();
         saveSettings();
         return true;
@@ -379,10 +384,10 @@ bool ofApp::wallMousePressed(const LiveOutputsLayout& l, float x, float y) {
 
 void ofApp::wallCanvasPressed(const LiveOutputsLayout& l, float x, float y) {
     const int32_t count = int32_t(liveOutputs.size());
-    if (wallSpatialMode || wallRoomView) {
+    if (wallSpatialMode || liveOutputsEditor.wallRoomView) {
         for (int32_t i = count - 1; i >= 0; --i) {
             if (!liveOutputs[size_t(i)].crop_enabled) continue;
-            const ofRectangle t = wallRoomView ? roomTileRect(l, i) : wallTileRect(l, i);
+            const ofRectangle t = liveOutputsEditor.wallRoomView ? roomTileRect(l, i) : wallTileRect(l, i);
             if (!t.inside(x, y)) continue;
             if (i != selectedOutput) selectLiveOutput(i);
             return;
@@ -415,25 +420,19 @@ void ofApp::wallCanvasPressed(const LiveOutputsLayout& l, float x, float y) {
 
 void ofApp::startWallDrag(int32_t mode, int32_t index, int32_t corner, float x, float y) {
     const LiveOutput& o = liveOutputs[size_t(index)];
-    wallDragMode = mode;
-    wallDragOutput = index;
-    wallDragCorner = corner;
-    wallDragStartX = x;
-    wallDragStartY = y;
-    wallDragStartCrop = cropOf(o);
-}
-
-void ofApp::endWallDrag() {
-    wallDragMode = 0;
-    wallDragOutput = -1;
-    wallDragCorner = -1;
+    liveOutputsEditor.wallDragMode = mode;
+    liveOutputsEditor.wallDragOutput = index;
+    liveOutputsEditor.wallDragCorner = corner;
+    liveOutputsEditor.wallDragStartX = x;
+    liveOutputsEditor.wallDragStartY = y;
+    liveOutputsEditor.wallDragStartCrop = cropOf(o);
 }
 
 // ---- Drags ----
 
 bool ofApp::wallMouseDragged(float x, float y, int button) {
-    if (button != OF_MOUSE_BUTTON_LEFT || wallDragMode == 0) return false;
-    if (wallDragOutput < 0 || size_t(wallDragOutput) >= liveOutputs.size()) {
+    if (button != OF_MOUSE_BUTTON_LEFT || liveOutputsEditor.wallDragMode == 0) return false;
+    if (liveOutputsEditor.wallDragOutput < 0 || size_t(liveOutputsEditor.wallDragOutput) >= liveOutputs.size()) {
         endWallDrag();
         return false;
     }
@@ -441,23 +440,27 @@ bool ofApp::wallMouseDragged(float x, float y, int button) {
     const double cw = l.canvasRect.width;
     const double ch = l.canvasRect.height;
     if (!(cw > 0.0) || !(ch > 0.0)) return true;
-    LiveOutput& o = liveOutputs[size_t(wallDragOutput)];
+    LiveOutput& o = liveOutputs[size_t(liveOutputsEditor.wallDragOutput)];
     const glm::vec2 source = outputSourceSize(o);
-    const WallSnapLists lists = wallSnapLists(liveOutputs, wallDragOutput);
+    const WallSnapLists lists = wallSnapLists(liveOutputs, liveOutputsEditor.wallDragOutput);
     const double tx = kWallSnapPixels / cw;
     const double ty = kWallSnapPixels / ch;
-    const double dx = (double(x) - wallDragStartX) / cw;
-    const double dy = (double(y) - wallDragStartY) / ch;
-    const WallCrop next = wallDragMode == 1
-                              ? wallMoveCrop(wallDragStartCrop, dx, dy, lists, tx, ty, source.x, source.y)
-                              : wallCornerCrop(wallDragStartCrop, wallDragCorner, dx, dy, lists, tx, ty, source.x, source.y);
+    const double dx = (double(x) - liveOutputsEditor.wallDragStartX) / cw;
+    const double dy = (double(y) - liveOutputsEditor.wallDragStartY) / ch;
+    const WallCrop next =
+        liveOutputsEditor.wallDragMode == 1
+            ? wallMoveCrop(liveOutputsEditor.wallDragStartCrop, dx, dy, lists, tx, ty, source.x, source.y)
+            : wallCornerCrop(liveOutputsEditor.wallDragStartCrop, liveOutputsEditor.wallDragCorner, dx, dy, lists, tx,
+                             ty, source.x, source.y);
     setCrop(o, next);
-    if (wallDragOutput == selectedOutput && outputEditField == -1 && splitEditField == -1) refreshOutputFields();
+    if (liveOutputsEditor.wallDragOutput == selectedOutput && liveOutputsEditor.outputEditField == -1 &&
+        liveOutputsEditor.splitEditField == -1)
+        refreshOutputFields();
     return true;
 }
 
 bool ofApp::wallMouseReleased(int button) {
-    if (button != OF_MOUSE_BUTTON_LEFT || wallDragMode == 0) return false;
+    if (button != OF_MOUSE_BUTTON_LEFT || liveOutputsEditor.wallDragMode == 0) return false;
     endWallDrag();
     refreshOutputFields();
     saveSettings();

@@ -302,7 +302,7 @@ void runSelectionCases(PersistenceRun& run) {
         }
         canvas.clear();
         ofApp& app = run.app;
-        canvas.setTextFocusCallback([&app] { return app.isInputCaptured() || app.saveModalOpen; });
+        canvas.setTextFocusCallback([&app] { return app.isInputCaptured() || app.saveModal.hasTextFocus(); });
     }
 
     {

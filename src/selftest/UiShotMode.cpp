@@ -176,9 +176,9 @@ void applyFixture(ofApp& app, const UiShotScene& scene) {
     } else {
         canvas.selectBoxInView(0);
     }
-    app.settingsScroll = 0.0f;
+    app.settingsScreen->settingsScroll = 0.0f;
     if (scene.index == 19) {
-        app.settingsScroll = 100000.0f;
+        app.settingsScreen->settingsScroll = 100000.0f;
         app.clampSettingsScroll();
     }
     if (scene.index == 14) canvas.setInspectorScroll(0.5f);

@@ -91,7 +91,7 @@ void settingsLines(std::ostream& out, ofApp& app, const std::string& name, int w
     uishotReportRect(out, "settings.panel", s.panel);
     uishotReportRect(out, "outputs.panel", o);
     flag(out, "twoColumns", o.twoColumn);
-    out << "settingsScroll=" << plain(app.settingsScroll) << "\n";
+    out << "settingsScroll=" << plain(app.settingsScreen->settingsScroll) << "\n";
 
     flag(out, "assert.labelsClearFields",
          s.fields[size_t(SettingsField::OscPortIn)].x >= s.labelX + s.widestLabel + 13.9f);
@@ -136,9 +136,9 @@ void settingsLines(std::ostream& out, ofApp& app, const std::string& name, int w
     bool scroll = true;
     if (contains(name, "settings_bottom")) {
         const float most = std::max(app.settingsContentHeight() - float(h), 0.0f);
-        scroll = most > 0.0f && std::fabs(app.settingsScroll - most) < 0.1f;
+        scroll = most > 0.0f && std::fabs(app.settingsScreen->settingsScroll - most) < 0.1f;
     } else if (contains(name, "settings_top")) {
-        scroll = std::fabs(app.settingsScroll) < 0.1f;
+        scroll = std::fabs(app.settingsScreen->settingsScroll) < 0.1f;
     }
     flag(out, "assert.scrollPosition", scroll);
 }

@@ -88,8 +88,8 @@ TEST(HelpAndDebugEndToEnd, HelpScreenScrollLanguageAndDebugPanel) {
     // Three notches of the wheel over the page: 34 px each, and the thumb moves down.
     moveTo(page.content.getCenter().x, page.content.getCenter().y);
     ASSERT_TRUE(xdotool({"click", "--repeat", "3", "--delay", "60", "5"}));
-    ASSERT_TRUE(stepUntil([&] { return app.helpScroll >= 3 * 34.0f - 0.01f; }));
-    EXPECT_FLOAT_EQ(app.helpScroll, 3 * 34.0f);
+    ASSERT_TRUE(stepUntil([&] { return app.helpScreen->helpScroll >= 3 * 34.0f - 0.01f; }));
+    EXPECT_FLOAT_EQ(app.helpScreen->helpScroll, 3 * 34.0f);
     morvane::test::stepFrames(2);
     page = app.layoutHelpText();
     EXPECT_GT(page.thumb.y, thumbTop);
@@ -98,7 +98,7 @@ TEST(HelpAndDebugEndToEnd, HelpScreenScrollLanguageAndDebugPanel) {
     moveTo(page.toggle.getCenter().x, page.toggle.getCenter().y);
     ASSERT_TRUE(xdotool({"click", "1"}));
     ASSERT_TRUE(stepUntil([&] { return app.uiLanguage == 1; }));
-    EXPECT_EQ(app.helpScroll, 0.0f);
+    EXPECT_EQ(app.helpScreen->helpScroll, 0.0f);
     morvane::test::stepFrames(2);
     page = app.layoutHelpText();
     EXPECT_EQ(page.rows[0].lines[0], "INICIO RAPIDO");
@@ -113,22 +113,22 @@ TEST(HelpAndDebugEndToEnd, HelpScreenScrollLanguageAndDebugPanel) {
     moveTo(page.thumb.getCenter().x, page.thumb.getCenter().y);
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
     morvane::test::stepFrames(3);
-    ASSERT_TRUE(app.helpThumbDragging);
+    ASSERT_TRUE(app.helpScreen->helpThumbDragging);
     moveTo(page.thumb.getCenter().x, page.track.getBottom() + 150.0f);
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    ASSERT_TRUE(stepUntil([&] { return !app.helpThumbDragging; }));
+    ASSERT_TRUE(stepUntil([&] { return !app.helpScreen->helpThumbDragging; }));
     page = app.layoutHelpText();
-    EXPECT_FLOAT_EQ(app.helpScroll, page.maxScroll);
+    EXPECT_FLOAT_EQ(app.helpScreen->helpScroll, page.maxScroll);
     EXPECT_FLOAT_EQ(page.thumb.getBottom(), page.track.getBottom());
 
     // Leaving for NODES and coming back keeps the place and the language.
-    const float kept = app.helpScroll;
+    const float kept = app.helpScreen->helpScroll;
     moveTo(float(ofGetWidth()) / 2.0f, float(ofGetHeight()) / 2.0f);
     key("1");
     ASSERT_TRUE(stepUntil([&] { return app.screen == AppScreen::NODES; }));
     key("3");
     ASSERT_TRUE(stepUntil([&] { return app.screen == AppScreen::HELP; }));
-    EXPECT_EQ(app.helpScroll, kept);
+    EXPECT_EQ(app.helpScreen->helpScroll, kept);
     EXPECT_EQ(app.uiLanguage, 1);
 
     // Ctrl+D on NODES opens the panel at the lower left; Ctrl+D again closes it.

@@ -55,18 +55,18 @@ int count(const std::vector<std::string>& lines, const std::string& line) {
 void resetShell(ofApp& app) {
     app.screen = AppScreen::NODES;
     app.resetInputState();
-    app.saveModalOpen = false;
-    app.saveModalName.clear();
-    app.importSearch.clear();
-    app.importSearchCaret = 0;
-    app.importSearchFocused = false;
-    app.importRowOutlines = false;
+    app.saveModal.saveModalOpen = false;
+    app.saveModal.saveModalName.clear();
+    app.importScreen->importSearch.clear();
+    app.importScreen->importSearchCaret = 0;
+    app.importScreen->importSearchFocused = false;
+    app.importScreen->importRowOutlines = false;
     app.profileEnabled = false;
     app.debugPanelVisible = false;
     app.dropXmlAsBox = true;
     app.wallSpatialMode = false;
-    app.settingsFields = {};
-    app.outputFieldText = {};
+    app.settingsScreen->settingsFields = {};
+    app.liveOutputsEditor.outputFieldText = {};
 }
 
 class AppInput : public morvane::test::RunningAppTest {
@@ -102,7 +102,7 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
         {"4 shows IMPORT with its search focused", nullptr, '4', 0,
          [](ofApp& a, const auto&) {
              EXPECT_EQ(a.screen, AppScreen::IMPORT);
-             EXPECT_TRUE(a.importSearchFocused);
+             EXPECT_TRUE(a.importScreen->importSearchFocused);
              EXPECT_TRUE(a.isInputCaptured());
          }},
         {"5 shows EDITOR and opens the code editor", nullptr, '5', 0,
@@ -119,133 +119,133 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
         {"digits type into the focused IMPORT search", [](ofApp& a) { a.showScreen(AppScreen::IMPORT); }, '1', 0,
          [](ofApp& a, const auto&) {
              EXPECT_EQ(a.screen, AppScreen::IMPORT);
-             EXPECT_EQ(a.importSearch, "1");
+             EXPECT_EQ(a.importScreen->importSearch, "1");
          }},
         {"h types into the focused IMPORT search", [](ofApp& a) { a.showScreen(AppScreen::IMPORT); }, 'h', 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.importSearch, "h");
-             EXPECT_FALSE(a.importRowOutlines);
+             EXPECT_EQ(a.importScreen->importSearch, "h");
+             EXPECT_FALSE(a.importScreen->importRowOutlines);
          }},
         {"Escape unfocuses the IMPORT search", [](ofApp& a) { a.showScreen(AppScreen::IMPORT); }, OF_KEY_ESC, 0,
          [](ofApp& a, const auto&) {
              EXPECT_EQ(a.screen, AppScreen::IMPORT);
-             EXPECT_FALSE(a.importSearchFocused);
+             EXPECT_FALSE(a.importScreen->importSearchFocused);
          }},
         {"h toggles the row outlines on IMPORT without focus",
          [](ofApp& a) {
              a.showScreen(AppScreen::IMPORT);
-             a.importSearchFocused = false;
+             a.importScreen->importSearchFocused = false;
          },
          'h', 0,
          [&](ofApp& a, const auto&) {
-             EXPECT_TRUE(a.importRowOutlines);
+             EXPECT_TRUE(a.importScreen->importRowOutlines);
              EXPECT_EQ(a.canvas.boxes.size(), boxesAtStart) << "no spout box on IMPORT";
          }},
         {"the save modal takes letters and digits", [](ofApp& a) { a.openSaveModal(); }, 'd', 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.saveModalName, "datad");
+             EXPECT_EQ(a.saveModal.saveModalName, "datad");
              EXPECT_FALSE(a.profileEnabled);
          }},
         {"the save modal refuses a path separator", [](ofApp& a) { a.openSaveModal(); }, '/', 0,
-         [](ofApp& a, const auto&) { EXPECT_EQ(a.saveModalName, "data"); }},
+         [](ofApp& a, const auto&) { EXPECT_EQ(a.saveModal.saveModalName, "data"); }},
         {"the save modal edits at the caret", [](ofApp& a) { a.openSaveModal(); }, OF_KEY_BACKSPACE, 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.saveModalName, "dat");
-             EXPECT_EQ(a.saveModalCaret, 3);
+             EXPECT_EQ(a.saveModal.saveModalName, "dat");
+             EXPECT_EQ(a.saveModal.saveModalCaret, 3);
          }},
         {"the save modal owns the screen keys", [](ofApp& a) { a.openSaveModal(); }, '3', 0,
          [](ofApp& a, const auto&) {
              EXPECT_EQ(a.screen, AppScreen::NODES);
-             EXPECT_EQ(a.saveModalName, "data3");
+             EXPECT_EQ(a.saveModal.saveModalName, "data3");
          }},
         {"Enter with an empty name keeps the modal open",
          [](ofApp& a) {
              a.openSaveModal();
-             a.saveModalName.clear();
+             a.saveModal.saveModalName.clear();
          },
          OF_KEY_RETURN, 0,
          [](ofApp& a, const auto& out) {
-             EXPECT_TRUE(a.saveModalOpen);
+             EXPECT_TRUE(a.saveModal.saveModalOpen);
              EXPECT_EQ(count(out, "Save modal confirmed: savefiles/.xml"), 0);
          }},
         {"Escape closes the modal", [](ofApp& a) { a.openSaveModal(); }, OF_KEY_ESC, 0,
          [](ofApp& a, const auto& out) {
-             EXPECT_FALSE(a.saveModalOpen);
-             EXPECT_TRUE(a.saveModalName.empty());
+             EXPECT_FALSE(a.saveModal.saveModalOpen);
+             EXPECT_TRUE(a.saveModal.saveModalName.empty());
              EXPECT_EQ(count(out, "Save modal cancelled"), 1);
          }},
         {"Escape with the modal and a text field open closes the modal first",
          [](ofApp& a) {
-             a.settingsFieldFocus = 5;
+             a.settingsScreen->settingsFieldFocus = 5;
              a.openSaveModal();
          },
          OF_KEY_ESC, 0,
          [](ofApp& a, const auto&) {
-             EXPECT_FALSE(a.saveModalOpen);
-             EXPECT_EQ(a.settingsFieldFocus, 5);
+             EXPECT_FALSE(a.saveModal.saveModalOpen);
+             EXPECT_EQ(a.settingsScreen->settingsFieldFocus, 5);
          }},
         {"a numeric SETTINGS field takes digits and owns the screen keys",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.settingsFieldFocus = 0;
-             a.settingsFields[0] = "12";
-             a.settingsFieldCaret = 2;
+             a.settingsScreen->settingsFieldFocus = 0;
+             a.settingsScreen->settingsFields[0] = "12";
+             a.settingsScreen->settingsFieldCaret = 2;
          },
          '3', 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.settingsFields[0], "123");
+             EXPECT_EQ(a.settingsScreen->settingsFields[0], "123");
              EXPECT_EQ(a.screen, AppScreen::SETTINGS);
          }},
         {"a numeric SETTINGS field refuses letters",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.settingsFieldFocus = 1;
+             a.settingsScreen->settingsFieldFocus = 1;
          },
-         'x', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.settingsFields[1], ""); }},
+         'x', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.settingsScreen->settingsFields[1], ""); }},
         {"the default composition field takes any printable character",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.settingsFieldFocus = 6;
+             a.settingsScreen->settingsFieldFocus = 6;
          },
-         '/', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.settingsFields[6], "/"); }},
+         '/', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.settingsScreen->settingsFields[6], "/"); }},
         {"Control+A selects a whole output field",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputEditField = 0;
+             a.liveOutputsEditor.outputEditField = 0;
          },
-         1, kCtrl, [](ofApp& a, const auto&) { EXPECT_TRUE(a.outputFieldSelectAll); }},
+         1, kCtrl, [](ofApp& a, const auto&) { EXPECT_TRUE(a.liveOutputsEditor.outputFieldSelectAll); }},
         {"a digit replaces a selected output field",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputEditField = 0;
-             a.outputFieldText[0] = "640";
-             a.outputFieldSelectAll = true;
+             a.liveOutputsEditor.outputEditField = 0;
+             a.liveOutputsEditor.outputFieldText[0] = "640";
+             a.liveOutputsEditor.outputFieldSelectAll = true;
          },
          '7', 0,
          [](ofApp& a, const auto&) {
-             EXPECT_EQ(a.outputFieldText[0], "7");
-             EXPECT_FALSE(a.outputFieldSelectAll);
+             EXPECT_EQ(a.liveOutputsEditor.outputFieldText[0], "7");
+             EXPECT_FALSE(a.liveOutputsEditor.outputFieldSelectAll);
          }},
         {"a minus in a position field on the measured wall",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputEditField = 2;
+             a.liveOutputsEditor.outputEditField = 2;
              a.wallSpatialMode = true;
          },
-         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFieldText[2], "-"); }},
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.liveOutputsEditor.outputFieldText[2], "-"); }},
         {"no minus in a position field on the free wall",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputEditField = 2;
+             a.liveOutputsEditor.outputEditField = 2;
          },
-         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFieldText[2], ""); }},
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.liveOutputsEditor.outputFieldText[2], ""); }},
         {"no minus in the width field on the measured wall",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.outputEditField = 0;
+             a.liveOutputsEditor.outputEditField = 0;
              a.wallSpatialMode = true;
          },
-         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.outputFieldText[0], ""); }},
+         '-', 0, [](ofApp& a, const auto&) { EXPECT_EQ(a.liveOutputsEditor.outputFieldText[0], ""); }},
         {"i adds a frame-difference box at the mouse on NODES", nullptr, 'i', 0,
          [&](ofApp& a, const auto&) {
              ASSERT_EQ(a.canvas.boxes.size(), boxesAtStart + 1);
@@ -258,11 +258,11 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
              EXPECT_EQ(a.canvas.boxes.size(), boxesAtStart + 1);
              EXPECT_EQ(count(out, "copySelectedBoxes: nothing selected"), 1);
          }},
-        {"Control+C copies even while a text field holds the keyboard", [](ofApp& a) { a.settingsFieldFocus = 6; }, 3,
-         kCtrl,
+        {"Control+C copies even while a text field holds the keyboard",
+         [](ofApp& a) { a.settingsScreen->settingsFieldFocus = 6; }, 3, kCtrl,
          [](ofApp& a, const auto& out) {
              EXPECT_EQ(count(out, "copySelectedBoxes: nothing selected"), 1);
-             EXPECT_EQ(a.settingsFields[6], "") << "the control code is not typed";
+             EXPECT_EQ(a.settingsScreen->settingsFields[6], "") << "the control code is not typed";
          }},
         {"Control+V with an empty clipboard", nullptr, 22, kCtrl,
          [](ofApp&, const auto& out) { EXPECT_EQ(count(out, "pasteBoxes: clipboard is empty"), 1); }},
@@ -270,17 +270,17 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
          [](ofApp&, const auto& out) { EXPECT_EQ(count(out, "pasteBoxes: clipboard is empty"), 0); }},
         {"Control+Shift+S opens the modal with the session name", nullptr, 19, kCtrl | kShift,
          [](ofApp& a, const auto& out) {
-             EXPECT_TRUE(a.saveModalOpen);
-             EXPECT_EQ(a.saveModalName, "data");
-             EXPECT_EQ(a.saveModalCaret, 4);
+             EXPECT_TRUE(a.saveModal.saveModalOpen);
+             EXPECT_EQ(a.saveModal.saveModalName, "data");
+             EXPECT_EQ(a.saveModal.saveModalCaret, 4);
              EXPECT_EQ(count(out, "Save modal opened, name='data'"), 1);
          }},
         {"Control+Shift+S again keeps the typed name",
          [](ofApp& a) {
              a.openSaveModal();
-             a.saveModalName = "typed";
+             a.saveModal.saveModalName = "typed";
          },
-         19, kCtrl | kShift, [](ofApp& a, const auto&) { EXPECT_EQ(a.saveModalName, "typed"); }},
+         19, kCtrl | kShift, [](ofApp& a, const auto&) { EXPECT_EQ(a.saveModal.saveModalName, "typed"); }},
         {"Control+D opens the debug panel and turns profiling on", nullptr, 4, kCtrl,
          [](ofApp& a, const auto&) {
              EXPECT_TRUE(a.debugPanelVisible);
@@ -290,7 +290,7 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
         {"Control+D does nothing while a text field holds the keyboard",
          [](ofApp& a) {
              a.screen = AppScreen::SETTINGS;
-             a.settingsFieldFocus = 5;
+             a.settingsScreen->settingsFieldFocus = 5;
          },
          4, kCtrl, [](ofApp& a, const auto&) { EXPECT_FALSE(a.debugPanelVisible); }},
         {"Control+D does nothing while the modal is open", [](ofApp& a) { a.openSaveModal(); }, 4, kCtrl,
@@ -361,10 +361,11 @@ TEST_F(AppInput, TheImportSearchClickFindsTheShownCharacter) {
     app->showScreen(AppScreen::IMPORT);
     const ImportLayout layout = app->importLayout();
     const ofRectangle area = app->importSearchTextArea(layout);
-    app->importSearch.clear();
-    while (app->importFont().stringWidth(app->importSearch) < area.width * 2.5f) app->importSearch += "shader";
-    const int32_t length = int32_t(app->importSearch.size());
-    app->importSearchCaret = length;
+    app->importScreen->importSearch.clear();
+    while (app->importFont().stringWidth(app->importScreen->importSearch) < area.width * 2.5f)
+        app->importScreen->importSearch += "shader";
+    const int32_t length = int32_t(app->importScreen->importSearch.size());
+    app->importScreen->importSearchCaret = length;
     const auto [from, to] = app->importSearchShownRange(layout);
     ASSERT_GT(from, 0) << "the start scrolled out of view";
     EXPECT_EQ(to, length);
@@ -372,14 +373,14 @@ TEST_F(AppInput, TheImportSearchClickFindsTheShownCharacter) {
 
     // At the left edge of the shown text: its first character, not the search's.
     app->mousePressed(int(area.x + 1.0f), int(y), 0);
-    EXPECT_TRUE(app->importSearchFocused);
-    EXPECT_EQ(app->importSearchCaret, from);
+    EXPECT_TRUE(app->importScreen->importSearchFocused);
+    EXPECT_EQ(app->importScreen->importSearchCaret, from);
     // Past the last shown character: the end of the search.
-    app->importSearchCaret = length;
+    app->importScreen->importSearchCaret = length;
     app->mousePressed(int(area.getRight() - 1.0f), int(y), 0);
-    EXPECT_EQ(app->importSearchCaret, length);
-    app->importSearch.clear();
-    app->importSearchCaret = 0;
+    EXPECT_EQ(app->importScreen->importSearchCaret, length);
+    app->importScreen->importSearch.clear();
+    app->importScreen->importSearchCaret = 0;
 }
 
 // In windows from narrow to wide the tab bar and the inspector never cover
@@ -419,15 +420,16 @@ TEST_F(AppInput, PressesGoToTheModalTheTabsThenTheScreen) {
     // A tab switches the screen; the tab of the shown screen changes nothing.
     app->mousePressed(centre(settings).x, centre(settings).y, 0);
     EXPECT_EQ(app->screen, AppScreen::SETTINGS);
-    app->settingsFieldFocus = 2;
+    app->settingsScreen->settingsFieldFocus = 2;
     app->mousePressed(centre(settings).x, centre(settings).y, 0);
-    EXPECT_EQ(app->settingsFieldFocus, 2) << "the tab of the shown screen takes the press and does nothing";
+    EXPECT_EQ(app->settingsScreen->settingsFieldFocus, 2)
+        << "the tab of the shown screen takes the press and does nothing";
     app->mousePressed(centre(nodes).x, centre(nodes).y, 0);
     EXPECT_EQ(app->screen, AppScreen::NODES);
-    EXPECT_EQ(app->settingsFieldFocus, -1) << "switching resets the input state";
+    EXPECT_EQ(app->settingsScreen->settingsFieldFocus, -1) << "switching resets the input state";
     const ofRectangle importTab = tabRect("IMPORT");
     app->mousePressed(centre(importTab).x, centre(importTab).y, 0);
-    EXPECT_TRUE(app->importSearchFocused);
+    EXPECT_TRUE(app->importScreen->importSearchFocused);
     app->mousePressed(centre(nodes).x, centre(nodes).y, 0);
 
     // The grey MAP tab passes the press on to the graph.
@@ -455,34 +457,34 @@ TEST_F(AppInput, PressesGoToTheModalTheTabsThenTheScreen) {
     EXPECT_TRUE(app->canvas.textFocusCallback()) << "the modal holds the keyboard";
     app->mousePressed(centre(settings).x, centre(settings).y, 0);
     EXPECT_EQ(app->screen, AppScreen::NODES) << "a tab under the modal is not pressed";
-    EXPECT_FALSE(app->saveModalOpen) << "a press outside the dialog cancels it";
+    EXPECT_FALSE(app->saveModal.saveModalOpen) << "a press outside the dialog cancels it";
     EXPECT_EQ(count(run->console, "Save modal cancelled"), 1);
 
     app->openSaveModal();
     app->mousePressed(int(left + 200), int(top + 120), 0);
-    EXPECT_TRUE(app->saveModalOpen) << "inside the dialog on no button";
+    EXPECT_TRUE(app->saveModal.saveModalOpen) << "inside the dialog on no button";
     // Button ranges include their edges: the SAVE button's left edge confirms.
-    app->saveModalName = "x";
+    app->saveModal.saveModalName = "x";
     run->console.clear();
     app->mousePressed(int(std::ceil(left + 20)), int(top + 198), 0);
-    EXPECT_FALSE(app->saveModalOpen);
+    EXPECT_FALSE(app->saveModal.saveModalOpen);
     EXPECT_EQ(count(run->console, "Save modal confirmed: savefiles/x.xml"), 1);
     EXPECT_EQ(app->sessionPath, "savefiles/x.xml");
     EXPECT_TRUE(fs::exists(data / "savefiles" / "x.xml"));
 
     // UPDATE overwrites the session without the cancel line.
     app->openSaveModal();
-    app->saveModalName = "ignored";
+    app->saveModal.saveModalName = "ignored";
     run->console.clear();
     app->mousePressed(int(left + 20 + 118.67f + 12 + 50), int(top + 210), 0);
-    EXPECT_FALSE(app->saveModalOpen);
+    EXPECT_FALSE(app->saveModal.saveModalOpen);
     EXPECT_EQ(count(run->console, "Update save: savefiles/x.xml"), 1);
     EXPECT_EQ(count(run->console, "Save modal cancelled"), 0);
     EXPECT_FALSE(fs::exists(data / "savefiles" / "ignored.xml"));
 
     app->openSaveModal();
     app->mousePressed(int(left + 400), int(top + 226), 0);
-    EXPECT_FALSE(app->saveModalOpen) << "CANCEL";
+    EXPECT_FALSE(app->saveModal.saveModalOpen) << "CANCEL";
     EXPECT_EQ(app->sessionPath, "savefiles/x.xml");
 
     // Touch: only the first finger acts, as the left button, and the pen follows it.

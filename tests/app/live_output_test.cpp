@@ -171,8 +171,8 @@ TEST_F(LiveOutputTest, AWindowTooLargeForTheGpuBudgetStaysClosedAndMarkedUntilIt
     // Typing a size that fits into its fields opens it.
     app->selectedOutput = 0;
     for (int32_t field = 0; field < 2; ++field) {
-        app->outputEditField = field;
-        app->outputFieldText[size_t(field)] = field == 0 ? "640" : "360";
+        app->liveOutputsEditor.outputEditField = field;
+        app->liveOutputsEditor.outputFieldText[size_t(field)] = field == 0 ? "640" : "360";
         app->commitOutputField();
     }
     ASSERT_TRUE(waitForWindows()) << huge.width << "x" << huge.height << " lost=" << huge.monitor_lost
@@ -269,28 +269,28 @@ TEST_F(LiveOutputTest, SectionAddsEditsAndRemovesOutputs) {
     // A typed width resizes the open window and is saved; a double click selects the text.
     click(l.widthRect.getCenter().x, l.widthRect.getCenter().y);
     click(l.widthRect.getCenter().x, l.widthRect.getCenter().y);
-    EXPECT_EQ(app->outputEditField, 0);
-    EXPECT_TRUE(app->outputFieldSelectAll);
+    EXPECT_EQ(app->liveOutputsEditor.outputEditField, 0);
+    EXPECT_TRUE(app->liveOutputsEditor.outputFieldSelectAll);
     for (int k : {int('7'), int('0'), int('0'), int('x'), int(OF_KEY_RETURN)}) {
         ofKeyEventArgs args;
         args.type = ofKeyEventArgs::Pressed;
         args.key = k;
         run->window->injectKeyEvent(args);
     }
-    EXPECT_EQ(app->outputEditField, -1);
+    EXPECT_EQ(app->liveOutputsEditor.outputEditField, -1);
     EXPECT_EQ(app->liveOutputs[1].width, 700);
-    EXPECT_EQ(app->outputFieldText[0], "700");
+    EXPECT_EQ(app->liveOutputsEditor.outputFieldText[0], "700");
     EXPECT_EQ(app->liveOutputs[1].window->getWidth(), 700);
     EXPECT_NE(settingsText().find("<width>700</width>"), std::string::npos);
 
     // The monitor dropdown: "(virtual screen)" reopens the output windowed on the primary monitor.
     click(l.monitorRect.getCenter().x, l.monitorRect.getCenter().y);
-    EXPECT_EQ(app->outputDropdown, 2);
+    EXPECT_EQ(app->liveOutputsEditor.outputDropdown, 2);
     l = app->layoutLiveOutputsSection();
     ASSERT_EQ(l.dropdownRowRects.size(), 3u);
     const std::shared_ptr<ofAppBaseWindow> before = app->liveOutputs[1].window;
     click(l.dropdownRowRects[0].getCenter().x, l.dropdownRowRects[0].getCenter().y);
-    EXPECT_EQ(app->outputDropdown, 0);
+    EXPECT_EQ(app->liveOutputsEditor.outputDropdown, 0);
     EXPECT_TRUE(app->liveOutputs[1].virtual_monitor);
     ASSERT_TRUE(stepFramesUntil(30.0, [&] { return app->liveOutputs[1].window && app->liveOutputs[1].window != before; }));
     EXPECT_EQ(app->liveOutputs[1].window->getWindowTitle(), "Morvane - Output 2 (virtual)");
@@ -435,7 +435,7 @@ TEST_F(LiveOutputTest, WallTabSplitsDragsSwitchesModesAndShowsTheRoom) {
     app->selectLiveOutput(0);
     LiveOutputsLayout l = app->layoutLiveOutputsSection();
     click(l.tabRects[1].getCenter().x, l.tabRects[1].getCenter().y);
-    ASSERT_EQ(app->liveOutputsTab, 1);
+    ASSERT_EQ(app->liveOutputsEditor.liveOutputsTab, 1);
     l = app->layoutLiveOutputsSection();
     ASSERT_GT(l.canvasRect.width, 0.0f);
 
@@ -448,24 +448,24 @@ TEST_F(LiveOutputTest, WallTabSplitsDragsSwitchesModesAndShowsTheRoom) {
     EXPECT_DOUBLE_EQ(first.crop_w, 0.5);
     EXPECT_DOUBLE_EQ(third.crop_x, 0.5);
     EXPECT_NE(settingsText().find("<crop_x>0.500000000</crop_x>"), std::string::npos);
-    EXPECT_EQ(app->outputFieldText[4], "32") << "the size field in source pixels of the 64 px render";
+    EXPECT_EQ(app->liveOutputsEditor.outputFieldText[4], "32") << "the size field in source pixels of the 64 px render";
 
     // A press on the second tile selects it and drags it; the release saves.
     const ofRectangle tile = app->wallTileRect(l, 2);
     ASSERT_TRUE(app->liveOutputsMousePressed(tile.getCenter().x, tile.getCenter().y, OF_MOUSE_BUTTON_LEFT));
     EXPECT_EQ(app->selectedOutput, 2);
-    EXPECT_EQ(app->wallDragMode, 1);
+    EXPECT_EQ(app->liveOutputsEditor.wallDragMode, 1);
     EXPECT_TRUE(app->wallMouseDragged(tile.getCenter().x - l.canvasRect.width * 0.25f, tile.getCenter().y,
                                       OF_MOUSE_BUTTON_LEFT));
     EXPECT_NEAR(third.crop_x, 0.25, 1.0 / 64.0);
     fs::remove(data / "settings.xml");
     EXPECT_TRUE(app->settingsMouseReleased(OF_MOUSE_BUTTON_LEFT));
-    EXPECT_EQ(app->wallDragMode, 0);
+    EXPECT_EQ(app->liveOutputsEditor.wallDragMode, 0);
     EXPECT_TRUE(fs::exists(data / "settings.xml")) << "the end of a drag saves";
     // A corner drag far outside keeps the tile inside the source.
     const ofRectangle moved = app->wallTileRect(l, 2);
     ASSERT_TRUE(app->liveOutputsMousePressed(moved.getRight() - 2.0f, moved.getBottom() - 2.0f, OF_MOUSE_BUTTON_LEFT));
-    EXPECT_EQ(app->wallDragMode, 2);
+    EXPECT_EQ(app->liveOutputsEditor.wallDragMode, 2);
     app->wallMouseDragged(1e6f, 1e6f, OF_MOUSE_BUTTON_LEFT);
     EXPECT_LE(third.crop_x + third.crop_w, 1.0 + 1e-9);
     EXPECT_LE(third.crop_y + third.crop_h, 1.0 + 1e-9);
@@ -478,14 +478,14 @@ TEST_F(LiveOutputTest, WallTabSplitsDragsSwitchesModesAndShowsTheRoom) {
     EXPECT_DOUBLE_EQ(first.phys_w, 32.0) << "one millimetre per source pixel";
     EXPECT_NE(settingsText().find("<wall_mode>spatial</wall_mode>"), std::string::npos);
     click(l.previewRect.getCenter().x, l.previewRect.getCenter().y);
-    EXPECT_TRUE(app->wallRoomView);
+    EXPECT_TRUE(app->liveOutputsEditor.wallRoomView);
     const ofRectangle screen = app->roomTileRect(l, 0);
     EXPECT_GT(screen.width, 0.0f);
     EXPECT_TRUE(l.canvasRect.inside(screen.getCenter().x, screen.getCenter().y));
     // A press on a screen in the room view selects it and starts no drag.
     ASSERT_TRUE(app->liveOutputsMousePressed(screen.getCenter().x, screen.getCenter().y, OF_MOUSE_BUTTON_LEFT));
     EXPECT_EQ(app->selectedOutput, 0);
-    EXPECT_EQ(app->wallDragMode, 0);
+    EXPECT_EQ(app->liveOutputsEditor.wallDragMode, 0);
     ASSERT_TRUE(ofMainLoopStep()) << "the room view draws";
 
     // MATCH AR and MATCH RES do nothing in SPATIAL; back in FREEFORM MATCH RES

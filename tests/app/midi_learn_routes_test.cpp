@@ -64,14 +64,14 @@ TEST_F(MidiLearnRoutes, MapModeActsOnTheBoxesOfTheScreenShown) {
     // comes forward with the input state of the screen left reset.
     app->showScreen(AppScreen::NODES);
     ASSERT_TRUE(ofMainLoopStep());
-    app->settingsFieldFocus = 2;
+    app->settingsScreen->settingsFieldFocus = 2;
     app->mousePressed(int(bypass.x), int(bypass.y), 0);
     ASSERT_TRUE(keymap.isLearning());
     EXPECT_EQ(keymap.learnTarget.action, MidiAction::Bypass);
     EXPECT_EQ(keymap.learnTarget.boxName, box->nombre);
     ASSERT_TRUE(ofMainLoopStep());
     EXPECT_EQ(app->screen, AppScreen::MIDI);
-    EXPECT_EQ(app->settingsFieldFocus, -1);
+    EXPECT_EQ(app->settingsScreen->settingsFieldFocus, -1);
     EXPECT_TRUE(keymap.isLearning()) << "the learn survives the switch";
     keymap.mapMode = false;
 }

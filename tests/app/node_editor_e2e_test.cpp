@@ -177,16 +177,16 @@ TEST(NodeEditorEndToEnd, ControlChordsNeverActAsEditingKeysNorTheWheelBehindTheS
         EXPECT_EQ(canvas.boxes.size(), 3u) << "the box under the pointer was deleted";
     }
     key("ctrl+shift+s");
-    ASSERT_TRUE(run.app->saveModalOpen);
+    ASSERT_TRUE(run.app->saveModal.saveModalOpen);
     key("ctrl+m");
-    EXPECT_TRUE(run.app->saveModalOpen) << "the chord confirmed the save modal";
+    EXPECT_TRUE(run.app->saveModal.saveModalOpen) << "the chord confirmed the save modal";
     // Nor does the wheel reach the graph behind the modal.
     const float zoom = canvas.viewZoom;
     ASSERT_TRUE(xdotool({"click", "4"}));
     morvane::test::stepFrames(4);
     EXPECT_EQ(canvas.viewZoom, zoom) << "the graph zoomed behind the save modal";
     key("Escape");
-    ASSERT_FALSE(run.app->saveModalOpen);
+    ASSERT_FALSE(run.app->saveModal.saveModalOpen);
     ASSERT_TRUE(xdotool({"click", "5"}));
     morvane::test::stepFrames(4);
     EXPECT_NE(canvas.viewZoom, zoom) << "without the modal the wheel zooms";

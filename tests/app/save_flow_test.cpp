@@ -83,11 +83,11 @@ TEST_F(SaveFlow, ModalNamesAndTargets) {
         SCOPED_TRACE(c.name);
         app->sessionPath = c.session;
         app->openSaveModal();
-        EXPECT_EQ(app->saveModalName, c.shown);
-        EXPECT_EQ(app->saveModalCaret, int32_t(c.shown.size()));
-        if (!c.typed.empty()) app->saveModalName = c.typed;
+        EXPECT_EQ(app->saveModal.saveModalName, c.shown);
+        EXPECT_EQ(app->saveModal.saveModalCaret, int32_t(c.shown.size()));
+        if (!c.typed.empty()) app->saveModal.saveModalName = c.typed;
         app->confirmSaveModal();
-        EXPECT_FALSE(app->saveModalOpen);
+        EXPECT_FALSE(app->saveModal.saveModalOpen);
         EXPECT_EQ(app->sessionPath, c.target);
         ofXml saved;
         ASSERT_TRUE(saved.load(c.target));
@@ -111,19 +111,19 @@ TEST_F(SaveFlow, AFailedModalSaveKeepsTheSessionAndSaysSo) {
     // "blocked" is a file, so nothing can be saved under it.
     std::ofstream(data / "savefiles" / "blocked") << "";
     app->openSaveModal();
-    app->saveModalName = "blocked/x";
+    app->saveModal.saveModalName = "blocked/x";
     app->confirmSaveModal();
-    EXPECT_TRUE(app->saveModalOpen) << "the typed name stays for another try";
+    EXPECT_TRUE(app->saveModal.saveModalOpen) << "the typed name stays for another try";
     EXPECT_EQ(app->sessionPath, "savefiles/data.xml");
-    EXPECT_EQ(app->saveModalError, "Could not save savefiles/blocked/x.xml");
+    EXPECT_EQ(app->saveModal.saveModalError, "Could not save savefiles/blocked/x.xml");
     EXPECT_EQ(readFile(data / "savefiles" / "data.xml"), "previous");
     ASSERT_TRUE(ofMainLoopStep()) << "the modal draws its error";
 
     // Typing clears the error; cancelling closes.
     app->keyPressed('y');
-    EXPECT_TRUE(app->saveModalError.empty());
+    EXPECT_TRUE(app->saveModal.saveModalError.empty());
     app->cancelSaveModal();
-    EXPECT_FALSE(app->saveModalOpen);
+    EXPECT_FALSE(app->saveModal.saveModalOpen);
 }
 
 TEST_F(SaveFlow, ControlSRunsTheSystemDialogOnTheWorker) {
@@ -178,7 +178,7 @@ TEST_F(SaveFlow, ControlSRunsTheSystemDialogOnTheWorker) {
 
     // Control+Shift+S opens the modal instead of the dialog.
     ctrlS(true);
-    EXPECT_TRUE(app->saveModalOpen);
+    EXPECT_TRUE(app->saveModal.saveModalOpen);
 }
 
 TEST(DialogSafeFileName, DropsSeparatorsAndControlCharacters) {

@@ -95,8 +95,8 @@ TEST_F(SettingsScreenTest, EnteringFillsTheFieldsFromTheLiveState) {
     ASSERT_TRUE(app->oscReceiver.isListening());
     const std::string portIn = std::to_string(app->oscPortInDefault);
     const std::array<std::string, 7> want = {portIn, "0", "64", "48", "120", "127.0.0.1", "savefiles/data.xml"};
-    EXPECT_EQ(app->settingsFields, want);
-    EXPECT_EQ(app->settingsFieldFocus, -1);
+    EXPECT_EQ(app->settingsScreen->settingsFields, want);
+    EXPECT_EQ(app->settingsScreen->settingsFieldFocus, -1);
     EXPECT_EQ(layout.panel.width, app->settingsLabelColumnWidth());
     EXPECT_GE(layout.panel.width, 500.0f);
 }
@@ -119,11 +119,12 @@ TEST_F(SettingsScreenTest, PressesFocusFieldsAtTheirEdgesAndNowhereElse) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        app->settingsFieldFocus = 3;
+        app->settingsScreen->settingsFieldFocus = 3;
         click(r.x, r.y);
-        EXPECT_EQ(app->settingsFieldFocus, r.focus);
+        EXPECT_EQ(app->settingsScreen->settingsFieldFocus, r.focus);
         if (r.focus >= 0) {
-            EXPECT_EQ(app->settingsFieldCaret, int32_t(app->settingsFields[size_t(r.focus)].size()));
+            EXPECT_EQ(app->settingsScreen->settingsFieldCaret,
+                      int32_t(app->settingsScreen->settingsFields[size_t(r.focus)].size()));
             EXPECT_TRUE(app->isInputCaptured());
         }
     }
@@ -148,12 +149,12 @@ TEST_F(SettingsScreenTest, TypingKeepsEachFieldToItsCharacters) {
         app->refreshSettingsFields();
         click(layout.fields[size_t(r.field)]);
         type(r.typed);
-        EXPECT_EQ(app->settingsFields[size_t(r.field)], r.want);
+        EXPECT_EQ(app->settingsScreen->settingsFields[size_t(r.field)], r.want);
     }
     // Escape ends the edit and puts the live values back.
     key(OF_KEY_ESC);
-    EXPECT_EQ(app->settingsFieldFocus, -1);
-    EXPECT_EQ(app->settingsFields[6], "savefiles/data.xml");
+    EXPECT_EQ(app->settingsScreen->settingsFieldFocus, -1);
+    EXPECT_EQ(app->settingsScreen->settingsFields[6], "savefiles/data.xml");
     EXPECT_EQ(takeSaved(), "") << "typing and Escape save nothing";
 }
 
@@ -162,7 +163,7 @@ TEST_F(SettingsScreenTest, EnterAppliesEveryFieldAndSaves) {
     const std::string port = std::to_string(morvane::test::freePort());
     const int portBefore = app->oscReceiver.getPort();
     click(layout.fields[0]);
-    const size_t shown = app->settingsFields[0].size();
+    const size_t shown = app->settingsScreen->settingsFields[0].size();
     for (size_t i = 0; i < shown; ++i) key(OF_KEY_BACKSPACE);
     type(port);
     click(layout.fields[2]);  // ends editing, the typed port stays in its field
@@ -177,7 +178,7 @@ TEST_F(SettingsScreenTest, EnterAppliesEveryFieldAndSaves) {
     for (int i = 0; i < 2; ++i) key(OF_KEY_BACKSPACE);
     key(OF_KEY_RETURN);
 
-    EXPECT_EQ(app->settingsFieldFocus, -1);
+    EXPECT_EQ(app->settingsScreen->settingsFieldFocus, -1);
     EXPECT_EQ(app->oscReceiver.getPort(), std::stoi(port));
     EXPECT_TRUE(app->oscReceiver.isListening());
     EXPECT_EQ(renderWidth, 80);
@@ -213,8 +214,8 @@ TEST_F(SettingsScreenTest, PanelButtonsAndWhichOfThemSave) {
         {"NDI switch flips", [&] { return layout.ndi; }, [&] { EXPECT_NE(app->ndion, ndiBefore); }, false},
         {"SAVE SETTINGS", [&] { return layout.save; },
          [&] {
-             EXPECT_EQ(app->settingsMessage, "Saved!");
-             EXPECT_GT(app->settingsMessageTime, 0.0f);
+             EXPECT_EQ(app->settingsScreen->settingsMessage, "Saved!");
+             EXPECT_GT(app->settingsScreen->settingsMessageTime, 0.0f);
          },
          true},
         {"transition type: mix to warp", [&] { return layout.transitionType; },
@@ -246,7 +247,7 @@ TEST_F(SettingsScreenTest, AutotapSetsTheTempoAndTheField) {
     const double clickTook = ofGetElapsedTimed() - before;
     EXPECT_LE(bpm, 150.0f);
     EXPECT_GE(bpm, std::floor(60.0 / (0.4 + clickTook) + 0.5));
-    EXPECT_EQ(app->settingsFields[4], std::to_string(int(bpm)));
+    EXPECT_EQ(app->settingsScreen->settingsFields[4], std::to_string(int(bpm)));
     EXPECT_EQ(app->tapTimes.size(), 2u);
     EXPECT_EQ(takeSaved(), "") << "a tap saves nothing";
 }
@@ -278,7 +279,8 @@ TEST_F(SettingsScreenTest, SlidersFollowTheDragAndSaveOnceAtRelease) {
         mouse(ofMouseEventArgs::Dragged, r.slider.getRight() + 300.0f, y);
         mouse(ofMouseEventArgs::Released, r.slider.getRight() + 300.0f, y);
         EXPECT_NEAR(r.value(), r.pastRight, 1e-3f);
-        EXPECT_FALSE(app->draggingTransition || app->draggingGain || app->draggingNoiseGate);
+        EXPECT_FALSE(app->settingsScreen->draggingTransition || app->settingsScreen->draggingGain ||
+                     app->settingsScreen->draggingNoiseGate);
         const std::string saved = takeSaved();
         EXPECT_TRUE(has(saved, r.savedKey)) << saved;
     }
@@ -325,7 +327,7 @@ TEST_F(SettingsScreenTest, AudioButtonsCycleAndSave) {
 
 TEST_F(SettingsScreenTest, DeviceDropdownOpensChoosesAndCloses) {
     click(layout.audioDevice);
-    ASSERT_TRUE(app->audioDeviceDropdownOpen);
+    ASSERT_TRUE(app->settingsScreen->audioDeviceDropdownOpen);
     const ofRectangle box = app->audioDeviceDropdownRect();
     const size_t devices = getAudioDeviceNames().size();
     EXPECT_EQ(box, audioDropdownRect(layout.audioDevice, devices));
@@ -334,20 +336,20 @@ TEST_F(SettingsScreenTest, DeviceDropdownOpensChoosesAndCloses) {
     // A press on another control only closes the dropdown.
     const bool enabled = isAudioEnabled();
     click(layout.audioOnOff);
-    EXPECT_FALSE(app->audioDeviceDropdownOpen);
+    EXPECT_FALSE(app->settingsScreen->audioDeviceDropdownOpen);
     EXPECT_EQ(isAudioEnabled(), enabled);
     EXPECT_EQ(app->audioDeviceDropdownRect().width, 0.0f);
 
     // Escape closes it through the overlay stack.
     click(layout.audioDevice);
     key(OF_KEY_ESC);
-    EXPECT_FALSE(app->audioDeviceDropdownOpen);
+    EXPECT_FALSE(app->settingsScreen->audioDeviceDropdownOpen);
 
     // Row 0 is the system default: an empty name, saved.
     setAudioDevice("Some device");
     click(layout.audioDevice);
     click(audioDropdownRowRect(box, 0));
-    EXPECT_FALSE(app->audioDeviceDropdownOpen);
+    EXPECT_FALSE(app->settingsScreen->audioDeviceDropdownOpen);
     EXPECT_EQ(getAudioDeviceName(), "");
     EXPECT_TRUE(has(takeSaved(), "<audio_device></audio_device>"));
 }
@@ -355,18 +357,18 @@ TEST_F(SettingsScreenTest, DeviceDropdownOpensChoosesAndCloses) {
 TEST_F(SettingsScreenTest, WheelScrollsWithinTheContent) {
     const float top = std::max(0.0f, app->settingsContentHeight() - float(ofGetHeight()));
     scroll(-1000.0f);
-    EXPECT_EQ(app->settingsScroll, top);
+    EXPECT_EQ(app->settingsScreen->settingsScroll, top);
     // Presses follow the scrolled layout.
     const SettingsLayout scrolled = app->layoutSettingsScreen();
     EXPECT_EQ(scrolled.panel.y, 44.0f - top);
     if (scrolled.fields[4].getBottom() > 44.0f) {
         click(scrolled.fields[4]);
-        EXPECT_EQ(app->settingsFieldFocus, 4);
+        EXPECT_EQ(app->settingsScreen->settingsFieldFocus, 4);
     }
     scroll(2.0f);
-    EXPECT_EQ(app->settingsScroll, std::max(0.0f, top - 72.0f));
+    EXPECT_EQ(app->settingsScreen->settingsScroll, std::max(0.0f, top - 72.0f));
     scroll(1000.0f);
-    EXPECT_EQ(app->settingsScroll, 0.0f);
+    EXPECT_EQ(app->settingsScreen->settingsScroll, 0.0f);
 }
 
 TEST_F(SettingsScreenTest, WheelOverTheLiveOutputsColumnScrollsThePage) {
@@ -385,12 +387,12 @@ TEST_F(SettingsScreenTest, WheelOverTheLiveOutputsColumnScrollsThePage) {
     for (const glm::vec2& at : {overList, beside}) {
         SCOPED_TRACE(at.x);
         scroll(-1.0f, at.x, at.y);
-        EXPECT_EQ(app->settingsScroll, 36.0f);
+        EXPECT_EQ(app->settingsScreen->settingsScroll, 36.0f);
         scroll(-100.0f, at.x, at.y);
-        EXPECT_EQ(app->settingsScroll, top);
+        EXPECT_EQ(app->settingsScreen->settingsScroll, top);
         EXPECT_LE(app->layoutLiveOutputsSection().addRect.getBottom(), 810.0f) << "+ ADD came into view";
         scroll(100.0f, at.x, at.y);
-        EXPECT_EQ(app->settingsScroll, 0.0f);
+        EXPECT_EQ(app->settingsScreen->settingsScroll, 0.0f);
     }
 }
 
