@@ -59,7 +59,7 @@ std::string HelpScreen::pageKey() {
     addKey(key, ofGetWidth());
     addKey(key, ofGetHeight());
     addKey(key, app_.uiLanguage);
-    addKey(key, clampHelpScroll(app_.helpScroll, page.maxScroll));
+    addKey(key, clampHelpScroll(helpScroll, page.maxScroll));
     addKey(key, isButtonHovered(page.toggle, true));
     addKey(key, page.track.inside(float(ofGetMouseX()), float(ofGetMouseY())));
     addKey(key, p_font.isLoaded());
@@ -78,7 +78,7 @@ void HelpScreen::draw(float width, float height) {
         return;
     }
     // Drawing the page clamps the scroll; so does every frame that keeps it.
-    app_.helpScroll = clampHelpScroll(app_.helpScroll, app_.layoutHelpText().maxScroll);
+    helpScroll = clampHelpScroll(helpScroll, app_.layoutHelpText().maxScroll);
     std::string key = pageKey();
     if (key != pictureKey_ || !picture_.isAllocated()) {
         pictureKey_.clear();

@@ -208,9 +208,9 @@ TEST(HelpScreenPicture, KeptPageShowsWhatDrawingItEachFrameShows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (app.uiLanguage != c.language) app.helpLayoutLanguage = -1;
+        if (app.uiLanguage != c.language) app.helpScreen->helpLayoutLanguage = -1;
         app.uiLanguage = c.language;
-        app.helpScroll = c.scroll;
+        app.helpScreen->helpScroll = c.scroll;
         // Two frames each way: the second kept frame shows the page from before.
         help->keepPage = false;
         drawFrame(run);
