@@ -112,9 +112,9 @@ const ofFbo* RKboxgroup::renderOutputPicture() {
     const int32_t active = *activeRenderIndexRef;
     if (active < 0 || active >= int32_t(boxes.size())) return nullptr;
     refreshTransitionSources();
-    const bool blending = transition.isRunning() && transition.isAllocated();
-    if (blending && transition.isOutputCurrent()) return &transition.getOutput();
-    const ofFbo* fbo = blending && transition.getFrom() ? transition.getFrom() : getActiveRenderFbo();
+    const bool blending = renderSwitch.transition.isRunning() && renderSwitch.transition.isAllocated();
+    if (blending && renderSwitch.transition.isOutputCurrent()) return &renderSwitch.transition.getOutput();
+    const ofFbo* fbo = blending && renderSwitch.transition.getFrom() ? renderSwitch.transition.getFrom() : getActiveRenderFbo();
     return fbo && fbo->isAllocated() ? fbo : nullptr;
 }
 
