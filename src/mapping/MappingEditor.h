@@ -11,7 +11,10 @@
 // Sources: MappingEditor.cpp (opening, closing, forgetting a box, the panel's
 // rectangles, hit tests and clamp, the view, the gesture, the dialogs),
 // RKboxgroupMappingInput.cpp (the advanced editor's presses, drags and
-// releases), RKboxgroupMappingMove.cpp (the MOVE tool).
+// releases), RKboxgroupMappingMove.cpp (the MOVE tool),
+// RKboxgroupMappingPanel.cpp (the corner panel and the output borders),
+// RKboxgroupMappingEditor.cpp (the advanced editor),
+// RKboxgroupMappingOverlay.cpp (the overlay over a picture of the output).
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +32,7 @@
 class PanelDialogWorker;
 class RKbox;
 class RKbox_shader;
+struct PreviewMapping;
 
 // Called where an edit changed the edited box's mapping, so its owner can
 // mark the box edited (cue drafts, inspector).
@@ -139,6 +143,24 @@ struct MappingEditor {
     void moveDragged(RKbox_shader& box, int32_t layerIndex, MappingLayer& layer, glm::vec2 p,
                      const MappingEdited& edited);
     void finishMarquee(const MappingLayer& layer);
+
+    // ---- Drawing (window pixels) ----
+    // The open panel for the edited box (null: nothing drawn): the corner
+    // panel, or the advanced editor when the box has advanced mapping. Both
+    // keep the panel inside the window first.
+    void drawPanel(RKbox_shader* box);
+    void drawAdvanced(RKbox_shader* box);
+    // The selected layer of `state` (null: nothing drawn) over a picture of
+    // the output at `picture`: grid and borders by the toggles (borders also
+    // when `borders`), the marks of the current tool when `borders`, and in
+    // the editor's view (`editorView`: its zoom and centre) the marquee.
+    void drawOverlay(const MappingState* state, const ofRectangle& picture, bool borders, bool editorView) const;
+    void drawMoveTargetMarks(const MappingLayer& layer, const PreviewMapping& view) const;
+    // A live output window's borders over `picture` for the edited box:
+    // the overlay with advanced mapping, else the corner quad.
+    void drawOutputBorders(RKbox_shader* box, const ofRectangle& picture) const;
+    // The selected layer's index clamped to 0..3.
+    static int32_t layerIndexOf(const MappingState& state);
 
     // Open flag, the root index and group path it was opened on.
     bool mappingEditorOpen = false;

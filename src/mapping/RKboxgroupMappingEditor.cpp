@@ -61,7 +61,11 @@ MappingState* RKboxgroup::getEditedMapping() const {
 
 int32_t RKboxgroup::mappingLayerIndex() const {
     const MappingState* state = getEditedMapping();
-    return state ? std::clamp(state->selectedLayer, 0, kMappingLayerCount - 1) : 0;
+    return state ? MappingEditor::layerIndexOf(*state) : 0;
+}
+
+int32_t MappingEditor::layerIndexOf(const MappingState& state) {
+    return std::clamp(state.selectedLayer, 0, kMappingLayerCount - 1);
 }
 
 ofRectangle RKboxgroup::getAdvancedMappingTitleButtonRect(int32_t k) const {
@@ -73,17 +77,20 @@ ofRectangle RKboxgroup::getAdvancedMappingToolRect(int32_t i) const {
 }
 
 void RKboxgroup::drawMappingEditor() {
-    RKbox_shader* box = getMappingShaderBox();
-    MappingState* state = getEditedMapping();
+    mappingEditor.drawAdvanced(getMappingShaderBox());
+}
+
+void MappingEditor::drawAdvanced(RKbox_shader* box) {
+    MappingState* state = box && box->hasAdvancedMapping() ? box->mappingState() : nullptr;
     if (!box || !state) return;
-    clampMappingPanel();
+    clampPanel(true);
     ofPushStyle();
     ofEnableAlphaBlending();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    const ofRectangle& r = mappingEditor.mappingPanel.rect;
+    const ofRectangle& r = mappingPanel.rect;
     const float x = r.x, y = r.y, w = r.width, h = r.height;
     const glm::vec2 p = pointer();
-    const int32_t layerIndex = mappingLayerIndex();
+    const int32_t layerIndex = layerIndexOf(*state);
     MappingLayer& layer = state->layers[size_t(layerIndex)];
 
     ofFill();
@@ -98,24 +105,23 @@ void RKboxgroup::drawMappingEditor() {
     ofSetColor(kTeal);
     ofDrawRectRounded(x, y, w, h, 6.0f);
 
-    const ofRectangle fitView = getAdvancedMappingTitleButtonRect(0);
-    const ofRectangle newShape = getAdvancedMappingTitleButtonRect(1);
+    const ofRectangle fitView = advancedTitleButtonRect(0);
+    const ofRectangle newShape = advancedTitleButtonRect(1);
     std::string title = "MAP+ - " + box->nombre;
     while (title.size() > 1 && p_font.isLoaded() && p_font.stringWidth(title) > fitView.x - x - 20.0f) title.pop_back();
     ofSetColor(kTeal);
     if (p_font.isLoaded()) p_font.drawString(title, x + 10.0f, y + 21.0f);
 
-    const ofRectangle borders = getMappingTitleButtonRect(0);
-    const ofRectangle grid = getMappingTitleButtonRect(1);
-    const ofRectangle output = getMappingTitleButtonRect(2);
-    const ofRectangle close = getMappingTitleButtonRect(3);
-    const bool zoomed = mappingEditor.mappingViewZoom > 1.0001f;
-    const bool closedSelected = mappingEditor.selectedMaskShape >= 0 &&
-                                size_t(mappingEditor.selectedMaskShape) < layer.masks.size() &&
-                                layer.masks[size_t(mappingEditor.selectedMaskShape)].closed;
-    drawButtonHover(borders, mappingEditor.mappingShowBorders);
-    drawButtonHover(grid, mappingEditor.mappingShowGrid);
-    drawButtonHover(output, mappingEditor.mappingShowOutputBorders);
+    const ofRectangle borders = titleButtonRect(0);
+    const ofRectangle grid = titleButtonRect(1);
+    const ofRectangle output = titleButtonRect(2);
+    const ofRectangle close = titleButtonRect(3);
+    const bool zoomed = mappingViewZoom > 1.0001f;
+    const bool closedSelected = selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size() &&
+                                layer.masks[size_t(selectedMaskShape)].closed;
+    drawButtonHover(borders, mappingShowBorders);
+    drawButtonHover(grid, mappingShowGrid);
+    drawButtonHover(output, mappingShowOutputBorders);
     drawButtonHover(fitView, zoomed);
     if (closedSelected) drawButtonHover(newShape, false);
     const bool closeHover = strictlyInside(close, p);
@@ -127,13 +133,13 @@ void RKboxgroup::drawMappingEditor() {
     ofNoFill();
     ofSetLineWidth(1.3f);
     const auto onOff = [](bool on) { ofSetColor(on ? kTeal : ofColor(200)); };
-    onOff(mappingEditor.mappingShowBorders);
+    onOff(mappingShowBorders);
     ofDrawRectangle(borders.x + 4.0f, borders.y + 4.0f, borders.width - 8.0f, borders.height - 8.0f);
-    onOff(mappingEditor.mappingShowGrid);
+    onOff(mappingShowGrid);
     ofDrawRectangle(grid.x + 4.0f, grid.y + 4.0f, grid.width - 8.0f, grid.height - 8.0f);
     ofDrawLine(grid.getCenter().x, grid.y + 4.0f, grid.getCenter().x, grid.y + grid.height - 4.0f);
     ofDrawLine(grid.x + 4.0f, grid.getCenter().y, grid.x + grid.width - 4.0f, grid.getCenter().y);
-    onOff(mappingEditor.mappingShowOutputBorders);
+    onOff(mappingShowOutputBorders);
     ofDrawRectangle(output.x + 3.0f, output.y + 5.0f, output.width - 6.0f, output.height - 8.0f);
     ofSetLineWidth(1.5f);
     ofSetColor(closeHover ? kRed : ofColor(200));
@@ -145,32 +151,29 @@ void RKboxgroup::drawMappingEditor() {
     ofDrawLine(nc.x - 5.0f, nc.y, nc.x + 5.0f, nc.y);
     ofDrawLine(nc.x, nc.y - 5.0f, nc.x, nc.y + 5.0f);
     ofSetColor(zoomed ? kTeal : ofColor(200));
-    drawCenteredText(std::to_string(int(std::lround(mappingEditor.mappingViewZoom * 100.0f))) + "%",
-                     fitView.getCenter().x, fitView.getCenter().y + 4.0f);
+    drawCenteredText(std::to_string(int(std::lround(mappingViewZoom * 100.0f))) + "%", fitView.getCenter().x,
+                     fitView.getCenter().y + 4.0f);
 
     // Toolbar.
-    const bool moveTool = mappingEditor.mappingTool == MappingTool::Move;
-    MaskShape* selectedShape =
-        mappingEditor.selectedMaskShape >= 0 && size_t(mappingEditor.selectedMaskShape) < layer.masks.size()
-            ? &layer.masks[size_t(mappingEditor.selectedMaskShape)]
+    const bool moveTool = mappingTool == MappingTool::Move;
+    MaskShape* selectedShape = selectedMaskShape >= 0 && size_t(selectedMaskShape) < layer.masks.size()
+                                   ? &layer.masks[size_t(selectedMaskShape)]
+                                   : nullptr;
+    const MaskPoint* selectedPoint =
+        selectedShape && selectedMaskPoint >= 0 && size_t(selectedMaskPoint) < selectedShape->points.size()
+            ? &selectedShape->points[size_t(selectedMaskPoint)]
             : nullptr;
-    const MaskPoint* selectedPoint = selectedShape && mappingEditor.selectedMaskPoint >= 0 &&
-                                             size_t(mappingEditor.selectedMaskPoint) < selectedShape->points.size()
-                                         ? &selectedShape->points[size_t(mappingEditor.selectedMaskPoint)]
-                                         : nullptr;
-    const bool handlesActive = mappingEditor.mappingHandlesShown || surfaceHasCurvedEdges(layer.surface);
+    const bool handlesActive = mappingHandlesShown || surfaceHasCurvedEdges(layer.surface);
     for (int32_t i = 0; i <= 12; ++i) {
-        const ofRectangle b = getAdvancedMappingToolRect(i);
+        const ofRectangle b = advancedToolRect(i);
         const float cx = b.getCenter().x, cy = b.getCenter().y;
         bool active = false;
         switch (i) {
             case 4:
-                active = mappingEditor.mappingTool == MappingTool::Surface ||
-                         (moveTool && mappingEditor.moveTarget == MoveTarget::Surface);
+                active = mappingTool == MappingTool::Surface || (moveTool && moveTarget == MoveTarget::Surface);
                 break;
             case 5:
-                active = mappingEditor.mappingTool == MappingTool::Masks ||
-                         (moveTool && mappingEditor.moveTarget == MoveTarget::Masks);
+                active = mappingTool == MappingTool::Masks || (moveTool && moveTarget == MoveTarget::Masks);
                 break;
             case 6: active = moveTool; break;
             case 7: active = handlesActive; break;
@@ -183,7 +186,7 @@ void RKboxgroup::drawMappingEditor() {
         }
         const bool disabled = i == 8 && !selectedPoint;
         const bool hovered = !disabled && strictlyInside(b, p);
-        const bool amberCase = i == 5 && moveTool && mappingEditor.moveTarget == MoveTarget::Masks;
+        const bool amberCase = i == 5 && moveTool && moveTarget == MoveTarget::Masks;
         ofFill();
         if (active) {
             ofSetColor(amberCase ? ofColor(226, 174, 64, 70) : ofColor(0, 65, 75, 225));
@@ -288,17 +291,16 @@ void RKboxgroup::drawMappingEditor() {
     }
 
     // Preview.
-    const ofRectangle preview = getMappingPreviewRect();
+    const ofRectangle preview = previewRect(true);
     ofFill();
     ofSetColor(12, 16, 20);
     ofDrawRectangle(preview);
     {
         ScopedScissor clip(ofRectangle(x + 1.0f, y + 60.0f, w - 2.0f, h - 61.0f));
-        const float z = mappingEditor.mappingViewZoom;
-        const ofRectangle surface(
-            preview.x + preview.width / 2.0f - preview.width * mappingEditor.mappingViewCenter.x * z,
-            preview.y + preview.height / 2.0f - preview.height * mappingEditor.mappingViewCenter.y * z,
-            z * preview.width, z * preview.height);
+        const float z = mappingViewZoom;
+        const ofRectangle surface(preview.x + preview.width / 2.0f - preview.width * mappingViewCenter.x * z,
+                                  preview.y + preview.height / 2.0f - preview.height * mappingViewCenter.y * z,
+                                  z * preview.width, z * preview.height);
         ofImage* guide = box->guideImage();
         if (state->guideVisible && guide) {
             ofSetColor(255);
@@ -308,7 +310,7 @@ void RKboxgroup::drawMappingEditor() {
             ofSetColor(255);
         }
         if (box->fbo.isAllocated()) box->fbo.draw(surface.x, surface.y, surface.width, surface.height);
-        drawMappingOverlay(preview.x, preview.y, preview.width, preview.height, mappingEditor.mappingShowBorders, true);
+        drawOverlay(state, ofRectangle(preview.x, preview.y, preview.width, preview.height), mappingShowBorders, true);
     }
 
     ofNoFill();
@@ -318,9 +320,9 @@ void RKboxgroup::drawMappingEditor() {
 
     tooltipAtRect("Toggle mapping borders and points", borders);
     tooltipAtRect("Toggle curved calibration grid", grid);
-    tooltipAtRect(mappingEditor.mappingShowOutputBorders ? "Hide mapping borders in render windows"
-                                                         : "Show mapping borders in render windows",
-                  output);
+    tooltipAtRect(
+        mappingShowOutputBorders ? "Hide mapping borders in render windows" : "Show mapping borders in render windows",
+        output);
     tooltipAtRect("Close mapping editor", close);
     tooltipAtRect(closedSelected ? "Start another independent mask shape"
                                  : "Close the selected mask shape before adding another",

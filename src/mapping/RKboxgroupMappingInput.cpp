@@ -49,11 +49,6 @@ bool flip(bool& option) {
     return true;
 }
 
-// The selected layer, clamped to the four there are.
-int32_t layerIndexOf(const MappingState& state) {
-    return std::clamp(state.selectedLayer, 0, kMappingLayerCount - 1);
-}
-
 }  // namespace
 
 // ---- Canvas members ----

@@ -24,12 +24,24 @@ void dot(glm::vec2 p, float radius, const ofColor& colour) {
 
 }  // namespace
 
+// ---- Canvas members ----
+
+void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool borders, bool editorView) {
+    mappingEditor.drawOverlay(getEditedMapping(), ofRectangle(x, y, w, h), borders, editorView);
+}
+
+void RKboxgroup::drawMoveTargetMarks(const MappingLayer& layer, const PreviewMapping& view) {
+    mappingEditor.drawMoveTargetMarks(layer, view);
+}
+
+// ---- The editor's overlay ----
+
 // The MOVE target: its outline, dashed bounds with corner squares and, for
 // mask shapes, the rotation handle.
-void RKboxgroup::drawMoveTargetMarks(const MappingLayer& layer, const PreviewMapping& view) {
+void MappingEditor::drawMoveTargetMarks(const MappingLayer& layer, const PreviewMapping& view) const {
     ofRectangle b;
-    if (!getMoveTargetBounds(layer, b)) return;
-    const bool masks = mappingEditor.moveTarget == MoveTarget::Masks;
+    if (!targetBounds(layer, b)) return;
+    const bool masks = moveTarget == MoveTarget::Masks;
     const ofColor highlight = masks ? kAmber : kTeal;
     const auto screenLine = [&](const ofPolyline& line, bool closed) {
         ofPolyline mapped;
@@ -46,7 +58,7 @@ void RKboxgroup::drawMoveTargetMarks(const MappingLayer& layer, const PreviewMap
     if (!masks) {
         screenLine(surfacePolyline(layer.surface), false);
     } else {
-        for (int32_t index : mappingEditor.selectedMaskShapes) {
+        for (int32_t index : selectedMaskShapes) {
             if (index < 0 || size_t(index) >= layer.masks.size()) continue;
             const MaskShape& shape = layer.masks[size_t(index)];
             screenLine(maskShapePolyline(shape), shape.closed);
@@ -70,7 +82,7 @@ void RKboxgroup::drawMoveTargetMarks(const MappingLayer& layer, const PreviewMap
         ofDrawRectangle(c.x - 3.0f, c.y - 3.0f, 6.0f, 6.0f);
     }
     if (!masks) return;
-    const glm::vec2 h = getMoveTargetHandlePos(b, view.rect);
+    const glm::vec2 h = targetHandlePos(b, view.rect);
     ofSetColor(226, 174, 64, 180);
     ofSetLineWidth(1.2f);
     ofDrawLine(h, tr);
@@ -80,15 +92,15 @@ void RKboxgroup::drawMoveTargetMarks(const MappingLayer& layer, const PreviewMap
     ofDrawTriangle(h.x + 4.0f, h.y - 4.0f, h.x + 8.0f, h.y - 5.0f, h.x + 6.0f, h.y - 1.0f);
 }
 
-void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool borders, bool editorView) {
-    const MappingState* state = getEditedMapping();
+void MappingEditor::drawOverlay(const MappingState* state, const ofRectangle& picture, bool borders,
+                                bool editorView) const {
     if (!state) return;
-    const MappingLayer& layer = state->layers[size_t(mappingLayerIndex())];
+    const MappingLayer& layer = state->layers[size_t(layerIndexOf(*state))];
     PreviewMapping view;
-    view.rect = ofRectangle(x, y, w, h);
+    view.rect = picture;
     if (editorView) {
-        view.zoom = mappingEditor.mappingViewZoom;
-        view.center = mappingEditor.mappingViewCenter;
+        view.zoom = mappingViewZoom;
+        view.center = mappingViewCenter;
     }
     const glm::vec2 origin = view.origin();
     const glm::vec2 scale = view.scale();
@@ -100,7 +112,7 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
     ofPushStyle();
     ofNoFill();
     ofSetLineWidth(1.0f);
-    if (mappingEditor.mappingShowGrid) {
+    if (mappingShowGrid) {
         for (int32_t i = 1; i <= 9; ++i) {
             ofSetColor(i == 5 ? ofColor(0, 175, 190, 210) : ofColor(255, 255, 255, 90));
             ofPolyline row, column;
@@ -112,7 +124,7 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
             column.draw();
         }
     }
-    if (mappingEditor.mappingShowBorders || borders) {
+    if (mappingShowBorders || borders) {
         ofSetColor(kTeal);
         ofSetLineWidth(2.0f);
         edge(s[0], s[4], s[5], s[1]);
@@ -123,9 +135,8 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
             const MaskShape& shape = layer.masks[index];
             const size_t n = shape.points.size();
             if (n < 2) continue;
-            const bool selected =
-                std::find(mappingEditor.selectedMaskShapes.begin(), mappingEditor.selectedMaskShapes.end(),
-                          int32_t(index)) != mappingEditor.selectedMaskShapes.end();
+            const bool selected = std::find(selectedMaskShapes.begin(), selectedMaskShapes.end(), int32_t(index)) !=
+                                  selectedMaskShapes.end();
             ofSetColor(selected ? kAmber : ofColor(226, 174, 64, 135));
             ofSetLineWidth(selected ? 2.0f : 1.3f);
             const size_t edges = shape.closed ? n : n - 1;
@@ -141,15 +152,15 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
         }
     }
     if (borders) {
-        const bool moveMarks = mappingEditor.mappingTool == MappingTool::Move && editorView;
+        const bool moveMarks = mappingTool == MappingTool::Move && editorView;
         if (moveMarks) {
             for (size_t c = 0; c < 4; ++c) dot(view.toScreen(s[c]), 2.5f, ofColor(0, 175, 190, 130));
             for (const MaskShape& shape : layer.masks) {
                 for (const MaskPoint& p : shape.points) dot(view.toScreen(p.anchor), 2.5f, ofColor(226, 174, 64, 130));
             }
             drawMoveTargetMarks(layer, view);
-        } else if (mappingEditor.mappingTool != MappingTool::Masks) {
-            const bool handles = mappingEditor.mappingHandlesShown || surfaceHasCurvedEdges(s);
+        } else if (mappingTool != MappingTool::Masks) {
+            const bool handles = mappingHandlesShown || surfaceHasCurvedEdges(s);
             for (int32_t c = 0; c < 4; ++c) {
                 const glm::vec2 corner = view.toScreen(s[size_t(c)]);
                 if (handles) {
@@ -167,8 +178,7 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
             for (size_t si = 0; si < layer.masks.size(); ++si) {
                 const std::vector<MaskPoint>& points = layer.masks[si].points;
                 for (size_t pi = 0; pi < points.size(); ++pi) {
-                    const bool selected = int32_t(si) == mappingEditor.selectedMaskShape &&
-                                          int32_t(pi) == mappingEditor.selectedMaskPoint;
+                    const bool selected = int32_t(si) == selectedMaskShape && int32_t(pi) == selectedMaskPoint;
                     dot(view.toScreen(points[pi].anchor), selected ? 5.0f : 3.5f,
                         selected ? kAmber : ofColor(226, 174, 64, 150));
                 }
@@ -179,8 +189,7 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
                 for (size_t pi = 0; pi < points.size(); ++pi) {
                     const MaskPoint& p = points[pi];
                     const glm::vec2 anchor = view.toScreen(p.anchor);
-                    if (int32_t(si) == mappingEditor.selectedMaskShape &&
-                        int32_t(pi) == mappingEditor.selectedMaskPoint) {
+                    if (int32_t(si) == selectedMaskShape && int32_t(pi) == selectedMaskPoint) {
                         if (p.smooth) {
                             ofSetLineWidth(1.0f);
                             ofSetColor(200, 200, 200, 150);
@@ -192,18 +201,16 @@ void RKboxgroup::drawMappingOverlay(float x, float y, float w, float h, bool bor
                         dot(anchor, 7.0f, kAmber);
                     } else {
                         dot(anchor, 5.0f,
-                            int32_t(si) == mappingEditor.selectedMaskShape ? ofColor(255)
-                                                                           : ofColor(255, 255, 255, 145));
+                            int32_t(si) == selectedMaskShape ? ofColor(255) : ofColor(255, 255, 255, 145));
                     }
                 }
             }
         }
     }
-    if (editorView && mappingEditor.mappingDragKind == MappingDragKind::Marquee) {
-        const float left = std::min(mappingEditor.marqueeStart.x, mappingEditor.marqueeEnd.x),
-                    top = std::min(mappingEditor.marqueeStart.y, mappingEditor.marqueeEnd.y);
-        const ofRectangle m(left, top, std::abs(mappingEditor.marqueeEnd.x - mappingEditor.marqueeStart.x),
-                            std::abs(mappingEditor.marqueeEnd.y - mappingEditor.marqueeStart.y));
+    if (editorView && mappingDragKind == MappingDragKind::Marquee) {
+        const float left = std::min(marqueeStart.x, marqueeEnd.x), top = std::min(marqueeStart.y, marqueeEnd.y);
+        const ofRectangle m(left, top, std::abs(marqueeEnd.x - marqueeStart.x),
+                            std::abs(marqueeEnd.y - marqueeStart.y));
         ofFill();
         ofSetColor(kAmber, 30);
         ofDrawRectangle(m);

@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "editor/Tooltip.h"
+#include "graph/PanelGeometry.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
@@ -244,16 +245,19 @@ void drawCornerGrid(const std::array<glm::vec2, 4>& corners, const ofRectangle& 
 }  // namespace
 
 void RKboxgroup::drawMappingPanel() {
-    RKbox_shader* box = getMappingBox();
-    if (!mappingEditor.mappingEditorOpen || !box) return;
-    if (isAdvancedMappingBox(box)) {
-        drawMappingEditor();
+    mappingEditor.drawPanel(getMappingBox());
+}
+
+void MappingEditor::drawPanel(RKbox_shader* box) {
+    if (!mappingEditorOpen || !box) return;
+    if (box->hasAdvancedMapping()) {
+        drawAdvanced(box);
         return;
     }
-    clampMappingPanel();
+    clampPanel(false);
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    const ofRectangle& r = mappingEditor.mappingPanel.rect;
+    const ofRectangle& r = mappingPanel.rect;
     const float x = r.x, y = r.y, w = r.width, h = r.height;
     ofFill();
     ofSetColor(0, 0, 0, 105);
@@ -273,19 +277,19 @@ void RKboxgroup::drawMappingPanel() {
     ofSetColor(kTeal);
     if (p_font.isLoaded()) p_font.drawString(title, x + 10.0f, y + 21.0f);
 
-    const ofRectangle borders = getMappingTitleButtonRect(0);
-    const ofRectangle grid = getMappingTitleButtonRect(1);
-    const ofRectangle output = getMappingTitleButtonRect(2);
-    const ofRectangle close = getMappingTitleButtonRect(3);
-    drawPanelButtonHover(borders, mappingEditor.mappingShowBorders);
-    drawPanelButtonHover(grid, mappingEditor.mappingShowGrid);
-    drawPanelButtonHover(output, mappingEditor.mappingShowOutputBorders);
+    const ofRectangle borders = titleButtonRect(0);
+    const ofRectangle grid = titleButtonRect(1);
+    const ofRectangle output = titleButtonRect(2);
+    const ofRectangle close = titleButtonRect(3);
+    drawPanelButtonHover(borders, mappingShowBorders);
+    drawPanelButtonHover(grid, mappingShowGrid);
+    drawPanelButtonHover(output, mappingShowOutputBorders);
     ofNoFill();
     ofSetLineWidth(1.4f);
     const auto iconColour = [](bool on) { ofSetColor(on ? kTeal : ofColor(200)); };
     {
         const float cx = borders.getCenter().x, cy = borders.getCenter().y;
-        iconColour(mappingEditor.mappingShowBorders);
+        iconColour(mappingShowBorders);
         const float l = cx - 6.0f, t = cy - 5.0f, rr = cx + 6.0f, b = cy + 5.0f, s = 3.5f;
         ofDrawLine(l, t, l + s, t);
         ofDrawLine(l, t, l, t + s);
@@ -298,14 +302,14 @@ void RKboxgroup::drawMappingPanel() {
     }
     {
         const float cx = grid.getCenter().x, cy = grid.getCenter().y;
-        iconColour(mappingEditor.mappingShowGrid);
+        iconColour(mappingShowGrid);
         ofDrawRectRounded(cx - 6.0f, cy - 6.0f, 12.0f, 12.0f, 1.5f);
         ofDrawLine(cx, cy - 6.0f, cx, cy + 6.0f);
         ofDrawLine(cx - 6.0f, cy, cx + 6.0f, cy);
     }
     {
         const float cx = output.getCenter().x, cy = output.getCenter().y;
-        iconColour(mappingEditor.mappingShowOutputBorders);
+        iconColour(mappingShowOutputBorders);
         ofDrawRectRounded(cx - 6.0f, cy - 4.5f, 12.0f, 9.0f, 1.5f);
         ofDrawLine(cx - 2.5f, cy + 6.0f, cx + 2.5f, cy + 6.0f);
         ofDrawLine(cx, cy + 4.5f, cx, cy + 6.0f);
@@ -322,15 +326,15 @@ void RKboxgroup::drawMappingPanel() {
     ofDrawLine(close.x + 5.0f, close.y + 5.0f, close.x + 13.0f, close.y + 13.0f);
     ofDrawLine(close.x + 13.0f, close.y + 5.0f, close.x + 5.0f, close.y + 13.0f);
 
-    const ofRectangle preview = getMappingPreviewRect();
+    const ofRectangle preview = previewRect(false);
     ofFill();
     ofSetColor(kDark);
     ofDrawRectangle(preview);
     ofSetColor(255);
     if (box->fbo.isAllocated()) box->fbo.draw(preview.x, preview.y, preview.width, preview.height);
-    const std::array<glm::vec2, 4> corners = getCornerValues(box);
-    if (mappingEditor.mappingShowGrid) drawCornerGrid(corners, preview);
-    if (mappingEditor.mappingShowBorders) drawCornerQuad(corners, preview, mappingEditor.mappingSelectedCorner);
+    const std::array<glm::vec2, 4> corners = cornerValues(&box->parameters);
+    if (mappingShowGrid) drawCornerGrid(corners, preview);
+    if (mappingShowBorders) drawCornerQuad(corners, preview, mappingSelectedCorner);
 
     ofNoFill();
     ofSetLineWidth(1.2f);
@@ -340,9 +344,9 @@ void RKboxgroup::drawMappingPanel() {
 
     tooltipAtRect("Toggle mapping borders and corners", borders);
     tooltipAtRect("Toggle mapping calibration grid", grid);
-    tooltipAtRect(mappingEditor.mappingShowOutputBorders ? "Hide mapping borders in render window"
-                                                         : "Show mapping borders in render window",
-                  output);
+    tooltipAtRect(
+        mappingShowOutputBorders ? "Hide mapping borders in render window" : "Show mapping borders in render window",
+        output);
     tooltipAtRect("Close mapping editor", close);
     tooltipAt("Resize mapping editor", x + w - 18.0f, y + h - 18.0f, 18.0f, 18.0f);
     ofPopStyle();
@@ -366,12 +370,15 @@ void RKboxgroup::drawMappingBordersInOutput(bool mainRender, const std::string& 
         shown = findBoxByUid(uid) == boxes[size_t(root)];
     }
     if (!shown || !mappingEditor.mappingShowOutputBorders) return;
-    RKbox_shader* box = getMappingBox();
+    mappingEditor.drawOutputBorders(getMappingBox(), ofRectangle(x, y, w, h));
+}
+
+void MappingEditor::drawOutputBorders(RKbox_shader* box, const ofRectangle& picture) const {
     if (!box) return;
-    if (isAdvancedMappingBox(box)) {
-        drawMappingOverlay(x, y, w, h, true, false);
+    if (box->hasAdvancedMapping()) {
+        drawOverlay(box->mappingState(), picture, true, false);
     } else {
-        drawCornerQuad(getCornerValues(box), ofRectangle(x, y, w, h), mappingEditor.mappingSelectedCorner);
+        drawCornerQuad(cornerValues(&box->parameters), picture, mappingSelectedCorner);
     }
 }
 
