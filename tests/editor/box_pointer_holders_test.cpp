@@ -54,7 +54,7 @@ protected:
         canvas.setMappingPanelRect(20.0f, 100.0f, 600.0f, 420.0f);
         EXPECT_TRUE(canvas.toggleMappingEditor());
         canvas.beginMappingGesture();
-        EXPECT_EQ(static_cast<RKbox*>(canvas.mappingGestureBox), a);
+        EXPECT_EQ(static_cast<RKbox*>(canvas.mappingEditor.mappingGestureBox), a);
         if (cue) {
             EXPECT_TRUE(canvas.setCueByIndex(0));
             EXPECT_TRUE(canvas.setCueActiveIndex(0));
@@ -79,7 +79,7 @@ protected:
         EXPECT_TRUE(held(canvas.renderSwitch.morphTargetBox)) << when << ": morph target";
         EXPECT_TRUE(held(canvas.cue.activeDraft)) << when << ": cue active draft";
         EXPECT_TRUE(held(canvas.cue.sourceDraft)) << when << ": cue source draft";
-        EXPECT_TRUE(held(static_cast<RKbox*>(canvas.mappingGestureBox))) << when << ": mapping gesture";
+        EXPECT_TRUE(held(static_cast<RKbox*>(canvas.mappingEditor.mappingGestureBox))) << when << ": mapping gesture";
         EXPECT_TRUE(held(canvas.inspector.inspectorLastBox)) << when << ": inspector";
         EXPECT_TRUE(held(canvas.paintEditor.followedBox)) << when << ": paint editor";
 
@@ -94,7 +94,7 @@ protected:
         volatile size_t sink = 0;
         for (const RKbox* box : std::initializer_list<const RKbox*>{
                  canvas.renderSwitch.morphSourceBox, canvas.renderSwitch.morphTargetBox, canvas.cue.activeDraft,
-                 canvas.cue.sourceDraft, static_cast<RKbox*>(canvas.mappingGestureBox),
+                 canvas.cue.sourceDraft, static_cast<RKbox*>(canvas.mappingEditor.mappingGestureBox),
                  canvas.inspector.inspectorLastBox}) {
             if (box) sink = sink + box->nombre.size();
         }
