@@ -81,7 +81,7 @@ int main() {
     const fs::path data = makeShowData();
     const auto app = morvane::bench::startVisibleBenchApp(data, kWidth, kHeight);
     if (!app) return 1;
-    app->profileEnabled = true;
+    app->frameProfile.profileEnabled = true;
     RKboxgroup& canvas = app->canvas;
     const int paintIndex = canvas.getBoxCount() - 1;
     const bool editorOpen = canvas.selectBoxInView(paintIndex) && canvas.togglePaintEditor();

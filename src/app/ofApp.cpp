@@ -22,7 +22,7 @@ ofApp::~ofApp() {
 
 void ofApp::setup() {
     ofSetEscapeQuitsApp(false);
-    profileEnabled = std::getenv("MORVANE_PROFILE") != nullptr;
+    frameProfile.profileEnabled = std::getenv("MORVANE_PROFILE") != nullptr;
     printGlInfo();
 
     uiFont.load(kUiFontFile, kUiFontSize, true, false, false, 0.0f, 0);

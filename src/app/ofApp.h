@@ -5,6 +5,7 @@
 // Index:
 //   ofApp.cpp          members, start-up, exit and shutdown, window resize
 //   ofAppFrame.cpp     update and draw, phase timings, the profile line
+//   screens/FrameProfile.cpp  the timings' averages, peaks and the line's pace
 //   ofAppOutputs.cpp   live outputs and monitors, the Spout and NDI senders
 //   ofAppOutputWindows.cpp  the output windows: open, close, sync, draw, events
 //   ofAppSettings.cpp  settings.xml, AUTOTAP, OSC input
@@ -44,6 +45,7 @@
 #include "platform/frame_senders.h"
 #include "platform/of.h"
 #include "platform/osc.h"
+#include "screens/FrameProfile.h"
 #include "screens/HelpLayout.h"
 #include "screens/HelpScreen.h"
 #include "screens/LiveOutputsEditor.h"
@@ -303,11 +305,8 @@ public:
     static constexpr int kUiFontSize = 11;
     RKboxgroup canvas;
     int32_t activeRenderIndex = 0;
-    bool profileEnabled = false;
-    float updateMs = 0.0f, audioMs = 0.0f, graphMs = 0.0f, midiMs = 0.0f, outputsMs = 0.0f, oscMs = 0.0f,
-          drawMs = 0.0f;
-    float updatePeakMs = 0.0f, drawPeakMs = 0.0f;
-    float lastProfileLogTime = -1.0f;
+    // Profiling on or off, the phase timings and peaks the readout and PROFILE line show.
+    FrameProfile frameProfile;
     std::string sessionPath;
     std::array<char, 256> senderName{};
     SpoutSender spoutSender;
@@ -416,9 +415,6 @@ public:
     std::vector<double> tapTimes;
 
 private:
-    // The moving average and peak rules of the profiler.
-    static void addPhaseSample(float& average, float sample);
-    static void addPeakSample(float& peak, float sample);
     void updateFixedOutputSources();
     void releasePendingWindows();
     void watchMonitors(float now);
