@@ -110,7 +110,7 @@ int main() {
     std::printf("show: %d boxes (%d shaders, 1 paint box), render and window %dx%d, %d of 2 output windows, "
                 "paint editor %s, NDI sender %s (%llu frames sent); %d frames each in %d blocks\n",
                 canvas.getBoxCount(), kShaderCount, kWidth, kHeight, openWindows, editorOpen ? "open" : "CLOSED",
-                app->ndion ? "on" : "OFF", static_cast<unsigned long long>(app->ndiSender.getFramesSent()),
+                app->senders.ndion ? "on" : "OFF", static_cast<unsigned long long>(app->senders.ndiSender.getFramesSent()),
                 kFramesEach * kRounds, kRounds);
     std::printf("frame split as the SYSTEM rows show it (moving averages, ms):\n");
     for (const std::string& line : app->drawProfileLines()) {

@@ -7,6 +7,7 @@
 //   ofAppFrame.cpp     update and draw, phase timings, the profile line
 //   screens/FrameProfile.cpp  the timings' averages, peaks and the line's pace
 //   ofAppOutputs.cpp   live outputs and monitors, the Spout and NDI senders
+//   RenderSenders.cpp  the senders' own state: name, switches, size
 //   ofAppOutputWindows.cpp  the output windows: open, close, sync, draw, events
 //   ofAppSettings.cpp  settings.xml, AUTOTAP, OSC input
 //   ofAppKeys.cpp      keyboard routing and the global shortcuts
@@ -35,6 +36,7 @@
 #include "app/FileDialogWorkers.h"
 #include "app/ImportScreen.h"
 #include "app/OverlayLayer.h"
+#include "app/RenderSenders.h"
 #include "app/SaveModal.h"
 #include "app/SettingsFile.h"
 #include "app/TabBar.h"
@@ -42,7 +44,6 @@
 #include "graph/RKboxgroup.h"
 #include "mapping/LiveOutput.h"
 #include "mapping/WallMath.h"
-#include "platform/frame_senders.h"
 #include "platform/of.h"
 #include "platform/osc.h"
 #include "screens/FrameProfile.h"
@@ -308,12 +309,8 @@ public:
     // Profiling on or off, the phase timings and peaks the readout and PROFILE line show.
     FrameProfile frameProfile;
     std::string sessionPath;
-    std::array<char, 256> senderName{};
-    SpoutSender spoutSender;
-    bool spoutSenderCreated = false;
-    bool spouton = false;
-    NdiSender ndiSender;
-    bool ndion = true;
+    // The Spout and NDI senders of the active render, their name, switches and size.
+    RenderSenders senders;
     // Monitors in the window system's order; live outputs in the user's order.
     std::vector<MonitorInfo> monitors;
     std::vector<LiveOutput> liveOutputs;
@@ -342,8 +339,6 @@ public:
     bool dropXmlAsBox = false;
     bool oscout_mode1 = false;
     bool oscout_mode2 = false;
-    float spoutWidth = 0.0f;
-    float spoutHeight = 0.0f;
     bool importLearnPending = false;
     // The UI language: 0 English, 1 Spanish. Switched only by the HELP
     // screen's toggle and never saved, so every run starts in English.
