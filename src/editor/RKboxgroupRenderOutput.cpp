@@ -114,7 +114,8 @@ const ofFbo* RKboxgroup::renderOutputPicture() {
     refreshTransitionSources();
     const bool blending = renderSwitch.transition.isRunning() && renderSwitch.transition.isAllocated();
     if (blending && renderSwitch.transition.isOutputCurrent()) return &renderSwitch.transition.getOutput();
-    const ofFbo* fbo = blending && renderSwitch.transition.getFrom() ? renderSwitch.transition.getFrom() : getActiveRenderFbo();
+    const ofFbo* fbo =
+        blending && renderSwitch.transition.getFrom() ? renderSwitch.transition.getFrom() : getActiveRenderFbo();
     return fbo && fbo->isAllocated() ? fbo : nullptr;
 }
 
