@@ -88,7 +88,7 @@ int main() {
         return 1;
     }
     // The panel's timings are those of a profiling run.
-    app->profileEnabled = true;
+    app->frameProfile.profileEnabled = true;
 
     std::vector<double> samples[3];
     for (int frame = 0; frame < kWarmUpFrames + kFramesEach; ++frame) {

@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         std::printf("  send to arrival on an input port (JACK transport): median %.1f ms  max %.1f ms\n",
                     arrivalMs[arrivalMs.size() / 2], arrivalMs.back());
     }
-    const double frameMs = app->updateMs + app->drawMs;
+    const double frameMs = app->frameProfile.updateMs + app->frameProfile.drawMs;
     std::printf("  frame work (update + draw averages): %.1f ms\n", frameMs);
     return 0;
 }

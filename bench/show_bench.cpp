@@ -81,7 +81,7 @@ int main() {
     const fs::path data = makeShowData();
     const auto app = morvane::bench::startVisibleBenchApp(data, kWidth, kHeight);
     if (!app) return 1;
-    app->profileEnabled = true;
+    app->frameProfile.profileEnabled = true;
     RKboxgroup& canvas = app->canvas;
     const int paintIndex = canvas.getBoxCount() - 1;
     const bool editorOpen = canvas.selectBoxInView(paintIndex) && canvas.togglePaintEditor();
@@ -110,7 +110,7 @@ int main() {
     std::printf("show: %d boxes (%d shaders, 1 paint box), render and window %dx%d, %d of 2 output windows, "
                 "paint editor %s, NDI sender %s (%llu frames sent); %d frames each in %d blocks\n",
                 canvas.getBoxCount(), kShaderCount, kWidth, kHeight, openWindows, editorOpen ? "open" : "CLOSED",
-                app->ndion ? "on" : "OFF", static_cast<unsigned long long>(app->ndiSender.getFramesSent()),
+                app->senders.ndion ? "on" : "OFF", static_cast<unsigned long long>(app->senders.ndiSender.getFramesSent()),
                 kFramesEach * kRounds, kRounds);
     std::printf("frame split as the SYSTEM rows show it (moving averages, ms):\n");
     for (const std::string& line : app->drawProfileLines()) {

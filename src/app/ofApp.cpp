@@ -1,7 +1,6 @@
 #include "app/ofApp.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "app/StaleSaveTemps.h"
 #include "control/AudioInput.h"
@@ -22,7 +21,7 @@ ofApp::~ofApp() {
 
 void ofApp::setup() {
     ofSetEscapeQuitsApp(false);
-    profileEnabled = std::getenv("MORVANE_PROFILE") != nullptr;
+    frameProfile.profileEnabled = std::getenv("MORVANE_PROFILE") != nullptr;
     printGlInfo();
 
     uiFont.load(kUiFontFile, kUiFontSize, true, false, false, 0.0f, 0);
@@ -107,21 +106,13 @@ void ofApp::setup() {
     if (preview.image1.load("morvane.png")) ofConsole("morvane.png preview loaded OK");
     if (preview.image2.load("preview2.png")) ofConsole("preview2.png loaded OK");
 
-    std::strncpy(senderName.data(), "Morvane", senderName.size() - 1);
-
-    ndiSender.setReadback(true);
-    ndiSender.setAsync(true);
-    ndiSender.createSender(senderName.data(), renderWidth, renderHeight);
+    senders.start(renderWidth, renderHeight);
 
     screen = AppScreen::NODES;
 
     ofBackground(12, 16, 20, 255);
     ofEnableNormalizedTexCoords();
     ofSetWindowTitle("Morvane");
-
-    spoutSenderCreated = false;
-    spoutWidth = float(renderWidth);
-    spoutHeight = float(renderHeight);
 
     if (!defaultCompoPath.empty()) sessionPath = defaultCompoPath;
 
@@ -175,8 +166,7 @@ void ofApp::shutdown() {
     // The main window's context is still current here (shutdown runs from its
     // exit event): release the GL objects now rather than after the context is gone.
     oscReceiver.stop();
-    ndiSender.releaseSender();
-    spoutSender.releaseSender();
+    senders.release();
     canvas.clear();
     preview.image1.clear();
     preview.image2.clear();

@@ -5,7 +5,9 @@
 // Index:
 //   ofApp.cpp          members, start-up, exit and shutdown, window resize
 //   ofAppFrame.cpp     update and draw, phase timings, the profile line
+//   screens/FrameProfile.cpp  the timings' averages, peaks and the line's pace
 //   ofAppOutputs.cpp   live outputs and monitors, the Spout and NDI senders
+//   RenderSenders.cpp  the senders' own state: name, switches, size
 //   ofAppOutputWindows.cpp  the output windows: open, close, sync, draw, events
 //   ofAppSettings.cpp  settings.xml, AUTOTAP, OSC input
 //   ofAppKeys.cpp      keyboard routing and the global shortcuts
@@ -34,6 +36,7 @@
 #include "app/FileDialogWorkers.h"
 #include "app/ImportScreen.h"
 #include "app/OverlayLayer.h"
+#include "app/RenderSenders.h"
 #include "app/SaveModal.h"
 #include "app/SettingsFile.h"
 #include "app/TabBar.h"
@@ -41,9 +44,9 @@
 #include "graph/RKboxgroup.h"
 #include "mapping/LiveOutput.h"
 #include "mapping/WallMath.h"
-#include "platform/frame_senders.h"
 #include "platform/of.h"
 #include "platform/osc.h"
+#include "screens/FrameProfile.h"
 #include "screens/HelpLayout.h"
 #include "screens/HelpScreen.h"
 #include "screens/LiveOutputsEditor.h"
@@ -303,18 +306,11 @@ public:
     static constexpr int kUiFontSize = 11;
     RKboxgroup canvas;
     int32_t activeRenderIndex = 0;
-    bool profileEnabled = false;
-    float updateMs = 0.0f, audioMs = 0.0f, graphMs = 0.0f, midiMs = 0.0f, outputsMs = 0.0f, oscMs = 0.0f,
-          drawMs = 0.0f;
-    float updatePeakMs = 0.0f, drawPeakMs = 0.0f;
-    float lastProfileLogTime = -1.0f;
+    // Profiling on or off, the phase timings and peaks the readout and PROFILE line show.
+    FrameProfile frameProfile;
     std::string sessionPath;
-    std::array<char, 256> senderName{};
-    SpoutSender spoutSender;
-    bool spoutSenderCreated = false;
-    bool spouton = false;
-    NdiSender ndiSender;
-    bool ndion = true;
+    // The Spout and NDI senders of the active render, their name, switches and size.
+    RenderSenders senders;
     // Monitors in the window system's order; live outputs in the user's order.
     std::vector<MonitorInfo> monitors;
     std::vector<LiveOutput> liveOutputs;
@@ -343,8 +339,6 @@ public:
     bool dropXmlAsBox = false;
     bool oscout_mode1 = false;
     bool oscout_mode2 = false;
-    float spoutWidth = 0.0f;
-    float spoutHeight = 0.0f;
     bool importLearnPending = false;
     // The UI language: 0 English, 1 Spanish. Switched only by the HELP
     // screen's toggle and never saved, so every run starts in English.
@@ -416,9 +410,6 @@ public:
     std::vector<double> tapTimes;
 
 private:
-    // The moving average and peak rules of the profiler.
-    static void addPhaseSample(float& average, float sample);
-    static void addPeakSample(float& peak, float sample);
     void updateFixedOutputSources();
     void releasePendingWindows();
     void watchMonitors(float now);

@@ -18,20 +18,10 @@ std::string fixed2(double v) { return ofToString(v, 2); }
 
 }  // namespace
 
-void ofApp::addPhaseSample(float& average, float sample) {
-    if (average <= 0.0f) {
-        average = sample;
-    } else {
-        average = average + (sample - average) * 0.08f;
-    }
-}
-
-void ofApp::addPeakSample(float& peak, float sample) { peak = std::max(peak * 0.995f, sample); }
-
 void ofApp::update() {
     const uint64_t frameStart = ofGetMonotonicTimeNanos();
     rollMediaPassCounters();
-    canvas.profilingOn = profileEnabled;
+    canvas.profilingOn = frameProfile.profileEnabled;
     uishotStep(*this);
 
     // Switching as the tabs do drops the focus of the screen left behind.
@@ -41,7 +31,7 @@ void ofApp::update() {
 
     uint64_t t = ofGetMonotonicTimeNanos();
     updateAudioInput();
-    addPhaseSample(audioMs, millisSince(t));
+    FrameProfile::addPhaseSample(frameProfile.audioMs, millisSince(t));
 
     updateFixedOutputSources();
 
@@ -52,8 +42,8 @@ void ofApp::update() {
     // waits for it, so that the rows after it (the sender's above all) time
     // their own work instead of finishing the graph's. Other frames leave it
     // queued.
-    if (profileEnabled) glFinish();
-    addPhaseSample(graphMs, millisSince(t));
+    if (frameProfile.profileEnabled) glFinish();
+    FrameProfile::addPhaseSample(frameProfile.graphMs, millisSince(t));
 
     releasePendingWindows();
 
@@ -64,17 +54,17 @@ void ofApp::update() {
 
     t = ofGetMonotonicTimeNanos();
     keymap.update();
-    addPhaseSample(midiMs, millisSince(t));
+    FrameProfile::addPhaseSample(frameProfile.midiMs, millisSince(t));
 
     if (importLearnPending && !keymap.isLearning()) importLearnPending = false;
 
     t = ofGetMonotonicTimeNanos();
     sendActiveRender();
-    addPhaseSample(outputsMs, millisSince(t));
+    FrameProfile::addPhaseSample(frameProfile.outputsMs, millisSince(t));
 
     t = ofGetMonotonicTimeNanos();
     processOscInput();
-    addPhaseSample(oscMs, millisSince(t));
+    FrameProfile::addPhaseSample(frameProfile.oscMs, millisSince(t));
 
     // Output windows asked for by input handlers are opened or closed here,
     // outside any input callback.
@@ -94,20 +84,18 @@ void ofApp::update() {
     }
 
     const float frameMs = millisSince(frameStart);
-    addPhaseSample(updateMs, frameMs);
-    addPeakSample(updatePeakMs, frameMs);
+    frameProfile.addUpdateSample(frameMs);
 
     printProfileLine(now);
 }
 
 void ofApp::printProfileLine(float now) {
-    if (!profileEnabled) return;
-    if (lastProfileLogTime >= 0.0f && now < lastProfileLogTime + 1.0f) return;
-    lastProfileLogTime = now;
-    ofConsole("PROFILE fps=" + fixed2(ofGetFrameRate()) + " update=" + fixed2(updateMs) + " draw=" + fixed2(drawMs) +
-              " graph=" + fixed2(graphMs) + " main=" + fixed2(canvas.mainListMs) + " group=" +
-              fixed2(canvas.groupViewMs) + " audio=" + fixed2(audioMs) + " outputs=" + fixed2(outputsMs) +
-              " osc=" + fixed2(oscMs));
+    if (!frameProfile.takeLineDue(now)) return;
+    const FrameProfile& p = frameProfile;
+    ofConsole("PROFILE fps=" + fixed2(ofGetFrameRate()) + " update=" + fixed2(p.updateMs) + " draw=" +
+              fixed2(p.drawMs) + " graph=" + fixed2(p.graphMs) + " main=" + fixed2(canvas.mainListMs) + " group=" +
+              fixed2(canvas.groupViewMs) + " audio=" + fixed2(p.audioMs) + " outputs=" + fixed2(p.outputsMs) +
+              " osc=" + fixed2(p.oscMs));
 }
 
 void ofApp::resetGlState(int width, int height) {
@@ -137,7 +125,7 @@ void ofApp::draw() {
             ofSetColor(255);
             if (debugPanelVisible) {
                 drawSourcesMemoryPanel();
-            } else if (profileEnabled) {
+            } else if (frameProfile.profileEnabled) {
                 const std::vector<std::string> rows = drawProfileLines();
                 float widest = 0.0f;
                 for (const std::string& row : rows) widest = std::max(widest, uiFont.stringWidth(row));
@@ -186,6 +174,5 @@ void ofApp::draw() {
     uishotCapture(*this);
 
     const float ms = millisSince(drawStart);
-    addPhaseSample(drawMs, ms);
-    addPeakSample(drawPeakMs, ms);
+    frameProfile.addDrawSample(ms);
 }

@@ -196,8 +196,8 @@ void ofApp::nodesSingleKey(int key) {
             canvas.deleteSelectedBoxes();
             break;
         case 'd':
-            profileEnabled = !profileEnabled;
-            ofConsole(std::string("IS DEBUG ") + (profileEnabled ? "1" : "0"));
+            frameProfile.profileEnabled = !frameProfile.profileEnabled;
+            ofConsole(std::string("IS DEBUG ") + (frameProfile.profileEnabled ? "1" : "0"));
             break;
         case 'e': canvas.gallery.galleryOn = !canvas.gallery.galleryOn; break;
         case 'l':
@@ -296,8 +296,8 @@ void ofApp::onGlobalKey(ofKeyEventArgs& event) {
     if (key == kCtrlD || (ctrl && (key == 'd' || key == 'D'))) {
         if (document || isInputCaptured() || saveModal.hasTextFocus() || canvas.capturesKeyboard()) return;
         debugPanelVisible = !debugPanelVisible;
-        if (debugPanelVisible) profileEnabled = true;
-        canvas.profilingOn = profileEnabled;
+        if (debugPanelVisible) frameProfile.profileEnabled = true;
+        canvas.profilingOn = frameProfile.profileEnabled;
         return;
     }
 

@@ -97,14 +97,5 @@ void ofApp::sendActiveRender() {
     if (canvas.boxes.empty()) return;
     ofFbo* fbo = canvas.getActiveRenderFbo();
     if (!fbo || !fbo->isAllocated()) return;
-    if (spouton) {
-        if (!spoutSenderCreated) {
-            spoutSenderCreated = spoutSender.createSender(senderName.data(), int(spoutWidth), int(spoutHeight), 0);
-        }
-        if (spoutSenderCreated && ofGetWidth() > 0 && ofGetHeight() > 0) {
-            // Framebuffers store the top row first, as the frame transport does.
-            spoutSender.sendTexture(fbo->getTexture(), int(spoutWidth), int(spoutHeight));
-        }
-    }
-    if (ndion) ndiSender.sendImage(*fbo, false);
+    senders.send(*fbo);
 }

@@ -79,8 +79,8 @@ void ofApp::loadSettings() {
                                    float(*v.mappingPanelH));
     }
 
-    if (v.spoutOn) spouton = *v.spoutOn;
-    if (v.ndiOn) ndion = *v.ndiOn;
+    if (v.spoutOn) senders.spouton = *v.spoutOn;
+    if (v.ndiOn) senders.ndion = *v.ndiOn;
     if (v.oscOutMode1) oscout_mode1 = *v.oscOutMode1;
     if (v.oscOutMode2) oscout_mode2 = *v.oscOutMode2;
     if (v.defaultCompo) {
@@ -165,8 +165,8 @@ void ofApp::saveSettings() {
     v.mappingPanelY = mapping.y;
     v.mappingPanelW = mapping.width;
     v.mappingPanelH = mapping.height;
-    v.spoutOn = spouton;
-    v.ndiOn = ndion;
+    v.spoutOn = senders.spouton;
+    v.ndiOn = senders.ndion;
     v.oscPortIn = oscReceiver.getPort() > 0 ? oscReceiver.getPort() : oscPortInDefault;
     v.oscPortOut = oscSender.getPort();
     v.oscIpOut = oscSender.getHost();

@@ -53,15 +53,16 @@ std::vector<StatusRow> ofApp::buildStatusRows() const {
                  transitionStatusText(canvas.getTransitionType(), canvas.getTransitionDuration(),
                                       canvas.getTransitionProgress()));
 
-    addStatusRow(rows, "FRAME (CPU ms)", "update", fixed(updateMs, 2) + "   peak " + fixed(updatePeakMs, 2));
-    addStatusRow(rows, "", "audio", fixed(audioMs, 2), true);
-    addStatusRow(rows, "", "graph", fixed(graphMs, 2), true);
-    addStatusRow(rows, "", "MIDI", fixed(midiMs, 2), true);
+    const FrameProfile& frame = frameProfile;
+    addStatusRow(rows, "FRAME (CPU ms)", "update", fixed(frame.updateMs, 2) + "   peak " + fixed(frame.updatePeakMs, 2));
+    addStatusRow(rows, "", "audio", fixed(frame.audioMs, 2), true);
+    addStatusRow(rows, "", "graph", fixed(frame.graphMs, 2), true);
+    addStatusRow(rows, "", "MIDI", fixed(frame.midiMs, 2), true);
     // The Spout and NDI send of the active render, named for what it times:
     // output windows draw in their own events, not here.
-    addStatusRow(rows, "", "sender (Spout, NDI)", fixed(outputsMs, 2), true);
-    addStatusRow(rows, "", "OSC", fixed(oscMs, 2), true);
-    addStatusRow(rows, "", "draw", fixed(drawMs, 2) + "   peak " + fixed(drawPeakMs, 2));
+    addStatusRow(rows, "", "sender (Spout, NDI)", fixed(frame.outputsMs, 2), true);
+    addStatusRow(rows, "", "OSC", fixed(frame.oscMs, 2), true);
+    addStatusRow(rows, "", "draw", fixed(frame.drawMs, 2) + "   peak " + fixed(frame.drawPeakMs, 2));
     addStatusRow(rows, "", "fps", fixed(ofGetFrameRate(), 1) + "   budget 16.67 ms at 60");
 
     const std::array<float, 5>& phases = canvas.phaseTimesMs;

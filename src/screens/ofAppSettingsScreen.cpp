@@ -167,9 +167,9 @@ void ofApp::settingsMousePressed(float x, float y, int button) {
     if (l.autotap.inside(x, y)) {
         tapTempo();
     } else if (l.spout.inside(x, y)) {
-        spouton = !spouton;
+        senders.spouton = !senders.spouton;
     } else if (l.ndi.inside(x, y)) {
-        ndion = !ndion;
+        senders.ndion = !senders.ndion;
     } else if (l.fields[size_t(SettingsField::OscIpOut)].inside(x, y)) {
         focus(SettingsField::OscIpOut);
     } else if (l.fields[size_t(SettingsField::DefaultCompo)].inside(x, y)) {
@@ -269,10 +269,10 @@ void ofApp::drawSettingsScreen() {
     drawButton(l.autotap, "AUTOTAP", false, true, kTempo);
 
     label("Spout Output", l.spout, ofColor(200));
-    drawButton(l.spout, spouton ? "ON" : "OFF", spouton, true, kConfirm);
+    drawButton(l.spout, senders.spouton ? "ON" : "OFF", senders.spouton, true, kConfirm);
     tooltipAtRect("Toggle Spout output", l.spout);
     label("NDI Output", l.ndi, ofColor(200));
-    drawButton(l.ndi, ndion ? "ON" : "OFF", ndion, true, kConfirm);
+    drawButton(l.ndi, senders.ndion ? "ON" : "OFF", senders.ndion, true, kConfirm);
     tooltipAtRect("Toggle NDI output", l.ndi);
 
     drawButton(l.browse, "BROWSE", false, true, kAccent);

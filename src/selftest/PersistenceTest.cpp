@@ -229,8 +229,8 @@ bool runPersistenceTest(ofApp& app) {
 
     ofLogNotice("rk_persistence_test") << formatSummary(run.fields);
     // Nothing the run did may leave a frame sender published behind it.
-    app.spoutSender.releaseSender();
-    app.ndiSender.releaseSender();
+    app.senders.spoutSender.releaseSender();
+    app.senders.ndiSender.releaseSender();
     for (bool f : run.fields) {
         if (!f) return false;
     }

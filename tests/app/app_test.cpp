@@ -96,7 +96,7 @@ TEST(App, StartsUpInOrderAndSendsTheActiveRender) {
     // settings.xml chose the render size; the Spout size follows it.
     EXPECT_EQ(renderWidth, 64);
     EXPECT_EQ(renderHeight, 48);
-    EXPECT_EQ(run.app->spoutWidth, 64.0f);
+    EXPECT_EQ(run.app->senders.spoutWidth, 64.0f);
 
     // With a box in the graph its framebuffer goes out through the NDI stand-in.
     auto* box = new SolidBox(ofColor(200, 30, 60, 255));
@@ -105,9 +105,9 @@ TEST(App, StartsUpInOrderAndSendsTheActiveRender) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(ofMainLoopStep());
 
     // "Morvane", or "Morvane 2" and so on while other instances run.
-    EXPECT_EQ(run.app->ndiSender.getName().rfind("Morvane", 0), 0u);
+    EXPECT_EQ(run.app->senders.ndiSender.getName().rfind("Morvane", 0), 0u);
     ofSharedFrameReader reader;
-    reader.setObjectName(ofSharedFrame::objectName("ndi", run.app->ndiSender.getName()));
+    reader.setObjectName(ofSharedFrame::objectName("ndi", run.app->senders.ndiSender.getName()));
     ofPixels frame;
     ASSERT_TRUE(reader.read(frame));
     EXPECT_EQ(frame.getWidth(), 64);
@@ -154,8 +154,8 @@ TEST(App, SpoutAndNdiSendTheActiveRenderUpright) {
     run.app->canvas.boxes.push_back(box);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(ofMainLoopStep());
 
-    const std::pair<const char*, std::string> senders[] = {{"spout", run.app->spoutSender.getName()},
-                                                            {"ndi", run.app->ndiSender.getName()}};
+    const std::pair<const char*, std::string> senders[] = {{"spout", run.app->senders.spoutSender.getName()},
+                                                            {"ndi", run.app->senders.ndiSender.getName()}};
     for (const auto& [kind, name] : senders) {
         SCOPED_TRACE(kind);
         ofSharedFrameReader reader;

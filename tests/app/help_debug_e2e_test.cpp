@@ -149,7 +149,7 @@ TEST(HelpAndDebugEndToEnd, HelpScreenScrollLanguageAndDebugPanel) {
     };
     key("ctrl+d");
     ASSERT_TRUE(stepUntil([&] { return app.debugPanelVisible; }));
-    EXPECT_TRUE(app.profileEnabled) << "opening the panel switches profiling on";
+    EXPECT_TRUE(app.frameProfile.profileEnabled) << "opening the panel switches profiling on";
     morvane::test::stepFrames(3);
     const DebugPanelGeometry g = panelGeometry();
     EXPECT_EQ(g.top, std::max(float(ofGetHeight()) - g.height - 20.0f, 12.0f));
@@ -158,7 +158,7 @@ TEST(HelpAndDebugEndToEnd, HelpScreenScrollLanguageAndDebugPanel) {
     key("ctrl+d");
     ASSERT_TRUE(stepUntil([&] { return !app.debugPanelVisible; }));
     EXPECT_FALSE(panelShown(drawFrame(run), g));
-    EXPECT_TRUE(app.profileEnabled) << "profiling stays on";
+    EXPECT_TRUE(app.frameProfile.profileEnabled) << "profiling stays on";
     ofSetLogSink(nullptr);
 }
 
@@ -242,7 +242,7 @@ TEST_F(StatusReadouts, RowsLinesAndCensusFollowTheGraph) {
     app->canvas.addBox("shaders/generative/solid_color.frag", 50, 50);
     app->canvas.addBox("shaders/generative/solid_color.frag", 250, 50);
     app->canvas.addBox("ndiReceiver", 450, 50);
-    app->profileEnabled = true;
+    app->frameProfile.profileEnabled = true;
     morvane::test::stepFrames(3);
     report = app->buildDebugReport();
     EXPECT_EQ(report.boxCount, 3);

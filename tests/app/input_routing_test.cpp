@@ -61,7 +61,7 @@ void resetShell(ofApp& app) {
     app.importScreen->importSearchCaret = 0;
     app.importScreen->importSearchFocused = false;
     app.importScreen->importRowOutlines = false;
-    app.profileEnabled = false;
+    app.frameProfile.profileEnabled = false;
     app.debugPanelVisible = false;
     app.dropXmlAsBox = true;
     app.wallSpatialMode = false;
@@ -93,7 +93,7 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
     const std::vector<Row> rows = {
         {"d on NODES toggles profiling", nullptr, 'd', 0,
          [](ofApp& a, const auto& out) {
-             EXPECT_TRUE(a.profileEnabled);
+             EXPECT_TRUE(a.frameProfile.profileEnabled);
              EXPECT_EQ(count(out, "IS DEBUG 1"), 1);
          }},
         {"t toggles dropping compositions as boxes", nullptr, 't', 0,
@@ -144,7 +144,7 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
         {"the save modal takes letters and digits", [](ofApp& a) { a.openSaveModal(); }, 'd', 0,
          [](ofApp& a, const auto&) {
              EXPECT_EQ(a.saveModal.saveModalName, "datad");
-             EXPECT_FALSE(a.profileEnabled);
+             EXPECT_FALSE(a.frameProfile.profileEnabled);
          }},
         {"the save modal refuses a path separator", [](ofApp& a) { a.openSaveModal(); }, '/', 0,
          [](ofApp& a, const auto&) { EXPECT_EQ(a.saveModal.saveModalName, "data"); }},
@@ -284,7 +284,7 @@ TEST_F(AppInput, KeysGoToTheHandlerThatOwnsThemOnEachScreen) {
         {"Control+D opens the debug panel and turns profiling on", nullptr, 4, kCtrl,
          [](ofApp& a, const auto&) {
              EXPECT_TRUE(a.debugPanelVisible);
-             EXPECT_TRUE(a.profileEnabled);
+             EXPECT_TRUE(a.frameProfile.profileEnabled);
              EXPECT_TRUE(a.canvas.profilingOn);
          }},
         {"Control+D does nothing while a text field holds the keyboard",

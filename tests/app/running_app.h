@@ -140,7 +140,7 @@ inline ofPixels drawFrame(RunningApp& run) {
 // while other instances run).
 inline bool readSentFrame(const RunningApp& run, ofPixels& frame) {
     ofSharedFrameReader reader;
-    reader.setObjectName(ofSharedFrame::objectName("ndi", run.app->ndiSender.getName()));
+    reader.setObjectName(ofSharedFrame::objectName("ndi", run.app->senders.ndiSender.getName()));
     return reader.read(frame);
 }
 

@@ -207,11 +207,11 @@ TEST_F(SettingsScreenTest, PanelButtonsAndWhichOfThemSave) {
         std::function<void()> check;
         bool saves;
     };
-    const bool spoutBefore = app->spouton;
-    const bool ndiBefore = app->ndion;
+    const bool spoutBefore = app->senders.spouton;
+    const bool ndiBefore = app->senders.ndion;
     const Row rows[] = {
-        {"Spout switch flips", [&] { return layout.spout; }, [&] { EXPECT_NE(app->spouton, spoutBefore); }, false},
-        {"NDI switch flips", [&] { return layout.ndi; }, [&] { EXPECT_NE(app->ndion, ndiBefore); }, false},
+        {"Spout switch flips", [&] { return layout.spout; }, [&] { EXPECT_NE(app->senders.spouton, spoutBefore); }, false},
+        {"NDI switch flips", [&] { return layout.ndi; }, [&] { EXPECT_NE(app->senders.ndion, ndiBefore); }, false},
         {"SAVE SETTINGS", [&] { return layout.save; },
          [&] {
              EXPECT_EQ(app->settingsScreen->settingsMessage, "Saved!");
@@ -234,8 +234,8 @@ TEST_F(SettingsScreenTest, PanelButtonsAndWhichOfThemSave) {
     // The saved switches are the live ones.
     click(layout.save);
     const std::string saved = takeSaved();
-    EXPECT_TRUE(has(saved, std::string("<spouton>") + boolText(app->spouton) + "</spouton>")) << saved;
-    EXPECT_TRUE(has(saved, std::string("<ndion>") + boolText(app->ndion) + "</ndion>")) << saved;
+    EXPECT_TRUE(has(saved, std::string("<spouton>") + boolText(app->senders.spouton) + "</spouton>")) << saved;
+    EXPECT_TRUE(has(saved, std::string("<ndion>") + boolText(app->senders.ndion) + "</ndion>")) << saved;
 }
 
 TEST_F(SettingsScreenTest, AutotapSetsTheTempoAndTheField) {
