@@ -102,7 +102,7 @@ TEST_F(PaintToolsEndToEnd, CutHalfAStrokeFillAnEmptyCelAndExportPngAndGif) {
     EXPECT_TRUE(canvas.isPaintExportDialogOpen());
     EXPECT_FALSE(fs::exists(png)) << "nothing is written before the dialog answers";
     dialog.release();
-    ASSERT_TRUE(until([&] { return fs::exists(png) && !canvas.isPaintExportDialogOpen(); }, 10.0));
+    ASSERT_TRUE(until([&] { return fs::exists(png) && !canvas.isPaintExportDialogOpen(); }));
     EXPECT_FALSE(fileDialogOpen.load());
     ofPixels frame;
     ASSERT_TRUE(ofLoadImage(frame, png.string()));
@@ -117,7 +117,7 @@ TEST_F(PaintToolsEndToEnd, CutHalfAStrokeFillAnEmptyCelAndExportPngAndGif) {
     const fs::path gifPath = exports / "anim.gif";
     dialog.answer(gifPath.string());
     keys({"ctrl+shift+g"});
-    ASSERT_TRUE(until([&] { return fs::exists(gifPath) && !canvas.isPaintExportDialogOpen(); }, 10.0));
+    ASSERT_TRUE(until([&] { return fs::exists(gifPath) && !canvas.isPaintExportDialogOpen(); }));
     ofGifFrames gif;
     ASSERT_TRUE(gif.load(gifPath.string()));
     ASSERT_EQ(gif.getNumFrames(), 2);
@@ -171,7 +171,7 @@ TEST_F(PaintToolsEndToEnd, ALongExportKeepsFramesComingAndEscapeCancelsIt) {
     morvane::test::ScriptedDialog dialog;
     dialog.answer(gifPath.string());
     keys({"ctrl+shift+g"});
-    ASSERT_TRUE(until([&] { return canvas.isPaintExportRunning(); }, 10.0));
+    ASSERT_TRUE(until([&] { return canvas.isPaintExportRunning(); }));
     const uint64_t frameBefore = ofGetFrameNum();
     const int writtenBefore = canvas.paintExport.job->framesWritten();
     ofPixels published;
@@ -184,7 +184,7 @@ TEST_F(PaintToolsEndToEnd, ALongExportKeepsFramesComingAndEscapeCancelsIt) {
     EXPECT_GT(canvas.paintExport.job->framesWritten(), writtenBefore) << "the export moves on";
 
     keys({"Escape"});
-    ASSERT_TRUE(until([&] { return canvas.paintExport.job == nullptr; }, 10.0));
+    ASSERT_TRUE(until([&] { return canvas.paintExport.job == nullptr; }));
     EXPECT_TRUE(canvas.isPaintEditorOpen()) << "Escape cancelled the export, not the editor";
     EXPECT_EQ(exportedFiles(), std::vector<std::string>{"anim.gif"}) << "no temporary file left";
     std::ifstream kept(gifPath, std::ios::binary);
