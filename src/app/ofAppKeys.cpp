@@ -89,7 +89,7 @@ void ofApp::keyPressed(int key) {
                 screen = AppScreen::SETTINGS;
                 refreshSettingsFields();
             }
-            settingsScreen->settingsFieldFocus = -1;
+            settingsScreen->endTextEntry();
             codeEditor.close();
             return;
         case '3': showScreen(AppScreen::HELP); return;

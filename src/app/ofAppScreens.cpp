@@ -122,7 +122,7 @@ void ofApp::endTextEntry() {
 void ofApp::closeEditor() {
     codeEditor.close();
     screen = AppScreen::NODES;
-    settingsScreen->settingsFieldFocus = -1;
+    settingsScreen->endTextEntry();
     canvas.goToGroupLevel(0);
 }
 
