@@ -7,7 +7,7 @@
 // skins of one frame on each side; closed, the same graph without it. Frames
 // of both kinds are taken in turn (the editor is opened and closed between
 // them), so that a busy machine slows both alike. Target: open / closed at
-// most 1.5. A breakdown by area follows: under a software rasteriser the
+// most 1.3. A breakdown by area follows: under a software rasteriser the
 // editor's cost is mostly filling pixels (each full-page picture of the
 // canvas view and its onion skins is one such fill).
 //
@@ -115,7 +115,7 @@ int main() {
     std::printf("| editor closed | %.3f | %.3f |\n", median(closed), mean(closed));
     std::printf("| editor open | %.3f | %.3f |\n", median(opened), mean(opened));
     std::printf("| open / closed | %.3f | %.3f |\n", median(opened) / median(closed), mean(opened) / mean(closed));
-    std::printf("(target open / closed <= 1.5)\n");
+    std::printf("(target open / closed <= 1.3)\n");
 
     // Where the open editor's time goes: each area drawn alone.
     if (!canvas.isPaintEditorOpen()) canvas.togglePaintEditor();

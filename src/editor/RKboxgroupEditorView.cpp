@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "composition/RKbox_preset.h"
+#include "editor/BoxExtent.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "platform/gl/bitmap_font.h"
@@ -26,6 +27,16 @@ namespace {
 constexpr int32_t kCueMarksShown = ~CueChange::Active;
 
 }  // namespace
+
+ofRectangle boxDrawnExtent(const RKbox& box) {
+    // The selection ring (1.22 times the box, 2 lower, 3 wide) is the widest
+    // part round a large box; the inlets on its left edge (a hovered one grows
+    // to 15 across its middle), the outlet on its right edge and the
+    // multiple-selection ring (7 out, 4 wide) reach further round a small one.
+    const float halfW = std::max(0.61f * box.w + 2.0f, 0.5f * box.w + 24.0f);
+    const float halfH = std::max(0.61f * box.h + 4.0f, 0.5f * box.h + 12.0f);
+    return ofRectangle(box.x - halfW, box.y - halfH, 2.0f * halfW, 2.0f * halfH + 2.0f);
+}
 
 glm::vec2 RKboxgroup::graphToScreen(const glm::vec2& p) const { return viewZoom * p + viewPan; }
 
@@ -61,10 +72,10 @@ void RKboxgroup::drawGraphEditor() {
     const ofRectangle cover = isEditingPaintBox() ? paintPanelOpaqueRect() : ofRectangle(0.0f, 0.0f, 0.0f, 0.0f);
     const auto covered = [&](const RKbox& box) {
         if (cover.width <= 0.0f || cover.height <= 0.0f) return false;
-        // The box with its highlight, ports and toggles.
-        const float margin = 0.1f * std::max(box.w, box.h) + 40.0f;
-        const glm::vec2 a = graphToScreen({box.x - box.w * 0.5f - margin, box.y - box.h * 0.5f - margin});
-        const glm::vec2 b = graphToScreen({box.x + box.w * 0.5f + margin, box.y + box.h * 0.5f + margin});
+        if (box.linkDragging) return false;
+        const ofRectangle extent = boxDrawnExtent(box);
+        const glm::vec2 a = graphToScreen({extent.x, extent.y});
+        const glm::vec2 b = graphToScreen({extent.getRight(), extent.getBottom()});
         return std::min(a.x, b.x) >= cover.x && std::max(a.x, b.x) <= cover.getRight() &&
                std::min(a.y, b.y) >= cover.y && std::max(a.y, b.y) <= cover.getBottom();
     };

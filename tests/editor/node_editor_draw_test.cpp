@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/BoxExtent.h"
 #include "editor/editor_fixture.h"
 #include "platform/gl/fbo.h"
 #include "platform/gl/graphics.h"
@@ -237,6 +238,62 @@ TEST_F(NodeEditorDraw, UnchangedPreviewsPaintAsDrawnDirectly) {
         c->update();
     }
     EXPECT_NE(ofGetKeptPicturesTexture(), 0u);
+}
+
+// Every pixel the editor draws for a box lies inside boxDrawnExtent: the open
+// paint editor leaves out the boxes whose extent its body covers, so anything
+// drawn outside the extent would be lost there.
+TEST_F(NodeEditorDraw, ABoxDrawsNothingOutsideItsExtent) {
+    struct Row {
+        const char* name;
+        float w, h;
+        bool marked;           // active render, selected and in a multiple selection
+        const char* hovered;   // "inlet", "outlet" or nothing
+        float zoom;
+    };
+    for (const Row& row : {Row{"plain", 95.0f, 135.0f, false, nullptr, 1.0f},
+                           Row{"large, marked", 190.0f, 260.0f, true, nullptr, 1.0f},
+                           Row{"small, marked, inlet hovered", 30.0f, 24.0f, true, "inlet", 1.0f},
+                           Row{"small, outlet hovered, zoomed", 36.0f, 30.0f, false, "outlet", 1.7f},
+                           Row{"marked, zoomed out", 95.0f, 135.0f, true, "inlet", 0.6f}}) {
+        canvas.clear();
+        canvas.multiSelection.clear();
+        RKbox* box = addBox("box", 200.0f, 200.0f);
+        box->w = row.w;
+        box->h = row.h;
+        box->update();
+        canvas.viewZoom = row.zoom;
+        canvas.viewPan = glm::vec2(260.0f, 340.0f) - row.zoom * glm::vec2(200.0f, 200.0f);
+        activeIndex = row.marked ? 0 : 5;
+        canvas.openNum = row.marked ? 0 : -1;
+        if (row.marked) canvas.multiSelection = {0};
+        glm::vec2 pointer(-5000.0f, -5000.0f);
+        if (row.hovered && std::string(row.hovered) == "inlet") pointer = screen(box->inlets[0].x, box->inlets[0].y);
+        if (row.hovered && std::string(row.hovered) == "outlet") {
+            pointer = screen(box->outletX + box->outletSize * 0.5f, box->outletY);
+        }
+        mouse(ofMouseEventArgs::Moved, pointer.x, pointer.y);
+        const ofPixels p = drawEditor(1000, 720);
+
+        const ofRectangle extent = boxDrawnExtent(*box);
+        const glm::vec2 a = screen(extent.x, extent.y);
+        const glm::vec2 b = screen(extent.getRight(), extent.getBottom());
+        // Pixels whose centre lies more than one pixel outside and less than
+        // sixty (clear of the panels along the window's edges).
+        size_t outside = 0, drawn = 0;
+        for (int y = std::max(0, int(a.y) - 60); y < std::min(720, int(b.y) + 60); ++y) {
+            for (int x = std::max(0, int(a.x) - 60); x < std::min(1000, int(b.x) + 60); ++x) {
+                const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+                if (cx > a.x - 1.0f && cx < b.x + 1.0f && cy > a.y - 1.0f && cy < b.y + 1.0f) continue;
+                ++outside;
+                const ofColor c = p.getColor(size_t(x), size_t(y));
+                if (c.r != 0 || c.g != 0 || c.b != 0) ++drawn;
+            }
+        }
+        EXPECT_GT(outside, 20000u) << row.name;
+        EXPECT_EQ(drawn, 0u) << row.name << ": pixels drawn outside the extent";
+    }
+    mouse(ofMouseEventArgs::Moved, -5000.0f, -5000.0f);
 }
 
 TEST_F(NodeEditorDraw, SelectionMarqueeAndAnEmptyList) {

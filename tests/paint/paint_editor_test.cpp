@@ -25,6 +25,7 @@
 #include "paint/editor/PaintHelpRows.h"
 #include "platform/files.h"
 #include "platform/gl/graphics.h"
+#include "platform/gl/renderer.h"
 #include "platform/image.h"
 #include "platform/keys.h"
 #include "support/log_capture.h"
@@ -127,6 +128,32 @@ protected:
         target.end();
         ofPixels pixels;
         target.readToPixels(pixels);
+        return pixels;
+    }
+    // The same drawn on the window itself, read back top row first.
+    ofPixels drawEditorOnWindow(const ofColor& under) {
+        const int w = ofGetWidth(), h = ofGetHeight();
+        // A frame of the window at the fixture's size, as the program starts
+        // one after the last frame's swap (which brings the new size to GL).
+        static_cast<ofAppGLFWWindow*>(window)->swapBuffers();
+        ofRendererStartFrame(w, h);
+        ofClear(40, 60, 80, 255);
+        ofPushStyle();
+        ofSetColor(under);
+        ofDrawRectangle(0.0f, 0.0f, 300.0f, float(h));
+        ofPopStyle();
+        canvas.drawPaintEditor();
+        morvane::gl::finishBeforeReadBack();
+        std::vector<unsigned char> rows(size_t(w) * size_t(h) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        ofPixels pixels;
+        pixels.allocate(w, h, 4);
+        for (int y = 0; y < h; ++y) {
+            std::copy_n(rows.data() + size_t(h - 1 - y) * size_t(w) * 4, size_t(w) * 4,
+                        pixels.getData() + size_t(y) * size_t(w) * 4);
+        }
         return pixels;
     }
     const PaintStrokeList& cel(int frame = -1, int layer = -1) {
@@ -1339,16 +1366,25 @@ TEST_F(PaintEditorTest, PicturesCopiedWhereOpaqueShowWhatBlendingShows) {
 
     ofFbo target;
     target.allocate(ofGetWidth(), ofGetHeight(), GL_RGBA);
-    const auto shot = [&](bool copied, const ofColor& under) {
-        if (!copied) {
-            // The same pictures, every one of them blended.
-            for (PaintPicture* p : {&canvas.paintPictures.frame, &canvas.paintPictures.tools,
-                                    &canvas.paintPictures.bottom, &canvas.paintPictures.page}) {
-                p->opaque = ofRectangle();
-            }
+    const auto blendEverything = [&] {
+        for (PaintPicture* p : {&canvas.paintPictures.frame, &canvas.paintPictures.tools, &canvas.paintPictures.bottom,
+                                &canvas.paintPictures.page}) {
+            p->opaque = ofRectangle();
         }
-        return drawEditorOver(target, under);
     };
+    // Onto a framebuffer, and onto the window: there the first showing of a
+    // picture copies it as it is, and later ones copy its window-order copy.
+    const auto shots = [&](bool copied, const ofColor& under) {
+        std::vector<ofPixels> out;
+        if (!copied) blendEverything();
+        out.push_back(drawEditorOver(target, under));
+        if (!copied) blendEverything();
+        for (int frame = 0; frame < 3; ++frame) out.push_back(drawEditorOnWindow(under));
+        return out;
+    };
+    GLint windowSamples = -1;
+    glGetIntegerv(GL_SAMPLES, &windowSamples);
+    ASSERT_EQ(windowSamples, 0) << "copies are made only where nothing is multisampled";
     struct Place {
         const char* name;
         float x, y, zoom;
@@ -1360,23 +1396,32 @@ TEST_F(PaintEditorTest, PicturesCopiedWhereOpaqueShowWhatBlendingShows) {
         canvas.paintEditor.zoom = place.zoom;
         canvas.clampPaintPanel();
         canvas.clampPaintView();
-        const ofPixels copied = shot(true, ofColor(200, 50, 50));
+        const std::vector<ofPixels> copied = shots(true, ofColor(200, 50, 50));
         ASSERT_FALSE(canvas.paintPictures.chromeKey.empty()) << place.name;
         ASSERT_FALSE(canvas.paintPictures.pageKey.empty()) << place.name;
         ASSERT_GT(canvas.paintPictures.frame.opaque.width, 0.0f) << place.name;
+        EXPECT_TRUE(canvas.paintPictures.frame.windowOrderReady) << place.name;
+        // The window is drawn whole: its corners show the backdrop.
+        EXPECT_EQ(copied[1].getColor(10, 10), ofColor(200, 50, 50)) << place.name;
+        EXPECT_EQ(copied[1].getColor(10, size_t(ofGetHeight() - 10)), ofColor(200, 50, 50)) << place.name;
         const std::string keys = canvas.paintPictures.chromeKey + canvas.paintPictures.pageKey;
-        const ofPixels blended = shot(false, ofColor(20, 220, 90));
+        const std::vector<ofPixels> blended = shots(false, ofColor(20, 220, 90));
         ASSERT_EQ(keys, canvas.paintPictures.chromeKey + canvas.paintPictures.pageKey) << "the same pictures";
         const ofRectangle body = canvas.paintPanelOpaqueRect();
-        size_t differing = 0, compared = 0;
-        for (int y = int(std::ceil(body.y)); y < int(std::floor(body.getBottom())); ++y) {
-            for (int x = int(std::ceil(body.x)); x < int(std::floor(body.getRight())); ++x) {
-                ++compared;
-                if (copied.getColor(size_t(x), size_t(y)) != blended.getColor(size_t(x), size_t(y))) ++differing;
+        for (size_t shot = 0; shot < copied.size(); ++shot) {
+            // Onto the window the pictures are shown from the second showing
+            // on: compared with the blended window frame of the same rank.
+            const ofPixels& want = blended[shot];
+            size_t differing = 0, compared = 0;
+            for (int y = int(std::ceil(body.y)); y < int(std::floor(body.getBottom())); ++y) {
+                for (int x = int(std::ceil(body.x)); x < int(std::floor(body.getRight())); ++x) {
+                    ++compared;
+                    if (copied[shot].getColor(size_t(x), size_t(y)) != want.getColor(size_t(x), size_t(y))) ++differing;
+                }
             }
+            EXPECT_GT(compared, 100000u) << place.name;
+            EXPECT_EQ(differing, 0u) << place.name << (shot == 0 ? ", framebuffer" : ", window frame ") << shot;
         }
-        EXPECT_GT(compared, 100000u) << place.name;
-        EXPECT_EQ(differing, 0u) << place.name;
     }
 }
 

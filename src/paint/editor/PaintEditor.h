@@ -168,6 +168,14 @@ struct PaintPicture {
     // whole pixels are copied onto the window rather than blended, which is
     // the same result for half the work.
     ofRectangle opaque;
+    // The picture turned over (top row first) in the window's byte order,
+    // made once the picture has been shown unchanged: copying from it onto
+    // the window keeps each row's place in memory, which a software
+    // rasteriser does as a copy of bytes instead of a textured draw.
+    ofFbo windowOrder;
+    bool windowOrderReady = false;
+    // Times shown since it was last drawn (counted up to 2).
+    int32_t timesShown = 0;
 };
 
 // The open editor's pictures: the panel frame (drawn under the canvas view),
@@ -218,7 +226,7 @@ bool drawPaintPicture(PaintPicture& picture, const ofRectangle& bounds, const st
 // Shows the picture where it was drawn and makes its tooltip requests. The
 // whole pixels of `coveredLater` are left out: opaque pixels drawn after it
 // hide them.
-void showPaintPicture(const PaintPicture& picture, const std::vector<ofRectangle>& coveredLater = {});
+void showPaintPicture(PaintPicture& picture, const std::vector<ofRectangle>& coveredLater = {});
 
 // ---- Shared drawing helpers (PaintEditorDraw.cpp) ----
 // Hovered: strictly inside and not claimed by a higher overlay layer.

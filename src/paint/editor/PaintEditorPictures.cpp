@@ -69,6 +69,9 @@ void PaintEditorPictures::drop() {
     pageKey.clear();
     for (PaintPicture* p : {&frame, &tools, &bottom, &page}) {
         p->fbo.clear();
+        p->windowOrder.clear();
+        p->windowOrderReady = false;
+        p->timesShown = 0;
         p->tooltips.clear();
     }
 }
@@ -89,6 +92,8 @@ bool drawPaintPicture(PaintPicture& picture, const ofRectangle& bounds, const st
     const int32_t x1 = std::clamp(int32_t(std::ceil(bounds.getRight())), 0, width);
     const int32_t y1 = std::clamp(int32_t(std::ceil(bounds.getBottom())), 0, height);
     picture.tooltips.clear();
+    picture.windowOrderReady = false;
+    picture.timesShown = 0;
     if (x1 <= x0 || y1 <= y0) {
         picture.fbo.clear();
         return false;
@@ -133,7 +138,43 @@ bool drawPaintPicture(PaintPicture& picture, const ofRectangle& bounds, const st
     return true;
 }
 
-void showPaintPicture(const PaintPicture& picture, const std::vector<ofRectangle>& coveredLater) {
+namespace {
+
+// Makes the picture's window-order copy: its rows turned over into a picture
+// of the window's byte order. A one-to-one copy with the nearest texel, so
+// every byte is kept. False when it cannot be made.
+bool makeWindowOrder(PaintPicture& picture) {
+    const ofFbo& fbo = picture.fbo;
+    const int32_t w = int32_t(fbo.getWidth());
+    const int32_t h = int32_t(fbo.getHeight());
+    ofFbo& copy = picture.windowOrder;
+    if (!copy.isAllocated() || int32_t(copy.getWidth()) != w || int32_t(copy.getHeight()) != h) {
+        ofFboSettings s;
+        s.width = w;
+        s.height = h;
+        s.internalformat = GL_BGRA;
+        s.minFilter = GL_NEAREST;
+        s.maxFilter = GL_NEAREST;
+        copy.allocate(s);
+        if (!copy.isAllocated()) return false;
+    }
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo.getId());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.getId());
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    return true;
+}
+
+}  // namespace
+
+void showPaintPicture(PaintPicture& picture, const std::vector<ofRectangle>& coveredLater) {
     const ofFbo& fbo = picture.fbo;
     if (fbo.isAllocated()) {
         ScopedPaintState state(false);
@@ -178,6 +219,15 @@ void showPaintPicture(const PaintPicture& picture, const std::vector<ofRectangle
         // framebuffer target holds its top row first, so the copy turns over.
         const int32_t targetHeight = ofGetHeight();
         const bool toWindow = morvane::gl::currentFramebuffer() == 0;
+        // Onto the window, a picture shown unchanged before is copied from its
+        // window-order copy (made now if it is not there yet).
+        const ofFbo* windowOrder = nullptr;
+        if (toWindow && !opaque.empty()) {
+            const bool shownBefore = picture.timesShown > 0;
+            picture.timesShown = std::min(picture.timesShown + 1, 2);
+            if (!picture.windowOrderReady && shownBefore) picture.windowOrderReady = makeWindowOrder(picture);
+            if (picture.windowOrderReady) windowOrder = &picture.windowOrder;
+        }
         bool copied = false;
         // Band by band, the runs of pixels no hole covers.
         for (size_t b = 0; b + 1 < rows.size(); ++b) {
@@ -192,8 +242,15 @@ void showPaintPicture(const PaintPicture& picture, const std::vector<ofRectangle
             const auto piece = [&](int32_t x0, int32_t x1) {
                 if (x1 <= x0) return;
                 if (opaqueBand && x0 >= opaque.x0 && x1 <= opaque.x1) {
-                    if (!copied) glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo.getId());
+                    if (!copied) glBindFramebuffer(GL_READ_FRAMEBUFFER, windowOrder ? windowOrder->getId() : fbo.getId());
                     copied = true;
+                    if (windowOrder) {
+                        // Its rows run from the top, as the window's memory
+                        // does: turned over in GL's terms, kept in memory.
+                        glBlitFramebuffer(x0 - px0, y0 - py0, x1 - px0, y1 - py0, x0, targetHeight - y0, x1,
+                                          targetHeight - y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                        return;
+                    }
                     const int32_t top = toWindow ? targetHeight - y0 : y0;
                     const int32_t bottom = toWindow ? targetHeight - y1 : y1;
                     glBlitFramebuffer(x0 - px0, py1 - y1, x1 - px0, py1 - y0, x0, bottom, x1, top, GL_COLOR_BUFFER_BIT,

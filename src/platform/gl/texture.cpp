@@ -40,6 +40,9 @@ FormatInfo formatInfo(int internalFormat) {
     switch (internalFormat) {
         case GL_RGBA:
         case GL_RGBA8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4};
+        // Unsized on purpose: given blue-first data, the implementation is
+        // free to keep that layout.
+        case GL_BGRA: return {GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, 4};
         case GL_RGBA16: return {GL_RGBA16, GL_RGBA, GL_UNSIGNED_SHORT, 4};
         case GL_RGBA16F: return {GL_RGBA16F, GL_RGBA, GL_FLOAT, 4};
         case GL_RGBA32F: return {GL_RGBA32F, GL_RGBA, GL_FLOAT, 4};

@@ -53,8 +53,10 @@ public:
     // to the ones matching the internal format. Supported internal formats:
     // GL_RGBA/RGBA8/RGBA16/RGBA16F/RGBA32F, GL_RGB/RGB8/RGB16F/RGB32F,
     // GL_RG/RG8/RG16F/RG32F, GL_RED/R8/R16/R16F/R32F, GL_LUMINANCE,
-    // GL_LUMINANCE_ALPHA. A size below 1 or another format logs an error and
-    // leaves the texture cleared.
+    // GL_LUMINANCE_ALPHA, and GL_BGRA: eight-bit RGBA that the implementation
+    // may store blue first, the byte order of X11 windows, so that copying it
+    // into such a window can be a plain copy of memory. A size below 1 or
+    // another format logs an error and leaves the texture cleared.
     void allocate(int width, int height, int glInternalFormat);
     void allocate(int width, int height, int glInternalFormat, int glFormat, int pixelType);
     // Allocates for the pixels (GL_R8/RGB8/RGBA8, or the 32F formats for float
