@@ -174,8 +174,8 @@ struct PaintPicture {
     // rasteriser does as a copy of bytes instead of a textured draw.
     ofFbo windowOrder;
     bool windowOrderReady = false;
-    // Times shown since it was last drawn (counted up to 2).
-    int32_t timesShown = 0;
+    // Shown onto the window since it was last drawn.
+    bool shownSinceDrawn = false;
 };
 
 // The open editor's pictures: the panel frame (drawn under the canvas view),

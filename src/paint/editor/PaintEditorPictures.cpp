@@ -71,7 +71,7 @@ void PaintEditorPictures::drop() {
         p->fbo.clear();
         p->windowOrder.clear();
         p->windowOrderReady = false;
-        p->timesShown = 0;
+        p->shownSinceDrawn = false;
         p->tooltips.clear();
     }
 }
@@ -93,7 +93,7 @@ bool drawPaintPicture(PaintPicture& picture, const ofRectangle& bounds, const st
     const int32_t y1 = std::clamp(int32_t(std::ceil(bounds.getBottom())), 0, height);
     picture.tooltips.clear();
     picture.windowOrderReady = false;
-    picture.timesShown = 0;
+    picture.shownSinceDrawn = false;
     if (x1 <= x0 || y1 <= y0) {
         picture.fbo.clear();
         return false;
@@ -223,9 +223,8 @@ void showPaintPicture(PaintPicture& picture, const std::vector<ofRectangle>& cov
         // window-order copy (made now if it is not there yet).
         const ofFbo* windowOrder = nullptr;
         if (toWindow && !opaque.empty()) {
-            const bool shownBefore = picture.timesShown > 0;
-            picture.timesShown = std::min(picture.timesShown + 1, 2);
-            if (!picture.windowOrderReady && shownBefore) picture.windowOrderReady = makeWindowOrder(picture);
+            if (!picture.windowOrderReady && picture.shownSinceDrawn) picture.windowOrderReady = makeWindowOrder(picture);
+            picture.shownSinceDrawn = true;
             if (picture.windowOrderReady) windowOrder = &picture.windowOrder;
         }
         bool copied = false;
