@@ -25,7 +25,7 @@
 #include "paint/editor/PaintHelpRows.h"
 #include "platform/files.h"
 #include "platform/gl/graphics.h"
-#include "platform/gl/renderer.h"
+#include "platform/gl/frame.h"
 #include "platform/image.h"
 #include "platform/keys.h"
 #include "support/log_capture.h"
@@ -143,18 +143,10 @@ protected:
         ofDrawRectangle(0.0f, 0.0f, 300.0f, float(h));
         ofPopStyle();
         canvas.drawPaintEditor();
-        morvane::gl::finishBeforeReadBack();
-        std::vector<unsigned char> rows(size_t(w) * size_t(h) * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        ofPixels pixels;
-        pixels.allocate(w, h, 4);
-        for (int y = 0; y < h; ++y) {
-            std::copy_n(rows.data() + size_t(h - 1 - y) * size_t(w) * 4, size_t(w) * 4,
-                        pixels.getData() + size_t(y) * size_t(w) * 4);
-        }
-        return pixels;
+        ofImage shot;
+        shot.allocate(w, h, OF_IMAGE_COLOR_ALPHA);
+        shot.grabScreen(0, 0, w, h);
+        return shot.getPixels();
     }
     const PaintStrokeList& cel(int frame = -1, int layer = -1) {
         const int f = frame < 0 ? box->document.currentFrame : frame;

@@ -158,17 +158,10 @@ bool makeWindowOrder(PaintPicture& picture) {
         copy.allocate(s);
         if (!copy.isAllocated()) return false;
     }
-    GLint draw = 0, read = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-    glDisable(GL_SCISSOR_TEST);
+    ScopedFramebufferState restore;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo.getId());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.getId());
     glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
-    if (scissor) glEnable(GL_SCISSOR_TEST);
     return true;
 }
 

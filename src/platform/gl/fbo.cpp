@@ -13,29 +13,6 @@ namespace {
 
 const void* currentContext() { return ofHasCurrentGLContext() ? glfwGetCurrentContext() : nullptr; }
 
-// Restores the draw and read framebuffer bindings and the scissor test.
-class ScopedFramebufferState {
-public:
-    ScopedFramebufferState() {
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_);
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_);
-        scissor_ = glIsEnabled(GL_SCISSOR_TEST);
-        glDisable(GL_SCISSOR_TEST);
-    }
-    ~ScopedFramebufferState() {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw_));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_));
-        if (scissor_) glEnable(GL_SCISSOR_TEST);
-    }
-    ScopedFramebufferState(const ScopedFramebufferState&) = delete;
-    ScopedFramebufferState& operator=(const ScopedFramebufferState&) = delete;
-
-private:
-    GLint draw_ = 0;
-    GLint read_ = 0;
-    GLboolean scissor_ = GL_FALSE;
-};
-
 bool checkComplete(GLuint fbo) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);

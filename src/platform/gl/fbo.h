@@ -116,3 +116,28 @@ private:
     uint64_t generation_ = 0;        // the GL generation they were made in
     bool begun_ = false;
 };
+
+// For code that binds framebuffers itself (blits between pictures): saves the
+// draw and read framebuffer bindings and the scissor test, turns the scissor
+// off, and restores all three when destroyed.
+class ScopedFramebufferState {
+public:
+    ScopedFramebufferState() {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_);
+        scissor_ = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    ~ScopedFramebufferState() {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw_));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_));
+        if (scissor_) glEnable(GL_SCISSOR_TEST);
+    }
+    ScopedFramebufferState(const ScopedFramebufferState&) = delete;
+    ScopedFramebufferState& operator=(const ScopedFramebufferState&) = delete;
+
+private:
+    GLint draw_ = 0;
+    GLint read_ = 0;
+    GLboolean scissor_ = GL_FALSE;
+};
