@@ -61,6 +61,8 @@ void ofApp::setup() {
     ofConsole("Render width  " + ofToString(renderWidth));
 
     canvas.setup(&uiFont, &activeRenderIndex);
+    // A palette colour dropped to make room is told at the window's bottom.
+    canvas.paintPalette.notice = [this](const std::string& text) { showNotice(text, false); };
 
     ofBackground(0, 0, 0, 255);
     ofSetFrameRate(60);

@@ -389,7 +389,7 @@ CompositionContent readCompositionXml(const ofXml& document, const BoxMaker& mak
         RKbox* box = kind ? makeBox(*kind) : nullptr;
         if (box == nullptr) {
             ofLogWarning("RKboxgroup") << "skipping box '" << stored.nombre << "' with unsupported directory '"
-                                       << stored.directory << "'";
+                                       << ofLogExcerpt(stored.directory) << "'";
             continue;
         }
         box->setup(toForwardSlashes(stored.directory), stored.nombre);

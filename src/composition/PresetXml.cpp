@@ -154,7 +154,7 @@ void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& 
         RKbox* box = kind ? makeBox(*kind) : nullptr;
         if (box == nullptr) {
             ofLogWarning(kModule) << "skipping box '" << stored.nombre << "' with unsupported directory '"
-                                  << stored.directory << "'";
+                                  << ofLogExcerpt(stored.directory) << "'";
             continue;
         }
         box->setup(toForwardSlashes(stored.directory), stored.nombre);

@@ -13,18 +13,19 @@
 bool RKboxgroup::loadComposition(const std::string& path) {
     ofXml document;
     if (!document.load(path)) {
-        ofLogError("RKboxgroup") << "composition '" << path << "' could not be read; the graph is left as it was";
+        ofLogError("RKboxgroup") << "composition '" << ofLogExcerpt(path)
+                                 << "' could not be read; the graph is left as it was";
         return false;
     }
     if (!isCompositionDocument(document)) {
-        ofLogError("RKboxgroup") << "composition '" << path
+        ofLogError("RKboxgroup") << "composition '" << ofLogExcerpt(path)
                                  << "' holds no activerender or box element; the graph is left as it was";
         return false;
     }
     // Counted before anything is made: a load past the limit changes nothing.
     const int64_t wouldCreate = countBoxesToCreate(document);
     if (wouldCreate > kMaxGraphBoxes) {
-        ofLogError("RKboxgroup") << boxLimitRefusal("composition '" + path + "'", 0, wouldCreate);
+        ofLogError("RKboxgroup") << boxLimitRefusal("composition '" + ofLogExcerpt(path) + "'", 0, wouldCreate);
         return false;
     }
     CompositionContent content = readCompositionXml(document, createBoxOfKind);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <sstream>
 
 #include "paint/editor/PaintColour.h"
@@ -58,7 +59,8 @@ bool writePaintPaletteFile(const std::string& path, const std::vector<ofFloatCol
 
 std::vector<ofFloatColor> mergePaintPalette(const std::vector<ofFloatColor>& base,
                                             const std::vector<ofFloatColor>& mine,
-                                            const std::vector<ofFloatColor>& onDisk) {
+                                            const std::vector<ofFloatColor>& onDisk,
+                                            std::vector<ofFloatColor>* dropped) {
     const auto holds = [](const std::vector<ofFloatColor>& list, const ofFloatColor& c) {
         return std::any_of(list.begin(), list.end(), [&](const ofFloatColor& e) { return samePaletteColour(e, c); });
     };
@@ -71,6 +73,11 @@ std::vector<ofFloatColor> mergePaintPalette(const std::vector<ofFloatColor>& bas
         const bool addedHere = !holds(base, c);
         if (addedHere && !holds(merged, c)) merged.push_back(c);
     }
-    if (merged.size() > kPaintPaletteMax) merged.resize(kPaintPaletteMax);
+    if (dropped) dropped->clear();
+    if (merged.size() > kPaintPaletteMax) {
+        const auto firstKept = merged.end() - std::ptrdiff_t(kPaintPaletteMax);
+        if (dropped) dropped->assign(merged.begin(), firstKept);
+        merged.erase(merged.begin(), firstKept);
+    }
     return merged;
 }

@@ -34,8 +34,14 @@ bool writePaintPaletteFile(const std::string& path, const std::vector<ofFloatCol
 // (a colour the person removed here must not come back because another
 // instance still had it); then the colours this instance added since `base`
 // and the file lacks are appended. A colour another instance removed since
-// `base` is dropped here too, unless this instance added it anew. At most
-// kPaintPaletteMax colours; colours compare as samePaletteColour does.
+// `base` is dropped here too, unless this instance added it anew. Colours
+// compare as samePaletteColour does.
+//
+// At most kPaintPaletteMax colours are kept: the file grows at its end, so
+// past the limit the oldest (first) colours give way to the newest, and the
+// colours added here are never the ones lost. What had to go is put in
+// `dropped` when given, oldest first.
 std::vector<ofFloatColor> mergePaintPalette(const std::vector<ofFloatColor>& base,
                                             const std::vector<ofFloatColor>& mine,
-                                            const std::vector<ofFloatColor>& onDisk);
+                                            const std::vector<ofFloatColor>& onDisk,
+                                            std::vector<ofFloatColor>* dropped = nullptr);

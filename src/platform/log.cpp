@@ -3,6 +3,7 @@
 #include "platform/console_lines.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <locale>
 #include <mutex>
@@ -104,4 +105,21 @@ void ofConsoleLines(const std::vector<std::reference_wrapper<const std::string>>
         }
     }
     if (!gConsoleSink) std::fflush(stdout);
+}
+
+std::string ofLogExcerpt(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    const auto continuation = [&](size_t i) { return i < text.size() && (uint8_t(text[i]) & 0xC0) == 0x80; };
+    // The start ends before a character that would be split; the end begins
+    // after one.
+    size_t headEnd = maxBytes / 2;
+    while (headEnd > 0 && continuation(headEnd)) --headEnd;
+    size_t tailStart = text.size() - (maxBytes - maxBytes / 2);
+    while (continuation(tailStart)) ++tailStart;
+    std::string out(text.substr(0, headEnd));
+    out += "...[";
+    out += std::to_string(tailStart - headEnd);
+    out += " bytes cut]...";
+    out += text.substr(tailStart);
+    return out;
 }

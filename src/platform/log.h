@@ -4,9 +4,11 @@
 // A line is written when the temporary logger is destroyed, so one statement
 // is one line even when several threads log at once.
 
+#include <cstddef>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 enum ofLogLevel {
     OF_LOG_VERBOSE = 0,
@@ -81,3 +83,12 @@ public:
 void ofConsole(const std::string& line);
 using ofConsoleSink = std::function<void(const std::string& line)>;
 void ofSetConsoleSink(ofConsoleSink sink);
+
+// Text from outside (an OSC address or string, a file name taken from a packet
+// or a file, a device's port name) as a log or console line repeats it: whole
+// when it has at most maxBytes, otherwise its start and its end, about
+// maxBytes together, around a note of how many bytes were left out
+// ("/aaaa...[59800 bytes cut]...aaaa/amount"). Cuts fall between UTF-8
+// characters. A peer that sends huge names then cannot make the log huge.
+inline constexpr size_t kLogExcerptBytes = 240;
+std::string ofLogExcerpt(std::string_view text, size_t maxBytes = kLogExcerptBytes);

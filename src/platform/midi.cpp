@@ -168,12 +168,13 @@ bool ofxMidiIn::openPort(int index) {
             in->setCallback(&ofxMidiIn::onMessage, this);
             in->openPort(unsigned(remaining), "Morvane Input");
         } catch (const std::exception& e) {
-            ofLogError(kModule) << "cannot open input port " << index << " (" << names[size_t(remaining)]
+            ofLogError(kModule) << "cannot open input port " << index << " (" << ofLogExcerpt(names[size_t(remaining)])
                                 << "): " << e.what();
             return false;
         }
         if (!in->isPortOpen()) {
-            ofLogError(kModule) << "cannot open input port " << index << " (" << names[size_t(remaining)] << ")";
+            ofLogError(kModule) << "cannot open input port " << index << " (" << ofLogExcerpt(names[size_t(remaining)])
+                                << ")";
             return false;
         }
         port_ = std::make_unique<Port>();
@@ -221,8 +222,8 @@ void ofxMidiIn::removeListener(ofxMidiListener* listener) {
 
 void ofxMidiIn::deliver(ofxMidiMessage& message) {
     if (verbose_) {
-        ofLogNotice(kModule) << portName_ << ": status " << int(message.status) << " channel " << message.channel
-                             << " bytes " << message.bytes.size();
+        ofLogNotice(kModule) << ofLogExcerpt(portName_) << ": status " << int(message.status) << " channel "
+                             << message.channel << " bytes " << message.bytes.size();
     }
     std::lock_guard<std::mutex> lock(listenersMutex_);
     for (ofxMidiListener* listener : listeners_) listener->newMidiMessage(message);

@@ -248,7 +248,7 @@ bool ofxOscSender::sendMessage(const ofxOscMessage& message) {
     if (socket_ < 0) return false;
     const std::vector<char> packet = ofxOscWriteMessage(message);
     if (packet.empty()) {
-        ofLogWarning(kModule) << "cannot encode OSC message \"" << message.getAddress() << "\"";
+        ofLogWarning(kModule) << "cannot encode OSC message \"" << ofLogExcerpt(message.getAddress()) << "\"";
         return false;
     }
     // Never waits: a full socket buffer drops the datagram rather than the frame.

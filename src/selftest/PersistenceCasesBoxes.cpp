@@ -169,13 +169,13 @@ void runCompositionFileCases(PersistenceRun& run) {
     const std::string target = ofToDataPath("savefiles/__savetest.xml", true);
     canvas.clear();
     canvas.addBox("cam", 40, 40);
-    app.saveCompositionTo(target);
+    const bool saved = app.saveCompositionTo(target);
     app.sessionPath = target;
     if (app.defaultCompoPath != sentinel) {
         run.field(Field::saveKeepsDefault) = false;
         ofLogNotice("savedefault") << "defaultCompoPath changed to " << app.defaultCompoPath;
     }
-    if (!ofFile::doesFileExist(target, false)) {
+    if (!saved || !ofFile::doesFileExist(target, false)) {
         run.field(Field::saveKeepsDefault) = false;
         ofLogNotice("savedefault") << "save produced no file at " << target;
     }
@@ -205,7 +205,7 @@ void runBoxIdentityCases(PersistenceRun& run) {
             a->nombre = "renamed_after_marking";
             if (a->uid != uA) fail("rename changed the uid");
             const std::string path = run.fixturePath("uids.xml");
-            canvas.saveComposition(path);
+            if (!canvas.saveComposition(path)) fail("could not write the fixture " + path);
             canvas.clear();
             canvas.loadComposition(path);
             if (run.rootCount() < 2) {

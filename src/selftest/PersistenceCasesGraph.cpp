@@ -253,7 +253,7 @@ void runLinkAndDepthCases(PersistenceRun& run) {
             b->parameters.setValue(0.23f, foco);
             b->parameters.setFloatLerpValue(0.23f, foco);
             const std::string path = run.fixturePath("camdepth.xml");
-            canvas.saveComposition(path);
+            if (!canvas.saveComposition(path)) fail("could not write the fixture " + path);
             canvas.clear();
             canvas.loadComposition(path);
             RKbox* l = run.rootBox(0);

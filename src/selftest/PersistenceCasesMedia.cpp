@@ -172,7 +172,9 @@ void runMediaRenderingCases(PersistenceRun& run) {
             for (int x = 0; x < 2; ++x) picture.setColor(x, y, ofColor(255, 0, 0, 255));
         }
         picture.setColor(0, 0, ofColor(0, 0, 0, 0));
-        ofSaveImage(picture, alphaPath);
+        if (!ofSaveImage(picture, alphaPath)) {
+            ofLogError("rk_persistence_test") << "could not write the fixture picture " << alphaPath;
+        }
     }
     canvas.clear();
     canvas.addBox(alphaPath, 120, 180);
@@ -188,11 +190,11 @@ void runMediaRenderingCases(PersistenceRun& run) {
         ofPixels px;
         run.field(Field::mediaAlpha) = readPixels(image->fbo, px) && px.getColor(0, 0).a < 8;
 
-        canvas.saveComposition(run.fixturePath("media.xml"));
+        const bool saved = canvas.saveComposition(run.fixturePath("media.xml"));
         canvas.clear();
         canvas.loadComposition(run.fixturePath("media.xml"));
         auto* j = dynamic_cast<RKbox_image*>(run.rootBox(0));
-        bool second = j != nullptr;
+        bool second = saved && j != nullptr;
         if (j) {
             const MediaTransport& t = j->mediaState();
             second = t.fitmode == 3 && t.loopmode == 2 && nearlyEqual(t.position, 0.42f) &&

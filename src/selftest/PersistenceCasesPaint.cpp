@@ -153,7 +153,7 @@ void checkRoundTripStrokes(const RKbox_paint& l, const CaseReporter& fail) {
 void roundTripAndCopy(PersistenceRun& run, const CaseReporter& fail) {
     RKboxgroup& canvas = run.canvas;
     const std::string path = run.fixturePath("paint.xml");
-    canvas.saveComposition(path);
+    if (!canvas.saveComposition(path)) fail("could not write the fixture " + path);
     canvas.clear();
     canvas.loadComposition(path);
     RKbox_paint* l = paintAt(run, 0);
@@ -312,7 +312,7 @@ void legacyFile(PersistenceRun& run, const CaseReporter& fail) {
     {
         ofFile file(path, ofFile::WriteOnly, false);
         file << kLegacyPaint;
-        file.close();
+        if (!file.close()) fail("could not write the fixture " + path);
     }
     canvas.clear();
     canvas.loadComposition(path);
@@ -369,7 +369,7 @@ void layerRoundTrip(PersistenceRun& run, const CaseReporter& fail) {
     if (p->document.layers[0].strokes.size() != 2) fail("a background layer did not take the shared stroke");
 
     const std::string path = run.fixturePath("paint_layers.xml");
-    canvas.saveComposition(path);
+    if (!canvas.saveComposition(path)) fail("could not write the fixture " + path);
     canvas.clear();
     canvas.loadComposition(path);
     RKbox_paint* l = paintAt(run, 0);
@@ -430,7 +430,7 @@ void paletteFile(PersistenceRun& run, const CaseReporter& fail) {
     {
         ofFile out(file, ofFile::WriteOnly, false);
         out << "<color>1 0</color>\n<color>0.2 0.3 0.4 1</color>\n";
-        out.close();
+        if (!out.close()) fail("could not write the fixture " + file);
     }
     canvas.loadPaintPalette();
     if (canvas.paintPalette.colours.size() != 1) fail("a short <color> row was not skipped");

@@ -83,7 +83,9 @@ void runParameterPersistenceCases(PersistenceRun& run) {
     p.setBool(true, t);
     p.getParameter(t).randomlocked = true;
     p.getParameter(t).defaultbool = true;
-    canvas.saveComposition(currentPath);
+    // The fixture folder outlives a run: a save that failed would leave last
+    // run's file to be read back, and the cases below would pass on it.
+    const bool currentSaved = canvas.saveComposition(currentPath);
 
     // Reloading the shader file rebuilds the parameters; the user's settings stay.
     bool reloadOk = false;
@@ -99,7 +101,7 @@ void runParameterPersistenceCases(PersistenceRun& run) {
     run.field(Field::shaderReload) = reloadOk;
 
     {
-        RKbox* b = reload(run, currentPath);
+        RKbox* b = currentSaved ? reload(run, currentPath) : nullptr;
         bool ok = boxHasParameterNames(b, run.referenceNames);
         if (ok) {
             BoxParameterList& q = b->parameters;
@@ -121,7 +123,7 @@ void runParameterPersistenceCases(PersistenceRun& run) {
 
     {
         ofXml doc;
-        bool ok = doc.load(currentPath);
+        bool ok = currentSaved && doc.load(currentPath);
         if (ok) {
             stripModernParamFields(doc);
             ok = doc.save(legacyPath);
@@ -143,7 +145,7 @@ void runParameterPersistenceCases(PersistenceRun& run) {
 
     {
         ofXml doc;
-        bool ok = doc.load(currentPath);
+        bool ok = currentSaved && doc.load(currentPath);
         ofXml param;
         if (ok) {
             ofXml firstBox = doc.getChild("box");

@@ -2,10 +2,12 @@
 // table at two window sizes, captures the finished frame of each scene into
 // uishots/<value>/ with a layout report, and ends. It drives the application
 // only through its ordinary state (canvas, screen, selection, scrolls) and
-// lets the normal update and draw run.
+// lets the normal update and draw run. A picture, report or fixture file that
+// cannot be written ends the run at once with status 1.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/ofApp.h"
 #include "control/AudioInput.h"
@@ -137,15 +139,25 @@ void prepareScene(RKbox& box, int32_t index) {
     }
 }
 
+// Logs which file could not be written and ends the run with status 1: a
+// capture with a picture, report or fixture missing must not pass for done.
+void stopOnUnwrittenFile(const char* what, const std::string& path) {
+    ofLogError("rk_uishot") << "could not write the " << what << " " << path << "; capture stopped";
+    finish(1);
+}
+
 // The box the scene shows: its file, written into the capture folder when
-// the scene makes it.
-std::string fixturePath(const UiShotScene& scene) {
+// the scene makes it; nullopt when that file could not be written.
+std::optional<std::string> fixturePath(const UiShotScene& scene) {
     const std::string folder = uishotFolder();
     if (scene.index >= kUiShotFirstWindowScene) {
         const std::string path = folder + "window_fixture.frag";
         ofBuffer text;
         text.set(kUiShotWindowFixtureShader, std::char_traits<char>::length(kUiShotWindowFixtureShader));
-        ofBufferToFile(path, text, true);
+        if (!ofBufferToFile(path, text, true)) {
+            stopOnUnwrittenFile("fixture", path);
+            return std::nullopt;
+        }
         return path;
     }
     if (scene.index == 12) {
@@ -153,18 +165,24 @@ std::string fixturePath(const UiShotScene& scene) {
     }
     if (scene.index == 11 || scene.index == 12) {
         const std::string path = folder + "media_fixture.png";
-        ofSaveImage(uishotMediaFixturePicture(), path);
+        if (!ofSaveImage(uishotMediaFixturePicture(), path)) {
+            stopOnUnwrittenFile("fixture", path);
+            return std::nullopt;
+        }
         return path;
     }
     return scene.shaderPath;
 }
 
-void applyFixture(ofApp& app, const UiShotScene& scene) {
+// False when the fixture file could not be written (the run is then over).
+bool applyFixture(ofApp& app, const UiShotScene& scene) {
     state.fixtureTime = ofGetElapsedTimef();
     RKboxgroup& canvas = app.canvas;
     canvas.clear();
-    canvas.addBox(fixturePath(scene), 120, 200);
-    if (canvas.boxes.empty() || !canvas.boxes.front()) return;
+    const std::optional<std::string> path = fixturePath(scene);
+    if (!path) return false;
+    canvas.addBox(*path, 120, 200);
+    if (canvas.boxes.empty() || !canvas.boxes.front()) return true;
     RKbox& box = *canvas.boxes.front();
     if (scene.index >= kUiShotFirstWindowScene) box.setOnoff(true);
     if (scene.index != 11 && scene.index != 12) resetParameters(box);
@@ -183,6 +201,7 @@ void applyFixture(ofApp& app, const UiShotScene& scene) {
     }
     if (scene.index == 14) canvas.setInspectorScroll(0.5f);
     if (scene.index == 15) canvas.setInspectorScroll(1.0f);
+    return true;
 }
 
 }  // namespace
@@ -261,7 +280,7 @@ void uishotStep(ofApp& app) {
     showSceneScreen(app, scene.index);
     // Beat-driven values stay at phase 0.
     resetBeatClock(-1.0);
-    if (state.frames == 0) applyFixture(app, scene);
+    if (state.frames == 0 && !applyFixture(app, scene)) return;
     ++state.frames;
     setMouseOverride({-10000.0f, -10000.0f});
 }
@@ -291,8 +310,15 @@ void uishotCapture(ofApp& app) {
         picture.grabScreen(w - 470, 0, 470, h);
     }
     const std::string name = std::to_string(w) + "x" + std::to_string(h) + "_" + scene.name;
-    picture.save(uishotFolder() + name + ".png");
-    uishotWriteReport(app, name, picture.getPixels(), windowScene);
+    const std::string picturePath = uishotFolder() + name + ".png";
+    if (!picture.save(picturePath)) {
+        stopOnUnwrittenFile("picture", picturePath);
+        return;
+    }
+    if (!uishotWriteReport(app, name, picture.getPixels(), windowScene)) {
+        stopOnUnwrittenFile("report", uishotFolder() + name + ".txt");
+        return;
+    }
     ofLogNotice("rk_uishot") << "  " << scene.name;
 
     ++state.scene;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
+#include "platform/files.h"
 #include "platform/gl/gl.h"
 #include "screens/LiveOutputsLayout.h"
 #include "screens/SettingsLayout.h"
@@ -247,9 +247,10 @@ bool uishotProbePixel(bool windowSet, const ofPixels& picture, int32_t x, int32_
     return std::abs(int(c.r) - 37) <= 2 && std::abs(int(c.g) - 91) <= 2 && std::abs(int(c.b) - 143) <= 2;
 }
 
-void uishotWriteReport(ofApp& app, const std::string& name, const ofPixels& picture, bool windowSet) {
-    std::ofstream out(uishotFolder() + name + ".txt", std::ios::out | std::ios::trunc);
-    if (!out) return;
+bool uishotWriteReport(ofApp& app, const std::string& name, const ofPixels& picture, bool windowSet) {
+    // Measured into memory and written in one checked write: a stream onto a
+    // full disk fails without a word and leaves an empty report.
+    std::ostringstream out;
     const int w = ofGetWidth();
     const int h = ofGetHeight();
     out << "window=" << w << "," << h << "\n";
@@ -262,4 +263,5 @@ void uishotWriteReport(ofApp& app, const std::string& name, const ofPixels& pict
     } else {
         inspectorLines(out, app, name);
     }
+    return ofWriteFileAtomic(uishotFolder() + name + ".txt", out.str());
 }

@@ -12,8 +12,9 @@
 
 class ofApp;
 
-// Writes <capture folder>/<name>.txt; nothing when the file cannot be opened.
-void uishotWriteReport(ofApp& app, const std::string& name, const ofPixels& picture, bool windowSet);
+// Writes <capture folder>/<name>.txt whole (temporary file and rename); false
+// when it could not be written, the old file, if any, then left as it was.
+bool uishotWriteReport(ofApp& app, const std::string& name, const ofPixels& picture, bool windowSet);
 
 // One line: name=x,y,width,height with one decimal each.
 void uishotReportRect(std::ostream& out, const std::string& name, const ofRectangle& rect);

@@ -4,6 +4,8 @@
 // dragged stroke shows in the published picture, Ctrl+Z takes it away and
 // Ctrl+Shift+Z brings it back; a colour typed as hex is saved to the palette;
 // a new frame shows an empty page; the saved composition holds both frames.
+// A colour saved onto a palette another instance filled keeps its place, and
+// the notice at the window's bottom names the oldest colour that made room.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "paint_page_app.h"
 #include "paint/PaintPalette.h"
 #include "paint/RKbox_paint.h"
+#include "paint/editor/PaintColour.h"
 #include "scripted_dialog.h"
 
 namespace fs = std::filesystem;
@@ -84,6 +87,28 @@ TEST_F(PaintEditorEndToEnd, DrawUndoRedoPickAColourAddAFrameAndSave) {
     for (size_t at = text.find("<frame>"); at != std::string::npos; at = text.find("<frame>", at + 1)) ++frames;
     EXPECT_EQ(frames, 2u) << text;
     EXPECT_NE(text.find("<stroke>"), std::string::npos) << "the stroke is saved";
+}
+
+TEST_F(PaintEditorEndToEnd, AColourSavedOntoAPaletteAnotherInstanceFilledTellsWhichColourWentOut) {
+    RKboxgroup& canvas = run->app->canvas;
+    openEditorOnThePage();
+    if (HasFatalFailure()) return;
+    // Another instance on the same data folder fills the palette file.
+    std::vector<ofFloatColor> theirs;
+    for (int i = 0; i < int(kPaintPaletteMax); ++i) theirs.emplace_back(0.0f, float(i) / 20.0f, 0.5f, 1.0f);
+    const fs::path file = data / "paint_palette.xml";
+    ASSERT_TRUE(writePaintPaletteFile(file.string(), theirs));
+
+    click(canvas.paintColourSwatchRect().getCenter());
+    ASSERT_TRUE(canvas.paintEditor.colourPopupOpen);
+    click(canvas.paintSaveColourRect().getCenter());
+    const std::vector<ofFloatColor> saved = readPaintPaletteFile(file.string());
+    ASSERT_EQ(saved.size(), kPaintPaletteMax);
+    EXPECT_TRUE(samePaletteColour(saved.back(), canvas.paintEditor.brushColour)) << "the colour saved here is kept";
+    EXPECT_TRUE(samePaletteColour(saved.front(), theirs[1])) << "the oldest colour made room";
+    const std::string& notice = run->app->noticeText;
+    EXPECT_NE(notice.find("Palette full"), std::string::npos) << notice;
+    EXPECT_NE(notice.find(formatHexColour(theirs[0])), std::string::npos) << notice;
 }
 
 }  // namespace

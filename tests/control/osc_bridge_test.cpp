@@ -4,6 +4,7 @@
 // broadcast arrives at oscdump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -13,6 +14,8 @@
 
 #include "composition/canvas_fixture.h"
 #include "control/osc/OscBridge.h"
+#include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/osc_peer.h"
 
 namespace {
@@ -160,6 +163,52 @@ TEST_F(OscBridge, ArgumentsThatAreNoUsableNumberAreIgnored) {
     EXPECT_FLOAT_EQ(canvas.getGalleryDurationMs(), 2000.0f);
     EXPECT_EQ(activeIndex, 0);
     EXPECT_GE(receiver.getMalformedCount(), malformedBefore + 2);
+}
+
+TEST_F(OscBridge, LinesAboutAHugeAddressRepeatOnlyItsEnds) {
+    std::vector<std::string> lines;
+    ofSetConsoleSink([&](const std::string& line) { lines.push_back(line); });
+    morvane::test::LogCapture log;
+    const std::string huge = "/" + std::string(60000, 'a') + "/amount";
+    struct Case {
+        const char* name;
+        std::string address;
+        double argument;
+    };
+    const Case cases[] = {
+        {"a command", huge, 1.0},
+        {"a number that is none", huge, std::nan("")},
+        {"a load of a huge name", "/load" + std::string(60000, 'b') + ".xml", 1.0},
+    };
+    for (const Case& c : cases) {
+        ofxOscMessage m;
+        m.setAddress(c.address);
+        m.addDoubleArg(c.argument);
+        ASSERT_TRUE(sender.sendMessage(m)) << c.name;
+    }
+    ASSERT_EQ(dispatch(3), 3);
+    ofSetConsoleSink({});
+    for (const LogCapture::Line& line : log.lines) lines.push_back(line.module + ": " + line.message);
+
+    // Each message still gets its line, naming both ends of what came in.
+    int arrivals = 0;
+    for (const std::string& line : lines) {
+        EXPECT_LT(line.size(), 1024u) << line.substr(0, 80);
+        if (line.rfind("LLEGA OSC  ", 0) == 0) {
+            ++arrivals;
+            EXPECT_NE(line.find(" bytes cut]"), std::string::npos) << line.substr(0, 80);
+        }
+    }
+    EXPECT_EQ(arrivals, 3);
+    const auto has = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("LLEGA OSC  /aaaa"));
+    EXPECT_TRUE(has("aaa/amount"));
+    EXPECT_TRUE(has("is not a usable number"));
+    EXPECT_TRUE(has("bbb.xml"));
+    EXPECT_EQ(canvas.getBoxNames(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(OscBridge, LoadTakesOnlyAFileInsideSavefiles) {

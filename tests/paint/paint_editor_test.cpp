@@ -1158,6 +1158,61 @@ TEST_F(PaintEditorTest, TwoInstancesOnOneDataFolderKeepEachOthersPaletteColours)
     EXPECT_FALSE(has(first.paintPalette.colours, white)) << "the other instance's removal reaches this one on its save";
 }
 
+TEST_F(PaintEditorTest, AColourAddedToAPaletteAnotherInstanceFilledKeepsTheNewestAndSaysWhatWentOut) {
+    const std::filesystem::path file = dataDir / "paint_palette.xml";
+    const auto grey = [](size_t i) { return ofFloatColor(float(i) / 20.0f, float(i) / 20.0f, float(i) / 20.0f, 1.0f); };
+    const ofFloatColor red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    struct Case {
+        const char* name;
+        size_t filledElsewhere;
+        std::vector<ofFloatColor> addedHere;
+        size_t dropped;
+    };
+    const Case cases[] = {
+        {"room for one more", 15, {red}, 0},
+        {"full: the oldest goes", 16, {red}, 1},
+        {"full: two added, the two oldest go", 16, {red, blue}, 2},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file);
+        RKboxgroup here, elsewhere;
+        here.loadPaintPalette();
+        std::vector<std::string> notices;
+        here.paintPalette.notice = [&](const std::string& text) { notices.push_back(text); };
+        for (size_t i = 0; i < c.filledElsewhere; ++i) elsewhere.paintPalette.colours.push_back(grey(i));
+        elsewhere.savePaintPalette();
+
+        morvane::test::LogCapture log;
+        for (const ofFloatColor& colour : c.addedHere) here.paintPalette.colours.push_back(colour);
+        here.savePaintPalette();
+
+        RKboxgroup reader;
+        reader.loadPaintPalette();
+        const std::vector<ofFloatColor>& saved = reader.paintPalette.colours;
+        ASSERT_EQ(saved.size(), std::min(kPaintPaletteMax, c.filledElsewhere + c.addedHere.size())) << c.name;
+        EXPECT_EQ(here.paintPalette.colours.size(), saved.size()) << c.name;
+        // The newest colours, in order: the other instance's from the oldest
+        // it keeps on, then the ones added here.
+        for (size_t i = 0; i + c.addedHere.size() < saved.size(); ++i) {
+            EXPECT_TRUE(samePaletteColour(saved[i], grey(i + c.dropped))) << c.name << " entry " << i;
+        }
+        for (size_t i = 0; i < c.addedHere.size(); ++i) {
+            EXPECT_TRUE(samePaletteColour(saved[saved.size() - c.addedHere.size() + i], c.addedHere[i])) << c.name;
+        }
+        EXPECT_EQ(log.count(OF_LOG_WARNING, "paint"), c.dropped > 0 ? 1 : 0) << c.name;
+        ASSERT_EQ(notices.size(), c.dropped > 0 ? 1u : 0u) << c.name;
+        std::string warning;
+        for (const auto& line : log.lines) {
+            if (line.level == OF_LOG_WARNING && line.module == "paint") warning = line.message;
+        }
+        for (size_t i = 0; i < c.dropped; ++i) {
+            const std::string hex = formatHexColour(grey(i));
+            EXPECT_NE(notices[0].find(hex), std::string::npos) << c.name << ": " << notices[0];
+            EXPECT_NE(warning.find(hex), std::string::npos) << c.name << ": " << warning;
+        }
+    }
+}
+
 TEST_F(PaintEditorTest, UnreadablePaletteFileIsKeptAside) {
     const std::filesystem::path file = dataDir / "paint_palette.xml";
     const std::string broken = "<color>1 0 0 1</color><color>unclosed";

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "control/osc/OscAddress.h"
 #include "graph/RKbox.h"
@@ -43,24 +43,27 @@ int dispatchOscMessages(ofxOscReceiver& receiver, RKboxgroup& canvas, std::strin
     while (receiver.getNextMessage(message)) {
         ++taken;
         const std::string& address = message.getAddress();
+        // Every line below repeats what the peer sent; a datagram may carry
+        // an address of tens of kilobytes, so only an excerpt is printed.
+        const std::string shown = ofLogExcerpt(address);
         const double x = readArgument(message);
         if (std::isfinite(x) && std::fabs(x) <= double(std::numeric_limits<float>::max())) {
             canvas.handleOscCommand(address, float(x));
         } else {
-            ofLogWarning(kModule) << "ignored " << address << ": argument " << x << " is not a usable number";
+            ofLogWarning(kModule) << "ignored " << shown << ": argument " << x << " is not a usable number";
         }
-        std::cout << "LLEGA OSC  " << address << std::endl;
+        ofConsole("LLEGA OSC  " + shown);
 
         if (address.find("load") == std::string::npos) continue;
-        std::cout << "ENCONTRO LOAD " << std::endl;
+        ofConsole("ENCONTRO LOAD ");
         const std::optional<std::string> path = oscLoadPath(address);
         if (!path) {
-            ofLogWarning(kModule) << "load refused for " << address
+            ofLogWarning(kModule) << "load refused for " << shown
                                   << ": only \"/load\" followed by a file name of savefiles/ loads";
             continue;
         }
-        std::cout << "DIR : " << path->substr(std::string("savefiles/").size()) << std::endl;
-        std::cout << "DIR FINNAL : " << *path << std::endl;
+        ofConsole("DIR : " + ofLogExcerpt(std::string_view(*path).substr(std::string_view("savefiles/").size())));
+        ofConsole("DIR FINNAL : " + ofLogExcerpt(*path));
         if (canvas.loadComposition(*path)) compositionPath = *path;
     }
     return taken;

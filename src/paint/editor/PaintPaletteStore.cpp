@@ -6,9 +6,31 @@
 
 #include "graph/RKboxgroup.h"
 #include "paint/PaintPalette.h"
+#include "paint/editor/PaintColour.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/utils.h"
+
+namespace {
+
+// Logs the colours a save dropped and passes the news to the store's notice.
+void tellDropped(const PaintPaletteStore& store, const std::vector<ofFloatColor>& dropped) {
+    std::string names;
+    for (const ofFloatColor& c : dropped) {
+        if (!names.empty()) names += ", ";
+        names += formatHexColour(c);
+    }
+    const std::string which = dropped.size() == 1 ? "the oldest" : "the " + std::to_string(dropped.size()) + " oldest";
+    // Another instance on the same data folder filled the file meanwhile.
+    ofLogWarning("paint") << "the palette in " << store.file() << " holds at most " << kPaintPaletteMax
+                          << " colours; dropped " << which << " to keep the newest: " << names;
+    if (store.notice) {
+        store.notice("Palette full (" + std::to_string(kPaintPaletteMax) + " colours): dropped " + which + ", " +
+                     names);
+    }
+}
+
+}  // namespace
 
 std::string PaintPaletteStore::file() const {
     return path.empty() ? ofToDataPath("paint_palette.xml", true) : path;
@@ -43,8 +65,9 @@ void PaintPaletteStore::save() {
     // since it was read here: merge rather than write this list over it.
     const std::string where = file();
     std::vector<ofFloatColor> merged = colours;
+    std::vector<ofFloatColor> dropped;
     if (!isUnreadablePaintPaletteFile(where)) {
-        merged = mergePaintPalette(synced, colours, readPaintPaletteFile(where));
+        merged = mergePaintPalette(synced, colours, readPaintPaletteFile(where), &dropped);
     }
     if (!writePaintPaletteFile(where, merged)) {
         ofLogWarning("paint") << "could not write the palette to " << where;
@@ -52,6 +75,7 @@ void PaintPaletteStore::save() {
     }
     colours = merged;
     synced = std::move(merged);
+    if (!dropped.empty()) tellDropped(*this, dropped);
 }
 
 void PaintPaletteStore::remove(int index) {

@@ -3,6 +3,7 @@
 // paint box and never saved with compositions. Held by the graph canvas as
 // RKboxgroup::paintPalette. No GL; main thread only.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct PaintPaletteStore {
     // The colours as this store last read them from or wrote them to the
     // file: the base the next save merges against.
     std::vector<ofFloatColor> synced;
+    // Given a short sentence for the person when a save had to drop colours
+    // to stay within kPaintPaletteMax (the application shows it as a notice);
+    // the drop is logged whether or not this is set.
+    std::function<void(const std::string& text)> notice;
 
     // The file the palette is read from and written to.
     std::string file() const;
@@ -26,8 +31,10 @@ struct PaintPaletteStore {
     // moved aside; one that cannot be moved blocks every save.
     void load();
     // Writes the colours to the file (temporary file and rename), merged with
-    // what the file holds now (mergePaintPalette); a failed write is logged and
-    // the colours stay as they are.
+    // what the file holds now (mergePaintPalette, which keeps the newest
+    // colours when the two together pass the limit; what it drops is logged
+    // by its hex text and told through `notice`); a failed write is logged
+    // and the colours stay as they are.
     void save();
     // Removes entry `index` and saves; an index out of range changes nothing.
     void remove(int index);

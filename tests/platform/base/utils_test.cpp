@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base_test_helpers.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -345,6 +346,36 @@ TEST(Utils, Utf8EncodingRoundTripsAtEveryLengthBoundary) {
     EXPECT_EQ(ofCodepointToUTF8(0xD800), "\xEF\xBF\xBD");
     EXPECT_EQ(ofCodepointToUTF8(0x110000), "\xEF\xBF\xBD");
     EXPECT_EQ(ofCodepointToUTF8(0x20AC), "\xE2\x82\xAC");
+}
+
+TEST(Utils, LogExcerptKeepsBothEndsOfLongOutsideText) {
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t max;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"short text whole", "/Blur1/amount", 240, "/Blur1/amount"},
+        {"exactly the limit whole", std::string(10, 'a'), 10, std::string(10, 'a')},
+        {"one byte over", "abcdefghijk", 10, "abcde...[1 bytes cut]...ghijk"},
+        {"start and end kept", "/" + std::string(60000, 'a') + "/amount", 20,
+         "/aaaaaaaaa...[59988 bytes cut]...aaa/amount"},
+        // Cuts never split a character: the start gives back, the end moves on.
+        {"multibyte at both cuts", "ab" + euro + euro + "cd" + euro + "ef", 8, "ab...[11 bytes cut]...ef"},
+        {"multibyte kept whole", euro + euro + "xxxxxxxx" + euro + euro, 12,
+         euro + euro + "...[8 bytes cut]..." + euro + euro},
+    };
+    for (const Case& c : cases) {
+        const std::string out = ofLogExcerpt(c.text, c.max);
+        EXPECT_EQ(out, c.expected) << c.name;
+        for (uint32_t codepoint : ofUTF8ToCodepoints(out)) {
+            EXPECT_NE(codepoint, 0xFFFDu) << c.name << ": a split character";
+        }
+    }
+    // The default keeps a line of a 60 KB address short.
+    EXPECT_LT(ofLogExcerpt(std::string(60000, 'x')).size(), kLogExcerptBytes + 40);
 }
 
 TEST(Utils, Environment) {
