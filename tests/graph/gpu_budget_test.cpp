@@ -71,7 +71,7 @@ TEST(GpuMemorySize, FollowsTheMachineAndTheSetting) {
         // The machine's own memory: a quarter of it, whatever the driver calls video memory.
         {"llvmpipe on 24 GiB", software(24 * GiB, 24 * GiB), 6 * GiB, "a quarter of the machine's 24576 MiB"},
         {"llvmpipe on 4 GiB", software(4 * GiB), 1 * GiB, "llvmpipe"},
-        {"integrated GPU", unified, 2304 * MiB, "it shares"},
+        {"integrated GPU", unified, 2 * GiB, "it shares"},
         // Nothing known.
         {"nothing reported", nothing, 1 * GiB, "the default"},
         {"software, memory unknown", software(0), 1 * GiB, "the default"},
