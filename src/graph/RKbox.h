@@ -59,8 +59,9 @@ public:
     virtual ~RKbox();
     virtual void reload() {}
     // Places the box at the window centre with its default size and toggles (both
-    // off), allocates the framebuffer at renderWidth x renderHeight and stores
-    // the name and source. Kinds call it first in their own setup.
+    // off), stores the name and source and allocates the framebuffer at
+    // renderWidth x renderHeight within the GPU-memory budget
+    // (allocateFramebuffer). Kinds call it first in their own setup.
     virtual void setup(std::string directory, std::string name);
     // Steps the parameters' automation and lays the toggles and the outlet out on
     // the title bar and the right edge. A box whose framebuffer was refused
