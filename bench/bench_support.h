@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/GpuMemoryBudget.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/window.h"
@@ -41,6 +42,22 @@ inline std::shared_ptr<ofAppGLFWWindow> openBenchWindow(const std::string& title
     ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
     ofSetConsoleSink([](const std::string&) {});
     return window;
+}
+
+// Ends the process with a line on stderr when the GPU-memory budget has
+// refused anything so far: a refused box renders nothing, so the figures
+// would time empty boxes. `bench` names the benchmark in the line. Call it
+// after building what is timed and at the end.
+inline void failOnGpuRefusal(const std::string& bench) {
+    const GpuMemoryBudget& budget = gpuMemoryBudget();
+    if (budget.refusalCount() == 0) return;
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "%s: FAILED: the GPU-memory budget refused %llu allocation(s), the last: %s; the figures would "
+                 "time boxes that render nothing\n",
+                 bench.c_str(), static_cast<unsigned long long>(budget.refusalCount()), budget.lastRefusal().c_str());
+    std::fflush(stderr);
+    _exit(1);
 }
 
 // The middle sample (the upper one of an even count); 0 without samples.

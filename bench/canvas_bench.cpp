@@ -120,21 +120,28 @@ std::unique_ptr<Graph> buildGraph(int chains, int length) {
     return graph;
 }
 
-// Built once per shape and render size and kept across the benchmark's
-// repetitions; released by main while the GL context is still there.
-std::map<std::tuple<int, int, int, int>, std::unique_ptr<Graph>> graphs;
+// The graph of the shape and render size last asked for, kept across the
+// benchmark's repetitions; released by main while the GL context is still
+// there. Only one is kept: the graphs of earlier benchmarks would hold their
+// framebuffers' share of the GPU-memory budget, and later graphs would then be
+// refused and time boxes that render nothing.
+std::tuple<int, int, int, int> graphKey;
+std::unique_ptr<Graph> graph;
 
 Graph& cachedGraph(int chains, int length, int renderWidth = kRenderSide, int renderHeight = kRenderSide) {
-    auto& slot = graphs[{chains, length, renderWidth, renderHeight}];
-    if (!slot) {
+    const std::tuple<int, int, int, int> key{chains, length, renderWidth, renderHeight};
+    if (!graph || graphKey != key) {
+        graph.reset();
         // Boxes take the render size when they are set up.
         setRenderWidth(renderWidth);
         setRenderHeight(renderHeight);
-        slot = buildGraph(chains, length);
+        graph = buildGraph(chains, length);
+        graphKey = key;
         setRenderWidth(kRenderSide);
         setRenderHeight(kRenderSide);
+        morvane::bench::failOnGpuRefusal("canvas_bench");
     }
-    return *slot;
+    return *graph;
 }
 
 int countScheduled(const RKboxgroup& canvas) {
@@ -464,8 +471,9 @@ int main(int argc, char** argv) {
                     "%.3f)\n",
                     sparse, all, sparse / all, 19.0 / 64.0);
     }
+    morvane::bench::failOnGpuRefusal("canvas_bench");
     std::fflush(stdout);
-    graphs.clear();
+    graph.reset();
     loops.clear();
     benchmark::Shutdown();
     return 0;

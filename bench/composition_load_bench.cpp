@@ -177,6 +177,7 @@ int main() {
     }
     std::filesystem::remove(path);
 
+    morvane::bench::failOnGpuRefusal("composition_load_bench");
     std::printf("%d shader boxes, render %dx%d, %zu framebuffer(s) a box, %d rounds of each in turn\n", kBoxes,
                 kRenderSide, kRenderSide, framebuffers.size(), kRounds);
     std::printf("| run | ms (median) |\n|---|---|\n");

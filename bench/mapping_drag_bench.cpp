@@ -138,5 +138,6 @@ int main() {
     std::printf("| dragging / idle | %.3f | %.3f |\n", median(dragging) / median(idle), mean(dragging) / mean(idle));
     std::printf("history entries: %zu (target dragging / idle <= 1.2)\n", box->mappingHistory.size());
     canvas.clear();
+    morvane::bench::failOnGpuRefusal("mapping_drag_bench");
     return 0;
 }

@@ -107,5 +107,6 @@ int main() {
                 kFramesEach);
     sender.releaseSender();
     canvas.clear();
+    morvane::bench::failOnGpuRefusal("ndi_send_bench");
     return sent > 0 ? 0 : 1;
 }

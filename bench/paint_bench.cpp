@@ -130,5 +130,6 @@ int main() {
                 kStrokes, cold);
     paint.clear();
     solid.clear();
+    morvane::bench::failOnGpuRefusal("paint_bench");
     return 0;
 }

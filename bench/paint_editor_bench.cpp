@@ -144,5 +144,6 @@ int main() {
     std::printf("| tool row | %.3f |\n", part([&] { canvas.drawPaintToolPanel(*box); }));
     std::printf("| whole panel | %.3f |\n", part([&] { canvas.drawPaintEditor(); }));
     canvas.clear();
+    morvane::bench::failOnGpuRefusal("paint_editor_bench");
     return 0;
 }

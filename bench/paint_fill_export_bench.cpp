@@ -149,5 +149,6 @@ int main() {
     std::filesystem::remove(gifPath);
     std::filesystem::remove(pngPath);
     paint.clear();
+    morvane::bench::failOnGpuRefusal("paint_fill_export_bench");
     return 0;
 }

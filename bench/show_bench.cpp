@@ -119,6 +119,7 @@ int main() {
             std::printf("  %s\n", line.c_str());
         }
     }
+    morvane::bench::failOnGpuRefusal("show_bench");
     std::printf("| run | median ms per frame | mean ms per frame |\n|---|---|---|\n");
     std::printf("| the show | %.3f | %.3f |\n", median(show), mean(show));
     std::printf("| the same boxes rendered bare | %.3f | %.3f |\n", median(bare), mean(bare));

@@ -39,6 +39,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "graph/RKboxgroup.h"
 #include "graph/rk_constants.h"
 #include "media/RKbox_video.h"
@@ -252,5 +253,6 @@ int main(int argc, char** argv) {
     std::printf("| frames shown by the box / canvas updates (last run) | %d / %d |\n", shown, updates);
     std::printf("| ofVideoPlayer::update alone, 99th percentile (ms, median) | %.3f |\n", median(playerLongest));
     std::filesystem::remove(clip);
+    morvane::bench::failOnGpuRefusal("video_bench");
     return 0;
 }

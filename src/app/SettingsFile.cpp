@@ -211,6 +211,7 @@ bool readSettingsText(const std::string& text, SettingsValues& out) {
     v.audioShaderDiv = std::clamp(readXmlInt(root, "audio_shader_div", 0), 0, 4);
     v.favoritesDisplayMode = childInt(root, "favorites_display_mode");
     v.wallSpatial = readXmlString(root, "wall_mode", "freeform") == "spatial";
+    v.gpuMemoryBudgetMiB = childInt(root, "gpu_memory_budget_mb");
 
     if (const ofXml list = root.getChild("live_outputs")) {
         std::vector<LiveOutput> outputs;
@@ -282,6 +283,8 @@ std::string writeSettingsText(const SettingsValues& v, const std::vector<LiveOut
     put(root, "audio_shader_div", ofToString(v.audioShaderDiv));
     put(root, "favorites_display_mode", ofToString(v.favoritesDisplayMode.value_or(0) == 1 ? 1 : 0));
     put(root, "wall_mode", v.wallSpatial ? "spatial" : "freeform");
+    // Kept as the user wrote it; a file without it stays without it.
+    if (v.gpuMemoryBudgetMiB) put(root, "gpu_memory_budget_mb", ofToString(*v.gpuMemoryBudgetMiB));
     ofXml list = root.appendChild("live_outputs");
     for (const LiveOutput& o : outputs) {
         ofXml e = list.appendChild("output");

@@ -39,6 +39,9 @@ struct SettingsValues {
     int32_t audioShaderDiv = 0;
     std::optional<int32_t> favoritesDisplayMode;
     bool wallSpatial = false;
+    // gpu_memory_budget_mb: the GPU-memory budget in MiB; absent, 0 or below
+    // sizes it from the machine. Written back only when the file had it.
+    std::optional<int32_t> gpuMemoryBudgetMiB;
     // Absent: the legacy single-output form (the window_* keys) applies.
     std::optional<std::vector<LiveOutput>> liveOutputs;
 };

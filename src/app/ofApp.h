@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,9 @@ public:
     // ---- Settings and diagnostics ----
     void loadSettings();
     void saveSettings();
+    // Sizes the GPU-memory budget for this machine, or to the settings file's
+    // gpu_memory_budget_mb when above 0, and logs the size and why.
+    void applyGpuMemoryBudget(std::optional<int32_t> settingMiB);
     // Copies the position and size of every open windowed output window into its record.
     void captureOutputWindowGeometry();
     // ---- Diagnostics (screens/ofAppDiagnostics.cpp, screens/ofAppDebugPanel.cpp) ----

@@ -6,6 +6,7 @@
 #include "control/AudioInput.h"
 #include "control/osc/OscBridge.h"
 #include "graph/BeatClock.h"
+#include "graph/GpuMemorySize.h"
 #include "graph/rk_constants.h"
 #include "mapping/LiveOutputMath.h"
 #include "selftest/SelfTest.h"
@@ -46,6 +47,7 @@ void ofApp::loadSettings() {
     refreshMonitors();
     SettingsValues v;
     if (!ofFile::doesFileExist(settingsFile)) {
+        applyGpuMemoryBudget(std::nullopt);
         addLiveOutput();
         return;
     }
@@ -53,9 +55,12 @@ void ofApp::loadSettings() {
         const std::string aside = keepUnreadableSettingsAside(settingsFile);
         ofLogError("settings") << settingsFile << " cannot be read; starting on default settings"
                                << (aside.empty() ? std::string() : "; the file is kept as " + aside);
+        applyGpuMemoryBudget(std::nullopt);
         addLiveOutput();
         return;
     }
+    // Before anything large is made from the file (output windows, boxes).
+    applyGpuMemoryBudget(v.gpuMemoryBudgetMiB);
     // Values whose services are not part of this build yet are kept as read
     // and written back unchanged.
     settingsKept = v;
@@ -129,6 +134,11 @@ void ofApp::loadSettings() {
     applySpatialLayout();
     refreshOutputFields();
     syncOutputWindows();
+}
+
+void ofApp::applyGpuMemoryBudget(std::optional<int32_t> settingMiB) {
+    const GpuMemoryBudgetChoice choice = applyGpuMemoryBudgetForMachine(settingMiB.value_or(0));
+    ofLogNotice("gpu memory") << "GPU-memory budget " << choice.reason;
 }
 
 void ofApp::captureOutputWindowGeometry() {

@@ -55,11 +55,7 @@ bool RKboxgroup::applyCueDrafts() {
     // the copies below do to the live boxes.
     if ((!cue.changedIndices.empty() || active != target) && insideList(active, boxes.size()) &&
         boxes[size_t(active)] && boxes[size_t(active)]->outputFbo) {
-        const ofFbo& live = *boxes[size_t(active)]->outputFbo;
-        if (cuePreviewFbo.getWidth() != live.getWidth() || cuePreviewFbo.getHeight() != live.getHeight()) {
-            cuePreviewFbo.allocate(int(live.getWidth()), int(live.getHeight()), GL_RGBA, 0);
-        }
-        copyFboInto(live, cuePreviewFbo);
+        freezeCuePreview(*boxes[size_t(active)]->outputFbo);
     }
 
     const std::vector<int32_t> changed = cue.changedIndices;

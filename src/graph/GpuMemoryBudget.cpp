@@ -30,10 +30,10 @@ GpuMemoryReservation GpuMemoryBudget::reserve(GpuMemoryUse use, uint64_t bytes, 
     for (uint64_t u : used_) used += u;
     const uint64_t left = used < limit_ ? limit_ - used : 0;
     if (bytes > left) {
-        if (refusal) {
-            *refusal = what + " needs " + gpuMiBText(bytes) + " of GPU memory; " + gpuMiBText(left, false) +
+        lastRefusal_ = what + " needs " + gpuMiBText(bytes) + " of GPU memory; " + gpuMiBText(left, false) +
                        " of the " + gpuMiBText(limit_) + " budget are left";
-        }
+        ++refusals_;
+        if (refusal) *refusal = lastRefusal_;
         return reservation;
     }
     used_[size_t(use)] += bytes;
@@ -47,6 +47,7 @@ void GpuMemoryBudget::giveBack(GpuMemoryUse use, uint64_t bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     uint64_t& u = used_[size_t(use)];
     u -= std::min(u, bytes);
+    if (bytes > 0) ++changes_;
 }
 
 uint64_t GpuMemoryBudget::limit() const {
@@ -74,7 +75,20 @@ uint64_t GpuMemoryBudget::available() const {
 
 void GpuMemoryBudget::setLimit(uint64_t limitBytes) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (limit_ != limitBytes) ++changes_;
     limit_ = limitBytes;
+}
+
+uint64_t GpuMemoryBudget::changeCount() const { return changes_.load(); }
+
+uint64_t GpuMemoryBudget::refusalCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return refusals_;
+}
+
+std::string GpuMemoryBudget::lastRefusal() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lastRefusal_;
 }
 
 GpuMemoryBudget& gpuMemoryBudget() {

@@ -8,23 +8,31 @@
 // allocation of the program asks this budget first, and what does not fit is
 // refused with a sentence that says why, instead of being made.
 //
-// What asks: the framebuffer of every box at the render size and the
-// transition's output (Render), the live output windows' own framebuffers
-// (Output), the mapping guide photos (GuidePhoto) and the paint boxes' scratch
-// framebuffers (PaintScratch, through reserveGpuMemory). Small things (fonts,
-// icons, previews, mask framebuffers) are not counted; they are part of the
-// headroom the default leaves.
+// What asks: the framebuffer of every box at the render size (with the point
+// cloud's depth buffer), the copies some boxes keep of a picture (a shader's
+// "feedback", the frame-difference box's previous input, the depth-from-camera
+// box's previous depth), the transition's output, the video box's frame and
+// the texture-sharing receiver's picture, the cue preview (Render), the live
+// output windows' own framebuffers (Output), the mapping guide photos
+// (GuidePhoto) and the paint boxes' scratch framebuffers (PaintScratch,
+// through reserveGpuMemory). The network receiver's picture is sized by the
+// receiver itself to its sender and is not counted yet.
+// Small things (fonts, icons, previews, mask framebuffers) are not counted;
+// they are part of the headroom the size leaves (GpuMemorySize.h says how the
+// size is chosen for the machine).
 //
-// The default, kDefaultGpuMemoryBudgetBytes = 1 GiB: the program must keep
-// running on the integrated GPUs and 2 GB cards of touring laptops and on
-// software GL, where GPU memory is the machine's own and the whole program
-// should stay well under 1.5 GB. 1 GiB holds about 25 boxes at 3840x2160
-// (32 MiB each) with one 4K output window, or about 120 boxes at 1920x1080
-// with two 1080p output windows.
+// An allocation that is made again and again (a box that lacks its
+// framebuffer, a copy that follows a picture's size) holds a GpuMemoryClaim
+// (GpuMemoryClaim.h) rather than a bare reservation: after a refusal it asks
+// again only once the budget has changed.
+//
+// kDefaultGpuMemoryBudgetBytes = 1 GiB is the size before the machine is
+// known and where nothing about its memory can be learnt.
 //
 // Reservations are counted, not measured: a drawable's bytes are its pixels
 // times its bytes per pixel (estimateWindowBytes for windows). Any thread.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -79,6 +87,15 @@ public:
     // A lower limit refuses new reservations until enough is given back; what
     // is held stays held. Tests use small limits.
     void setLimit(uint64_t limitBytes);
+    // Counts the changes that can turn a refusal into a grant: a share given
+    // back, a new limit. Equal counts mean a refused request would be refused
+    // again.
+    uint64_t changeCount() const;
+    // Refusals since the process started, and the sentence of the last one
+    // ("" before any): benchmarks stop on a refusal instead of timing boxes
+    // that render nothing.
+    uint64_t refusalCount() const;
+    std::string lastRefusal() const;
 
 private:
     friend class GpuMemoryReservation;
@@ -87,6 +104,9 @@ private:
     mutable std::mutex mutex_;
     uint64_t limit_;
     uint64_t used_[kGpuMemoryUseCount] = {};
+    std::atomic<uint64_t> changes_{0};
+    uint64_t refusals_ = 0;
+    std::string lastRefusal_;
 };
 
 // The process-wide budget (never destroyed, so reservations held by static

@@ -87,27 +87,35 @@ void RKbox::setup(std::string dir, std::string name) {
     nombre = std::move(name);
     directory = std::move(dir);
 
-    std::string refusal;
+    // A box set up again asks the budget anew.
     fboMemory.release();
-    fboMemory = reserveGpuMemory(GpuMemoryUse::Render, gpuSurfaceBytes(renderWidth, renderHeight, 4),
-                                 "box " + nombre + "'s " + std::to_string(renderWidth) + "x" +
-                                     std::to_string(renderHeight) + " framebuffer",
-                                 &refusal);
-    if (!fboMemory.granted()) {
-        ofLogWarning("RKbox") << refusal << ": the box renders nothing";
+    allocateFramebuffer();
+}
+
+bool RKbox::allocateFramebuffer() {
+    // Colour, and a 32-bit depth buffer when the kind draws in 3-D.
+    const uint64_t bytesPerPixel = framebufferDepth ? 8 : 4;
+    const std::string what = "box " + nombre + "'s " + std::to_string(renderWidth) + "x" +
+                             std::to_string(renderHeight) + " framebuffer";
+    if (!fboMemory.claim(GpuMemoryUse::Render, gpuSurfaceBytes(renderWidth, renderHeight, bytesPerPixel), what,
+                         "RKbox", "the box renders nothing")) {
         fbo.clear();
-        return;
+        return false;
     }
     ofFboSettings settings;
     settings.width = renderWidth;
     settings.height = renderHeight;
     settings.internalformat = GL_RGBA;
     settings.numSamples = 0;
+    settings.useDepth = framebufferDepth;
     fbo.allocate(settings);
+    return fbo.isAllocated();
 }
 
 void RKbox::update() {
     parameters.updateAll();
+    // Refused before: asks again only when the budget or the render size changed.
+    if (!fbo.isAllocated() && fboMemory.refused()) allocateFramebuffer();
 
     const float s = outletSize * 0.42f;
     onoff.w = onoff.h = s;

@@ -20,7 +20,7 @@
 
 #include "editor/RKToogle.h"
 #include "graph/BoxParameterList.h"
-#include "graph/GpuMemoryBudget.h"
+#include "graph/GpuMemoryClaim.h"
 #include "graph/RKFbohandler.h"
 #include "graph/RKdragobject.h"
 #include "platform/color.h"
@@ -59,11 +59,13 @@ public:
     virtual ~RKbox();
     virtual void reload() {}
     // Places the box at the window centre with its default size and toggles (both
-    // off), allocates the framebuffer at renderWidth x renderHeight and stores
-    // the name and source. Kinds call it first in their own setup.
+    // off), stores the name and source and allocates the framebuffer at
+    // renderWidth x renderHeight within the GPU-memory budget
+    // (allocateFramebuffer). Kinds call it first in their own setup.
     virtual void setup(std::string directory, std::string name);
     // Steps the parameters' automation and lays the toggles and the outlet out on
-    // the title bar and the right edge.
+    // the title bar and the right edge. A box whose framebuffer was refused
+    // tries again here once the budget or the render size has changed.
     virtual void update();
     // The chrome: body, title, link being dragged, toggles and their tooltips.
     // Leaves the rect mode at centre.
@@ -75,6 +77,12 @@ public:
     virtual void saveCustomXml(ofXml& element) { (void)element; }
     virtual void loadCustomXml(const ofXml& element) { (void)element; }
     virtual void copyCustomStateFrom(const RKbox& other) { (void)other; }
+
+    // (Re)allocates `fbo` at the render size (with a depth buffer when
+    // framebufferDepth is set) within the GPU-memory budget. False, with the
+    // framebuffer released, when the budget refuses: logged once, and not
+    // asked again until the budget or the render size changes.
+    bool allocateFramebuffer();
 
     // When bypass is on and a port is connected, copies the first connected
     // port's picture into the framebuffer (stretched, blending off) and returns
@@ -153,8 +161,12 @@ public:
     std::vector<RKFbohandler> inlets;
     ofFbo fbo;
     // The share of the process's GPU-memory budget `fbo` takes at the render
-    // size; a box whose framebuffer does not fit is left without one (logged).
-    GpuMemoryReservation fboMemory;
+    // size; a box whose framebuffer does not fit is left without one (logged)
+    // until it fits.
+    GpuMemoryClaim fboMemory;
+    // The framebuffer has a depth buffer (the point cloud draws in 3-D); set
+    // by the kind before setup.
+    bool framebufferDepth = false;
     // Use chromeFill and chromeOutline for the body in the next draw.
     bool chromeOverride = false;
     ofColor chromeFill = ofColor(22, 28, 34, 255);

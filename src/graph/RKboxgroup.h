@@ -64,6 +64,7 @@
 #include "graph/ActiveRenderSwitch.h"
 #include "graph/BoxParameter.h"
 #include "graph/GallerySequence.h"
+#include "graph/GpuMemoryClaim.h"
 #include "graph/PanelGeometry.h"
 #include "mapping/MappingEditor.h"
 #include "mapping/MappingEditorTypes.h"
@@ -1119,8 +1120,13 @@ public:
     bool cueApplyRequested = false;
     bool cueGraphChanged = false;
     bool applyingCue = false;
-    // Frozen copy of the active box's picture while a cue is prepared.
+    // Frozen copy of the active box's picture while a cue is prepared, and its
+    // share of the GPU-memory budget.
     ofFbo cuePreviewFbo;
+    GpuMemoryClaim cuePreviewMemory;
+    // Freezes `live` into cuePreviewFbo, (re)allocated at its size within the
+    // budget; nothing is frozen when it does not fit (logged once).
+    void freezeCuePreview(const ofFbo& live);
     // Indices of the multi-selected boxes of the current view.
     std::vector<int32_t> multiSelection;
     std::vector<int32_t> multiSelectionOrder;

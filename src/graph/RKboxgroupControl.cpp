@@ -184,14 +184,24 @@ bool RKboxgroup::setCueByIndex(int32_t index) {
     // Freeze the live picture, which the cue panel shows while the cue is prepared.
     RKbox* active = getActiveBox();
     if (active && active->outputFbo && active->outputFbo->isAllocated()) {
-        const ofFbo& live = *active->outputFbo;
-        if (!cuePreviewFbo.isAllocated() || cuePreviewFbo.getWidth() != live.getWidth() ||
-            cuePreviewFbo.getHeight() != live.getHeight()) {
-            cuePreviewFbo.allocate(int(live.getWidth()), int(live.getHeight()), GL_RGBA, 0);
-        }
-        copyFboInto(live, cuePreviewFbo);
+        freezeCuePreview(*active->outputFbo);
     }
     return tryBeginCue(index);
+}
+
+void RKboxgroup::freezeCuePreview(const ofFbo& live) {
+    if (!cuePreviewFbo.isAllocated() || cuePreviewFbo.getWidth() != live.getWidth() ||
+        cuePreviewFbo.getHeight() != live.getHeight()) {
+        const int w = int(live.getWidth()), h = int(live.getHeight());
+        const std::string what = "the cue preview's " + std::to_string(w) + "x" + std::to_string(h) + " picture";
+        if (!cuePreviewMemory.claim(GpuMemoryUse::Render, gpuSurfaceBytes(w, h, 4), what, "RKboxgroup",
+                                    "the cue panel shows no frozen picture")) {
+            cuePreviewFbo.clear();
+            return;
+        }
+        cuePreviewFbo.allocate(w, h, GL_RGBA, 0);
+    }
+    copyFboInto(live, cuePreviewFbo);
 }
 
 bool RKboxgroup::setCueActiveIndex(int32_t index) {

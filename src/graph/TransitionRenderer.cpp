@@ -58,6 +58,13 @@ std::string transitionFragmentPath(int32_t type) {
 TransitionRenderer::TransitionRenderer() = default;
 
 void TransitionRenderer::allocateOutput() {
+    const std::string what =
+        "the transition's " + std::to_string(renderWidth) + "x" + std::to_string(renderHeight) + " output";
+    if (!outputMemory.claim(GpuMemoryUse::Render, gpuSurfaceBytes(renderWidth, renderHeight, 4), what, "TransitionSR",
+                            "a change of the active render cuts instead of blending")) {
+        output.clear();
+        return;
+    }
     ofFboSettings settings;
     settings.width = renderWidth;
     settings.height = renderHeight;
@@ -135,7 +142,9 @@ float TransitionRenderer::ease(float p) { return p * p * (3.0f - 2.0f * p); }
 
 void TransitionRenderer::render() {
     advanceFrame();
-    // The render size may change after set-up; the output follows it.
+    // The render size may change after set-up; the output follows it. A
+    // refused output asks the budget again only once the budget or the size
+    // changed (the claim knows).
     if (!output.isAllocated() || int32_t(output.getWidth()) != renderWidth ||
         int32_t(output.getHeight()) != renderHeight) {
         allocateOutput();

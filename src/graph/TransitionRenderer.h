@@ -15,11 +15,16 @@
 // framebuffer first points the source elsewhere (dropSource); the canvas
 // re-resolves its sources by box uid every frame.
 //
+// The output is counted in the GPU-memory budget. When it does not fit, the
+// renderer has no output (isAllocated false) and a change of the active render
+// cuts instead of blending, until the budget or the render size changes.
+//
 // Main thread only (OpenGL).
 
 #include <cstdint>
 #include <string>
 
+#include "graph/GpuMemoryClaim.h"
 #include "platform/gl/fbo.h"
 #include "platform/gl/shader.h"
 
@@ -119,6 +124,8 @@ private:
     ofFbo* from = nullptr;
     ofFbo* to = nullptr;
     ofFbo output;
+    // The output's share of the GPU-memory budget.
+    GpuMemoryClaim outputMemory;
     float progress = 1.0f;
     float duration = 833.0f;
     int32_t type = int32_t(TransitionType::Mix);

@@ -160,6 +160,14 @@ void RKbox_camdepth::render() {
     const float H = fbo.getHeight();
     if (!previousDepth.isAllocated() || int(previousDepth.getWidth()) != int(W) ||
         int(previousDepth.getHeight()) != int(H)) {
+        const std::string what = "box " + nombre + "'s " + std::to_string(int(W)) + "x" + std::to_string(int(H)) +
+                                 " previous-depth copy";
+        if (!previousDepthMemory.claim(GpuMemoryUse::Render, gpuSurfaceBytes(int64_t(W), int64_t(H), 4), what,
+                                       "CAMDEPTH", "the box renders nothing")) {
+            previousDepth.clear();
+    previousDepthMemory.release();
+            return;
+        }
         allocateFloatFbo(previousDepth, int(W), int(H), GL_RGBA);
     }
 

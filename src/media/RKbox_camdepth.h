@@ -79,6 +79,8 @@ public:
     std::array<int32_t, kParamCount> indices{};
     ofShader depthShader, motionShader, showShader;
     ofFbo previousDepth;
+    // previousDepth's share of the GPU-memory budget (it is at the render size).
+    GpuMemoryClaim previousDepthMemory;
     std::array<ofFbo, 2> motion;
     // The motion framebuffer holding the newest result.
     int32_t motionIndex = 0;

@@ -83,12 +83,12 @@ void RKbox_pointercloud::buildPointGrid() {
 void RKbox_pointercloud::checkFramebuffer() {
     if (renderWidth <= 0 || renderHeight <= 0) return;
     if (fbo.isAllocated() && allocatedWidth == renderWidth && allocatedHeight == renderHeight) return;
-    ofFboSettings settings;
-    settings.width = renderWidth;
-    settings.height = renderHeight;
-    settings.internalformat = GL_RGBA;
-    settings.useDepth = true;
-    fbo.allocate(settings);
+    // Set up (or retried by the base update) at this size already: only the
+    // first clear is missing. Otherwise the base allocation, within the budget:
+    // after a refusal it asks again only once the budget or the size changed.
+    const bool atRenderSize =
+        fbo.isAllocated() && int32_t(fbo.getWidth()) == renderWidth && int32_t(fbo.getHeight()) == renderHeight;
+    if (!atRenderSize && !allocateFramebuffer()) return;
     fbo.begin();
     ofClear(0.0f, 0.0f, 0.0f, 255.0f);
     fbo.end();

@@ -27,7 +27,8 @@ int32_t pointCloudTrailAlpha(float trails);
 
 class RKbox_pointercloud : public RKbox {
 public:
-    RKbox_pointercloud() = default;
+    // Its framebuffer has a depth buffer (counted in the GPU-memory budget).
+    RKbox_pointercloud() { framebufferDepth = true; }
 
     // Stores the centre and keeps the `color` port on the middle of the left edge.
     void setPosition(float px, float py) override;
@@ -58,7 +59,9 @@ public:
     // Copies the intrinsics (logging them when they become valid) and uploads a
     // new depth frame of the right size.
     void updateIntrinsics();
-    // Allocates the framebuffer (RGBA with depth) when the render size changed.
+    // Allocates the framebuffer (RGBA with depth) when the render size changed,
+    // within the GPU-memory budget; a refused one is asked for again only once
+    // the budget or the render size changed.
     void checkFramebuffer();
     // Shader, depth texture, intrinsics and grid all present.
     bool readyToDraw() const;

@@ -10,7 +10,8 @@
 void RKbox_spout::setup(std::string dir, std::string name) {
     (void)dir;
     RKbox::setup("spoutReceiver", std::move(name));
-    texture.allocate(renderWidth, renderHeight, GL_RGBA);
+    textureMemory.release();
+    allocateTexture(renderWidth, renderHeight);
     scaleRatioIndex = addReceiverParameters(*this);
     tipo = int32_t(BoxKind::spout);
     connected = false;
@@ -30,6 +31,18 @@ int32_t RKbox_spout::selectSpoutSender(int32_t index) {
     return count;
 }
 
+bool RKbox_spout::allocateTexture(int width, int height) {
+    const std::string what =
+        "box " + nombre + "'s " + std::to_string(width) + "x" + std::to_string(height) + " received picture";
+    if (!textureMemory.claim(GpuMemoryUse::Render, gpuSurfaceBytes(width, height, 4), what, "RKbox_spout",
+                             "the box shows no picture")) {
+        texture.clear();
+        return false;
+    }
+    texture.allocate(width, height, GL_RGBA);
+    return texture.isAllocated();
+}
+
 void RKbox_spout::setStatus(const std::string& text) {
     if (text != status && !text.empty()) ofLogWarning("RKbox_spout") << nombre << ": " << text;
     status = text;
@@ -39,8 +52,8 @@ void RKbox_spout::receiveSpoutFrame() {
     ofSetColor(255);
     if (!connected) {
         if (receiver.createReceiver(senderName, senderWidth, senderHeight)) {
-            texture.allocate(int(senderWidth), int(senderHeight), GL_RGBA);
             nombre = senderName;
+            allocateTexture(int(senderWidth), int(senderHeight));
             connected = true;
             setStatus({});
             return;
@@ -48,6 +61,9 @@ void RKbox_spout::receiveSpoutFrame() {
         const bool invalid = receiver.lastStatus() == ofSharedFrameReader::Status::invalidHeader;
         setStatus(invalid ? sharedFrameStatusText(receiver.lastStatus()) : kNoSenderText);
     } else {
+        // A texture the budget refused is asked for again only once the budget
+        // changed; without it no frame is taken (taking one would allocate it).
+        if (!texture.isAllocated() && !allocateTexture(int(senderWidth), int(senderHeight))) return;
         const uint32_t lastW = senderWidth, lastH = senderHeight;
         if (!receiver.receiveTexture(senderName, senderWidth, senderHeight, texture)) {
             receiver.releaseReceiver();
@@ -55,7 +71,7 @@ void RKbox_spout::receiveSpoutFrame() {
             return;
         }
         if (senderWidth != lastW || senderHeight != lastH) {
-            texture.allocate(int(senderWidth), int(senderHeight), GL_RGBA);
+            allocateTexture(int(senderWidth), int(senderHeight));
             ofSetWindowShape(int(senderWidth), int(senderHeight));
             return;
         }
@@ -87,6 +103,8 @@ void RKbox_spout::render() { renderReceivedPicture(*this, texture, scaleRatioInd
 
 void RKbox_spout::clear() {
     RKbox::clear();
+    texture.clear();
+    textureMemory.release();
     receiver.releaseReceiver();
     receiver.unbindSharedTexture();
 }

@@ -44,6 +44,9 @@ public:
     // follows a new size (texture and main window) or lets go of a sender that
     // is gone. Then maps `reciever` onto the sender count and selects anew.
     void receiveSpoutFrame();
+    // Allocates the texture within the GPU-memory budget; false (texture
+    // released, logged once) when refused.
+    bool allocateTexture(int width, int height);
 
     // Why no picture arrives (kNoSenderText, "Sender frame not valid"), empty
     // while connected.
@@ -53,6 +56,8 @@ public:
     int32_t scaleRatioIndex = -1;
     SpoutReceiver receiver;
     ofTexture texture;
+    // The texture's share of the GPU-memory budget (it follows the sender's size).
+    GpuMemoryClaim textureMemory;
     // The sender to connect to; empty means whichever sender is active.
     std::string senderName;
     uint32_t senderWidth = 0;

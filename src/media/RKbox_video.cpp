@@ -221,12 +221,22 @@ void RKbox_video::drawFrame() {
     if (player.isLoaded() && pixels.isAllocated() && pixels.getWidth() > 0 && pixels.getHeight() > 0) {
         if (!frameTexture.isAllocated() || int(frameTexture.getWidth()) != pixels.getWidth() ||
             int(frameTexture.getHeight()) != pixels.getHeight()) {
-            frameTexture.allocate(pixels);
-            frameTexture.setTextureMinMagFilter(GL_LINEAR, GL_LINEAR);
+            const std::string what = "box " + nombre + "'s " + std::to_string(pixels.getWidth()) + "x" +
+                                     std::to_string(pixels.getHeight()) + " video frame";
+            if (frameMemory.claim(GpuMemoryUse::Render,
+                                  gpuSurfaceBytes(pixels.getWidth(), pixels.getHeight(),
+                                                  uint64_t(std::max(pixels.getNumChannels(), 1))),
+                                  what, "RKbox_video", "the box shows no picture")) {
+                frameTexture.allocate(pixels);
+                frameTexture.setTextureMinMagFilter(GL_LINEAR, GL_LINEAR);
+            } else {
+                frameTexture.clear();
+    frameMemory.release();
+            }
         } else {
             frameTexture.loadData(pixels);
         }
-        texture = &frameTexture;
+        if (frameTexture.isAllocated()) texture = &frameTexture;
     } else if (player.getTexture().isAllocated()) {
         texture = &player.getTexture();
     }

@@ -59,8 +59,10 @@ public:
 
     // ---- Fields ----
     ofVideoPlayer player;
-    // The last frame uploaded from the player's pixels.
+    // The last frame uploaded from the player's pixels, and its share of the
+    // GPU-memory budget (a frame that does not fit is not shown).
     ofTexture frameTexture;
+    GpuMemoryClaim frameMemory;
     // The player was started once it was ready.
     bool started = false;
     // Milliseconds; when the next trace line is due.

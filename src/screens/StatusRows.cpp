@@ -71,9 +71,14 @@ void appendSlowestBoxRows(std::vector<StatusRow>& rows, const std::vector<BoxPro
 }
 
 void appendSourcesMemoryRows(std::vector<StatusRow>& rows, const DebugReport& report) {
-    addStatusRow(rows, kSourcesMemorySection, "FBOs",
-                 std::to_string(report.fboCount) + " allocated,  ~" +
-                     formatByteSize(uint64_t(std::max<int64_t>(report.estimatedBytes, 0))) + " VRAM");
+    std::string framebuffers = std::to_string(report.fboCount) + " allocated,  ~" +
+                               formatByteSize(uint64_t(std::max<int64_t>(report.estimatedBytes, 0))) + " VRAM";
+    if (report.gpuBudgetBytes > 0) {
+        const uint64_t used = std::min(report.gpuBudgetUsedBytes, report.gpuBudgetBytes);
+        framebuffers += "   budget " + formatByteSize(report.gpuBudgetBytes) + ", " +
+                        formatByteSize(report.gpuBudgetBytes - used) + " left";
+    }
+    addStatusRow(rows, kSourcesMemorySection, "FBOs", framebuffers);
     if (report.sources.empty()) {
         addStatusRow(rows, "", "sources", "none open");
         return;

@@ -44,6 +44,10 @@ struct DebugReport {
     int32_t fboCount = 0;
     // estimateTargetBytes of the render size and fboCount.
     int64_t estimatedBytes = 0;
+    // The GPU-memory budget's size and what of it is held; a size of 0 shows
+    // no budget.
+    uint64_t gpuBudgetBytes = 0;
+    uint64_t gpuBudgetUsedBytes = 0;
     std::vector<DebugSourceRow> sources;
     float transitionProgress = 1.0f;
     float transitionDuration = 0.0f;  // ms
@@ -70,7 +74,9 @@ std::string transitionStatusText(int32_t type, float durationMs, float progress)
 void appendSlowestBoxRows(std::vector<StatusRow>& rows, const std::vector<BoxProfile>& timings,
                           const std::vector<std::string>& liveNames);
 
-// The SOURCES & MEMORY rows of the DEBUG ADVANCED panel.
+// The SOURCES & MEMORY rows of the DEBUG ADVANCED panel. The FBOs row ends
+// with the budget beside the estimate ("   budget 6.0 GB, 5.9 GB left") when
+// the report has one.
 void appendSourcesMemoryRows(std::vector<StatusRow>& rows, const DebugReport& report);
 
 // ---- DEBUG ADVANCED panel layout ----

@@ -2,6 +2,7 @@
 // the SYSTEM status rows and their text lines, and the census of framebuffers
 // and capture sources. Everything but the GL strings is rebuilt on each call.
 #include "app/ofApp.h"
+#include "graph/GpuMemoryBudget.h"
 #include "graph/MediaPassCounters.h"
 #include "graph/RKbox.h"
 #include "graph/rk_constants.h"
@@ -95,6 +96,8 @@ DebugReport ofApp::buildDebugReport() const {
         if (box && box->fbo.isAllocated()) ++report.fboCount;
     }
     report.estimatedBytes = estimateTargetBytes(renderWidth, renderHeight, report.fboCount);
+    report.gpuBudgetBytes = gpuMemoryBudget().limit();
+    report.gpuBudgetUsedBytes = gpuMemoryBudget().used();
 
     for (const auto& [device, holders] : captureSourceCensus()) {
         DebugSourceRow row;

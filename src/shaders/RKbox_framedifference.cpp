@@ -7,13 +7,8 @@
 
 void RKbox_framedifference::setup(std::string dir, std::string name) {
     RKbox::setup(std::move(dir), std::move(name));
-
-    ofFboSettings settings;
-    settings.width = renderWidth;
-    settings.height = renderHeight;
-    settings.internalformat = GL_RGBA;
-    settings.numSamples = 0;
-    previousFrame.allocate(settings);
+    previousFrameMemory.release();
+    allocatePreviousFrame();
 
     parameters.addFloat(0.5f, "limit", false);
     parameters.addFloat(0.5f, "force", false);
@@ -28,8 +23,35 @@ void RKbox_framedifference::setup(std::string dir, std::string name) {
     frameCounter = 0;
 }
 
+bool RKbox_framedifference::allocatePreviousFrame() {
+    // Nothing to compare into while the box has no framebuffer of its own.
+    if (!fbo.isAllocated()) {
+        previousFrame.clear();
+        previousFrameMemory.release();
+        return false;
+    }
+    const int w = int(fbo.getWidth()), h = int(fbo.getHeight());
+    const std::string what =
+        "box " + nombre + "'s " + std::to_string(w) + "x" + std::to_string(h) + " previous-input copy";
+    if (!previousFrameMemory.claim(GpuMemoryUse::Render, gpuSurfaceBytes(w, h, 4), what, "RKbox_framedifference",
+                                   "the box renders nothing")) {
+        previousFrame.clear();
+        return false;
+    }
+    ofFboSettings settings;
+    settings.width = w;
+    settings.height = h;
+    settings.internalformat = GL_RGBA;
+    settings.numSamples = 0;
+    previousFrame.allocate(settings);
+    return previousFrame.isAllocated();
+}
+
 void RKbox_framedifference::update() {
     RKbox::update();
+    // The box's framebuffer came after a refusal, or the copy was refused:
+    // the claim asks the budget again only once it has changed.
+    if (!previousFrame.isAllocated() && fbo.isAllocated()) allocatePreviousFrame();
     if (renderThisFrame) render();
     layoutInputPorts();
     ++frameCounter;
@@ -51,13 +73,14 @@ void RKbox_framedifference::bindParametersAndInputs() {
 
 void RKbox_framedifference::render() {
     if (passThroughBypass()) return;
-    if (!getOnoff() || !fbo.isAllocated()) return;
+    // Without the previous input's copy there is nothing to compare with.
+    if (!getOnoff() || !fbo.isAllocated() || !previousFrame.isAllocated()) return;
 
     const float width = fbo.getWidth();
     const float height = fbo.getHeight();
     const bool linked = isInletConnected(0) && getInletFbo(0) != nullptr;
-    const bool wantsFeedback = linked && program.getUniformLocation("feedback") >= 0;
-    if (wantsFeedback) keepPictureCopy(fbo, ownPicture);
+    const bool wantsFeedback = linked && program.getUniformLocation("feedback") >= 0 &&
+                               keepPictureCopy(fbo, ownPicture, ownPictureMemory, "box " + nombre);
 
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofSetColor(255, 255, 255, 255);
@@ -112,5 +135,7 @@ void RKbox_framedifference::draw() {
 void RKbox_framedifference::clear() {
     RKbox::clear();
     previousFrame.clear();
+    previousFrameMemory.release();
     ownPicture.clear();
+    ownPictureMemory.release();
 }

@@ -130,6 +130,7 @@ void RKbox_shader::clear() {
     ofConsole("CORRE CLEAR SHADERBOX ");
     fbo.clear();
     previousFrame.clear();
+    previousFrameMemory.release();
     program.unload();
     releaseMappingResources();
 }
@@ -252,8 +253,8 @@ void RKbox_shader::render() {
         }
     }
 
-    const bool wantsFeedback = program.getUniformLocation("feedback") >= 0;
-    if (wantsFeedback) keepPreviousFrame();
+    // Without room for the copy the shader runs without its feedback picture.
+    const bool wantsFeedback = program.getUniformLocation("feedback") >= 0 && keepPreviousFrame();
 
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
@@ -293,10 +294,18 @@ void RKbox_shader::render() {
     }
 }
 
-void keepPictureCopy(const ofFbo& picture, ofFbo& copy) {
+bool keepPictureCopy(const ofFbo& picture, ofFbo& copy, GpuMemoryClaim& memory, const std::string& owner) {
     const float w = picture.getWidth(), h = picture.getHeight();
     if (!copy.isAllocated() || copy.getWidth() != w || copy.getHeight() != h) {
-        copy.allocate(int(w), int(h), GL_RGBA);
+        const int iw = int(w), ih = int(h);
+        const std::string what = owner + "'s " + std::to_string(iw) + "x" + std::to_string(ih) + " feedback copy";
+        if (!memory.claim(GpuMemoryUse::Render, gpuSurfaceBytes(iw, ih, 4), what, kModule,
+                          "the shader samples no feedback picture")) {
+            copy.clear();
+            return false;
+        }
+        copy.allocate(iw, ih, GL_RGBA);
+        if (!copy.isAllocated()) return false;
     }
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
@@ -306,9 +315,10 @@ void keepPictureCopy(const ofFbo& picture, ofFbo& copy) {
     picture.draw(0.0f, 0.0f, w, h);
     copy.end();
     ofPopStyle();
+    return true;
 }
 
-void RKbox_shader::keepPreviousFrame() { keepPictureCopy(fbo, previousFrame); }
+bool RKbox_shader::keepPreviousFrame() { return keepPictureCopy(fbo, previousFrame, previousFrameMemory, "box " + nombre); }
 
 void RKbox_shader::draw() {
     ofSetRectMode(OF_RECTMODE_CORNER);

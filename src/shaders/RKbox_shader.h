@@ -158,12 +158,16 @@ public:
     // The box's previous picture, sampled as "feedback". A shader must not read
     // the framebuffer it draws into (GL leaves the result undefined: drivers
     // give the old texel, the new one or a mix), so programs that declare
-    // "feedback" read this copy. Allocated only for such programs.
+    // "feedback" read this copy. Allocated only for such programs, within the
+    // GPU-memory budget (previousFrameMemory); without room the program runs
+    // with no feedback picture.
     ofFbo previousFrame;
+    GpuMemoryClaim previousFrameMemory;
 
 private:
-    // Copies the current picture into previousFrame.
-    void keepPreviousFrame();
+    // Copies the current picture into previousFrame; false when the copy does
+    // not fit in the budget.
+    bool keepPreviousFrame();
     // Loads the program from the vertex stage and `directory`. On failure keeps
     // the program it had and records the status.
     void loadProgram();
@@ -203,5 +207,8 @@ int64_t shaderFileTime(const std::string& path);
 bool reloadShaderIfFileChanged(RKbox& box, const std::function<void()>& afterReload = {});
 
 // Copies `picture` into `copy`, (re)allocated at its size: the previous
-// picture a box samples as "feedback" while it draws the next one.
-void keepPictureCopy(const ofFbo& picture, ofFbo& copy);
+// picture a box samples as "feedback" while it draws the next one. The copy's
+// share of the GPU-memory budget is held in `memory`; when it does not fit,
+// `copy` is released and the result is false (logged once, naming `owner`,
+// e.g. "box A").
+bool keepPictureCopy(const ofFbo& picture, ofFbo& copy, GpuMemoryClaim& memory, const std::string& owner);

@@ -33,9 +33,11 @@ ofMonitorDesc fakeMonitor(const std::string& name, int x, int y, int w, int h, b
     return d;
 }
 
+// The GPU-memory budget is fixed at 1 GiB, so that what fits does not depend
+// on the machine the tests run on.
 std::string settingsWith(const std::string& outputs) {
     return "<?xml version=\"1.0\"?>\n<settings><renderwidth>64</renderwidth><renderheight>48</renderheight>"
-           "<ndion>false</ndion><live_outputs>" +
+           "<ndion>false</ndion><gpu_memory_budget_mb>1024</gpu_memory_budget_mb><live_outputs>" +
            outputs + "</live_outputs></settings>\n";
 }
 
@@ -165,8 +167,11 @@ TEST_F(LiveOutputTest, AWindowTooLargeForTheGpuBudgetStaysClosedAndMarkedUntilIt
     morvane::test::stepFrames(3);
     EXPECT_FALSE(huge.window);
 
+    EXPECT_EQ(gpuMemoryBudget().limit(), uint64_t(1024) << 20) << "the settings file's budget";
     app->saveSettings();
     EXPECT_NE(settingsText().find("<width>16384</width>"), std::string::npos) << "the refused output is kept";
+    EXPECT_NE(settingsText().find("<gpu_memory_budget_mb>1024</gpu_memory_budget_mb>"), std::string::npos)
+        << "the budget setting is kept when the program rewrites the file";
 
     // Typing a size that fits into its fields opens it.
     app->selectedOutput = 0;

@@ -2,6 +2,7 @@
 // malformed and partial files fall back value by value.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -222,6 +223,34 @@ TEST(SettingsFile, TopLevelValuesFallBackOneByOne) {
                   {"fast", {}},     {"", {}},     {"2e2", 200}, {"+90.5", 90.5}};
     for (const auto& t : tempos) {
         EXPECT_EQ(readOrFail(wrap(std::string("<bpm>") + t.text + "</bpm>")).bpm, t.bpm) << t.text;
+    }
+}
+
+TEST(SettingsFile, TheGpuMemoryBudgetIsReadAndWrittenBackOnlyWhenPresent) {
+    const struct {
+        const char* body;
+        std::optional<int32_t> read;
+        const char* written;  // nullptr: the key is not written
+    } cases[] = {
+        {"<gpu_memory_budget_mb>512</gpu_memory_budget_mb>", 512, "<gpu_memory_budget_mb>512</gpu_memory_budget_mb>"},
+        {"<gpu_memory_budget_mb>0</gpu_memory_budget_mb>", 0, "<gpu_memory_budget_mb>0</gpu_memory_budget_mb>"},
+        {"<gpu_memory_budget_mb>-3</gpu_memory_budget_mb>", -3, "<gpu_memory_budget_mb>-3</gpu_memory_budget_mb>"},
+        {"<gpu_memory_budget_mb>lots</gpu_memory_budget_mb>", {}, nullptr},
+        {"", {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const SettingsValues v = readOrFail(wrap(c.body));
+        EXPECT_EQ(v.gpuMemoryBudgetMiB, c.read) << c.body;
+        const std::string text = writeSettingsText(v, {});
+        const size_t at = text.find("<gpu_memory_budget_mb>");
+        if (c.written == nullptr) {
+            EXPECT_EQ(at, std::string::npos) << c.body;
+            continue;
+        }
+        EXPECT_NE(text.find(c.written), std::string::npos) << text;
+        EXPECT_LT(text.find("<wall_mode>"), at) << "after the other keys";
+        EXPECT_LT(at, text.find("<live_outputs")) << "before the output list";
+        EXPECT_EQ(readOrFail(text).gpuMemoryBudgetMiB, c.read) << "a rewrite reads back the same";
     }
 }
 

@@ -1,19 +1,132 @@
-// The process-wide GPU-memory budget: what fits is granted and held until
-// given back, what does not is refused with a sentence, and a box whose
-// framebuffer does not fit is left without one instead of taking the memory.
+// The process-wide GPU-memory budget: its size chosen from the machine, what
+// fits granted and held until given back, what does not refused with a
+// sentence; a box whose framebuffer does not fit is left without one instead
+// of taking the memory, and asks again only once the budget or the render size
+// changed; the transition's output is counted too.
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "graph/GpuMemoryBudget.h"
+#include "graph/GpuMemoryClaim.h"
+#include "graph/GpuMemorySize.h"
 #include "graph/RKbox.h"
+#include "graph/TransitionRenderer.h"
+#include "platform/files.h"
+#include "platform/gl/gpu_memory.h"
 #include "support/gl_context.h"
+#include "support/gpu_budget.h"
 #include "support/log_capture.h"
 #include "support/render_size.h"
 
 namespace {
 
 constexpr uint64_t MiB = uint64_t(1) << 20;
+constexpr uint64_t GiB = uint64_t(1) << 30;
+
+// ---- The size ----
+
+struct SizeCase {
+    const char* name;
+    GpuMemoryFacts facts;
+    uint64_t expected;
+    const char* reasonHas;
+};
+
+GpuMemoryFacts card(uint64_t bytes, const char* source = "GL_NVX_gpu_memory_info") {
+    GpuMemoryFacts f;
+    f.cardBytes = bytes;
+    f.cardSource = source;
+    f.physicalBytes = 32 * GiB;
+    return f;
+}
+
+GpuMemoryFacts software(uint64_t physical, uint64_t reportedCard = 0) {
+    GpuMemoryFacts f;
+    f.softwareRenderer = true;
+    f.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    f.physicalBytes = physical;
+    // Mesa's software renderer reports the machine's memory as its video memory.
+    f.cardBytes = reportedCard;
+    f.cardSource = "GLX_MESA_query_renderer";
+    return f;
+}
+
+GpuMemoryFacts withSetting(GpuMemoryFacts f, int64_t mib) {
+    f.settingMiB = mib;
+    return f;
+}
+
+TEST(GpuMemorySize, FollowsTheMachineAndTheSetting) {
+    GpuMemoryFacts unified = card(3 * GiB, "GLX_MESA_query_renderer");
+    unified.unifiedMemory = true;
+    unified.physicalBytes = 16 * GiB;
+    GpuMemoryFacts nothing;
+    const SizeCase cases[] = {
+        // A card: the smaller of 1 GiB or a quarter less, never below half.
+        {"8 GiB card", card(8 * GiB), 6 * GiB, "GL_NVX_gpu_memory_info"},
+        {"4 GiB card", card(4 * GiB, "GL_ATI_meminfo"), 3 * GiB, "GL_ATI_meminfo"},
+        {"2 GiB card", card(2 * GiB), 1 * GiB, "leaving 1024 MiB"},
+        {"1 GiB card", card(1 * GiB), 512 * MiB, "of the card's 1024 MiB"},
+        // The machine's own memory: a quarter of it, whatever the driver calls video memory.
+        {"llvmpipe on 24 GiB", software(24 * GiB, 24 * GiB), 6 * GiB, "a quarter of the machine's 24576 MiB"},
+        {"llvmpipe on 4 GiB", software(4 * GiB), 1 * GiB, "llvmpipe"},
+        {"integrated GPU", unified, 2 * GiB, "it shares"},
+        // Nothing known.
+        {"nothing reported", nothing, 1 * GiB, "the default"},
+        {"software, memory unknown", software(0), 1 * GiB, "the default"},
+        // The setting wins when above 0, whatever the machine.
+        {"setting under a card", withSetting(card(8 * GiB), 512), 512 * MiB, "gpu_memory_budget_mb"},
+        {"setting above the machine", withSetting(software(4 * GiB), 40000), 40000 * MiB, "gpu_memory_budget_mb"},
+        {"setting 0 is automatic", withSetting(card(8 * GiB), 0), 6 * GiB, "GL_NVX"},
+        {"negative setting is automatic", withSetting(software(24 * GiB), -5), 6 * GiB, "quarter"},
+    };
+    for (const SizeCase& c : cases) {
+        const GpuMemoryBudgetChoice choice = chooseGpuMemoryBudget(c.facts);
+        EXPECT_EQ(choice.bytes, c.expected) << c.name;
+        EXPECT_NE(choice.reason.find(c.reasonHas), std::string::npos) << c.name << ": " << choice.reason;
+        EXPECT_EQ(choice.reason.rfind(std::to_string(c.expected / MiB) + " MiB", 0), 0u)
+            << c.name << ": the reason starts with the size: " << choice.reason;
+    }
+}
+
+TEST(GpuMemorySize, TheRunningMachineIsAskedAndItsSizeApplied) {
+    for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa swrast", "Software Rasterizer"}) {
+        EXPECT_TRUE(isSoftwareRendererName(name)) << name;
+    }
+    for (const char* name : {"NVIDIA GeForce RTX 3070/PCIe/SSE2", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", ""}) {
+        EXPECT_FALSE(isSoftwareRendererName(name)) << name;
+    }
+
+    ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
+    const GpuMemoryReport report = queryGpuMemoryReport();
+    EXPECT_GT(report.physicalBytes, 0u);
+    EXPECT_FALSE(report.renderer.empty());
+    if (isSoftwareRendererName(report.renderer)) {
+        EXPECT_TRUE(report.softwareRenderer);
+    }
+
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    const uint64_t limit = budget.limit();
+    GpuMemoryFacts facts;
+    facts.cardBytes = report.cardBytes;
+    facts.cardSource = report.cardSource;
+    facts.softwareRenderer = report.softwareRenderer;
+    facts.renderer = report.renderer;
+    facts.unifiedMemory = report.unifiedMemory;
+    facts.physicalBytes = report.physicalBytes;
+    const GpuMemoryBudgetChoice automatic = applyGpuMemoryBudgetForMachine(0);
+    EXPECT_EQ(automatic.bytes, chooseGpuMemoryBudget(facts).bytes);
+    EXPECT_EQ(budget.limit(), automatic.bytes);
+    if (report.softwareRenderer) {
+        EXPECT_EQ(automatic.bytes, report.physicalBytes / 4);
+    }
+    EXPECT_EQ(applyGpuMemoryBudgetForMachine(512).bytes, 512 * MiB);
+    EXPECT_EQ(budget.limit(), 512 * MiB);
+    budget.setLimit(limit);
+}
+
+// ---- Counting ----
 
 TEST(GpuMemoryBudget, GrantsWhatFitsRefusesTheRestAndTakesReturnsBack) {
     GpuMemoryBudget budget(100 * MiB);
@@ -86,6 +199,120 @@ TEST(GpuMemoryBudget, ABoxWhoseFramebufferDoesNotFitIsLeftWithoutOne) {
     EXPECT_TRUE(second.fbo.isAllocated());
     second.clear();
     budget.setLimit(limit);
+}
+
+TEST(GpuMemoryClaim, ARefusalIsLoggedOnceAndAskedAgainOnlyAfterAChange) {
+    const morvane::test::ScopedGpuBudgetLeft left(10 * MiB);
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    morvane::test::LogCapture log;
+    GpuMemoryClaim claim;
+    const uint64_t asked = budget.refusalCount();
+    EXPECT_FALSE(claim.claim(GpuMemoryUse::Render, 20 * MiB, "the copy", "test", "no copy"));
+    EXPECT_TRUE(claim.refused());
+    EXPECT_EQ(claim.refusal(), "the copy needs 20 MiB of GPU memory; 10 MiB of the " +
+                                   gpuMiBText(budget.limit()) + " budget are left");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].message, claim.refusal() + ": no copy");
+
+    // Frame after frame with nothing changed: the budget is not asked, nothing logged.
+    for (int frame = 0; frame < 30; ++frame) {
+        EXPECT_FALSE(claim.claim(GpuMemoryUse::Render, 20 * MiB, "the copy", "test", "no copy"));
+    }
+    EXPECT_EQ(budget.refusalCount(), asked + 1);
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "test"), 1);
+
+    // A share given back: asked again, still refused, not logged again.
+    budget.reserve(GpuMemoryUse::Render, 1 * MiB, "passing").release();
+    EXPECT_FALSE(claim.claim(GpuMemoryUse::Render, 20 * MiB, "the copy", "test", "no copy"));
+    EXPECT_EQ(budget.refusalCount(), asked + 2);
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "test"), 1);
+
+    // Another need is asked at once; the grant is told.
+    EXPECT_TRUE(claim.claim(GpuMemoryUse::Render, 8 * MiB, "the copy", "test", "no copy"));
+    EXPECT_EQ(budget.available(), 2 * MiB);
+    EXPECT_EQ(log.count(OF_LOG_NOTICE, "test"), 1);
+    EXPECT_TRUE(claim.claim(GpuMemoryUse::Render, 8 * MiB, "the copy", "test", "no copy")) << "held: no new share";
+    EXPECT_EQ(budget.available(), 2 * MiB);
+    // A larger need replaces the share rather than adding to it.
+    EXPECT_TRUE(claim.claim(GpuMemoryUse::Render, 10 * MiB, "the copy", "test", "no copy"));
+    EXPECT_EQ(budget.available(), 0u);
+    claim.release();
+    EXPECT_EQ(budget.available(), 10 * MiB);
+}
+
+TEST(GpuMemoryBudget, ARefusedBoxTriesAgainWhenTheBudgetOrTheRenderSizeChangesNotEveryFrame) {
+    ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
+    morvane::test::ScopedRenderSize size(64, 48);
+    const uint64_t big = 64 * 48 * 4, small = 32 * 24 * 4;
+    const morvane::test::ScopedGpuBudgetLeft left(big + small);
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+
+    RKbox first;
+    first.setup("", "first");
+    ASSERT_TRUE(first.fbo.isAllocated());
+    morvane::test::LogCapture log;
+    RKbox second;
+    second.setup("", "second");
+    ASSERT_FALSE(second.fbo.isAllocated());
+    const uint64_t asked = budget.refusalCount();
+    for (int frame = 0; frame < 30; ++frame) second.update();
+    EXPECT_FALSE(second.fbo.isAllocated());
+    EXPECT_EQ(budget.refusalCount(), asked) << "the budget is not asked every frame";
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox"), 1) << "one line for the refusal";
+
+    // A smaller render size fits what is left.
+    setRenderWidth(32);
+    setRenderHeight(24);
+    second.update();
+    EXPECT_TRUE(second.fbo.isAllocated());
+    EXPECT_EQ(second.fbo.getWidth(), 32.0f);
+    EXPECT_EQ(log.count(OF_LOG_NOTICE, "RKbox"), 1) << "the box says it fits now";
+
+    // Nothing is left; a share given back (a box deleted) lets the third one in.
+    RKbox third;
+    third.setup("", "third");
+    ASSERT_FALSE(third.fbo.isAllocated());
+    for (int frame = 0; frame < 10; ++frame) third.update();
+    EXPECT_FALSE(third.fbo.isAllocated());
+    first.clear();
+    third.update();
+    EXPECT_TRUE(third.fbo.isAllocated());
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox"), 2);
+    second.clear();
+    third.clear();
+}
+
+TEST(GpuMemoryBudget, TheTransitionOutputIsCountedAndARefusedOneIsNotAskedForEveryFrame) {
+    ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
+    ofSetDataPathRoot(std::string(MORVANE_SOURCE_DIR) + "/data");
+    morvane::test::ScopedRenderSize size(64, 48);
+    const uint64_t output = 64 * 48 * 4;
+    const morvane::test::ScopedGpuBudgetLeft left(output);
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    morvane::test::LogCapture log;
+    {
+        std::optional<TransitionRenderer> held;
+        held.emplace();
+        held->setupPlaceholder();
+        ASSERT_TRUE(held->isAllocated());
+        EXPECT_EQ(budget.available(), 0u) << "the output takes its share";
+
+        TransitionRenderer refused;
+        refused.setupPlaceholder();
+        EXPECT_FALSE(refused.isAllocated());
+        refused.setProgress(0.0f);
+        const uint64_t asked = budget.refusalCount();
+        for (int frame = 0; frame < 10; ++frame) refused.render();
+        EXPECT_EQ(budget.refusalCount(), asked);
+        EXPECT_EQ(log.count(OF_LOG_WARNING, "TransitionSR"), 1);
+        // Whoever held the memory goes: the next frame takes it.
+        held.reset();
+        refused.setProgress(0.0f);
+        refused.render();
+        EXPECT_TRUE(refused.isAllocated());
+    }
+    EXPECT_EQ(budget.available(), output) << "a destroyed renderer gives its share back";
+    ofSetDataPathRoot("");
 }
 
 }  // namespace

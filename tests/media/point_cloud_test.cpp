@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
+#include "support/gpu_budget.h"
 #include "support/log_capture.h"
 #include "support/render_size.h"
 #include "support/test_paths.h"
@@ -82,6 +83,44 @@ TEST_F(PointCloudBox, BuildsOneVertexPerDepthPixelAndADepthBufferedOutput) {
         EXPECT_EQ(box->fbo.getWidth(), 48);
         EXPECT_EQ(box->fbo.getHeight(), 40);
     }
+}
+
+// The framebuffer and its depth buffer are counted in the GPU-memory budget;
+// a refused one is asked for again when the budget or the render size
+// changes, not at every update.
+TEST_F(PointCloudBox, ItsFramebufferAndDepthBufferAreCountedAndARefusalIsNotRetriedEveryUpdate) {
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    const uint64_t withDepth = 32 * 32 * 8;
+    {
+        const morvane::test::ScopedGpuBudgetLeft left(withDepth);
+        auto box = makeBox();
+        ASSERT_TRUE(box->fbo.isAllocated());
+        EXPECT_EQ(box->fboMemory.bytes(), withDepth) << "colour and depth";
+        EXPECT_EQ(budget.available(), 0u);
+        box->clear();
+    }
+    std::optional<morvane::test::ScopedGpuBudgetLeft> left(std::in_place, 32 * 32 * 4);
+    morvane::test::LogCapture log;
+    auto box = makeBox();
+    EXPECT_FALSE(box->fbo.isAllocated()) << "colour alone would fit, colour and depth do not";
+    const uint64_t asked = budget.refusalCount();
+    for (int frame = 0; frame < 20; ++frame) box->update();
+    EXPECT_EQ(budget.refusalCount(), asked);
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox"), 1);
+    {
+        // A render size whose framebuffer fits is asked for at the next update.
+        morvane::test::ScopedRenderSize smaller(16, 16);
+        box->update();
+        EXPECT_TRUE(box->fbo.isAllocated());
+        EXPECT_EQ(box->allocatedWidth, 16);
+    }
+    box->clear();
+    box = makeBox();
+    EXPECT_FALSE(box->fbo.isAllocated());
+    left.emplace(withDepth);
+    box->update();
+    EXPECT_TRUE(box->fbo.isAllocated()) << "asked again once the budget changed";
+    EXPECT_EQ(box->allocatedWidth, 32);
 }
 
 TEST_F(PointCloudBox, ShowsWhyItCannotDrawUntilDepthAndIntrinsicsArrive) {

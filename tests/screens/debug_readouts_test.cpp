@@ -177,6 +177,17 @@ TEST(StatusRows, SourcesAndMemoryRows) {
     EXPECT_EQ(rows[2].value, "kinect   NO DRIVER") << "no user count, no shared by";
     EXPECT_TRUE(rows[2].alert);
     EXPECT_TRUE(rows[3].alert);
+
+    // The GPU-memory budget beside the estimate, when the report has one.
+    report.gpuBudgetBytes = uint64_t(6) << 30;
+    report.gpuBudgetUsedBytes = uint64_t(1) << 30;
+    rows.clear();
+    appendSourcesMemoryRows(rows, report);
+    EXPECT_EQ(rows[0].value, "12 allocated,  ~94.9 MB VRAM   budget 6.0 GB, 5.0 GB left");
+    report.gpuBudgetUsedBytes = uint64_t(7) << 30;
+    rows.clear();
+    appendSourcesMemoryRows(rows, report);
+    EXPECT_EQ(rows[0].value, "12 allocated,  ~94.9 MB VRAM   budget 6.0 GB, 0 B left") << "held above a lowered limit";
 }
 
 // Rows of n sections of `perSection` rows each, the last titled `lastTitle`.

@@ -16,6 +16,7 @@
 #include "support/render_size.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
+#include "support/gpu_budget.h"
 #include "support/test_paths.h"
 
 namespace fs = std::filesystem;
@@ -238,6 +239,74 @@ TEST_F(ShaderBoxGl, FrameDifferenceFeedbackIsItsPreviousOutputToo) {
     ASSERT_TRUE(box.setFboPointer(source.outputFbo, &source.nombre, 0));
     ASSERT_TRUE(box.program.load("shaders/default.vert", writeFrag("shift.frag", kShiftRight)));
     expectOneColumnPerRender(box);
+}
+
+// The copies a box keeps besides its framebuffer are counted in the GPU-memory
+// budget: a shader's feedback copy, the frame-difference box's previous input
+// and its own feedback copy. What does not fit is left out, logged once, and
+// asked for again only once the budget changed.
+TEST_F(ShaderBoxGl, PictureCopiesAreCountedInTheGpuMemoryBudget) {
+    using morvane::test::ScopedGpuBudgetLeft;
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    const uint64_t picture = 8 * 8 * 4;
+    const std::string shift = writeFrag("shift.frag", kShiftRight);
+    {
+        SCOPED_TRACE("shader feedback copy");
+        std::optional<ScopedGpuBudgetLeft> left(std::in_place, picture);
+        RKbox_shader box;
+        box.setup(shift, "shift");
+        box.setOnoff(true);
+        ASSERT_TRUE(box.fbo.isAllocated());
+        const uint64_t asked = budget.refusalCount();
+        for (int frame = 0; frame < 5; ++frame) box.update();
+        EXPECT_FALSE(box.previousFrame.isAllocated());
+        EXPECT_EQ(budget.refusalCount(), asked + 1) << "asked once, not every frame";
+        EXPECT_TRUE(logMentions("box shift's 8x8 feedback copy needs 1 MiB of GPU memory"));
+        left.emplace(picture);
+        box.update();
+        ASSERT_TRUE(box.previousFrame.isAllocated());
+        EXPECT_EQ(box.previousFrameMemory.bytes(), picture);
+        EXPECT_EQ(budget.available(), 0u) << "the copy holds its share";
+        box.clear();
+        EXPECT_FALSE(box.previousFrameMemory.granted());
+    }
+    {
+        SCOPED_TRACE("frame difference without a framebuffer makes no copy");
+        const ScopedGpuBudgetLeft left(0);
+        const uint64_t used = budget.used();
+        RKbox_framedifference box;
+        box.setup("framedifference", "refused");
+        EXPECT_FALSE(box.fbo.isAllocated());
+        EXPECT_FALSE(box.previousFrame.isAllocated());
+        EXPECT_EQ(budget.used(), used);
+    }
+    {
+        SCOPED_TRACE("frame difference with room for its framebuffer only");
+        std::optional<ScopedGpuBudgetLeft> left(std::in_place, picture);
+        RKbox_shader source;
+        RKbox_framedifference box;
+        box.setup("framedifference", "frameDif");
+        box.setOnoff(true);
+        ASSERT_TRUE(box.fbo.isAllocated());
+        EXPECT_FALSE(box.previousFrame.isAllocated());
+        EXPECT_TRUE(logMentions("box frameDif's 8x8 previous-input copy needs"));
+        // Once there is room the next update makes the copy.
+        left.emplace(2 * picture);
+        box.update();
+        EXPECT_TRUE(box.previousFrame.isAllocated());
+        EXPECT_EQ(box.previousFrameMemory.bytes(), picture);
+        // The feedback copy of a program that samples it is counted as well
+        // (room for the source's framebuffer and the copy).
+        left.emplace(2 * picture);
+        source.setup(writeFrag("gen.frag", kGenerator), "gen");
+        ASSERT_TRUE(box.setFboPointer(source.outputFbo, &source.nombre, 0));
+        ASSERT_TRUE(box.program.load("shaders/default.vert", shift));
+        box.update();
+        EXPECT_TRUE(box.ownPicture.isAllocated());
+        EXPECT_EQ(box.ownPictureMemory.bytes(), picture);
+        box.clear();
+        source.clear();
+    }
 }
 
 TEST_F(ShaderBoxGl, ReloadCarriesValuesAndLinksByName) {

@@ -1,0 +1,41 @@
+#include "graph/GpuMemoryClaim.h"
+
+#include "platform/log.h"
+
+bool GpuMemoryClaim::worthAsking(uint64_t bytes) const {
+    return !refused_ || bytes != refusedBytes_ || gpuMemoryBudget().changeCount() != refusedAtChange_;
+}
+
+bool GpuMemoryClaim::claim(GpuMemoryUse use, uint64_t bytes, const std::string& what, const std::string& module,
+                           const std::string& consequence) {
+    if (reservation_.granted() && reservation_.bytes() == bytes) return true;
+    if (!worthAsking(bytes)) return false;
+    // The old share goes first: a new size replaces the old one, it does not
+    // come on top of it. Read the count after that, so that giving it back
+    // does not count as a change worth asking again for.
+    reservation_.release();
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    const uint64_t changeBefore = budget.changeCount();
+    std::string why;
+    reservation_ = budget.reserve(use, bytes, what, &why);
+    if (reservation_.granted()) {
+        if (refused_) ofLogNotice(module) << what << " fits the GPU-memory budget now";
+        refused_ = false;
+        refusal_.clear();
+        return true;
+    }
+    // Logged when the refusal is new: a first one, or one for another size.
+    if (!refused_ || bytes != refusedBytes_) ofLogWarning(module) << why << ": " << consequence;
+    refused_ = true;
+    refusedBytes_ = bytes;
+    refusedAtChange_ = changeBefore;
+    refusal_ = std::move(why);
+    return false;
+}
+
+void GpuMemoryClaim::release() {
+    reservation_.release();
+    refused_ = false;
+    refusedBytes_ = 0;
+    refusal_.clear();
+}
