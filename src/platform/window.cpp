@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/gl/gl.h"
+#include "platform/gl/renderer.h"
 #include <GLFW/glfw3.h>
 
 #include "platform/keys.h"
@@ -125,6 +126,8 @@ void pollEvents() {
     const auto windows = gOpen;
     for (const auto& w : windows) w->flushPendingText();
 }
+
+const void* currentContext() { return gGlfwReady ? glfwGetCurrentContext() : nullptr; }
 
 }  // namespace ofWindowRegistry
 
@@ -256,7 +259,16 @@ bool ofAppGLFWWindow::create(const ofGLFWWindowSettings& s) {
 ofAppGLFWWindow::~ofAppGLFWWindow() {
     // After the window system closed at exit, its windows are already gone.
     if (!window_ || !gGlfwReady) return;
-    const bool wasCurrent = glfwGetCurrentContext() == window_;
+    GLFWwindow* const previous = glfwGetCurrentContext();
+    const bool wasCurrent = previous == window_;
+    if (gGlewReady) {
+        // What the renderer made for this context alone goes with it, deleted
+        // while the context is current (names of a context that shares
+        // nothing are its own).
+        if (!wasCurrent) glfwMakeContextCurrent(window_);
+        morvane::gl::forgetContext(window_);
+        if (!wasCurrent) glfwMakeContextCurrent(previous);
+    }
     glfwDestroyWindow(window_);
     window_ = nullptr;
     --gLiveWindows;

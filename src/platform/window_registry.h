@@ -16,5 +16,8 @@ void setCurrentWindow(const std::shared_ptr<ofAppGLFWWindow>& window);
 bool escapeQuitsApp();
 // Polls the window system and hands pending text keys out.
 void pollEvents();
+// The GL context current on this thread (null for none), only to tell contexts
+// apart: the renderer keeps what each context must have for itself under it.
+const void* currentContext();
 
 }  // namespace ofWindowRegistry

@@ -428,6 +428,41 @@ TEST_F(LiveOutputTest, OutputWindowsDrawTheMappingOutlinesOfTheSourceTheyShow) {
     expectFill(frame, 197, 97, "another box's output");
 }
 
+TEST_F(LiveOutputTest, AnOutputResizedToAnotherOutputsSizeStillFillsItsWindow) {
+    // Each window first draws at its own size; then the second output's
+    // Resolution fields give it the first one's size, and both draw the same
+    // picture over the same size in turn.
+    start("<output><id>output_1</id><enabled>true</enabled><monitor_name>Desk</monitor_name><width>200</width>"
+          "<height>100</height><x>10</x><y>20</y><has_position>true</has_position></output>"
+          "<output><id>output_2</id><enabled>true</enabled><monitor_name>Desk</monitor_name><width>320</width>"
+          "<height>180</height><x>300</x><y>20</y><has_position>true</has_position></output>");
+    ASSERT_TRUE(waitForWindows());
+    morvane::test::stepFrames(2);
+    const auto first = app->liveOutputs[0].window;
+    const auto second = app->liveOutputs[1].window;
+    ASSERT_TRUE(first && second);
+
+    app->selectLiveOutput(1);
+    for (const auto& [field, text] : {std::pair{0, "200"}, {1, "100"}}) {
+        app->liveOutputsEditor.outputEditField = field;
+        app->liveOutputsEditor.outputFieldText[size_t(field)] = text;
+        app->commitOutputField();
+    }
+    ASSERT_TRUE(stepFramesUntil(30.0, [&] { return second->getWidth() == 200 && second->getHeight() == 100; }));
+    morvane::test::stepFrames(2);
+
+    for (const auto& window : {first, second}) {
+        SCOPED_TRACE(window == first ? "first output" : "second output");
+        const ofPixels frame = drawOutputFrame(*app, window);
+        ASSERT_EQ(frame.getWidth(), 200);
+        const ofColor picture = frame.getColor(2, 2);
+        EXPECT_GT(int(picture.r) + picture.g + picture.b, 100) << "the fill colour: " << rgb(picture);
+        for (const auto& [x, y] : {std::pair{100, 50}, {150, 80}, {197, 97}}) {
+            EXPECT_EQ(rgb(frame.getColor(x, y)), rgb(picture)) << "the picture covers " << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(LiveOutputTest, WallTabSplitsDragsSwitchesModesAndShowsTheRoom) {
     start("<output><id>output_1</id><width>320</width><height>180</height><x>10</x><y>10</y></output>"
           "<output><id>output_2</id><width>320</width><height>180</height><x>400</x><y>10</y></output>"

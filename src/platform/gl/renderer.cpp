@@ -31,6 +31,7 @@
 #include "platform/gl/graphics.h"
 #include "platform/log.h"
 #include "platform/window.h"
+#include "platform/window_registry.h"
 
 namespace morvane::gl {
 namespace {
@@ -207,13 +208,48 @@ struct BuiltInProgram {
     bool sent = false;
 };
 
-// Programs are shared between the contexts of the application's windows, so
-// one pair serves them all; a new set of contexts gets a new pair.
+// Uniform values belong to the program object, and the windows' contexts share
+// their program objects; but a driver need not load into one context the
+// values another context sent. Mesa's software rasteriser goes on drawing with
+// the values this context loaded last, and takes a value equal to the stored
+// one as no change at all: two output windows of the same size send the same
+// matrix, and the second drew with the matrix of its own previous size. So
+// each context draws with built-in programs of its own, made at its first draw
+// and deleted when its window goes (forgetContext).
+struct ContextPrograms {
+    BuiltInProgram solid;
+    BuiltInProgram sampled;
+};
+
+struct BuiltInPrograms {
+    uint64_t generation = 0;
+    std::unordered_map<const void*, ContextPrograms> byContext;
+    // The last lookup, as draws come in long runs from one context.
+    const void* lastContext = nullptr;
+    ContextPrograms* last = nullptr;
+};
+
+BuiltInPrograms& builtInPrograms() {
+    static BuiltInPrograms all;
+    // A new set of contexts starts afresh: the old programs died with theirs.
+    if (all.generation != ofGetGLGeneration()) {
+        all.byContext.clear();
+        all.generation = ofGetGLGeneration();
+        all.lastContext = nullptr;
+        all.last = nullptr;
+    }
+    return all;
+}
+
 BuiltInProgram& builtInProgram(bool textured) {
-    static BuiltInProgram solid;
-    static BuiltInProgram sampled;
-    BuiltInProgram& b = textured ? sampled : solid;
-    if (!b.program || b.program->generation() != ofGetGLGeneration()) {
+    BuiltInPrograms& all = builtInPrograms();
+    const void* context = ofWindowRegistry::currentContext();
+    if (!all.last || all.lastContext != context) {
+        all.last = &all.byContext[context];
+        all.lastContext = context;
+    }
+    BuiltInProgram& b = textured ? all.last->sampled : all.last->solid;
+    if (!b.program) {
         b.program = linkBuiltIn(textured ? kTexturedFragmentSource : kSolidFragmentSource);
         b.sent = false;
     }
@@ -353,6 +389,15 @@ void setDrawTexture(GLuint id) { state().drawTexture = id; }
 GLuint drawTexture() { return state().drawTexture; }
 
 void setForceLineQuads(bool force) { state().forceLineQuads = force; }
+
+void forgetContext(const void* context) {
+    BuiltInPrograms& all = builtInPrograms();
+    if (all.lastContext == context) {
+        all.lastContext = nullptr;
+        all.last = nullptr;
+    }
+    all.byContext.erase(context);
+}
 
 }  // namespace morvane::gl
 

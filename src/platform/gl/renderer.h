@@ -182,6 +182,11 @@ TriangleList expandLinesToQuads(const VertexInput& lines, float width);
 // check the fallback on drivers that draw wide lines natively.
 void setForceLineQuads(bool force);
 
+// ---- Contexts ----
+// Deletes what the renderer keeps for `context` alone (its built-in programs).
+// The context must be current; its window calls this before it is destroyed.
+void forgetContext(const void* context);
+
 // ---- User programs ----
 // ofShader::begin pushes its program, ofShader::end pops it; while the stack is
 // not empty every drawing call uses its top and sets the standard uniforms on it.

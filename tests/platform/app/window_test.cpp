@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/gl/frame.h"
 #include "platform/gl/gl.h"
+#include "platform/gl/graphics.h"
+#include "platform/gl/texture.h"
+#include "platform/pixels.h"
 #include "platform/time.h"
 
 namespace {
@@ -151,6 +155,76 @@ TEST(Windows, SecondWindowSharesTexturesWithTheFirst) {
 
     main->makeCurrent();
     glDeleteTextures(1, &tex);
+    ofMainLoopShutdown();
+}
+
+// The colour of window pixel (x, y), counted from the top left, on the
+// picture drawn so far (the back buffer, before the swap).
+ofColor windowPixel(const ofAppGLFWWindow& window, int x, int y) {
+    unsigned char rgba[4] = {0, 0, 0, 0};
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, window.getHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return ofColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+std::string rgbText(const ofColor& c) {
+    return std::to_string(int(c.r)) + " " + std::to_string(int(c.g)) + " " + std::to_string(int(c.b));
+}
+
+TEST(Windows, APictureFillsEachWindowThatAsksForTheSameMatrixAsTheOneBefore) {
+    // Two windows of one size, as two output windows after the second was
+    // resized to the first's size: both draw a picture over the whole window
+    // with the same matrix, one after the other. The second had last drawn
+    // with another matrix (its picture a quarter the size, as at its old size).
+    auto first = makeWindow(64, 48);
+    ASSERT_TRUE(first->isValid());
+    auto second = makeWindow(64, 48, first);
+    ASSERT_TRUE(second->isValid());
+    const ofColor colour(200, 40, 90, 255);
+    ofPixels pixels;
+    pixels.allocate(4, 4, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) pixels.setColor(x, y, colour);
+    }
+    first->makeCurrent();
+    ofTexture picture;
+    picture.loadData(pixels);
+    glFinish();
+
+    const auto drawFrame = [&](ofAppGLFWWindow& window, float scale) {
+        window.makeCurrent();
+        ofRendererStartFrame(window.getWidth(), window.getHeight());
+        ofClear(0, 0, 0, 255);
+        ofSetColor(255);
+        ofPushMatrix();
+        ofScale(scale, scale);
+        picture.draw(0.0f, 0.0f, 64.0f, 48.0f);
+        ofPopMatrix();
+    };
+    const auto endFrame = [](ofAppGLFWWindow& window) {
+        ofRendererEndFrame();
+        window.swapBuffers();
+    };
+
+    drawFrame(*second, 0.25f);
+    EXPECT_EQ(windowPixel(*second, 40, 30), ofColor(0, 0, 0, 255)) << "the quarter picture leaves this pixel black";
+    endFrame(*second);
+    drawFrame(*first, 1.0f);
+    EXPECT_EQ(windowPixel(*first, 62, 46), colour) << rgbText(windowPixel(*first, 62, 46));
+    endFrame(*first);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        drawFrame(*second, 1.0f);
+        for (const auto& [x, y] : {std::pair{1, 1}, {40, 30}, {62, 46}}) {
+            const ofColor c = windowPixel(*second, x, y);
+            EXPECT_EQ(c, colour) << "pixel " << x << ", " << y << " is " << rgbText(c);
+        }
+        endFrame(*second);
+    }
+
+    first->makeCurrent();
+    picture.clear();
     ofMainLoopShutdown();
 }
 
