@@ -58,6 +58,12 @@ void checkInvariants(const PaintDocument& d) {
         for (const PaintCel& c : f.cels) {
             for (const RKPaintStroke& s : c) checkStroke(s);
         }
+        // The per-frame drawing budget's measure of what was read, which
+        // decides whether a layer is drawn in pieces, takes any stroke
+        // (the sanitizers watch its arithmetic).
+        for (const PaintCel& c : f.cels) {
+            require(celShapeWork(c, float(d.canvasWidth), float(d.canvasHeight)) < (uint64_t(1) << 62));
+        }
     }
     for (const PaintLayer& l : d.layers) {
         require(l.id >= 0 && l.id < d.nextLayerId && layerIds.insert(l.id).second);
