@@ -26,6 +26,8 @@ void require(bool condition) {
 
 void checkStroke(const RKPaintStroke& s) {
     require(!s.points.empty());
+    // A stroke read holds what its points need.
+    require(s.points.capacity() == s.points.size());
     require(s.clips.size() <= size_t(kPaintMaxClips));
     require(s.contours.size() <= size_t(kPaintMaxContours));
     for (const PaintStrokeClip& c : s.clips) require(c.points.size() >= 3);
@@ -48,6 +50,7 @@ void checkInvariants(const PaintDocument& d) {
     require(d.canvasWidth >= kPaintMinCanvasSide && d.canvasWidth <= kPaintMaxCanvasSide);
     require(d.canvasHeight >= kPaintMinCanvasSide && d.canvasHeight <= kPaintMaxCanvasSide);
     require(d.pointCount() <= uint64_t(kPaintMaxPoints));
+    require(d.strokeCount() <= uint64_t(kPaintMaxStrokes));
     require(documentDrawWork(d) <= kPaintMaxDrawWork);
     require(d.tickCount() > 0);
     std::unordered_set<int32_t> frameIds, layerIds;
@@ -57,6 +60,12 @@ void checkInvariants(const PaintDocument& d) {
         require(f.id >= 0 && f.id < d.nextFrameId && frameIds.insert(f.id).second);
         for (const PaintCel& c : f.cels) {
             for (const RKPaintStroke& s : c) checkStroke(s);
+        }
+        // The per-frame drawing budget's measure of what was read, which
+        // decides whether a layer is drawn in pieces, takes any stroke
+        // (the sanitizers watch its arithmetic).
+        for (const PaintCel& c : f.cels) {
+            require(celShapeWork(c, float(d.canvasWidth), float(d.canvasHeight)) < (uint64_t(1) << 62));
         }
     }
     for (const PaintLayer& l : d.layers) {

@@ -53,6 +53,7 @@ bool pasteStrokes(RKbox_paint& box, PaintSelection& selection, PaintStrokeClipbo
                               ? uint64_t(kPaintMaxPoints) - box.document.pointCount()
                               : 0;
     if (strokeListPointCount(clipboard.strokes) > room) return false;
+    if (box.document.strokeCount() + clipboard.strokes.size() > uint64_t(kPaintMaxStrokes)) return false;
     clipboard.pasteCount += 1;
     const float d = 0.02f * float(clipboard.pasteCount);
     PaintStrokeList copy = *cel;
@@ -106,6 +107,7 @@ bool pasteCelRange(RKbox_paint& box, PaintCelRange& range, const PaintCelClipboa
     const int32_t f0 = box.displayedFrameIndex();
     const int32_t l0 = box.currentLayerIndex();
     uint64_t points = 0;
+    uint64_t strokes = 0;
     for (size_t i = 0; i < clipboard.cels.size(); ++i) {
         const int64_t f = int64_t(f0) + clipboard.offsets[i].first;
         const int64_t l = int64_t(l0) + clipboard.offsets[i].second;
@@ -117,8 +119,10 @@ bool pasteCelRange(RKbox_paint& box, PaintCelRange& range, const PaintCelClipboa
         const PaintStrokeList* target = box.document.strokesAt(int(f), int(l));
         if (target == nullptr || !target->empty()) return false;
         points += strokeListPointCount(clipboard.cels[i]);
+        strokes += clipboard.cels[i].size();
     }
     if (int64_t(box.document.pointCount() + points) > kPaintMaxPoints) return false;
+    if (box.document.strokeCount() + strokes > uint64_t(kPaintMaxStrokes)) return false;
     range.cels.clear();
     asOneEdit(box, [&] {
         for (size_t i = 0; i < clipboard.cels.size(); ++i) {

@@ -88,6 +88,15 @@ uint64_t PaintDocument::pointCount() const {
     return n;
 }
 
+uint64_t PaintDocument::strokeCount() const {
+    uint64_t n = 0;
+    for (const PaintLayer& l : layers) n += l.strokes.size();
+    for (const PaintFrame& f : frames) {
+        for (const PaintCel& c : f.cels) n += c.size();
+    }
+    return n;
+}
+
 int PaintDocument::clampCurrentFrame() {
     if (frames.empty()) {
         frames.emplace_back();

@@ -123,6 +123,10 @@ inline constexpr int32_t kPaintMaxLayers = 256;
 inline constexpr int64_t kPaintMaxCels = 100000;
 // Stroke points of a whole document (main runs, clips and contours).
 inline constexpr int64_t kPaintMaxPoints = 4000000;
+// Strokes of a whole document (cels and shared strokes). A stroke takes some
+// 150 bytes with a point or two, and its share of every copy the editor and
+// the files make of a cel: this keeps a document of dots within some 40 MB.
+inline constexpr int64_t kPaintMaxStrokes = 250000;
 inline constexpr int32_t kPaintMaxContours = 1024;
 inline constexpr int32_t kPaintMaxClips = 32;
 inline constexpr int32_t kPaintMinCanvasSide = 16;
@@ -160,6 +164,8 @@ public:
     bool isLayerIndex(int index) const { return index >= 0 && index < int(layers.size()); }
     // Every point the document holds (main runs, clips, contours, shared strokes).
     uint64_t pointCount() const;
+    // Every stroke of its cels and shared strokes.
+    uint64_t strokeCount() const;
 
     // ---- Repairs ----
     // Adds a default frame when there is none, clamps currentFrame into the

@@ -166,6 +166,181 @@ uint64_t documentDrawWork(const PaintDocument& d) {
     return work;
 }
 
+namespace {
+
+constexpr float kHard = 0.999f;
+constexpr int32_t kSoftPasses = 16;
+constexpr float kMinSoftCore = 0.025f;
+// Points of a long run looked at when its drawing is estimated.
+constexpr size_t kEstimatePoints = 4096;
+
+bool isFilledShapeTool(int32_t tool) {
+    return tool == int32_t(PaintTool::Pen) || tool == int32_t(PaintTool::BucketRegion);
+}
+
+bool isSelectionTool(int32_t tool) {
+    return tool == int32_t(PaintTool::RectSelection) || tool == int32_t(PaintTool::FreeSelection);
+}
+
+// Pixels of the box x0..x1, y0..y1 inside a width x height target.
+double clippedBoxArea(float x0, float y0, float x1, float y1, float width, float height) {
+    const double w = std::max(0.0, double(std::min(x1, width)) - double(std::max(x0, 0.0f)));
+    const double h = std::max(0.0, double(std::min(y1, height)) - double(std::max(y0, 0.0f)));
+    return w * h;
+}
+
+uint64_t coveredWork(double pixels) {
+    return uint64_t(std::ceil(std::max(0.0, pixels) / double(kCoveredPixelsPerWork)));
+}
+
+uint64_t targetPixels(float width, float height) {
+    return uint64_t(std::max(1.0f, width)) * uint64_t(std::max(1.0f, height));
+}
+
+// A filled shape: its outline points tessellated, and its box covered twice
+// (the stencil count, then the colour).
+uint64_t fillShapeWork(const RKPaintStroke& s, float width, float height) {
+    if (s.points.empty()) return 0;
+    uint64_t points = s.points.size();
+    float x0 = s.points[0].x, x1 = x0, y0 = s.points[0].y, y1 = y0;
+    const auto grow = [&](const PaintPointRun& run) {
+        for (const RKPaintPoint& p : run) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+    };
+    grow(s.points);
+    if (s.tool == int32_t(PaintTool::BucketRegion)) {
+        for (const PaintPointRun& c : s.contours) {
+            points += c.size();
+            grow(c);
+        }
+    }
+    return kPassWork + points * 2 * kTriangleWork +
+           2 * coveredWork(clippedBoxArea(x0 * width, y0 * height, x1 * width, y1 * height, width, height));
+}
+
+}  // namespace
+
+float strokeRadiusPixels(float size, float width) {
+    return std::max(0.5f, width * size);
+}
+
+int strokeCircleResolution(float radiusPixels) {
+    return std::clamp(int(radiusPixels * 1.5f), 12, 64);
+}
+
+uint64_t discDrawWork(float x, float y, float radius, int resolution, float width, float height) {
+    const double r = std::abs(double(radius));
+    const double box = clippedBoxArea(x - float(r), y - float(r), x + float(r), y + float(r), width, height);
+    return uint64_t(std::max(resolution, 1)) * kTriangleWork + coveredWork(std::min(3.14159265 * r * r, box));
+}
+
+uint64_t segmentDrawWork(float x0, float y0, float r0, float x1, float y1, float r1, float width, float height) {
+    const double length = std::hypot(double(x1) - double(x0), double(y1) - double(y0));
+    const float reach = std::max(std::abs(r0), std::abs(r1));
+    const double box = clippedBoxArea(std::min(x0, x1) - reach, std::min(y0, y1) - reach, std::max(x0, x1) + reach,
+                                      std::max(y0, y1) + reach, width, height);
+    return 2 * kTriangleWork + coveredWork(std::min(length * (std::abs(double(r0)) + std::abs(double(r1))), box));
+}
+
+StrokeRasterPath strokeRasterPath(const RKPaintStroke& s, float targetWidth, bool targetHasStencil, bool inCel) {
+    if (inCel && s.tool == int32_t(PaintTool::ClickFill)) return StrokeRasterPath::ClickFill;
+    if (s.points.empty() || isSelectionTool(s.tool)) return StrokeRasterPath::Nothing;
+    const bool filled = isFilledShapeTool(s.tool);
+    const bool hard = s.hardness >= kHard;
+    const bool opaque = s.color.a >= kHard;
+    if (inCel && s.clips.empty() && !s.erase && opaque && hard) {
+        return filled ? StrokeRasterPath::PlainFill : StrokeRasterPath::PlainRun;
+    }
+    if (targetWidth < kSmallStrokeTarget && s.clips.empty() && hard) return StrokeRasterPath::Direct;
+    if (targetHasStencil && s.clips.empty() && filled) return StrokeRasterPath::DirectFill;
+    if (targetHasStencil && s.clips.empty() && (hard || opaque)) return StrokeRasterPath::DirectPasses;
+    return StrokeRasterPath::Scratch;
+}
+
+int32_t strokePassCount(const RKPaintStroke& s) {
+    const bool soft =
+        s.hardness < kHard && (s.tool == int32_t(PaintTool::Brush) || s.tool == int32_t(PaintTool::Eraser));
+    return soft ? kSoftPasses : 1;
+}
+
+float strokePassSize(const RKPaintStroke& s, int32_t pass) {
+    if (strokePassCount(s) == 1) return s.size;
+    const float core = std::max(s.hardness, kMinSoftCore);
+    return s.size * (1.0f + (core - 1.0f) * float(pass) / float(kSoftPasses - 1));
+}
+
+uint64_t strokeShapeWork(const RKPaintStroke& s, float width, float height) {
+    if (s.points.empty() || isSelectionTool(s.tool) || s.tool == int32_t(PaintTool::ClickFill)) return 0;
+    if (isFilledShapeTool(s.tool)) return fillShapeWork(s, width, height);
+    const size_t n = s.points.size();
+    // Every point of a short run; of a long one, every step-th point and the
+    // segment after it.
+    const size_t step = (n + kEstimatePoints - 1) / kEstimatePoints;
+    uint64_t work = 0;
+    for (int32_t pass = 0; pass < strokePassCount(s); ++pass) {
+        const float r = strokeRadiusPixels(strokePassSize(s, pass), width);
+        const int resolution = strokeCircleResolution(r);
+        // A long run is drawn thinned to at most its point budget.
+        const size_t drawn = n <= kThinRunsFromPoints ? n : std::min(n, strokePointBudget(resolution));
+        uint64_t passWork = 0;
+        size_t looked = 0;
+        for (size_t i = 0; i < n; i += step, ++looked) {
+            const RKPaintPoint& p = s.points[i];
+            passWork += discDrawWork(p.x * width, p.y * height, r * p.w, resolution, width, height);
+            if (i + 1 < n) {
+                const RKPaintPoint& q = s.points[i + 1];
+                passWork += segmentDrawWork(p.x * width, p.y * height, r * p.w, q.x * width, q.y * height, r * q.w,
+                                            width, height);
+            }
+        }
+        work += drawn == looked ? passWork : uint64_t(double(passWork) * double(drawn) / double(looked));
+    }
+    return work;
+}
+
+uint64_t strokeRasterWork(const RKPaintStroke& s, float width, float height, int32_t samples,
+                          bool targetHasStencil) {
+    const uint64_t pixels = targetPixels(width, height);
+    const uint64_t copies = uint64_t(std::max(samples, 1));
+    const uint64_t shapes = strokeShapeWork(s, width, height);
+    switch (strokeRasterPath(s, width, targetHasStencil)) {
+        case StrokeRasterPath::Nothing:
+            return 0;
+        case StrokeRasterPath::ClickFill:
+            // Read back, flooded, uploaded and drawn.
+            return 4 * pixels + kLayerPassWork;
+        case StrokeRasterPath::PlainRun:
+            return shapes;
+        case StrokeRasterPath::PlainFill:
+        case StrokeRasterPath::DirectFill:
+            return shapes;
+        case StrokeRasterPath::Direct:
+            return shapes + (isFilledShapeTool(s.tool) ? 0 : kPassWork);
+        case StrokeRasterPath::DirectPasses:
+            // Each pass a draw of its own; the stencil is cleared every 127 passes.
+            return shapes + uint64_t(strokePassCount(s)) * (kPassWork + pixels * copies / 127);
+        case StrokeRasterPath::Scratch:
+            return shapes + uint64_t(strokePassCount(s)) * kPassWork + pixels * copies + kLayerPassWork;
+    }
+    return shapes;
+}
+
+uint64_t celShapeWork(const PaintStrokeList& strokes, float width, float height) {
+    uint64_t work = 0;
+    for (const RKPaintStroke& s : strokes) work += strokeShapeWork(s, width, height);
+    return work;
+}
+
+uint64_t layerRasterWork(const PaintStrokeList& strokes, float width, float height, int32_t samples) {
+    uint64_t work = targetPixels(width, height) * uint64_t(std::max(samples, 1)) + kLayerPassWork;
+    for (const RKPaintStroke& s : strokes) work += strokeRasterWork(s, width, height, samples, true);
+    return work;
+}
+
 uint64_t strokeListFingerprint(const PaintStrokeList& strokes) {
     Fingerprint f;
     f.count(strokes.size());

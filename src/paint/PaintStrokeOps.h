@@ -33,11 +33,17 @@ int unitToByte(float v);
 inline constexpr size_t kMaxStrokeVertices = 200000;
 // Points of a run of `resolution`-sided discs that fit in kMaxStrokeVertices.
 size_t strokePointBudget(int resolution);
+// Brush-like runs up to this many points are drawn point for point; longer
+// ones are thinned (strokeRunForDrawing in RKbox_paint.h).
+inline constexpr size_t kThinRunsFromPoints = 256;
 
-// What drawing costs, in pixel-equivalents: a layer pass costs its target's
-// pixels plus this much for the pass itself (clears, binds, the lay-over), and
-// a cel's strokes about a hundred a point drawn (disc and segment), sixteen
-// times that for a soft edge, long runs counted as the points they are thinned to.
+// The document bound's measure of drawing (kPaintMaxDrawWork), in
+// pixel-equivalents: a layer pass costs its target's pixels plus this much for
+// the pass itself (clears, binds, the lay-over), and a cel's strokes about a
+// hundred a point drawn (disc and segment), sixteen times that for a soft edge,
+// long runs counted as the points they are thinned to. The reader drops
+// strokes by it, so it stays as stored files were read; the per-frame drawing
+// budget counts with the finer measure below.
 inline constexpr uint64_t kLayerPassWork = 1ull << 16;
 uint64_t strokeDrawWork(const RKPaintStroke& stroke, float width);
 uint64_t celDrawWork(const PaintStrokeList& strokes, float width);
@@ -46,6 +52,70 @@ uint64_t layerPassWork(const PaintStrokeList& strokes, int32_t width, int32_t he
 // Every frame of the document drawn once at its canvas size: a layer pass for
 // each non-empty cel of a visible layer.
 uint64_t documentDrawWork(const PaintDocument& document);
+
+// ---- What drawing takes, for the per-frame drawing budget ----
+// In the same pixel-equivalents. A brush-like stroke is drawn pass by pass
+// (one pass, sixteen for a soft edge), each pass as primitives in order: a
+// quad per segment of its drawn run, then a disc at every point. A primitive
+// costs kTriangleWork a triangle and one for every kCoveredPixelsPerWork
+// pixels it covers within the target: covered pixels are filled a block at a
+// time, far cheaper than the texture read and blend of every sample of a
+// layer pass.
+inline constexpr uint64_t kTriangleWork = 64;
+inline constexpr uint64_t kCoveredPixelsPerWork = 8;
+// Every pass drawn on its own (its state and draw call).
+inline constexpr uint64_t kPassWork = 4096;
+
+// Radius in pixels and circle sides of a stroke of `size` on a target `width` wide.
+float strokeRadiusPixels(float size, float width);
+int strokeCircleResolution(float radiusPixels);
+// One disc (centre and radius in pixels, `resolution` sides) and one segment
+// quad (ends and radii in pixels) on a width x height target.
+uint64_t discDrawWork(float x, float y, float radius, int resolution, float width, float height);
+uint64_t segmentDrawWork(float x0, float y0, float r0, float x1, float y1, float r1, float width, float height);
+
+// How one stroke of a cel is rasterised onto a target (see PaintStrokeRaster.cpp).
+enum class StrokeRasterPath {
+    // Nothing drawn: no points, or a selection outline.
+    Nothing,
+    // Reads the picture back and floods it.
+    ClickFill,
+    // Hard, opaque, unclipped: batched with its neighbours straight into the
+    // target (PlainFill: a filled shape, drawn on its own).
+    PlainRun,
+    PlainFill,
+    // Straight into the target: a small target, hard and unclipped (Direct);
+    // a filled shape into a stencilled target (DirectFill); hard or opaque and
+    // unclipped into a stencilled target, a stencil value a pass (DirectPasses).
+    Direct,
+    DirectFill,
+    DirectPasses,
+    // Through the stroke scratch framebuffer, which is cleared, drawn into and
+    // laid over the target.
+    Scratch,
+};
+// Targets narrower than this take hard unclipped strokes straight in.
+inline constexpr float kSmallStrokeTarget = 256.0f;
+// `inCel`: as part of a cel, where plain opaque strokes are batched; a
+// stroke drawn by itself takes the direct or scratch path instead.
+StrokeRasterPath strokeRasterPath(const RKPaintStroke& stroke, float targetWidth, bool targetHasStencil,
+                                  bool inCel = true);
+// The stroke's soft-edge passes (16) or 1, and the size of pass k.
+int32_t strokePassCount(const RKPaintStroke& stroke);
+float strokePassSize(const RKPaintStroke& stroke, int32_t pass);
+// What the stroke's shapes take, every pass: the part of its drawing that
+// can be spread over program frames, primitive by primitive. Long runs are
+// counted in proportion to the points they are thinned to, from an even
+// sample of their points.
+uint64_t strokeShapeWork(const RKPaintStroke& stroke, float width, float height);
+// The stroke's whole drawing on a target of that size and samples: its shapes
+// and what its path adds once (the scratch's clear and lay-over, a flood).
+uint64_t strokeRasterWork(const RKPaintStroke& stroke, float width, float height, int32_t samples,
+                          bool targetHasStencil);
+uint64_t celShapeWork(const PaintStrokeList& strokes, float width, float height);
+// A layer's whole pass: clearing its (multisampled) scratch, its strokes and
+// laying it over the picture.
+uint64_t layerRasterWork(const PaintStrokeList& strokes, float width, float height, int32_t samples);
 
 // A 64-bit digest of everything in the strokes that shows when they are drawn
 // (points, colour, size, hardness, erase, tool, tolerance, clips, contours,

@@ -1,6 +1,13 @@
 // Strokes into framebuffers: a stroke's shape as triangles, the clip stencil,
 // one stroke through the scratch framebuffer (soft edge, clips, erase) and a
-// cel's strokes in order, consecutive plain opaque strokes in one draw.
+// cel's strokes in order, consecutive plain opaque strokes in one draw. A
+// cel's drawing is a sequence of pieces (a stroke's fixed steps and the
+// primitives of its passes) that can stop after any piece and go on later:
+// drawn in one call or over several, the GL work is the same, so the picture is.
+//
+// Sections: Shapes (runs, primitives, fills, clip stencil); One stroke (its
+// path, piece by piece); A cel (plain runs batched, the other strokes in
+// turn); Editor preview.
 #include <algorithm>
 #include <cmath>
 
@@ -20,17 +27,14 @@ constexpr float kTwoPi = 6.28318530718f;
 constexpr float kOpaque = 0.999f;
 constexpr int kSoftPasses = 16;
 constexpr float kMinSoftCore = 0.025f;
-// Targets narrower than this skip the scratch framebuffer for hard strokes.
-constexpr float kSmallTarget = 256.0f;
 constexpr int kMaxClipStencils = 255;
 // Stencil bit of the pixels some clip keeps the stroke from; filled shapes
 // count in the bits below it.
 constexpr GLuint kClipBlocked = morvane::gl::kUserStencilBit;
 
-// Brush-like strokes up to this many points are drawn point for point; longer
-// runs are thinned to a quarter pixel at the target size first (a mouse or pen
-// gives a point per event, many of them closer together than a pixel).
-constexpr size_t kThinFromPoints = 256;
+// Runs longer than kThinRunsFromPoints are thinned to a quarter pixel at the
+// target size first (a mouse or pen gives a point per event, many of them
+// closer together than a pixel).
 constexpr float kThinTolerancePixels = 0.25f;
 
 bool isSelectionOutline(int32_t tool) {
@@ -43,12 +47,6 @@ bool isFilledShape(int32_t tool) {
 
 bool hasSoftEdge(const RKPaintStroke& s) {
     return s.hardness < kOpaque && (s.tool == int32_t(PaintTool::Brush) || s.tool == int32_t(PaintTool::Eraser));
-}
-
-// Drawn straight into the target with the others of its run.
-bool isPlainOpaque(const RKPaintStroke& s) {
-    return s.tool != int32_t(PaintTool::ClickFill) && !isSelectionOutline(s.tool) && s.clips.empty() && !s.erase &&
-           s.color.a >= kOpaque && s.hardness >= kOpaque;
 }
 
 void addVertex(ofMesh& mesh, float x, float y, const ofFloatColor* colour) {
@@ -120,7 +118,7 @@ ofPath buildFillPath(const RKPaintStroke& stroke, float width, float height) {
 const PaintPointRun& strokeRunForDrawing(const PaintPointRun& points, float width, float height, int resolution,
                                          PaintPointRun& thinned) {
     const size_t budget = strokePointBudget(resolution);
-    if (points.size() <= std::min(kThinFromPoints, budget)) return points;
+    if (points.size() <= std::min(kThinRunsFromPoints, budget)) return points;
     // Thinned in pixels, so the tolerance means the same on both axes. A
     // first linear pass drops points within the tolerance of the last one
     // kept, and an even sample caps what the (at worst quadratic) thinning
@@ -162,26 +160,47 @@ const PaintPointRun& strokeRunForDrawing(const PaintPointRun& points, float widt
     return thinned;
 }
 
-void appendStrokeGeometry(ofMesh& mesh, const RKPaintStroke& stroke, float width, float height,
-                          const ofFloatColor* colour) {
-    if (stroke.points.empty() || isSelectionOutline(stroke.tool) || isFilledShape(stroke.tool)) return;
-    const float r = std::max(0.5f, width * stroke.size);
-    const int resolution = std::clamp(int(r * 1.5f), 12, 64);
-    PaintPointRun thinned;
-    const PaintPointRun& pts = strokeRunForDrawing(stroke.points, width, height, resolution, thinned);
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        const float x0 = pts[i].x * width, y0 = pts[i].y * height;
-        const float x1 = pts[i + 1].x * width, y1 = pts[i + 1].y * height;
-        const float length = std::hypot(x1 - x0, y1 - y0);
-        if (!(length >= 0.0001f)) continue;
-        const float nx = -(y1 - y0) / length;
-        const float ny = (x1 - x0) / length;
-        const float r0 = r * pts[i].w;
-        const float r1 = r * pts[i + 1].w;
-        const float ax = x0 + r0 * nx, ay = y0 + r0 * ny;
-        const float bx = x0 - r0 * nx, by = y0 - r0 * ny;
-        const float cx = x1 + r1 * nx, cy = y1 + r1 * ny;
-        const float dx = x1 - r1 * nx, dy = y1 - r1 * ny;
+namespace {
+
+// A brush-like stroke's shape in one pass on a width x height target, as the
+// primitives drawStrokeGeometry draws, in its order: a quad for every segment
+// of the drawn run (nothing for one shorter than 0.0001 pixels), then a disc
+// at every point.
+class PassPrimitives {
+public:
+    PassPrimitives(const PaintPointRun& run, float size, float width, float height)
+        : run_(run),
+          width_(width),
+          height_(height),
+          r_(strokeRadiusPixels(size, width)),
+          resolution_(strokeCircleResolution(r_)) {}
+
+    size_t count() const { return run_.empty() ? 0 : 2 * run_.size() - 1; }
+
+    uint64_t work(size_t i) const {
+        const size_t segments = run_.size() - 1;
+        if (i < segments) {
+            const Segment q = segment(i);
+            if (!q.drawn) return 0;
+            return segmentDrawWork(q.x0, q.y0, q.r0, q.x1, q.y1, q.r1, width_, height_);
+        }
+        const RKPaintPoint& p = run_[i - segments];
+        return discDrawWork(p.x * width_, p.y * height_, r_ * p.w, resolution_, width_, height_);
+    }
+
+    void append(ofMesh& mesh, size_t i, const ofFloatColor* colour) const {
+        const size_t segments = run_.size() - 1;
+        if (i >= segments) {
+            const RKPaintPoint& p = run_[i - segments];
+            addDisc(mesh, p.x * width_, p.y * height_, r_ * p.w, resolution_, colour);
+            return;
+        }
+        const Segment q = segment(i);
+        if (!q.drawn) return;
+        const float ax = q.x0 + q.r0 * q.nx, ay = q.y0 + q.r0 * q.ny;
+        const float bx = q.x0 - q.r0 * q.nx, by = q.y0 - q.r0 * q.ny;
+        const float cx = q.x1 + q.r1 * q.nx, cy = q.y1 + q.r1 * q.ny;
+        const float dx = q.x1 - q.r1 * q.nx, dy = q.y1 - q.r1 * q.ny;
         addVertex(mesh, ax, ay, colour);
         addVertex(mesh, bx, by, colour);
         addVertex(mesh, cx, cy, colour);
@@ -189,8 +208,45 @@ void appendStrokeGeometry(ofMesh& mesh, const RKPaintStroke& stroke, float width
         addVertex(mesh, dx, dy, colour);
         addVertex(mesh, cx, cy, colour);
     }
-    // Discs round the joints and both ends.
-    for (const RKPaintPoint& p : pts) addDisc(mesh, p.x * width, p.y * height, r * p.w, resolution, colour);
+
+private:
+    struct Segment {
+        bool drawn = false;
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f, nx = 0.0f, ny = 0.0f, r0 = 0.0f, r1 = 0.0f;
+    };
+    Segment segment(size_t i) const {
+        Segment q;
+        q.x0 = run_[i].x * width_;
+        q.y0 = run_[i].y * height_;
+        q.x1 = run_[i + 1].x * width_;
+        q.y1 = run_[i + 1].y * height_;
+        const float length = std::hypot(q.x1 - q.x0, q.y1 - q.y0);
+        q.drawn = length >= 0.0001f;
+        if (!q.drawn) return q;
+        q.nx = -(q.y1 - q.y0) / length;
+        q.ny = (q.x1 - q.x0) / length;
+        q.r0 = r_ * run_[i].w;
+        q.r1 = r_ * run_[i + 1].w;
+        return q;
+    }
+
+    const PaintPointRun& run_;
+    float width_;
+    float height_;
+    float r_;
+    int resolution_;
+};
+
+}  // namespace
+
+void appendStrokeGeometry(ofMesh& mesh, const RKPaintStroke& stroke, float width, float height,
+                          const ofFloatColor* colour) {
+    if (stroke.points.empty() || isSelectionOutline(stroke.tool) || isFilledShape(stroke.tool)) return;
+    PaintPointRun thinned;
+    const int resolution = strokeCircleResolution(strokeRadiusPixels(stroke.size, width));
+    const PassPrimitives shape(strokeRunForDrawing(stroke.points, width, height, resolution, thinned), stroke.size,
+                               width, height);
+    for (size_t i = 0; i < shape.count(); ++i) shape.append(mesh, i, colour);
 }
 
 void drawStrokeGeometry(const RKPaintStroke& stroke, float width, float height) {
@@ -260,80 +316,193 @@ void RKbox_paint::ensureStrokeScratch(float width, float height) {
                              "stroke picture");
 }
 
-void RKbox_paint::rasterStrokeOntoBoundTarget(float width, float height, const RKPaintStroke& s,
-                                              StencilPasses* stencil) {
-    if (s.points.empty() || isSelectionOutline(s.tool)) return;
-    if (width < kSmallTarget && s.clips.empty() && s.hardness >= kOpaque) {
-        setCoverageBlend(s);
-        drawStrokeGeometry(s, width, height);
-        return;
+bool RKbox_paint::DrawAllowance::take(uint64_t work) {
+    if (progressed && work > left) return false;
+    left = work >= left ? 0 : left - work;
+    progressed = true;
+    return true;
+}
+
+const PaintPointRun& RKbox_paint::CelRasterCursor::drawnRun(const RKPaintStroke& s, int resolution, float width,
+                                                            float height) {
+    if (runStroke != stroke || runResolution != resolution) {
+        runThinned = &strokeRunForDrawing(s.points, width, height, resolution, thinned) == &thinned;
+        runStroke = stroke;
+        runResolution = resolution;
     }
-    if (stencil != nullptr && s.clips.empty() && isFilledShape(s.tool)) {
-        // A filled shape blends each sample once by itself.
-        setCoverageBlend(s);
-        drawStrokeGeometry(s, width, height);
-        return;
-    }
-    if (stencil != nullptr && s.clips.empty() && (s.hardness >= kOpaque || s.color.a >= kOpaque)) {
-        // Straight into the target, each sample blended once per pass: the
-        // stencil keeps the overlapping discs and quads of one pass from
-        // blending twice. This gives what the scratch framebuffer would.
-        setCoverageBlend(s);
-        const ofColor colour = ofGetStyle().color;
-        glEnable(GL_STENCIL_TEST);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        const auto pass = [&](const RKPaintStroke& shape) {
-            const uint8_t ref = stencil->next();
-            glStencilMask(StencilPasses::kPassBits);
-            glStencilFunc(GL_NOTEQUAL, ref, StencilPasses::kPassBits);
-            drawStrokeGeometry(shape, width, height);
-        };
-        if (hasSoftEdge(s)) {
-            const float core = std::max(s.hardness, kMinSoftCore);
-            for (int k = 0; k < kSoftPasses; ++k) {
-                RKPaintStroke shape = s;
-                shape.size = s.size * (1.0f + (core - 1.0f) * float(k) / float(kSoftPasses - 1));
-                const float g = float(unitToByte(1.0f / float(kSoftPasses - k))) / 255.0f;
-                ofSetColor(int(std::lround(colour.r * g)), int(std::lround(colour.g * g)),
-                           int(std::lround(colour.b * g)), int(std::lround(colour.a * g)));
-                pass(shape);
-            }
-        } else {
-            pass(s);
+    return runThinned ? thinned : s.points;
+}
+
+void RKbox_paint::CelRasterCursor::nextStroke() {
+    ++stroke;
+    pass = 0;
+    primitive = 0;
+    strokeBegun = false;
+    passBegun = false;
+    passValue = 0;
+}
+
+namespace {
+
+// Draws the pass's primitives from the cursor on while the allowance lasts,
+// in draws of at most kMaxStrokeVertices vertices. True when the pass is done.
+template <class Allowance>
+bool drawPassPrimitives(const PassPrimitives& shape, size_t& next, Allowance& allowance) {
+    ofMesh mesh(OF_PRIMITIVE_TRIANGLES);
+    bool stopped = false;
+    while (next < shape.count()) {
+        if (!allowance.take(shape.work(next))) {
+            stopped = true;
+            break;
         }
-        glDisable(GL_STENCIL_TEST);
-        return;
+        shape.append(mesh, next, nullptr);
+        ++next;
+        if (mesh.getNumVertices() >= kMaxStrokeVertices) {
+            mesh.draw();
+            mesh.clear();
+        }
+    }
+    if (mesh.getNumVertices() > 0) mesh.draw();
+    return !stopped;
+}
+
+}  // namespace
+
+bool RKbox_paint::rasterStrokePieces(float width, float height, const RKPaintStroke& s, StrokeRasterPath path,
+                                     int32_t samples, CelRasterCursor& c, DrawAllowance& allowance) {
+    const uint64_t pixels = uint64_t(std::max(1.0f, width)) * uint64_t(std::max(1.0f, height));
+    const bool filled = isFilledShape(s.tool);
+    const int32_t passes = strokePassCount(s);
+    // A pass's own cost, taken when it begins.
+    const auto beginPass = [&](uint64_t extra) {
+        if (c.passBegun) return true;
+        if (!allowance.take(kPassWork + extra)) return false;
+        c.passBegun = true;
+        return true;
+    };
+    const auto passShape = [&](int32_t pass) {
+        const float size = strokePassSize(s, pass);
+        const int resolution = strokeCircleResolution(strokeRadiusPixels(size, width));
+        return PassPrimitives(c.drawnRun(s, resolution, width, height), size, width, height);
+    };
+    switch (path) {
+        case StrokeRasterPath::Nothing:
+        case StrokeRasterPath::ClickFill:
+        case StrokeRasterPath::PlainRun:
+            return true;
+        case StrokeRasterPath::PlainFill:
+        case StrokeRasterPath::DirectFill:
+            // A filled shape blends each sample once by itself.
+            if (!allowance.take(strokeShapeWork(s, width, height))) return false;
+            setCoverageBlend(s);
+            drawStrokeGeometry(s, width, height);
+            return true;
+        case StrokeRasterPath::Direct: {
+            if (filled) {
+                if (!allowance.take(strokeShapeWork(s, width, height))) return false;
+                setCoverageBlend(s);
+                drawStrokeGeometry(s, width, height);
+                return true;
+            }
+            if (!beginPass(0)) return false;
+            setCoverageBlend(s);
+            return drawPassPrimitives(passShape(0), c.primitive, allowance);
+        }
+        case StrokeRasterPath::DirectPasses: {
+            // Straight into the target, each sample blended once per pass: the
+            // stencil keeps the overlapping discs and quads of one pass from
+            // blending twice. This gives what the scratch framebuffer would.
+            setCoverageBlend(s);
+            const ofColor colour = ofGetStyle().color;
+            glEnable(GL_STENCIL_TEST);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            bool done = true;
+            for (; c.pass < passes; ++c.pass) {
+                // Every 127 passes the stencil is cleared.
+                if (!beginPass(pixels * uint64_t(std::max(samples, 1)) / 127)) {
+                    done = false;
+                    break;
+                }
+                if (c.passValue == 0) c.passValue = c.stencil.next();
+                if (passes > 1) {
+                    const float g = float(unitToByte(1.0f / float(kSoftPasses - c.pass))) / 255.0f;
+                    ofSetColor(int(std::lround(colour.r * g)), int(std::lround(colour.g * g)),
+                               int(std::lround(colour.b * g)), int(std::lround(colour.a * g)));
+                }
+                glStencilMask(StencilPasses::kPassBits);
+                glStencilFunc(GL_NOTEQUAL, c.passValue, StencilPasses::kPassBits);
+                if (!drawPassPrimitives(passShape(c.pass), c.primitive, allowance)) {
+                    done = false;
+                    break;
+                }
+                c.primitive = 0;
+                c.passBegun = false;
+                c.passValue = 0;
+            }
+            glDisable(GL_STENCIL_TEST);
+            return done;
+        }
+        case StrokeRasterPath::Scratch:
+            break;
     }
     ensureStrokeScratch(width, height);
-    if (!strokeScratchFbo.isAllocated()) return;
+    if (!strokeScratchFbo.isAllocated()) return true;
+    const bool fresh = !c.strokeBegun;
+    if (fresh) {
+        // Clearing the scratch and laying it over the target.
+        if (!allowance.take(pixels * uint64_t(std::max(samples, 1)) + kLayerPassWork)) return false;
+        c.strokeBegun = true;
+    }
     strokeScratchFbo.begin();
-    ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+    if (fresh) ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+    // The clips are written again for every piece; drawing leaves them as they are.
     const bool clipped = beginStrokeClipStencil(s, width, height);
-    if (hasSoftEdge(s)) {
-        // Sixteen shrinking passes, each adding 1/(16 - k) of coverage, so the
-        // edge rises in nearly equal steps from the rim to the hard core.
-        blendPremultiplied();
-        const float core = std::max(s.hardness, kMinSoftCore);
-        for (int k = 0; k < kSoftPasses; ++k) {
-            RKPaintStroke pass = s;
-            pass.size = s.size * (1.0f + (core - 1.0f) * float(k) / float(kSoftPasses - 1));
-            const int g = unitToByte(1.0f / float(kSoftPasses - k));
-            ofSetColor(g, g, g, g);
-            drawStrokeGeometry(pass, width, height);
+    bool done = true;
+    if (filled) {
+        done = allowance.take(strokeShapeWork(s, width, height));
+        if (done) {
+            ofEnableAlphaBlending();
+            ofSetColor(255, 255, 255, 255);
+            drawStrokeGeometry(s, width, height);
         }
     } else {
-        ofEnableAlphaBlending();
-        ofSetColor(255, 255, 255, 255);
-        drawStrokeGeometry(s, width, height);
+        for (; c.pass < passes; ++c.pass) {
+            if (!beginPass(0)) {
+                done = false;
+                break;
+            }
+            if (passes > 1) {
+                // Sixteen shrinking passes, each adding 1/(16 - k) of coverage, so
+                // the edge rises in nearly equal steps from the rim to the hard core.
+                blendPremultiplied();
+                const int g = unitToByte(1.0f / float(kSoftPasses - c.pass));
+                ofSetColor(g, g, g, g);
+            } else {
+                ofEnableAlphaBlending();
+                ofSetColor(255, 255, 255, 255);
+            }
+            if (!drawPassPrimitives(passShape(c.pass), c.primitive, allowance)) {
+                done = false;
+                break;
+            }
+            c.primitive = 0;
+            c.passBegun = false;
+        }
     }
     if (clipped) {
         glStencilMask(0xFF);
         glDisable(GL_STENCIL_TEST);
         ofEnableAlphaBlending();
     }
+    if (!done) {
+        // The coverage waits, unresolved, for the next piece.
+        strokeScratchFbo.end(0, 0, 0, 0);
+        return false;
+    }
     strokeScratchFbo.end();
     setCoverageBlend(s);
     strokeScratchFbo.draw(0.0f, 0.0f, width, height);
+    return true;
 }
 
 uint8_t RKbox_paint::StencilPasses::next() {
@@ -355,11 +524,15 @@ uint8_t RKbox_paint::StencilPasses::next() {
 void RKbox_paint::renderStroke(ofFbo& target, const RKPaintStroke& stroke) {
     if (!target.isAllocated() || stroke.points.empty()) return;
     ScopedPaintState state;
+    const float width = target.getWidth();
+    const float height = target.getHeight();
+    const bool stencilled = &target == &layerScratchFbo;
     target.begin();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    StencilPasses passes;
-    rasterStrokeOntoBoundTarget(target.getWidth(), target.getHeight(), stroke,
-                                &target == &layerScratchFbo ? &passes : nullptr);
+    CelRasterCursor cursor;
+    DrawAllowance unbounded;
+    rasterStrokePieces(width, height, stroke, strokeRasterPath(stroke, width, stencilled, false),
+                       target.getNumSamples(), cursor, unbounded);
     target.end();
 }
 
@@ -371,16 +544,24 @@ void RKbox_paint::renderCelStrokes(ofFbo& target, const PaintStrokeList& strokes
         std::any_of(strokes.begin(), strokes.end(), [](const RKPaintStroke& s) { return !s.clips.empty(); });
     PaintStrokeList joined;
     if (anyClips) joined = mergeSplitFragments(strokes);
-    const PaintStrokeList& list = anyClips ? joined : strokes;
+    CelRasterCursor cursor;
+    DrawAllowance unbounded;
+    rasterCelStrokes(target, anyClips ? joined : strokes, cursor, unbounded);
+}
 
+bool RKbox_paint::rasterCelStrokes(ofFbo& target, const PaintStrokeList& list, CelRasterCursor& c,
+                                   DrawAllowance& allowance) {
+    if (!target.isAllocated()) return true;
     ScopedPaintState state;
     const float width = target.getWidth();
     const float height = target.getHeight();
+    const int32_t samples = target.getNumSamples();
+    // The layer scratch framebuffer has a stencil buffer for direct passes.
+    const bool stencilled = &target == &layerScratchFbo;
     target.begin();
     ofSetRectMode(OF_RECTMODE_CORNER);
-    // The layer scratch framebuffer has a stencil buffer for direct passes.
-    StencilPasses passes;
-    StencilPasses* stencil = &target == &layerScratchFbo ? &passes : nullptr;
+    // Consecutive plain opaque strokes go into one run, drawn in batches of at
+    // most kMaxStrokeVertices vertices whatever the cel holds.
     ofMesh run(OF_PRIMITIVE_TRIANGLES);
     const auto flush = [&] {
         if (run.getNumVertices() == 0) return;
@@ -388,14 +569,17 @@ void RKbox_paint::renderCelStrokes(ofFbo& target, const PaintStrokeList& strokes
         run.draw();
         run.clear();
     };
-    int clickFills = 0;
-    for (const RKPaintStroke& s : list) {
-        if (s.tool == int32_t(PaintTool::ClickFill)) {
+    bool stopped = false;
+    while (!stopped && c.stroke < list.size()) {
+        const RKPaintStroke& s = list[c.stroke];
+        const StrokeRasterPath path = strokeRasterPath(s, width, stencilled);
+        if (path == StrokeRasterPath::ClickFill) {
             // Each click fill reads the picture back and floods it, so a cel
             // heavy in them is bounded in the work one drawing can take.
+            if (!allowance.take(strokeRasterWork(s, width, height, samples, stencilled))) break;
             flush();
             target.end();
-            if (++clickFills <= kMaxClickFillsPerCel) {
+            if (++c.clickFills <= kMaxClickFillsPerCel) {
                 renderClickFill(target, s);
             } else if (!clickFillLimitWarned) {
                 clickFillLimitWarned = true;
@@ -404,27 +588,44 @@ void RKbox_paint::renderCelStrokes(ofFbo& target, const PaintStrokeList& strokes
             }
             target.begin();
             ofSetRectMode(OF_RECTMODE_CORNER);
-            continue;
-        }
-        if (isPlainOpaque(s)) {
+        } else if (path == StrokeRasterPath::PlainRun) {
             const ofFloatColor opaque(std::clamp(s.color.r, 0.0f, 1.0f), std::clamp(s.color.g, 0.0f, 1.0f),
                                       std::clamp(s.color.b, 0.0f, 1.0f), 1.0f);
-            if (isFilledShape(s.tool)) {
-                // Filled shapes draw through the stencil, not as part of the run.
-                flush();
-                blendPremultiplied();
-                ofSetColor(premultipliedBytes(opaque));
-                drawStrokeGeometry(s, width, height);
-            } else {
-                appendStrokeGeometry(run, s, width, height, &opaque);
+            const int resolution = strokeCircleResolution(strokeRadiusPixels(s.size, width));
+            const PassPrimitives shape(c.drawnRun(s, resolution, width, height), s.size, width, height);
+            while (c.primitive < shape.count()) {
+                if (!allowance.take(shape.work(c.primitive))) {
+                    stopped = true;
+                    break;
+                }
+                shape.append(run, c.primitive, &opaque);
+                ++c.primitive;
+                if (run.getNumVertices() >= kMaxStrokeVertices) flush();
             }
-            continue;
+        } else if (path == StrokeRasterPath::PlainFill) {
+            // Filled shapes draw through the stencil, not as part of the run.
+            if (!allowance.take(strokeShapeWork(s, width, height))) break;
+            flush();
+            blendPremultiplied();
+            ofSetColor(premultipliedBytes(ofFloatColor(std::clamp(s.color.r, 0.0f, 1.0f),
+                                                       std::clamp(s.color.g, 0.0f, 1.0f),
+                                                       std::clamp(s.color.b, 0.0f, 1.0f), 1.0f)));
+            drawStrokeGeometry(s, width, height);
+        } else if (path != StrokeRasterPath::Nothing) {
+            flush();
+            stopped = !rasterStrokePieces(width, height, s, path, samples, c, allowance);
         }
-        flush();
-        rasterStrokeOntoBoundTarget(width, height, s, stencil);
+        if (!stopped) c.nextStroke();
     }
     flush();
-    target.end();
+    const bool done = c.stroke >= list.size();
+    // A picture drawn in pieces is resolved once, when whole.
+    if (done) {
+        target.end();
+    } else {
+        target.end(0, 0, 0, 0);
+    }
+    return done;
 }
 
 // ---- Editor preview ----

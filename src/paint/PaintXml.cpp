@@ -105,6 +105,9 @@ bool readRun(const ofXml& node, PaintPointRun& run, PaintReadBudget& budget, boo
             return false;
     }
     if (run.empty()) return false;
+    // A run holds what its points need: growing it point by point leaves up
+    // to as much again unused.
+    run.shrink_to_fit();
     budget.pointsLeft -= run.size();
     return true;
 }
@@ -151,6 +154,7 @@ PaintLayer readLayer(const ofXml& element, int32_t position, PaintReadBudget& bu
     layer.blendMode = std::clamp(xmlChildInt(element, "blendMode", 0), 0, 3);
     layer.labelColor = std::clamp(xmlChildInt(element, "labelColor", -1), -1, 7);
     layer.background = childBool(element, "background", false);
+    budget.place = "the shared strokes of layer " + std::to_string(int64_t(position) + 1);
     readStrokes(element, layer.strokes, budget);
     return layer;
 }
@@ -161,14 +165,17 @@ PaintFrame readFrame(const ofXml& element, int32_t position, PaintReadBudget& bu
     const int32_t hold = xmlChildInt(element, "hold", 1);
     frame.hold = hold < 2 ? 1 : std::min(hold, kPaintMaxHold);
     frame.id = xmlChildInt(element, "id", position);
+    const std::string frameName = "frame " + std::to_string(int64_t(position) + 1);
     for (const ofXml& layer : element.getChildren("layer")) {
         if (frame.cels.size() >= size_t(kPaintMaxLayers)) break;
         frame.cels.emplace_back();
+        budget.place = frameName + ", layer " + std::to_string(frame.cels.size());
         readStrokes(layer, frame.cels.back(), budget);
     }
     if (frame.cels.empty()) {
         // Written before layers existed: the strokes sit in the frame itself.
         frame.cels.emplace_back();
+        budget.place = frameName + ", layer 1";
         readStrokes(element, frame.cels.back(), budget);
     }
     return frame;
@@ -258,6 +265,12 @@ void writePaintDocument(ofXml& boxElement, const PaintDocument& d) {
 
 void readStrokes(const ofXml& parent, PaintStrokeList& strokes, PaintReadBudget& budget) {
     for (const ofXml& e : parent.getChildren("stroke")) {
+        if (budget.strokesLeft == 0) {
+            // Past the document's stroke bound: counted, not read.
+            if (budget.strokesOverLimit == 0) budget.firstDroppedAt = budget.place;
+            if (budget.strokesOverLimit < INT32_MAX) ++budget.strokesOverLimit;
+            continue;
+        }
         RKPaintStroke s;
         readColour(e, "color", s.color);
         s.size = std::clamp(xmlChildFloat(e, "size", 0.012f), 0.0001f, 1.0f);
@@ -296,8 +309,10 @@ void readStrokes(const ofXml& parent, PaintStrokeList& strokes, PaintReadBudget&
             continue;
         }
         budget.workLeft -= work;
+        --budget.strokesLeft;
         strokes.push_back(std::move(s));
     }
+    strokes.shrink_to_fit();
 }
 
 bool readPaintDocument(const ofXml& boxElement, PaintDocument& d, const std::string& boxName) {
@@ -351,6 +366,11 @@ bool readPaintDocument(const ofXml& boxElement, PaintDocument& d, const std::str
     if (budget.strokesOverBudget > 0) {
         warn(boxName, "dropping " + std::to_string(budget.strokesOverBudget) + " strokes past the limit of " +
                           std::to_string(kPaintMaxPoints) + " points");
+    }
+    if (budget.strokesOverLimit > 0) {
+        warn(boxName, "dropping " + std::to_string(budget.strokesOverLimit) + " strokes past the limit of " +
+                          std::to_string(kPaintMaxStrokes) + " strokes a document, the first of them in " +
+                          budget.firstDroppedAt);
     }
     if (budget.strokesOverWork > 0) {
         warn(boxName, "dropping " + std::to_string(budget.strokesOverWork) +

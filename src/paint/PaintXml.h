@@ -7,8 +7,8 @@
 // Reading never fails as a whole: a missing element takes its default, numbers
 // are clamped, `nan` and `inf` count as missing, a stroke whose point run is
 // malformed is dropped with a warning, and what passes the document bounds of
-// PaintDocument.h (frames, layers, cels, points, drawing work) is dropped with
-// a warning.
+// PaintDocument.h (frames, layers, cels, strokes, points, drawing work) is
+// dropped with a warning.
 // Duplicate or negative frame and layer ids are given new ones, and the id
 // counters end past the largest id kept. No GL; main thread (any thread for a
 // document no one else touches).
@@ -25,6 +25,13 @@ struct PaintReadBudget {
     uint64_t pointsLeft = uint64_t(kPaintMaxPoints);
     // Strokes dropped because the point bound was reached.
     int32_t strokesOverBudget = 0;
+    // Strokes the document may still take, the strokes dropped past that
+    // bound, and where the first of those stood (`place`, filled in by the
+    // caller before each list: "frame 3, layer 2").
+    uint64_t strokesLeft = uint64_t(kPaintMaxStrokes);
+    int32_t strokesOverLimit = 0;
+    std::string place;
+    std::string firstDroppedAt;
     // The drawing work the strokes kept so far still leave under
     // kPaintMaxDrawWork, at this canvas size, and the strokes dropped because
     // drawing them would pass it.
@@ -48,7 +55,8 @@ void writeStrokes(ofXml& parent, const PaintStrokeList& strokes);
 // revisions on every frame. Warnings go to the log module "RKbox_paint",
 // beginning with `boxName`.
 bool readPaintDocument(const ofXml& boxElement, PaintDocument& document, const std::string& boxName);
-// Appends every usable `stroke` child of `parent` to the list, in order.
+// Appends every usable `stroke` child of `parent` to the list, in order. The
+// list and every point run it reads hold no spare capacity.
 void readStrokes(const ofXml& parent, PaintStrokeList& strokes, PaintReadBudget& budget);
 
 // The first child element's value, or the default when there is no such child

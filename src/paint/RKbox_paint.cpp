@@ -51,6 +51,7 @@ void RKbox_paint::setup(std::string dir, std::string name) {
     resetTransport(transport);
     tickPosition = 0.0f;
     lastUpdateTime = double(ofGetElapsedTimef());
+    dropLayerInPieces();
     compositeCache.clear();
     compositeCache.resize(kCompositeSlots);
     history.clear();

@@ -15,7 +15,8 @@
 //
 // Files: RKbox_paint.cpp (lifecycle, transport, XML, copy), RKbox_paintEdits.cpp
 // (editing operations, undo), RKbox_paintRender.cpp (compositing, caches,
-// thumbnails, sampling), PaintStrokeRaster.cpp (strokes into framebuffers),
+// layers drawn in pieces, thumbnails, sampling), PaintStrokeRaster.cpp
+// (strokes into framebuffers),
 // RKbox_paintFill.cpp (fill bucket), RKbox_paintExport.cpp (exports).
 //
 // Main thread only (OpenGL).
@@ -28,6 +29,7 @@
 #include "media/RKMediaInspectable.h"
 #include "paint/PaintDocument.h"
 #include "paint/PaintEdit.h"
+#include "paint/PaintStrokeOps.h"
 #include "platform/gl/shader.h"
 #include "platform/gl/texture.h"
 #include "platform/pixels.h"
@@ -56,6 +58,9 @@ struct CompositeCacheEntry {
     // and loads). 0: never drawn.
     uint64_t pictureStamp = 0;
     void renewPictureStamp();
+    // Renewed, from the same counter, each time the slot begins a new picture
+    // (not while that picture fills in).
+    uint64_t buildStamp = 0;
 };
 
 class RKbox_paint : public RKbox, public RKMediaInspectable {
@@ -213,11 +218,14 @@ public:
     // frameCompositeForShowing, except that a picture the output began for
     // another frame and has not finished is finished first.
     CompositeCacheEntry& compositeForOutput(int frame);
-    // Work, in pixel-equivalents (see layerPassWork), the box may spend on
+    // Work, in pixel-equivalents (see layerRasterWork), the box may spend on
     // pictures for showing in one program frame. Software GL on a busy
     // machine takes some 20-40 ms a million, so this keeps the paint box's
-    // share of a frame under about 80 ms there (a few ms on a GPU); a layer
-    // costing more than this still takes one frame of its own.
+    // share of a frame under about 80 ms there (a few ms on a GPU). A layer
+    // costing more than this still takes one frame of its own, unless its
+    // strokes' shapes alone take more (celShapeWork): such a layer is drawn
+    // in pieces, runs of its strokes' primitives, over as many program frames
+    // as its strokes need, while the output keeps its last whole picture.
     static constexpr uint64_t kDrawingWorkPerFrame = 2ull << 20;
     // What is left of it in the current program frame.
     uint64_t drawingWorkLeft();
@@ -229,6 +237,16 @@ public:
     // Rasterises strokes in order over what the target holds.
     void renderCelStrokes(ofFbo& target, const PaintStrokeList& strokes);
     void renderStroke(ofFbo& target, const RKPaintStroke& stroke);
+    // Where the layer being drawn in pieces stands: its index in the frame
+    // (-1 when none is underway), its stroke, and of that stroke the pass and
+    // the primitives of the pass drawn so far.
+    struct PiecesProgress {
+        int32_t layer = -1;
+        size_t stroke = 0;
+        int32_t pass = 0;
+        size_t primitive = 0;
+    };
+    PiecesProgress layerInPiecesProgress() const;
     // The last step of render: the composite over the background into the output.
     void setCompositeUniforms(ofFbo& composite, float opacity);
     void loadCompositeShader();
@@ -378,19 +396,102 @@ private:
         uint8_t ref = kPassBits;
         uint8_t next();
     };
-    // One stroke onto the framebuffer being drawn into (begun by the caller),
-    // of that size: straight in for hard strokes without clips on small
-    // targets, straight in with the stencil when `stencil` is given and the
-    // stroke has no clips and is hard or opaque, else through strokeScratchFbo.
-    void rasterStrokeOntoBoundTarget(float width, float height, const RKPaintStroke& stroke, StencilPasses* stencil);
+    // What one call may still draw: each piece of drawing is taken from
+    // `left` (down to nothing) while it fits; the first piece of a call is
+    // always taken, so that every call moves on.
+    struct DrawAllowance {
+        uint64_t left = UINT64_MAX;
+        bool progressed = false;
+        bool take(uint64_t work);
+    };
+    // Where the drawing of a cel stands (see rasterCelStrokes). A fresh
+    // cursor starts at the first stroke.
+    struct CelRasterCursor {
+        // Strokes before this one are drawn.
+        size_t stroke = 0;
+        // Of that stroke: passes drawn whole, and primitives of the current
+        // pass drawn (see PassPrimitives in PaintStrokeRaster.cpp).
+        int32_t pass = 0;
+        size_t primitive = 0;
+        // The stroke's drawing has begun (its scratch cleared); the current
+        // pass has begun (its cost taken, its stencil value in passValue).
+        bool strokeBegun = false;
+        bool passBegun = false;
+        uint8_t passValue = 0;
+        StencilPasses stencil;
+        int32_t clickFills = 0;
+        // The run the current stroke draws at `runResolution` (thinned when
+        // long); kept between pieces, as thinning a long run is costly.
+        size_t runStroke = SIZE_MAX;
+        int32_t runResolution = -1;
+        bool runThinned = false;
+        PaintPointRun thinned;
+        const PaintPointRun& drawnRun(const RKPaintStroke& stroke, int resolution, float width, float height);
+        // To the next stroke.
+        void nextStroke();
+    };
+    // Draws the strokes from the cursor on over what the target holds (not
+    // bound by the caller), piece by piece while the allowance lasts. True
+    // when the list is done; otherwise the multisampled picture is left
+    // unresolved and the next call goes on from the cursor, over the same
+    // target, scratch and stencil as they were left.
+    bool rasterCelStrokes(ofFbo& target, const PaintStrokeList& strokes, CelRasterCursor& cursor,
+                          DrawAllowance& allowance);
+    // One stroke of a cel, which takes `path` (not a plain run or a click
+    // fill), onto the framebuffer being drawn into, from the cursor on. True
+    // when done.
+    bool rasterStrokePieces(float width, float height, const RKPaintStroke& stroke, StrokeRasterPath path,
+                            int32_t samples, CelRasterCursor& cursor, DrawAllowance& allowance);
+
+    // The one layer drawn in pieces over several program frames. Between its
+    // pieces its picture and its stroke's coverage wait in framebuffers of
+    // its own, so that the drawing done meanwhile (other pictures,
+    // thumbnails, the live stroke) takes the box's scratch framebuffers
+    // without disturbing them: a piece swaps them in, draws and swaps them out.
+    struct LayerInPieces {
+        // The picture it belongs to, as it was when begun; null when none.
+        const CompositeCacheEntry* slot = nullptr;
+        uint64_t buildStamp = 0;
+        int32_t layer = -1;
+        // The layer scratch has been cleared for it.
+        bool begun = false;
+        CelRasterCursor cursor;
+        // The cel with the halves of cut strokes joined (when it had clips).
+        bool useJoined = false;
+        PaintStrokeList joined;
+        // Program frame of the last piece.
+        uint64_t lastFrame = 0;
+        ofFbo layerFbo;
+        GpuMemoryReservation layerMemory;
+        ofFbo strokeFbo;
+        GpuMemoryReservation strokeMemory;
+    };
+    LayerInPieces inPieces;
+    enum class PiecesOutcome { Done, Underway, Waiting };
+    // Draws pieces of layer `layer` of the slot's picture while the allowance
+    // lasts, beginning the layer when it is not the one underway. Waiting:
+    // another picture's layer is underway and still moving on. Done: the
+    // layer's picture is whole in inPieces.layerFbo.
+    PiecesOutcome drawLayerPieces(const CompositeCacheEntry& slot, int layer, const PaintStrokeList& strokes,
+                                  float width, float height, DrawAllowance& allowance);
+    bool isLayerInPieces(const CompositeCacheEntry& slot, int layer) const;
+    // Gives the box its scratch framebuffers back after the last piece.
+    void finishLayerInPieces();
+    // Forgets the layer underway and frees its framebuffers.
+    void dropLayerInPieces();
+    void swapInPiecesFramebuffers();
 
     // Composites layers of frame i from `firstLayer` on into the bound-free
     // target (not cleared), taking what each layer costs from `budget` and
-    // stopping early once it is spent (after at least one layer); answers the
-    // next layer to do, or -1 when done.
+    // stopping early once it is spent (after at least one layer, or one piece
+    // of a layer drawn in pieces); answers the next layer to do, or -1 when
+    // done. With a slot, a layer whose strokes take more than a program
+    // frame's budget is drawn in pieces when `inPieces` allows (the showing
+    // path) or already underway.
     int compositeLayersFrom(ofFbo& target, const PaintDocument& doc, int frame, int firstLayer, int overrideLayer,
-                            const PaintStrokeList* overrideStrokes, uint64_t& budget);
-    CompositeCacheEntry& frameCompositeWithin(int frame, uint64_t& budget);
+                            const PaintStrokeList* overrideStrokes, uint64_t& budget,
+                            const CompositeCacheEntry* slot = nullptr, bool piecesAllowed = false);
+    CompositeCacheEntry& frameCompositeWithin(int frame, uint64_t& budget, bool piecesAllowed);
     // Takes `work` from the current frame's drawing budget (down to nothing).
     void spendDrawingWork(uint64_t work);
     uint64_t drawingWorkLeft_ = kDrawingWorkPerFrame;

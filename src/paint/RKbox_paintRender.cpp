@@ -2,6 +2,11 @@
 // by (frame id, revision) under a byte budget, the output through the
 // composite shader, the live stroke on top, timeline thumbnails, the
 // eyedropper and the editor's drawing helpers.
+//
+// Sections: GL state; Render (the output); Frame composites (the cache, the
+// per-frame drawing budget, layers composited whole); Layers in pieces (a
+// layer too heavy for one program frame, drawn over several); Thumbnails;
+// Eyedropper; Editor drawing.
 #include <algorithm>
 #include <cmath>
 
@@ -336,12 +341,21 @@ uint64_t RKbox_paint::compositeFrameLayers(ofFbo& target, const PaintDocument& d
 }
 
 int RKbox_paint::compositeLayersFrom(ofFbo& target, const PaintDocument& doc, int frame, int firstLayer,
-                                     int overrideLayer, const PaintStrokeList* overrideStrokes, uint64_t& budget) {
+                                     int overrideLayer, const PaintStrokeList* overrideStrokes, uint64_t& budget,
+                                     const CompositeCacheEntry* slot, bool piecesAllowed) {
     if (!target.isAllocated()) return -1;
     ScopedPaintState state;
     const float w = target.getWidth();
     const float h = target.getHeight();
-    bool drewLayer = false;
+    DrawAllowance allowance;
+    allowance.left = budget;
+    const auto layOver = [&](const ofFbo& picture, const PaintLayer& layer) {
+        blendLayerMode(layer.blendMode);
+        const int o = unitToByte(layer.opacity);
+        ofSetColor(o, o, o, o);
+        picture.draw(0.0f, 0.0f, w, h);
+    };
+    int next = -1;
     target.begin();
     ofSetRectMode(OF_RECTMODE_CORNER);
     for (int i = std::max(firstLayer, 0); i < int(doc.layers.size()); ++i) {
@@ -350,9 +364,22 @@ int RKbox_paint::compositeLayersFrom(ofFbo& target, const PaintDocument& doc, in
         const PaintStrokeList* strokes =
             (i == overrideLayer && overrideStrokes != nullptr) ? overrideStrokes : doc.strokesAt(frame, i);
         if (strokes == nullptr || strokes->empty()) continue;
-        if (drewLayer && budget == 0) {
-            target.end();
-            return i;
+        if (allowance.progressed && allowance.left == 0) {
+            next = i;
+            break;
+        }
+        // A layer whose strokes take more than a program frame may draw goes
+        // in pieces, runs of its strokes' primitives, one run a frame.
+        if (slot != nullptr &&
+            (isLayerInPieces(*slot, i) || (piecesAllowed && celShapeWork(*strokes, w, h) > kDrawingWorkPerFrame))) {
+            const PiecesOutcome outcome = drawLayerPieces(*slot, i, *strokes, w, h, allowance);
+            if (outcome != PiecesOutcome::Done) {
+                next = i;
+                break;
+            }
+            layOver(inPieces.layerFbo, layer);
+            finishLayerInPieces();
+            continue;
         }
         ensureLayerScratch(w, h);
         if (!layerScratchFbo.isAllocated()) continue;
@@ -360,28 +387,123 @@ int RKbox_paint::compositeLayersFrom(ofFbo& target, const PaintDocument& doc, in
         ofClear(0.0f, 0.0f, 0.0f, 0.0f);
         layerScratchFbo.end();
         renderCelStrokes(layerScratchFbo, *strokes);
-        blendLayerMode(layer.blendMode);
-        const int o = unitToByte(layer.opacity);
-        ofSetColor(o, o, o, o);
-        layerScratchFbo.draw(0.0f, 0.0f, w, h);
-        drewLayer = true;
+        layOver(layerScratchFbo, layer);
         // A multisampled scratch is cleared and resolved sample by sample.
-        const uint64_t samples = uint64_t(std::max(layerScratchFbo.getNumSamples(), 1));
-        const uint64_t work = layerPassWork(*strokes, int32_t(w), int32_t(h)) + (samples - 1) * uint64_t(w) * uint64_t(h);
-        budget = work >= budget ? 0 : budget - work;
+        const uint64_t work = layerRasterWork(*strokes, w, h, layerScratchFbo.getNumSamples());
+        allowance.left = work >= allowance.left ? 0 : allowance.left - work;
+        allowance.progressed = true;
     }
     target.end();
-    return -1;
+    budget = allowance.left;
+    return next;
+}
+
+// ---- Layers in pieces ----
+
+bool RKbox_paint::isLayerInPieces(const CompositeCacheEntry& slot, int layer) const {
+    return inPieces.slot == &slot && inPieces.buildStamp == slot.buildStamp && inPieces.layer == layer;
+}
+
+RKbox_paint::PiecesProgress RKbox_paint::layerInPiecesProgress() const {
+    PiecesProgress p;
+    if (inPieces.slot == nullptr) return p;
+    p.layer = inPieces.layer;
+    p.stroke = inPieces.cursor.stroke;
+    p.pass = inPieces.cursor.pass;
+    p.primitive = inPieces.cursor.primitive;
+    return p;
+}
+
+void RKbox_paint::swapInPiecesFramebuffers() {
+    std::swap(layerScratchFbo, inPieces.layerFbo);
+    std::swap(layerScratchMemory, inPieces.layerMemory);
+    std::swap(strokeScratchFbo, inPieces.strokeFbo);
+    std::swap(strokeScratchMemory, inPieces.strokeMemory);
+}
+
+RKbox_paint::PiecesOutcome RKbox_paint::drawLayerPieces(const CompositeCacheEntry& slot, int layer,
+                                                        const PaintStrokeList& strokes, float width, float height,
+                                                        DrawAllowance& allowance) {
+    LayerInPieces& p = inPieces;
+    const uint64_t now = ofGetFrameNum();
+    if (!isLayerInPieces(slot, layer)) {
+        // Another picture's layer keeps its framebuffers while it moves on
+        // every program frame; one left behind (its picture no longer asked
+        // for, or begun afresh) gives them up.
+        const CompositeCacheEntry* owner = p.slot;
+        const bool ownerAlive = owner != nullptr && owner->valid && owner->buildStamp == p.buildStamp &&
+                                owner->nextLayer == p.layer && p.lastFrame + 1 >= now;
+        if (ownerAlive) return PiecesOutcome::Waiting;
+        // The layer's picture and its strokes' coverage wait in framebuffers
+        // of their own: the box's scratch framebuffers when no layer had any
+        // (others allocate new ones meanwhile if they need them).
+        if (!p.layerFbo.isAllocated()) {
+            std::swap(layerScratchFbo, p.layerFbo);
+            std::swap(layerScratchMemory, p.layerMemory);
+        }
+        if (!p.strokeFbo.isAllocated()) {
+            std::swap(strokeScratchFbo, p.strokeFbo);
+            std::swap(strokeScratchMemory, p.strokeMemory);
+        }
+        p.slot = &slot;
+        p.buildStamp = slot.buildStamp;
+        p.layer = layer;
+        p.begun = false;
+        p.cursor = CelRasterCursor();
+        p.useJoined = std::any_of(strokes.begin(), strokes.end(), [](const RKPaintStroke& s) { return !s.clips.empty(); });
+        p.joined = p.useJoined ? mergeSplitFragments(strokes) : PaintStrokeList();
+    }
+    p.lastFrame = now;
+    // The layer's own pass, its clear and its lay-over, is taken when it begins.
+    if (!p.begun && !allowance.take(uint64_t(std::max(1.0f, width)) * uint64_t(std::max(1.0f, height)) *
+                                        uint64_t(strokeTargetSamples(int(width), int(height))) +
+                                    kLayerPassWork)) {
+        return PiecesOutcome::Underway;
+    }
+    swapInPiecesFramebuffers();
+    bool done = true;
+    if (!p.begun) {
+        ensureLayerScratch(width, height);
+        if (layerScratchFbo.isAllocated()) {
+            ScopedPaintState state;
+            layerScratchFbo.begin();
+            ofClear(0.0f, 0.0f, 0.0f, 0.0f);
+            layerScratchFbo.end(0, 0, 0, 0);
+            p.begun = true;
+        }
+    }
+    // Without a framebuffer (the memory budget refused one) there is nothing to draw.
+    if (p.begun) done = rasterCelStrokes(layerScratchFbo, p.useJoined ? p.joined : strokes, p.cursor, allowance);
+    swapInPiecesFramebuffers();
+    return done ? PiecesOutcome::Done : PiecesOutcome::Underway;
+}
+
+void RKbox_paint::finishLayerInPieces() {
+    // The box takes the framebuffers back, at the size the layer used; what it
+    // allocated meanwhile is freed.
+    swapInPiecesFramebuffers();
+    dropLayerInPieces();
+}
+
+void RKbox_paint::dropLayerInPieces() {
+    releasePaintFramebuffer(inPieces.layerFbo, inPieces.layerMemory);
+    releasePaintFramebuffer(inPieces.strokeFbo, inPieces.strokeMemory);
+    inPieces.slot = nullptr;
+    inPieces.layer = -1;
+    inPieces.begun = false;
+    inPieces.cursor = CelRasterCursor();
+    inPieces.joined = PaintStrokeList();
+    inPieces.useJoined = false;
 }
 
 CompositeCacheEntry& RKbox_paint::frameComposite(int frame) {
     uint64_t unbounded = UINT64_MAX;
-    return frameCompositeWithin(frame, unbounded);
+    return frameCompositeWithin(frame, unbounded, false);
 }
 
 CompositeCacheEntry& RKbox_paint::frameCompositeForShowing(int frame) {
     uint64_t budget = drawingWorkLeft();
-    CompositeCacheEntry& slot = frameCompositeWithin(frame, budget);
+    CompositeCacheEntry& slot = frameCompositeWithin(frame, budget, true);
     drawingWorkLeft_ = budget;
     return slot;
 }
@@ -432,8 +554,12 @@ CompositeCacheEntry& RKbox_paint::compositeForOutput(int frame) {
     return slot;
 }
 
-CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t& budget) {
-    if (compositeCache.size() < kCompositeSlots) compositeCache.resize(kCompositeSlots);
+CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t& budget, bool piecesAllowed) {
+    if (compositeCache.size() < kCompositeSlots) {
+        // The slots move: a layer in pieces loses the picture it belongs to.
+        dropLayerInPieces();
+        compositeCache.resize(kCompositeSlots);
+    }
     ScopedPaintState state;
     document.clampCurrentFrame();
     const int index = std::clamp(frame, 0, int(document.frames.size()) - 1);
@@ -443,6 +569,7 @@ CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t& budg
     // Slots past the budget at this canvas size give their memory back.
     const size_t limit = compositeSlotLimit();
     for (size_t i = limit; i < compositeCache.size(); ++i) {
+        if (inPieces.slot == &compositeCache[i]) dropLayerInPieces();
         releasePaintFramebuffer(compositeCache[i].framebuffer, compositeCache[i].memory);
         compositeCache[i].valid = false;
         compositeCache[i].frameId = -1;
@@ -454,8 +581,8 @@ CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t& budg
             slot.lastUse = compositeUseClock;
             if (slot.nextLayer >= 0) {
                 // Still being built: the next layers go on top.
-                slot.nextLayer =
-                    compositeLayersFrom(slot.framebuffer, document, index, slot.nextLayer, -1, nullptr, budget);
+                slot.nextLayer = compositeLayersFrom(slot.framebuffer, document, index, slot.nextLayer, -1, nullptr,
+                                                     budget, &slot, piecesAllowed);
                 slot.renewPictureStamp();
             }
             return slot;
@@ -474,6 +601,10 @@ CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t& budg
     CompositeCacheEntry& slot = compositeCache[pick];
     allocatePaintFramebuffer(slot.framebuffer, slot.memory, w, h, 0, false, "frame picture");
     slot.nextLayer = -1;
+    // A new picture: a layer of the old one left in pieces is abandoned.
+    if (inPieces.slot == &slot) dropLayerInPieces();
+    slot.renewPictureStamp();
+    slot.buildStamp = slot.pictureStamp;
     if (slot.framebuffer.isAllocated()) {
         {
             ScopedPaintState clearState;
@@ -481,7 +612,8 @@ CompositeCacheEntry& RKbox_paint::frameCompositeWithin(int frame, uint64_t& budg
             ofClear(0.0f, 0.0f, 0.0f, 0.0f);
             slot.framebuffer.end();
         }
-        slot.nextLayer = compositeLayersFrom(slot.framebuffer, document, index, 0, -1, nullptr, budget);
+        slot.nextLayer =
+            compositeLayersFrom(slot.framebuffer, document, index, 0, -1, nullptr, budget, &slot, piecesAllowed);
     }
     slot.renewPictureStamp();
     slot.frameId = f.id;
@@ -498,6 +630,9 @@ void RKbox_paint::appendStrokesToCachedComposite(int frame, int layer, const Pai
         if (s.points.empty() || s.erase || s.tool == int32_t(PaintTool::ClickFill)) return;
     }
     if (!document.isFrameIndex(frame) || !document.isLayerIndex(layer)) return;
+    // Strokes heavier than a program frame may draw are left to the picture
+    // being composited again, in pieces.
+    if (celShapeWork(strokes, float(canvasPixelWidth()), float(canvasPixelHeight())) > kDrawingWorkPerFrame) return;
     const PaintLayer& l = document.layers[size_t(layer)];
     if (l.background || !l.visible || l.blendMode != int32_t(PaintBlendMode::Normal) || l.opacity < 0.998f) return;
     for (int above = layer + 1; above < int(document.layers.size()); ++above) {
@@ -545,6 +680,7 @@ void RKbox_paint::prepareFrameComposite(int frame) {
 
 void RKbox_paint::invalidateRenderCaches() {
     presentedValid = false;
+    dropLayerInPieces();
     for (CompositeCacheEntry& slot : compositeCache) {
         slot.valid = false;
         slot.frameId = -1;

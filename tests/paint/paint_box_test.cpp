@@ -685,6 +685,125 @@ TEST_F(PaintBox, WhilePicturesFillInTheOutputShowsOnlyWholeOnes) {
     EXPECT_GE(seen.size(), 3u) << "playback moves on through whole pictures";
 }
 
+// A layer whose strokes alone take more than a program frame may draw (a
+// brush as wide as the canvas through many points, or thousands of dots) is
+// drawn in pieces, runs of its primitives over several program frames, no
+// frame more than the budget's worth. Meanwhile the output keeps its last
+// whole picture, and the editor's preview of a moved selection, drawn every
+// frame, takes the box's scratch framebuffers (at another size) without
+// disturbing the layer's. The picture at the end is the one drawn at once,
+// byte for byte.
+TEST_F(PaintBox, AHeavyStrokeIsDrawnInPiecesToThePictureDrawnAtOnce) {
+    constexpr int kCanvasW = 320;
+    constexpr int kCanvasH = 180;
+    // Consecutive points at least 70 pixels apart on both axes; with a radius
+    // of 0.9 to 1 canvas width every disc and segment covers the whole canvas,
+    // so each primitive takes at least a covered canvas of the budget.
+    const auto wide = [](float alpha, float hardness, int points) {
+        RKPaintStroke s;
+        s.color = ofFloatColor(0.9f, 0.4f, 0.1f, alpha);
+        s.size = 1.0f;
+        s.hardness = hardness;
+        for (int i = 0; i < points; ++i) {
+            s.points.push_back({std::fmod(0.37f * float(i), 1.0f), std::fmod(0.61f * float(i), 1.0f), 1.0f});
+        }
+        return s;
+    };
+    const uint64_t coveredCanvas = uint64_t(kCanvasW) * kCanvasH / kCoveredPixelsPerWork;
+    RKPaintStroke clipped = wide(1.0f, 1.0f, 200);
+    clipped.clips.push_back({{{0.3f, 0.2f, 1}, {0.7f, 0.3f, 1}, {0.6f, 0.8f, 1}}, true});
+    PaintStrokeList dots;
+    RKPaintStroke moved = brush(ofFloatColor(0, 1, 0, 0.5f), {{0.5f, 0.5f, 1}, {0.6f, 0.5f, 1}}, 0.1f);
+    moved.hardness = 0.5f;
+    for (int i = 0; i < 20000; ++i) {
+        dots.push_back(brush(ofFloatColor(float(i % 7) / 7.0f, 0.5f, 1.0f, 1.0f),
+                             {{std::fmod(0.0173f * float(i), 1.0f), std::fmod(0.0311f * float(i), 1.0f), 1}}, 0.001f));
+    }
+    const struct {
+        const char* name;
+        PaintStrokeList cel;
+        // Primitives a stroke draws in one pass, its passes, and the least
+        // work any of its primitives takes.
+        size_t perPass;
+        int32_t passes;
+        uint64_t leastWork;
+    } rows[] = {
+        {"soft and translucent, through the stroke's scratch", {wide(0.5f, 0.9f, 30)}, 59, 16, coveredCanvas},
+        {"soft and opaque, straight in a stencil value a pass", {wide(1.0f, 0.9f, 30)}, 59, 16, coveredCanvas},
+        {"hard and opaque, in the batch of plain strokes", {wide(1.0f, 1.0f, 250)}, 499, 1, coveredCanvas},
+        {"clipped, the clip written again for every piece", {clipped}, 399, 1, coveredCanvas},
+        {"thousands of dots", dots, 1, 1, 12 * kTriangleWork},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        box.document = PaintDocument();
+        box.document.canvasWidth = kCanvasW;
+        box.document.canvasHeight = kCanvasH;
+        box.invalidateRenderCaches();
+        ofPlatformTime::frameEnded();
+        box.render();
+        ofPixels before;
+        box.fbo.readToPixels(before);
+        ASSERT_GT(celShapeWork(row.cel, kCanvasW, kCanvasH), RKbox_paint::kDrawingWorkPerFrame);
+
+        box.document.frames[0].cels[0] = row.cel;
+        box.document.bumpAllFrames();
+        const auto drawn = [&](const RKbox_paint::PiecesProgress& p) {
+            return p.stroke * row.perPass * size_t(row.passes) + size_t(p.pass) * row.perPass + p.primitive;
+        };
+        size_t done = 0;
+        int frames = 0;
+        const CompositeCacheEntry* slot = nullptr;
+        while (frames < 400) {
+            ofPlatformTime::frameEnded();
+            ++frames;
+            box.drawFrameWithCelOverride(0, 0, {moved}, 0.0f, 0.0f, 10.0f, 10.0f, ofColor(255));
+            box.render();
+            slot = box.cachedComposite(0);
+            ASSERT_NE(slot, nullptr);
+            if (slot->nextLayer < 0) break;
+            const RKbox_paint::PiecesProgress progress = box.layerInPiecesProgress();
+            ASSERT_EQ(progress.layer, 0) << "frame " << frames;
+            EXPECT_LE(drawn(progress) - done, RKbox_paint::kDrawingWorkPerFrame / row.leastWork + 1)
+                << "frame " << frames << " drew more than the budget's worth";
+            done = drawn(progress);
+            ofPixels shown;
+            box.fbo.readToPixels(shown);
+            ASSERT_TRUE(std::equal(shown.getData(), shown.getData() + shown.size(), before.getData()))
+                << "frame " << frames << ": the output shows a part-drawn picture";
+        }
+        EXPECT_GE(frames, 2) << "drawn in one frame";
+        ASSERT_EQ(slot->nextLayer, -1) << "not done after " << frames << " frames";
+        EXPECT_EQ(box.layerInPiecesProgress().layer, -1);
+        ofPixels pieces, whole;
+        slot->framebuffer.readToPixels(pieces);
+        box.invalidateRenderCaches();
+        const CompositeCacheEntry& atOnce = box.frameComposite(0);
+        ASSERT_EQ(atOnce.nextLayer, -1);
+        atOnce.framebuffer.readToPixels(whole);
+        ASSERT_EQ(pieces.size(), whole.size());
+        EXPECT_TRUE(std::equal(pieces.getData(), pieces.getData() + pieces.size(), whole.getData()))
+            << "the picture drawn in pieces is not the one drawn at once";
+        EXPECT_GT(int(std::count_if(whole.getData(), whole.getData() + whole.size(), [](unsigned char c) { return c != 0; })), 0);
+    }
+
+    // Committed from the editor onto a picture already shown, such a stroke
+    // is not drawn onto it at once: the picture is made again, in pieces.
+    box.document = PaintDocument();
+    box.document.canvasWidth = kCanvasW;
+    box.document.canvasHeight = kCanvasH;
+    box.invalidateRenderCaches();
+    ofPlatformTime::frameEnded();
+    box.render();
+    ASSERT_NE(box.cachedComposite(0), nullptr);
+    box.addStroke(wide(0.5f, 0.9f, 30));
+    ofPlatformTime::frameEnded();
+    box.render();
+    const CompositeCacheEntry* committed = box.cachedComposite(0);
+    ASSERT_NE(committed, nullptr);
+    EXPECT_GE(committed->nextLayer, 0) << "the heavy stroke was drawn at once onto the shown picture";
+}
+
 TEST(PaintStrokeDrawing, LongRunsAreThinnedToThePixelWithinAVertexBound) {
     struct Case {
         const char* name;

@@ -152,4 +152,38 @@ TEST_F(PaintSelectionEdits, CelRangesCopyCutAndPasteAsOneHistoryEntry) {
     EXPECT_EQ(box.document.frames[1].cels[0].size(), 1u);
 }
 
+// A paste that would take the document past its stroke bound is refused as a
+// whole; one that just fits goes in.
+TEST_F(PaintSelectionEdits, PastesPastTheDocumentsStrokeBoundAreRefused) {
+    box.addStroke(line(0.1f, 0.1f, 0.2f, 0.2f));
+    box.addStroke(line(0.3f, 0.3f, 0.4f, 0.4f));
+    box.addCel(false);
+    box.addCel(false);
+    // The second frame fills the bound but for two strokes.
+    RKPaintStroke dot;
+    dot.points = {{0.5f, 0.5f, 1}};
+    box.document.frames[1].cels[0].assign(size_t(kPaintMaxStrokes) - 4, dot);
+    ASSERT_EQ(box.document.strokeCount(), uint64_t(kPaintMaxStrokes) - 2);
+
+    box.setCurrentFrame(0);
+    ASSERT_TRUE(selectAllStrokes(box, selection));
+    PaintStrokeClipboard strokes;
+    ASSERT_TRUE(copySelectedStrokes(box, selection, strokes, false));
+    ASSERT_TRUE(pasteStrokes(box, selection, strokes)) << "two more strokes just fit";
+    EXPECT_EQ(box.document.strokeCount(), uint64_t(kPaintMaxStrokes));
+    const uint64_t steps = box.history.cursor;
+    EXPECT_FALSE(pasteStrokes(box, selection, strokes));
+    EXPECT_EQ(box.document.strokeCount(), uint64_t(kPaintMaxStrokes));
+
+    // A cel range whose strokes do not fit is refused too.
+    PaintCelRange range;
+    range.cels = {{0, 0}};
+    PaintCelClipboard cels;
+    copyCelRange(box, range, cels, false);
+    box.setCurrentFrame(2);
+    EXPECT_FALSE(pasteCelRange(box, range, cels));
+    EXPECT_TRUE(box.document.frames[2].cels[0].empty());
+    EXPECT_EQ(box.history.cursor, steps) << "refused pastes leave no history entry";
+}
+
 }  // namespace

@@ -363,6 +363,38 @@ TEST(PaintXml, DrawingWorkIsBoundedWhateverTheCanvas) {
     }
 }
 
+// A document holds at most kPaintMaxStrokes strokes: those past the bound are
+// dropped with one warning that says how many and where the first of them
+// was. What is kept holds no spare capacity: a cel's list and every point run
+// take what their strokes and points need.
+TEST(PaintXml, StrokesPastTheDocumentBoundAreDroppedWithAWarning) {
+    const std::string dot = "<stroke><pts>1,1,1</pts></stroke>";
+    const std::string triple = "<stroke><pts>1,1,1 2,2,2 3,3,3</pts></stroke>";
+    std::string shared, first, second;
+    for (int i = 0; i < 3; ++i) shared += triple;
+    for (int64_t i = 0; i < kPaintMaxStrokes - 3; ++i) first += dot;
+    for (int i = 0; i < 7; ++i) second += dot;
+    morvane::test::LogCapture log;
+    const PaintDocument d = read("<layers><layer>" + shared + "</layer></layers><frame><layer>" + first +
+                                 "</layer></frame><frame><layer>" + second + "</layer></frame>");
+    EXPECT_EQ(d.strokeCount(), uint64_t(kPaintMaxStrokes));
+    ASSERT_EQ(d.frames.size(), 2u);
+    EXPECT_TRUE(d.frames[1].cels[0].empty());
+    ASSERT_EQ(log.count(OF_LOG_WARNING, "RKbox_paint"), 1);
+    EXPECT_NE(log.lines[0].message.find("dropping 7 strokes past the limit of 250000 strokes a document, the first of "
+                                        "them in frame 2, layer 1"),
+              std::string::npos)
+        << log.lines[0].message;
+
+    ASSERT_EQ(d.layers[0].strokes.size(), 3u);
+    for (const RKPaintStroke& s : d.layers[0].strokes) {
+        EXPECT_EQ(s.points.size(), 3u);
+        EXPECT_EQ(s.points.capacity(), 3u) << "a point run holds what its points need";
+    }
+    EXPECT_EQ(d.layers[0].strokes.capacity(), 3u);
+    EXPECT_EQ(d.frames[0].cels[0].capacity(), d.frames[0].cels[0].size()) << "a cel holds what its strokes need";
+}
+
 // Layer names are cut as box names are, at a character boundary, so that no
 // name makes the timeline costly to draw.
 TEST(PaintXml, LayerNamesFromAFileAreCutTo256Characters) {
