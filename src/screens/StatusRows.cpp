@@ -71,14 +71,17 @@ void appendSlowestBoxRows(std::vector<StatusRow>& rows, const std::vector<BoxPro
 }
 
 void appendSourcesMemoryRows(std::vector<StatusRow>& rows, const DebugReport& report) {
-    std::string framebuffers = std::to_string(report.fboCount) + " allocated,  ~" +
-                               formatByteSize(uint64_t(std::max<int64_t>(report.estimatedBytes, 0))) + " VRAM";
+    addStatusRow(rows, kSourcesMemorySection, "FBOs",
+                 std::to_string(report.fboCount) + " allocated,  ~" +
+                     formatByteSize(uint64_t(std::max<int64_t>(report.estimatedBytes, 0))) + " VRAM");
+    // The budget takes a row of its own: beside the estimate it would run past
+    // the panel's value column.
     if (report.gpuBudgetBytes > 0) {
         const uint64_t used = std::min(report.gpuBudgetUsedBytes, report.gpuBudgetBytes);
-        framebuffers += "   budget " + formatByteSize(report.gpuBudgetBytes) + ", " +
-                        formatByteSize(report.gpuBudgetBytes - used) + " left";
+        addStatusRow(rows, "", "GPU budget",
+                     formatByteSize(report.gpuBudgetBytes) + ", " + formatByteSize(report.gpuBudgetBytes - used) +
+                         " left");
     }
-    addStatusRow(rows, kSourcesMemorySection, "FBOs", framebuffers);
     if (report.sources.empty()) {
         addStatusRow(rows, "", "sources", "none open");
         return;

@@ -74,9 +74,8 @@ std::string transitionStatusText(int32_t type, float durationMs, float progress)
 void appendSlowestBoxRows(std::vector<StatusRow>& rows, const std::vector<BoxProfile>& timings,
                           const std::vector<std::string>& liveNames);
 
-// The SOURCES & MEMORY rows of the DEBUG ADVANCED panel. The FBOs row ends
-// with the budget beside the estimate ("   budget 6.0 GB, 5.9 GB left") when
-// the report has one.
+// The SOURCES & MEMORY rows of the DEBUG ADVANCED panel. Under the FBOs row, a
+// "GPU budget" row ("6.0 GB, 5.9 GB left") when the report has a budget.
 void appendSourcesMemoryRows(std::vector<StatusRow>& rows, const DebugReport& report);
 
 // ---- DEBUG ADVANCED panel layout ----

@@ -178,16 +178,21 @@ TEST(StatusRows, SourcesAndMemoryRows) {
     EXPECT_TRUE(rows[2].alert);
     EXPECT_TRUE(rows[3].alert);
 
-    // The GPU-memory budget beside the estimate, when the report has one.
+    // The GPU-memory budget on the row under the estimate, when the report has one.
     report.gpuBudgetBytes = uint64_t(6) << 30;
     report.gpuBudgetUsedBytes = uint64_t(1) << 30;
     rows.clear();
     appendSourcesMemoryRows(rows, report);
-    EXPECT_EQ(rows[0].value, "12 allocated,  ~94.9 MB VRAM   budget 6.0 GB, 5.0 GB left");
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].value, "12 allocated,  ~94.9 MB VRAM");
+    EXPECT_EQ(rows[1].label, "GPU budget");
+    EXPECT_EQ(rows[1].section, "");
+    EXPECT_EQ(rows[1].value, "6.0 GB, 5.0 GB left");
+    EXPECT_EQ(rows[2].label, "CAM");
     report.gpuBudgetUsedBytes = uint64_t(7) << 30;
     rows.clear();
     appendSourcesMemoryRows(rows, report);
-    EXPECT_EQ(rows[0].value, "12 allocated,  ~94.9 MB VRAM   budget 6.0 GB, 0 B left") << "held above a lowered limit";
+    EXPECT_EQ(rows[1].value, "6.0 GB, 0 B left") << "held above a lowered limit";
 }
 
 // Rows of n sections of `perSection` rows each, the last titled `lastTitle`.
