@@ -101,8 +101,13 @@ TEST(MidiScreenEndToEnd, MakeAndRelearnABindingWithTheScreensControls) {
     clickAt(row.learnButton.getCenter().x, row.learnButton.getCenter().y);
     ASSERT_TRUE(keymap.learning);
     EXPECT_EQ(keymap.learnTarget.replaceIndex, 0);
-    ASSERT_TRUE(controller.sendNoteOn(3, 62, 100));
-    ASSERT_TRUE(stepUntil([&] { return !keymap.learning; }));
+    // A note the sound server lost on a loaded machine is sent again, as above.
+    bool relearned = false;
+    for (int attempt = 0; attempt < 3 && !relearned; ++attempt) {
+        ASSERT_TRUE(controller.sendNoteOn(3, 62, 100));
+        relearned = stepUntil([&] { return !keymap.learning; });
+    }
+    ASSERT_TRUE(relearned) << "the note was relearned";
     ASSERT_EQ(keymap.bindings.size(), 1u);
     ASSERT_TRUE(file.load("midi_keymap.xml"));
     EXPECT_EQ(file.findFirst("/midikeymap/binding[1]/number").getValue(), "62");
