@@ -12,11 +12,10 @@
 // cloud's depth buffer), the copies some boxes keep of a picture (a shader's
 // "feedback", the frame-difference box's previous input, the depth-from-camera
 // box's previous depth), the transition's output, the video box's frame and
-// the texture-sharing receiver's picture, the cue preview (Render), the live
-// output windows' own framebuffers (Output), the mapping guide photos
+// the receivers' pictures at their senders' sizes, the cue preview (Render),
+// the live output windows' own framebuffers (Output), the mapping guide photos
 // (GuidePhoto) and the paint boxes' scratch framebuffers (PaintScratch,
-// through reserveGpuMemory). The network receiver's picture is sized by the
-// receiver itself to its sender and is not counted yet.
+// through reserveGpuMemory).
 // Small things (fonts, icons, previews, mask framebuffers) are not counted;
 // they are part of the headroom the size leaves (GpuMemorySize.h says how the
 // size is chosen for the machine).

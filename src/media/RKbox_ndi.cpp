@@ -10,7 +10,8 @@
 void RKbox_ndi::setup(std::string dir, std::string name) {
     (void)dir;
     RKbox::setup("ndiReceiver", std::move(name));
-    texture.allocate(renderWidth, renderHeight, GL_RGBA);
+    textureMemory.release();
+    allocateTexture(renderWidth, renderHeight);
     scaleRatioIndex = addReceiverParameters(*this);
     tipo = int32_t(BoxKind::ndi);
     senderName.clear();
@@ -19,7 +20,15 @@ void RKbox_ndi::setup(std::string dir, std::string name) {
 
 void RKbox_ndi::update() {
     RKbox::update();
-    receiver.receiveImage(texture);
+    // The texture takes the sender's size, which the sender chooses: it asks
+    // the budget first. A frame it refused waits in the receiver and is shown
+    // once the budget has room, even when the sender sends nothing new.
+    const bool arrived = receiver.receiveFrame();
+    const ofPixels& frame = receiver.frame();
+    if ((arrived || !texture.isAllocated()) && frame.isAllocated() &&
+        allocateTexture(int(frame.getWidth()), int(frame.getHeight()))) {
+        texture.loadData(frame);
+    }
 
     const int32_t count = receiver.getSenderCount();
     const std::string next = count == 0 ? "Sender not found" : sharedFrameStatusText(receiver.lastStatus());
@@ -49,6 +58,20 @@ void RKbox_ndi::update() {
     if (renderThisFrame) render();
 }
 
+bool RKbox_ndi::allocateTexture(int width, int height) {
+    const std::string what =
+        "box " + nombre + "'s " + std::to_string(width) + "x" + std::to_string(height) + " received picture";
+    if (!textureMemory.claim(GpuMemoryUse::Render, gpuSurfaceBytes(width, height, 4), what, "RKbox_ndi",
+                             "the box shows no picture")) {
+        texture.clear();
+        return false;
+    }
+    if (!texture.isAllocated() || int(texture.getWidth()) != width || int(texture.getHeight()) != height) {
+        texture.allocate(width, height, GL_RGBA);
+    }
+    return texture.isAllocated();
+}
+
 void RKbox_ndi::draw() { drawBoxWithPreview(*this); }
 
 void RKbox_ndi::render() { renderReceivedPicture(*this, texture, scaleRatioIndex); }
@@ -56,5 +79,7 @@ void RKbox_ndi::render() { renderReceivedPicture(*this, texture, scaleRatioIndex
 void RKbox_ndi::clear() {
     RKbox::clear();
     receiver.releaseReceiver();
+    texture.clear();
+    textureMemory.release();
     std::cout << "CORRE CLEAR NDI " << std::endl;
 }

@@ -34,10 +34,16 @@ public:
     // empty while the sender is fine.
     const std::string& receiverStatus() const { return status; }
 
+    // Allocates the texture within the GPU-memory budget; false (texture
+    // released, logged once) when refused.
+    bool allocateTexture(int width, int height);
+
     // Index of "scale ratio"; -1 before setup.
     int32_t scaleRatioIndex = -1;
     NdiReceiver receiver;
     ofTexture texture;
+    // The texture's share of the GPU-memory budget (it follows the sender's size).
+    GpuMemoryClaim textureMemory;
     // Name of the sender last selected through `reciever`.
     std::string senderName;
     // Sender index derived from `reciever` at the last update.

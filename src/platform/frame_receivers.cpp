@@ -45,12 +45,16 @@ bool NdiReceiver::setSenderIndex(int index) {
 
 void NdiReceiver::releaseReceiver() { reader_.close(); }
 
-bool NdiReceiver::receiveImage(ofTexture& texture) {
+bool NdiReceiver::receiveFrame() {
     if (selected_.empty()) {
         if (getSenderCount() == 0) return false;
         setSenderIndex(0);
     }
-    if (!reader_.read(pixels_, true)) return false;
+    return reader_.read(pixels_, true);
+}
+
+bool NdiReceiver::receiveImage(ofTexture& texture) {
+    if (!receiveFrame()) return false;
     texture.loadData(pixels_);
     return true;
 }

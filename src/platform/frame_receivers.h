@@ -24,10 +24,15 @@ public:
     NdiReceiver& operator=(const NdiReceiver&) = delete;
 
     // With at least one sender present, follows the selected one (the first
-    // until setSenderIndex says otherwise) and uploads its newest frame into
-    // the texture, which takes the frame's size. True when a frame arrived.
-    // A sender that goes away leaves the texture as it was; one that comes
-    // back under the same name is followed again.
+    // until setSenderIndex says otherwise) and reads its newest frame into
+    // frame(). True when a frame arrived. A sender that goes away leaves the
+    // last frame as it was; one that comes back under the same name is
+    // followed again.
+    bool receiveFrame();
+    // The last frame read, at the sender's size.
+    const ofPixels& frame() const { return pixels_; }
+    // receiveFrame, then uploads the frame into the texture, which takes the
+    // frame's size.
     bool receiveImage(ofTexture& texture);
     // The senders present now (the list is read again).
     int getSenderCount();

@@ -32,6 +32,7 @@
 #include "preview_status.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
+#include "support/gpu_budget.h"
 #include "support/render_size.h"
 
 namespace {
@@ -329,6 +330,38 @@ TEST_F(ReceiverBox, NdiKeepsTheLastPictureWhenTheSenderGoesAndFollowsItsRestartA
     EXPECT_EQ(box.texture.getWidth(), 6);
     EXPECT_EQ(box.texture.getHeight(), 3);
     EXPECT_EQ(box.receiverStatus(), "");
+}
+
+// The sender chooses the size of the received picture, so the box asks the
+// GPU-memory budget for it: a size that does not fit shows nothing (and is not
+// uploaded), and is taken once memory comes free.
+TEST_F(ReceiverBox, NdiPictureAtTheSendersSizeIsCountedInTheGpuMemoryBudget) {
+    const std::string name = uniqueName("ndi-budget");
+    HandSender s("ndi", name);
+    s.start(40, 20, kRed);
+    RKbox_ndi box;
+    setUpBox(box, name);
+    frames(box);
+    EXPECT_EQ(box.textureMemory.bytes(), 40u * 20u * 4u);
+    morvane::test::expectColourNear(at(box, 4, 4), kRed, 2);
+
+    s.stop();
+    s.start(400, 200, kGreen);
+    {
+        morvane::test::ScopedGpuBudgetLeft left(100000);
+        frames(box);
+        EXPECT_FALSE(box.texture.isAllocated()) << "a refused picture is not uploaded";
+        EXPECT_TRUE(box.textureMemory.refused());
+        EXPECT_EQ(box.textureMemory.bytes(), 0u);
+    }
+    frames(box);
+    ASSERT_TRUE(box.texture.isAllocated()) << "taken once the budget changed";
+    EXPECT_EQ(box.texture.getWidth(), 400);
+    EXPECT_EQ(box.textureMemory.bytes(), 400u * 200u * 4u);
+    morvane::test::expectColourNear(at(box, 4, 4), kGreen, 2);
+
+    box.clear();
+    EXPECT_EQ(box.textureMemory.bytes(), 0u) << "clear gives the share back";
 }
 
 // Headers another process wrote that disagree with the object: never read
