@@ -59,17 +59,7 @@ void RKbox_ndi::update() {
 }
 
 bool RKbox_ndi::allocateTexture(int width, int height) {
-    const std::string what =
-        "box " + nombre + "'s " + std::to_string(width) + "x" + std::to_string(height) + " received picture";
-    if (!textureMemory.claim(GpuMemoryUse::Render, gpuSurfaceBytes(width, height, 4), what, "RKbox_ndi",
-                             "the box shows no picture")) {
-        texture.clear();
-        return false;
-    }
-    if (!texture.isAllocated() || int(texture.getWidth()) != width || int(texture.getHeight()) != height) {
-        texture.allocate(width, height, GL_RGBA);
-    }
-    return texture.isAllocated();
+    return allocateReceivedTexture(*this, texture, textureMemory, width, height, "RKbox_ndi");
 }
 
 void RKbox_ndi::draw() { drawBoxWithPreview(*this); }

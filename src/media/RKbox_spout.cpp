@@ -32,15 +32,7 @@ int32_t RKbox_spout::selectSpoutSender(int32_t index) {
 }
 
 bool RKbox_spout::allocateTexture(int width, int height) {
-    const std::string what =
-        "box " + nombre + "'s " + std::to_string(width) + "x" + std::to_string(height) + " received picture";
-    if (!textureMemory.claim(GpuMemoryUse::Render, gpuSurfaceBytes(width, height, 4), what, "RKbox_spout",
-                             "the box shows no picture")) {
-        texture.clear();
-        return false;
-    }
-    texture.allocate(width, height, GL_RGBA);
-    return texture.isAllocated();
+    return allocateReceivedTexture(*this, texture, textureMemory, width, height, "RKbox_spout");
 }
 
 void RKbox_spout::setStatus(const std::string& text) {

@@ -22,6 +22,21 @@ int32_t receiverIndex(float reciever, int32_t senderCount) {
     return int32_t(std::clamp(v, -1.0e9, 1.0e9));
 }
 
+bool allocateReceivedTexture(const RKbox& box, ofTexture& texture, GpuMemoryClaim& memory, int width, int height,
+                             const std::string& module) {
+    const std::string what =
+        "box " + box.nombre + "'s " + std::to_string(width) + "x" + std::to_string(height) + " received picture";
+    if (!memory.claim(GpuMemoryUse::Render, gpuSurfaceBytes(width, height, 4), what, module,
+                      "the box shows no picture")) {
+        texture.clear();
+        return false;
+    }
+    if (!texture.isAllocated() || int(texture.getWidth()) != width || int(texture.getHeight()) != height) {
+        texture.allocate(width, height, GL_RGBA);
+    }
+    return texture.isAllocated();
+}
+
 void renderReceivedPicture(RKbox& box, const ofTexture& texture, int32_t scaleRatioIndex) {
     if (!box.getOnoff() || !box.fbo.isAllocated()) return;
     const BoxParameterList& p = box.parameters;

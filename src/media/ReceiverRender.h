@@ -7,7 +7,9 @@
 // Main thread only (OpenGL).
 
 #include <cstdint>
+#include <string>
 
+class GpuMemoryClaim;
 class RKbox;
 class ofTexture;
 
@@ -26,6 +28,13 @@ int32_t addReceiverParameters(RKbox& box);
 // Sender index for `reciever` over n senders: the integer part of reciever x n,
 // not clamped (1 gives n, which no sender has).
 int32_t receiverIndex(float reciever, int32_t senderCount);
+
+// The received picture's texture at the sender's size (which the sender
+// chooses), within the GPU-memory budget: kept when it already has that size,
+// else allocated anew. False, with the texture released and the refusal logged
+// once under `module`, when the budget refuses it.
+bool allocateReceivedTexture(const RKbox& box, ofTexture& texture, GpuMemoryClaim& memory, int width, int height,
+                             const std::string& module);
 
 // Nothing while the box is off. `strech` on: the texture over W x H scaled by
 // "scale ratio" about the centre, without clearing first. Off: opaque black,
