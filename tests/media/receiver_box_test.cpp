@@ -1,8 +1,9 @@
 // The NDI and Spout receiver boxes against senders this test writes itself in
 // the documented shared-memory layout (a locked object: header, sequence, pixels), as any other
 // program would: the picture read back through the box, the sender choice, the
-// placement rules, a sender that goes away, comes back or changes its size,
-// and headers that lie about the object. Sender names carry the process id, so
+// placement rules, a sender that goes away, comes back or changes its size
+// (and the picture's share of the GPU-memory budget at that size), and headers
+// that lie about the object. Sender names carry the process id, so
 // parallel test binaries never meet. The list of senders is shared with every
 // other process on the machine (other tests, a running Morvane), so a box is
 // pointed at its sender by name, with `reciever` left at 0: index 0 stays index
@@ -33,6 +34,7 @@
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
 #include "support/gpu_budget.h"
+#include "support/log_capture.h"
 #include "support/render_size.h"
 
 namespace {
@@ -332,36 +334,78 @@ TEST_F(ReceiverBox, NdiKeepsTheLastPictureWhenTheSenderGoesAndFollowsItsRestartA
     EXPECT_EQ(box.receiverStatus(), "");
 }
 
-// The sender chooses the size of the received picture, so the box asks the
-// GPU-memory budget for it: a size that does not fit shows nothing (and is not
-// uploaded), and is taken once memory comes free.
-TEST_F(ReceiverBox, NdiPictureAtTheSendersSizeIsCountedInTheGpuMemoryBudget) {
-    const std::string name = uniqueName("ndi-budget");
-    HandSender s("ndi", name);
-    s.start(40, 20, kRed);
-    RKbox_ndi box;
-    setUpBox(box, name);
-    frames(box);
-    EXPECT_EQ(box.textureMemory.bytes(), 40u * 20u * 4u);
-    morvane::test::expectColourNear(at(box, 4, 4), kRed, 2);
-
-    s.stop();
-    s.start(400, 200, kGreen);
-    {
-        morvane::test::ScopedGpuBudgetLeft left(100000);
+// The sender chooses the size of the received picture, so both receivers ask
+// the GPU-memory budget for it: a size that does not fit shows nothing (and is
+// not uploaded), is logged once and not asked for again at every update, and
+// is taken once the budget changed; clearing the box gives the share back.
+TEST_F(ReceiverBox, ThePictureAtTheSendersSizeIsCountedInTheGpuMemoryBudget) {
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    const auto check = [&](auto& box, const std::string& kind, const std::string& module) {
+        SCOPED_TRACE(kind);
+        const std::string name = uniqueName(kind + "-budget");
+        HandSender s(kind, name);
+        s.start(40, 20, kRed);
+        setUpBox(box, name);
         frames(box);
-        EXPECT_FALSE(box.texture.isAllocated()) << "a refused picture is not uploaded";
-        EXPECT_TRUE(box.textureMemory.refused());
-        EXPECT_EQ(box.textureMemory.bytes(), 0u);
-    }
-    frames(box);
-    ASSERT_TRUE(box.texture.isAllocated()) << "taken once the budget changed";
-    EXPECT_EQ(box.texture.getWidth(), 400);
-    EXPECT_EQ(box.textureMemory.bytes(), 400u * 200u * 4u);
-    morvane::test::expectColourNear(at(box, 4, 4), kGreen, 2);
+        EXPECT_EQ(box.textureMemory.bytes(), 40u * 20u * 4u);
+        morvane::test::expectColourNear(at(box, 4, 4), kRed, 2);
 
-    box.clear();
-    EXPECT_EQ(box.textureMemory.bytes(), 0u) << "clear gives the share back";
+        const uint64_t picture = 400u * 200u * 4u;
+        const std::string refusal = "box " + box.nombre + "'s 400x200 received picture needs";
+        morvane::test::LogCapture log;
+        {
+            // The share of the old size goes back when the new one is asked
+            // for: one byte short of the new size is left.
+            std::optional<morvane::test::ScopedGpuBudgetLeft> left(std::in_place,
+                                                                   picture - box.textureMemory.bytes() - 1);
+            s.start(400, 200, kGreen);
+            frames(box);
+            EXPECT_FALSE(box.texture.isAllocated()) << "a refused picture is not uploaded";
+            EXPECT_TRUE(box.textureMemory.refused());
+            EXPECT_EQ(box.textureMemory.bytes(), 0u);
+            EXPECT_EQ(log.count(OF_LOG_WARNING, module, refusal), 1);
+
+            const uint64_t asked = budget.refusalCount();
+            frames(box, 10);
+            EXPECT_EQ(budget.refusalCount(), asked) << "not asked again while the budget is as it was";
+            // A share given back is worth asking again for, though it is
+            // still too little: asked once more, not logged again.
+            budget.reserve(GpuMemoryUse::Render, 1, "passing").release();
+            frames(box, 10);
+            EXPECT_EQ(budget.refusalCount(), asked + 1);
+            EXPECT_FALSE(box.texture.isAllocated());
+            EXPECT_EQ(log.count(OF_LOG_WARNING, module, refusal), 1) << "logged once";
+
+            // The limit raised: taken at the next update, with no new frame sent.
+            const uint64_t usedBefore = budget.used(GpuMemoryUse::Render);
+            left.emplace(picture);
+            frames(box, 1);
+            ASSERT_TRUE(box.texture.isAllocated()) << "taken once the budget changed";
+            EXPECT_EQ(box.texture.getWidth(), 400);
+            EXPECT_EQ(box.textureMemory.bytes(), picture);
+            EXPECT_EQ(budget.used(GpuMemoryUse::Render), usedBefore + picture);
+            EXPECT_EQ(log.count(OF_LOG_NOTICE, module, "400x200 received picture fits"), 1);
+            frames(box);
+            morvane::test::expectColourNear(at(box, 4, 4), kGreen, 2);
+        }
+
+        const uint64_t usedBefore = budget.used(GpuMemoryUse::Render);
+        const uint64_t framebuffer = box.fboMemory.bytes();
+        box.clear();
+        EXPECT_EQ(box.textureMemory.bytes(), 0u) << "clear gives the share back";
+        EXPECT_EQ(budget.used(GpuMemoryUse::Render), usedBefore - picture - framebuffer);
+    };
+    {
+        RKbox_ndi box;
+        check(box, "ndi", "RKbox_ndi");
+    }
+    // The Spout box resizes the main window to a new sender size; put it back.
+    const int windowW = ofGetWindowWidth(), windowH = ofGetWindowHeight();
+    {
+        RKbox_spout box;
+        check(box, "spout", "RKbox_spout");
+    }
+    ofSetWindowShape(windowW, windowH);
 }
 
 // Headers another process wrote that disagree with the object: never read

@@ -34,6 +34,15 @@ public:
         for (const Line& line : lines) n += (line.level == level && line.module == module) ? 1 : 0;
         return n;
     }
+    // Lines of `level` from `module` whose message holds `text`.
+    int count(ofLogLevel level, const std::string& module, const std::string& text) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int n = 0;
+        for (const Line& line : lines) {
+            n += (line.level == level && line.module == module && line.message.find(text) != std::string::npos) ? 1 : 0;
+        }
+        return n;
+    }
     bool has(ofLogLevel level, const std::string& module) const { return count(level, module) > 0; }
     int errors(const std::string& module) const { return count(OF_LOG_ERROR, module); }
 
