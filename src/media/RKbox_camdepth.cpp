@@ -164,8 +164,9 @@ void RKbox_camdepth::render() {
                                  " previous-depth copy";
         if (!previousDepthMemory.claim(GpuMemoryUse::Render, gpuSurfaceBytes(int64_t(W), int64_t(H), 4), what,
                                        "CAMDEPTH", "the box renders nothing")) {
+            // The claim keeps the refusal, so that the next frames do not ask
+            // (and log) again until the budget changed.
             previousDepth.clear();
-    previousDepthMemory.release();
             return;
         }
         allocateFloatFbo(previousDepth, int(W), int(H), GL_RGBA);
@@ -232,6 +233,7 @@ void RKbox_camdepth::clear() {
     source.reset();
     currentDeviceId = -1;
     previousDepth.clear();
+    previousDepthMemory.release();
     for (ofFbo& m : motion) m.clear();
     motionIndex = 0;
     RKbox::clear();

@@ -64,7 +64,8 @@ public:
     // pass; nothing while off, unscheduled, without the depth shader, or
     // before the camera delivered a picture.
     void render() override;
-    // Lets go of the source and the pass framebuffers, then the base clear.
+    // Lets go of the source and the pass framebuffers (giving the
+    // previous-depth copy's share of the budget back), then the base clear.
     void clear() override;
 
     void syncSource(bool force);

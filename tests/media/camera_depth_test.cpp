@@ -1,18 +1,21 @@
 // The depth-from-camera box fed by a synthetic capture device: the values its
 // passes receive, the motion framebuffers at a quarter size alternating every
 // frame, the grey feedback kept under the heat ramp, the render size followed,
-// and a missing depth shader that leaves the output alone.
+// a missing depth shader that leaves the output alone, and the previous-depth
+// copy's share of the GPU-memory budget.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "graph/GpuMemoryBudget.h"
 #include "media/RKbox_camdepth.h"
 #include "platform/files.h"
 #include "platform/time.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
+#include "support/gpu_budget.h"
 #include "support/log_capture.h"
 #include "support/render_size.h"
 #include "support/synthetic_cameras.h"
@@ -162,6 +165,44 @@ TEST_F(CamDepthBox, AMissingDepthShaderLeavesTheOutputAndSaysSoAtEveryRender) {
     frame(*box);
     EXPECT_EQ(log.errors("CAMDEPTH"), 6);
     morvane::test::expectColourNear(morvane::test::fboPixel(box->fbo, 4, 4), ofColor(0, 255, 0, 255), 0);
+}
+
+// The previous-depth copy is counted in the GPU-memory budget: one that does
+// not fit leaves the box rendering nothing, is logged once and not asked for
+// again at every frame, and is made once the limit is raised; clearing the
+// box gives the share back.
+TEST_F(CamDepthBox, ThePreviousDepthCopyIsCountedInTheGpuMemoryBudget) {
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    const uint64_t copy = 8 * 8 * 4;
+    const std::string refusal = "box depth's 8x8 previous-depth copy needs";
+    auto box = makeBox();
+    morvane::test::LogCapture log;
+    {
+        std::optional<morvane::test::ScopedGpuBudgetLeft> left(std::in_place, copy - 1);
+        frame(*box);
+        EXPECT_FALSE(box->previousDepth.isAllocated());
+        EXPECT_TRUE(box->previousDepthMemory.refused());
+        const uint64_t asked = budget.refusalCount();
+        for (int i = 0; i < 10; ++i) frame(*box);
+        EXPECT_EQ(budget.refusalCount(), asked) << "not asked again while the budget is as it was";
+        EXPECT_EQ(log.count(OF_LOG_WARNING, "CAMDEPTH", refusal), 1) << "logged once";
+
+        const uint64_t usedBefore = budget.used(GpuMemoryUse::Render);
+        left.emplace(copy);
+        frame(*box);
+        ASSERT_TRUE(box->previousDepth.isAllocated()) << "made once the limit was raised";
+        EXPECT_EQ(box->previousDepthMemory.bytes(), copy);
+        EXPECT_EQ(budget.used(GpuMemoryUse::Render), usedBefore + copy);
+        morvane::test::expectColourNear(morvane::test::fboPixel(box->previousDepth, 1, 1),
+                                        morvane::test::fboPixel(box->fbo, 1, 1), 1);
+    }
+    EXPECT_EQ(log.errors("CAMDEPTH"), 0);
+
+    const uint64_t usedBefore = budget.used(GpuMemoryUse::Render);
+    const uint64_t framebuffer = box->fboMemory.bytes();
+    box->clear();
+    EXPECT_EQ(box->previousDepthMemory.bytes(), 0u) << "clear gives the share back";
+    EXPECT_EQ(budget.used(GpuMemoryUse::Render), usedBefore - copy - framebuffer);
 }
 
 TEST_F(CamDepthBox, WithoutACameraFrameNothingIsDrawn) {
