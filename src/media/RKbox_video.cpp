@@ -32,6 +32,11 @@ bool videoTraceEnabled() {
 
 bool emptyRange(const MediaTransport& t) { return std::fabs(t.rangeout - t.rangein) < 0.000001f; }
 
+// What the frame texture of these pixels takes in the GPU-memory budget.
+uint64_t frameBytes(const ofPixels& pixels) {
+    return gpuSurfaceBytes(pixels.getWidth(), pixels.getHeight(), uint64_t(std::max(pixels.getNumChannels(), 1)));
+}
+
 }  // namespace
 
 void RKbox_video::setup(std::string dir, std::string name) {
@@ -95,8 +100,13 @@ void RKbox_video::render() {
 
     const float pictureW = player.getWidth(), pictureH = player.getHeight();
     const MediaRenderStamp stamp = makeMediaRenderStamp(*this, transport.fitmode, pictureW, pictureH, contentVersion);
+    // A frame the budget refused is drawn again once the budget changed, also
+    // while the movie is paused and no new frame comes.
+    const ofPixels& pixels = player.getPixels();
+    const bool refusedFrameMayFit =
+        frameMemory.refused() && pixels.isAllocated() && frameMemory.worthAsking(frameBytes(pixels));
     const bool unchanged = fbo.isAllocated() && renderStampValid && stamp.matches(renderStamp) && !newFrame &&
-                           !transport.playing;
+                           !transport.playing && !refusedFrameMayFit;
     if (unchanged || !renderThisFrame) {
         ++mediaPassesSkipped;
         return;
@@ -223,15 +233,14 @@ void RKbox_video::drawFrame() {
             int(frameTexture.getHeight()) != pixels.getHeight()) {
             const std::string what = "box " + nombre + "'s " + std::to_string(pixels.getWidth()) + "x" +
                                      std::to_string(pixels.getHeight()) + " video frame";
-            if (frameMemory.claim(GpuMemoryUse::Render,
-                                  gpuSurfaceBytes(pixels.getWidth(), pixels.getHeight(),
-                                                  uint64_t(std::max(pixels.getNumChannels(), 1))),
-                                  what, "RKbox_video", "the box shows no picture")) {
+            // A refusal stays with the claim: the next frames do not ask (and
+            // log) again until the budget changed.
+            if (frameMemory.claim(GpuMemoryUse::Render, frameBytes(pixels), what, "RKbox_video",
+                                  "the box shows no picture")) {
                 frameTexture.allocate(pixels);
                 frameTexture.setTextureMinMagFilter(GL_LINEAR, GL_LINEAR);
             } else {
                 frameTexture.clear();
-    frameMemory.release();
             }
         } else {
             frameTexture.loadData(pixels);
@@ -247,6 +256,7 @@ void RKbox_video::clear() {
     RKbox::clear();
     player.close();
     frameTexture.clear();
+    frameMemory.release();
     ofConsole("CORRE CLEAR VIDEOBOX ");
 }
 

@@ -30,9 +30,11 @@ public:
     void update() override;
     void draw() override;
     // Steers the player from the transport, then draws the frame fitted into the
-    // output unless nothing that affects the picture changed.
+    // output unless nothing that affects the picture changed (a frame the
+    // budget refused counts as a change once the budget changed).
     void render() override;
-    // Closes the player; a cleared box does not open its file again.
+    // Closes the player and gives the frame's share of the budget back; a
+    // cleared box does not open its file again.
     void clear() override;
     void saveCustomXml(ofXml& element) override;
     void loadCustomXml(const ofXml& element) override;

@@ -1,7 +1,7 @@
 // The movie box on a clip made by the ffmpeg tool (one second red, one second
 // blue): first frame, frames advancing, seeks, IN/OUT with the loop modes, the
 // parameters that mirror the transport, the speed debounce, the volume rule,
-// older files and unreadable movies.
+// older files, unreadable movies and the frame's share of the GPU-memory budget.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,10 +13,14 @@
 #include <thread>
 
 #include "graph/BoxParameter.h"
+#include "graph/GpuMemoryBudget.h"
+#include "graph/MediaPassCounters.h"
 #include "media/RKbox_video.h"
 #include "platform/xml.h"
 #include "support/fbo_pixels.h"
 #include "support/gl_context.h"
+#include "support/gpu_budget.h"
+#include "support/log_capture.h"
 #include "support/render_size.h"
 #include "support/test_paths.h"
 #include "support/video_fixtures.h"
@@ -290,6 +294,72 @@ TEST_F(VideoBox, OlderFilesAndTheMediaElement) {
         EXPECT_FLOAT_EQ(scale.max, c.scalex * 2.0f);
         EXPECT_EQ(box.transport.muted, !doc.getChild("box").getChild("media"));
     }
+}
+
+// The frame texture is counted in the GPU-memory budget. A frame that does not
+// fit is not shown, logged once and not asked for again at every frame while
+// the budget stays as it was; once a share is given back it is shown, even by
+// a paused movie that has no new frame to draw. Clearing the box gives the
+// share back.
+TEST_F(VideoBox, ItsFrameIsCountedInTheGpuMemoryBudget) {
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    const uint64_t frame = 64 * 48 * 4;
+    {
+        RKbox_video box;
+        box.setup(clip_.string(), "movie");
+        const uint64_t usedBefore = budget.used(GpuMemoryUse::Render);
+        box.setOnoff(true);
+        box.transport.fitmode = int32_t(MediaFitMode::Stretch);
+        ASSERT_TRUE(pumpUntil(box, [&] { return red(centre(box)); }));
+        EXPECT_EQ(box.frameMemory.bytes(), frame);
+        EXPECT_EQ(budget.used(GpuMemoryUse::Render), usedBefore + frame);
+
+        const uint64_t held = budget.used(GpuMemoryUse::Render);
+        const uint64_t framebuffer = box.fboMemory.bytes();
+        box.clear();
+        EXPECT_EQ(box.frameMemory.bytes(), 0u) << "clear gives the share back";
+        EXPECT_EQ(budget.used(GpuMemoryUse::Render), held - frame - framebuffer);
+    }
+
+    RKbox_video box;
+    box.setup(clip_.string(), "movie");
+    box.setOnoff(true);
+    box.transport.fitmode = int32_t(MediaFitMode::Stretch);
+    morvane::test::LogCapture log;
+    const std::string refusal = "box movie's 64x48 video frame needs";
+    const morvane::test::ScopedGpuBudgetLeft left(frame);
+    GpuMemoryReservation other = budget.reserve(GpuMemoryUse::Render, 1, "another box's picture");
+    ASSERT_TRUE(other.granted());
+    ASSERT_TRUE(pumpUntil(box, [&] { return box.frameMemory.refused(); }))
+        << "held " << box.frameMemory.bytes() << ", ready " << box.isMediaReady() << ", pixels "
+        << box.player.getPixels().getWidth() << "x" << box.player.getPixels().getHeight() << "x"
+        << box.player.getPixels().getNumChannels() << ", player texture " << box.player.getTexture().isAllocated();
+    EXPECT_FALSE(box.frameTexture.isAllocated());
+    morvane::test::expectColourNear(centre(box), ofColor(0, 0, 0, 0), 0);
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox_video", refusal), 1);
+
+    // Playing, every update draws the frame again; the budget is not asked.
+    const uint64_t asked = budget.refusalCount();
+    for (int i = 0; i < 10; ++i) box.update();
+    EXPECT_EQ(budget.refusalCount(), asked);
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox_video", refusal), 1) << "logged once";
+
+    // Paused, the box stops drawing once nothing changes.
+    box.transport.playing = false;
+    const int32_t skipped = mediaPassesSkipped;
+    ASSERT_TRUE(pumpUntil(box, [&] { return mediaPassesSkipped > skipped + 2; }));
+    EXPECT_EQ(budget.refusalCount(), asked);
+
+    // Another box's share given back: the waiting frame is shown at the next update.
+    other.release();
+    box.update();
+    ASSERT_TRUE(box.frameTexture.isAllocated());
+    EXPECT_EQ(box.frameMemory.bytes(), frame);
+    const ofColor shown = centre(box);
+    EXPECT_TRUE(red(shown) || blue(shown))
+        << int(shown.r) << "," << int(shown.g) << "," << int(shown.b) << "," << int(shown.a);
+    EXPECT_EQ(log.count(OF_LOG_NOTICE, "RKbox_video", "64x48 video frame fits"), 1);
+    box.clear();
 }
 
 TEST_F(VideoBox, UnreadableMovieIsAStatusAndATransparentOutput) {
