@@ -109,6 +109,10 @@ void RKboxgroup::clear() {
     // may go on blending or following them afterwards.
     clearTransitionMorph();
     stopTransition();
+    // Nothing crossfades from the frozen picture any more: its share of the
+    // GPU-memory budget goes back with it.
+    cuePreviewFbo.clear();
+    cuePreviewMemory.release();
     gallery.galleryOn = false;
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
         if (!*it) continue;

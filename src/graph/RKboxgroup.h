@@ -181,7 +181,8 @@ public:
 
     // Empties the canvas: closes the mapping editor, the multi-selection and
     // the cue, empties both histories, stops the morph and the crossfade and
-    // leaves the transition without sources, stops the gallery, clears and
+    // leaves the transition without sources, lets go of the frozen cue
+    // picture (and its share of the budget), stops the gallery, clears and
     // deletes every root box (last first) and every widget, selects nothing,
     // sets the active render to 0 and goes back to the root view. The first
     // box added afterwards is what the window shows.

@@ -2,18 +2,22 @@
 // children matched, links pointed at drafts), edits landing on the drafts and
 // marking them, reverting one draft, applying (state copied, deletions from
 // the highest index, the target and the crossfade from the frozen picture, the
-// fresh cue), and the drafts kept in step after structural changes, nested
-// groups included.
+// fresh cue), the frozen picture's share of the GPU-memory budget, and the
+// drafts kept in step after structural changes, nested groups included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "canvas_fixture.h"
 #include "composition/CueState.h"
+#include "graph/GpuMemoryBudget.h"
 #include "support/fbo_pixels.h"
+#include "support/gpu_budget.h"
+#include "support/log_capture.h"
 
 namespace morvane::test {
 namespace {
@@ -588,6 +592,52 @@ TEST_F(CueTest, ApplyWithNothingToChangeLeavesTheFrozenPictureAlone) {
     expectColourNear(fboPixel(canvas.cuePreviewFbo, 2, 2), ofColor(10, 200, 30, 255), 1);
     canvas.clearCue();
     EXPECT_FALSE(canvas.applyCue());
+}
+
+// The frozen picture is counted in the GPU-memory budget. One that does not
+// fit is not made (the cue opens without it), is logged once and not asked
+// for again by every freeze while the budget is as it was, and is made by the
+// next freeze once the limit is raised. Clearing the canvas, as a new or
+// loaded composition does, gives the share back.
+TEST_F(CueTest, TheFrozenPictureIsCountedInTheGpuMemoryBudget) {
+    addFiveBoxes();
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    const uint64_t picture = 8 * 8 * 4;
+    const std::string refusal = "the cue preview's 8x8 picture needs";
+    LogCapture log;
+    {
+        std::optional<ScopedGpuBudgetLeft> left(std::in_place, picture - 1);
+        canvas.setCueByIndex(0);
+        EXPECT_FALSE(canvas.cuePreviewFbo.isAllocated());
+        EXPECT_TRUE(canvas.cuePreviewMemory.refused());
+        const uint64_t asked = budget.refusalCount();
+        for (int i = 0; i < 5; ++i) canvas.freezeCuePreview(*root(0)->outputFbo);
+        EXPECT_EQ(budget.refusalCount(), asked) << "not asked again while the budget is as it was";
+        // Opening cues again freezes again (the drafts ask for their own
+        // framebuffers meanwhile); the refusal is not logged again.
+        canvas.setCueByIndex(1);
+        canvas.setCueByIndex(0);
+        EXPECT_FALSE(canvas.cuePreviewFbo.isAllocated());
+        EXPECT_EQ(log.count(OF_LOG_WARNING, "RKboxgroup", refusal), 1) << "logged once";
+
+        const uint64_t usedBefore = budget.used(GpuMemoryUse::Render);
+        left.emplace(picture);
+        fillFbo(*root(0)->outputFbo, ofColor(200, 40, 90, 255));
+        canvas.setCueByIndex(0);
+        ASSERT_TRUE(canvas.cuePreviewFbo.isAllocated()) << "made once the limit was raised";
+        EXPECT_EQ(canvas.cuePreviewMemory.bytes(), picture);
+        EXPECT_EQ(budget.used(GpuMemoryUse::Render), usedBefore + picture);
+        expectColourNear(fboPixel(canvas.cuePreviewFbo, 4, 4), ofColor(200, 40, 90, 255), 1);
+        EXPECT_EQ(log.count(OF_LOG_NOTICE, "RKboxgroup", "cue preview's 8x8 picture fits"), 1);
+    }
+
+    const uint64_t usedBefore = budget.used(GpuMemoryUse::Render);
+    uint64_t boxes = 0;
+    for (const RKbox* box : canvas.boxes) boxes += box->fboMemory.bytes();
+    canvas.clear();
+    EXPECT_FALSE(canvas.cuePreviewFbo.isAllocated());
+    EXPECT_EQ(canvas.cuePreviewMemory.bytes(), 0u) << "clearing the canvas gives the share back";
+    EXPECT_EQ(budget.used(GpuMemoryUse::Render), usedBefore - picture - boxes);
 }
 
 // ---- Keeping the drafts in step ----
