@@ -82,7 +82,7 @@ test_dir="$root/build-test"
 san_dir="$root/build-san"
 # One clang build serves the sanitizers and the fuzzer: every library is
 # compiled with the address and undefined-behaviour sanitizers and with
-# coverage for libFuzzer; the suite runs on it, then the fuzz targets. It is
+# coverage for libFuzzer; the suite and the fuzz targets run on it. It is
 # optimised a little (-O1) so that the sanitized suite runs fast, with line
 # tables for the stack traces. Warnings are errors in the gcc tree; clang's
 # are shown here but do not stop the run.
@@ -163,26 +163,41 @@ trap - EXIT
 cat "$san_log"
 [ "$san_status" = 0 ] || exit "$san_status"
 
-echo "== tests with sanitizers =="
+echo "== tests with sanitizers, fuzzing beside them =="
 # The GL driver keeps allocations until exit; leak checking would only report those.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-test_tree "$san_dir"
-
-echo "== fuzzing =="
 # Every seed and regression input is replayed, then each target runs briefly.
-fuzz_start=$SECONDS
-fuzz_seconds="${MORVANE_FUZZ_SECONDS:-5}"
-for target in "$root"/fuzz/corpus/*/; do
-  name="$(basename "$target")"
-  binary="$san_dir/fuzz/$name"
-  echo "-- $name"
-  "$binary" -runs=0 "$root/fuzz/corpus/$name" "$root/fuzz/regressions/$name"
-  # New inputs go to a scratch folder, never into the checked-in corpus.
-  scratch="$(mktemp -d)"
-  "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
-    "$scratch" "$root/fuzz/corpus/$name" 2>&1 | tail -n 3
-  rm -rf "$scratch"
-done
-echo "-- fuzzing: $((SECONDS - fuzz_start)) s"
+# The fuzzing runs for a fixed time and mostly on one core, while the
+# sanitized suite often waits on the display and the programs it drives, so
+# the two run side by side; the fuzzing's log is printed after the suite's.
+run_fuzz() {
+  local fuzz_start=$SECONDS fuzz_seconds="${MORVANE_FUZZ_SECONDS:-5}" target name binary scratch
+  for target in "$root"/fuzz/corpus/*/; do
+    name="$(basename "$target")"
+    binary="$san_dir/fuzz/$name"
+    echo "-- $name"
+    "$binary" -runs=0 "$root/fuzz/corpus/$name" "$root/fuzz/regressions/$name"
+    # New inputs go to a scratch folder, never into the checked-in corpus.
+    scratch="$(mktemp -d)"
+    "$binary" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
+      "$scratch" "$root/fuzz/corpus/$name" 2>&1 | tail -n 3
+    rm -rf "$scratch"
+  done
+  echo "-- fuzzing: $((SECONDS - fuzz_start)) s"
+}
+fuzz_log="$san_dir/fuzz.log"
+( set -euo pipefail; run_fuzz ) >"$fuzz_log" 2>&1 &
+fuzz_run=$!
+trap 'kill "$fuzz_run" 2>/dev/null || true' EXIT
+san_tests_status=0
+test_tree "$san_dir" || san_tests_status=$?
+
+echo "== fuzzing (ran beside the sanitized suite) =="
+fuzz_status=0
+wait "$fuzz_run" || fuzz_status=$?
+trap - EXIT
+cat "$fuzz_log"
+[ "$san_tests_status" = 0 ] || exit "$san_tests_status"
+[ "$fuzz_status" = 0 ] || { echo "fuzzing failed (status $fuzz_status)" >&2; exit "$fuzz_status"; }
 echo "== every test passed in $((SECONDS - script_start)) s =="
