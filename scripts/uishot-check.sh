@@ -19,19 +19,8 @@ fail() {
 
 [ -n "${DISPLAY:-}" ] || fail "no display: run it under xvfb-run"
 
-rm -rf "$scratch"
-mkdir -p "$scratch/app/data/savefiles"
-cp "$exe" "$scratch/app/morvane"
-data="$scratch/app/data"
-for entry in font img morvane.png preview2.png shaders; do
-  ln -s "$repo_data/$entry" "$data/$entry"
-done
-# A free OSC port of its own, never the default one another program may hold.
-source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/free_port.sh"
-cat > "$data/settings.xml" <<XML
-<?xml version="1.0"?>
-<settings><renderwidth>640</renderwidth><renderheight>360</renderheight><bpm>97</bpm><ndion>false</ndion><spouton>false</spouton><osc_port_in>$(free_udp_port)</osc_port_in></settings>
-XML
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/uishot_app.sh"
+make_uishot_app "$exe" "$repo_data" "$scratch" "<renderwidth>640</renderwidth><renderheight>360</renderheight><bpm>97</bpm>"
 before="$(sha256sum < "$data/settings.xml")"
 
 log="$scratch/run.log"

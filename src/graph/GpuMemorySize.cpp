@@ -59,8 +59,7 @@ GpuMemoryBudgetChoice chooseGpuMemoryBudget(const GpuMemoryFacts& facts) {
     return choice;
 }
 
-GpuMemoryBudgetChoice applyGpuMemoryBudgetForMachine(int64_t settingMiB) {
-    const GpuMemoryReport report = queryGpuMemoryReport();
+GpuMemoryFacts gpuMemoryFactsFrom(const GpuMemoryReport& report, int64_t settingMiB) {
     GpuMemoryFacts facts;
     facts.cardBytes = report.cardBytes;
     facts.cardSource = report.cardSource;
@@ -69,7 +68,11 @@ GpuMemoryBudgetChoice applyGpuMemoryBudgetForMachine(int64_t settingMiB) {
     facts.unifiedMemory = report.unifiedMemory;
     facts.physicalBytes = report.physicalBytes;
     facts.settingMiB = settingMiB;
-    const GpuMemoryBudgetChoice choice = chooseGpuMemoryBudget(facts);
+    return facts;
+}
+
+GpuMemoryBudgetChoice applyGpuMemoryBudgetForMachine(int64_t settingMiB) {
+    const GpuMemoryBudgetChoice choice = chooseGpuMemoryBudget(gpuMemoryFactsFrom(queryGpuMemoryReport(), settingMiB));
     gpuMemoryBudget().setLimit(choice.bytes);
     return choice;
 }

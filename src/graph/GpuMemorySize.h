@@ -53,6 +53,10 @@ struct GpuMemoryBudgetChoice {
 // The size for these facts (the rules above). Pure.
 GpuMemoryBudgetChoice chooseGpuMemoryBudget(const GpuMemoryFacts& facts);
 
+// The facts a query of the driver and the system reported, with `settingMiB`.
+struct GpuMemoryReport;
+GpuMemoryFacts gpuMemoryFactsFrom(const GpuMemoryReport& report, int64_t settingMiB);
+
 // Queries the current GL context and the system, chooses with `settingMiB`
 // and sets the process-wide budget's limit. Main thread (GL).
 GpuMemoryBudgetChoice applyGpuMemoryBudgetForMachine(int64_t settingMiB);

@@ -22,19 +22,8 @@ fail() {
 full="$scratch/app/data/uishots/full"
 # A run killed by its timeout may have left the tmpfs mounted.
 if mountpoint -q "$full" 2> /dev/null; then umount -l "$full"; fi
-rm -rf "$scratch"
-mkdir -p "$scratch/app/data/savefiles"
-cp "$exe" "$scratch/app/morvane"
-data="$scratch/app/data"
-for entry in font img morvane.png preview2.png shaders; do
-  ln -s "$repo_data/$entry" "$data/$entry"
-done
-# A free OSC port of its own, never the default one another program may hold.
-source "$(dirname "${BASH_SOURCE[0]}")/../support/free_port.sh"
-cat > "$data/settings.xml" <<XML
-<?xml version="1.0"?>
-<settings><renderwidth>320</renderwidth><renderheight>180</renderheight><ndion>false</ndion><spouton>false</spouton><osc_port_in>$(free_udp_port)</osc_port_in></settings>
-XML
+source "$(dirname "${BASH_SOURCE[0]}")/../support/uishot_app.sh"
+make_uishot_app "$exe" "$repo_data" "$scratch" "<renderwidth>320</renderwidth><renderheight>180</renderheight>"
 
 # Runs the capture into uishots/$1; expects status 1, the line naming the $2
 # file $3, and no "done" line.

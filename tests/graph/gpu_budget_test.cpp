@@ -108,15 +108,8 @@ TEST(GpuMemorySize, TheRunningMachineIsAskedAndItsSizeApplied) {
 
     GpuMemoryBudget& budget = gpuMemoryBudget();
     const uint64_t limit = budget.limit();
-    GpuMemoryFacts facts;
-    facts.cardBytes = report.cardBytes;
-    facts.cardSource = report.cardSource;
-    facts.softwareRenderer = report.softwareRenderer;
-    facts.renderer = report.renderer;
-    facts.unifiedMemory = report.unifiedMemory;
-    facts.physicalBytes = report.physicalBytes;
     const GpuMemoryBudgetChoice automatic = applyGpuMemoryBudgetForMachine(0);
-    EXPECT_EQ(automatic.bytes, chooseGpuMemoryBudget(facts).bytes);
+    EXPECT_EQ(automatic.bytes, chooseGpuMemoryBudget(gpuMemoryFactsFrom(report, 0)).bytes);
     EXPECT_EQ(budget.limit(), automatic.bytes);
     if (report.softwareRenderer) {
         EXPECT_EQ(automatic.bytes, report.physicalBytes / 4);
