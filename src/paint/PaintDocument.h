@@ -51,6 +51,15 @@ enum class PaintTool : int32_t {
     BucketRegion = 10,
 };
 
+// Tools whose stroke is a filled outline, and the selection tools, whose
+// strokes outline a selection and draw nothing.
+inline bool isFilledShapeTool(int32_t tool) {
+    return tool == int32_t(PaintTool::Pen) || tool == int32_t(PaintTool::BucketRegion);
+}
+inline bool isSelectionTool(int32_t tool) {
+    return tool == int32_t(PaintTool::RectSelection) || tool == int32_t(PaintTool::FreeSelection);
+}
+
 struct RKPaintStroke {
     // The main run; for filled shapes the outline.
     PaintPointRun points;

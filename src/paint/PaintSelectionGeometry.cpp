@@ -30,10 +30,6 @@ float largestWidth(const PaintPointRun& run) {
     return w;
 }
 
-bool isFilledShape(int32_t tool) {
-    return tool == int32_t(PaintTool::Pen) || tool == int32_t(PaintTool::BucketRegion);
-}
-
 bool clipHides(const PaintStrokeClip& clip, float x, float y) {
     return clip.points.size() >= 3 && pointInPointRun(clip.points, x, y) == clip.inverted;
 }
@@ -154,7 +150,7 @@ bool strokeTouchesSelection(const RKPaintStroke& stroke, const PaintPolygon& pol
         return false;
     }
     bool touched = false;
-    const bool closed = isFilledShape(stroke.tool);
+    const bool closed = isFilledShapeTool(stroke.tool);
     pointRunTouchesSelection(stroke.points, touched, polygon, closed, stroke, canvasAspect);
     for (const PaintPointRun& c : stroke.contours) pointRunTouchesSelection(c, touched, polygon, closed, stroke, canvasAspect);
     return touched;
@@ -205,7 +201,7 @@ RKPaintPoint bisectClipBoundary(const RKPaintStroke& stroke, const RKPaintPoint&
 }
 
 bool bakeStrokeClips(const RKPaintStroke& stroke, PaintStrokeList& out) {
-    if (stroke.tool == int32_t(PaintTool::ClickFill) || isFilledShape(stroke.tool)) return false;
+    if (stroke.tool == int32_t(PaintTool::ClickFill) || isFilledShapeTool(stroke.tool)) return false;
     if (stroke.clips.empty()) {
         out.push_back(stroke);
         return true;

@@ -174,14 +174,6 @@ constexpr float kMinSoftCore = 0.025f;
 // Points of a long run looked at when its drawing is estimated.
 constexpr size_t kEstimatePoints = 4096;
 
-bool isFilledShapeTool(int32_t tool) {
-    return tool == int32_t(PaintTool::Pen) || tool == int32_t(PaintTool::BucketRegion);
-}
-
-bool isSelectionTool(int32_t tool) {
-    return tool == int32_t(PaintTool::RectSelection) || tool == int32_t(PaintTool::FreeSelection);
-}
-
 // Pixels of the box x0..x1, y0..y1 inside a width x height target.
 double clippedBoxArea(float x0, float y0, float x1, float y1, float width, float height) {
     const double w = std::max(0.0, double(std::min(x1, width)) - double(std::max(x0, 0.0f)));
@@ -314,7 +306,6 @@ uint64_t strokeRasterWork(const RKPaintStroke& s, float width, float height, int
             // Read back, flooded, uploaded and drawn.
             return 4 * pixels + kLayerPassWork;
         case StrokeRasterPath::PlainRun:
-            return shapes;
         case StrokeRasterPath::PlainFill:
         case StrokeRasterPath::DirectFill:
             return shapes;

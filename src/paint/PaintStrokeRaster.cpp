@@ -23,10 +23,6 @@
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
-// Hard and opaque from these values on.
-constexpr float kOpaque = 0.999f;
-constexpr int kSoftPasses = 16;
-constexpr float kMinSoftCore = 0.025f;
 constexpr int kMaxClipStencils = 255;
 // Stencil bit of the pixels some clip keeps the stroke from; filled shapes
 // count in the bits below it.
@@ -36,18 +32,6 @@ constexpr GLuint kClipBlocked = morvane::gl::kUserStencilBit;
 // target size first (a mouse or pen gives a point per event, many of them
 // closer together than a pixel).
 constexpr float kThinTolerancePixels = 0.25f;
-
-bool isSelectionOutline(int32_t tool) {
-    return tool == int32_t(PaintTool::RectSelection) || tool == int32_t(PaintTool::FreeSelection);
-}
-
-bool isFilledShape(int32_t tool) {
-    return tool == int32_t(PaintTool::Pen) || tool == int32_t(PaintTool::BucketRegion);
-}
-
-bool hasSoftEdge(const RKPaintStroke& s) {
-    return s.hardness < kOpaque && (s.tool == int32_t(PaintTool::Brush) || s.tool == int32_t(PaintTool::Eraser));
-}
 
 void addVertex(ofMesh& mesh, float x, float y, const ofFloatColor* colour) {
     mesh.addVertex(glm::vec3(x, y, 0.0f));
@@ -241,7 +225,7 @@ private:
 
 void appendStrokeGeometry(ofMesh& mesh, const RKPaintStroke& stroke, float width, float height,
                           const ofFloatColor* colour) {
-    if (stroke.points.empty() || isSelectionOutline(stroke.tool) || isFilledShape(stroke.tool)) return;
+    if (stroke.points.empty() || isSelectionTool(stroke.tool) || isFilledShapeTool(stroke.tool)) return;
     PaintPointRun thinned;
     const int resolution = strokeCircleResolution(strokeRadiusPixels(stroke.size, width));
     const PassPrimitives shape(strokeRunForDrawing(stroke.points, width, height, resolution, thinned), stroke.size,
@@ -250,8 +234,8 @@ void appendStrokeGeometry(ofMesh& mesh, const RKPaintStroke& stroke, float width
 }
 
 void drawStrokeGeometry(const RKPaintStroke& stroke, float width, float height) {
-    if (stroke.points.empty() || isSelectionOutline(stroke.tool)) return;
-    if (isFilledShape(stroke.tool)) {
+    if (stroke.points.empty() || isSelectionTool(stroke.tool)) return;
+    if (isFilledShapeTool(stroke.tool)) {
         buildFillPath(stroke, width, height).draw();
         return;
     }
@@ -371,7 +355,7 @@ bool drawPassPrimitives(const PassPrimitives& shape, size_t& next, Allowance& al
 bool RKbox_paint::rasterStrokePieces(float width, float height, const RKPaintStroke& s, StrokeRasterPath path,
                                      int32_t samples, CelRasterCursor& c, DrawAllowance& allowance) {
     const uint64_t pixels = uint64_t(std::max(1.0f, width)) * uint64_t(std::max(1.0f, height));
-    const bool filled = isFilledShape(s.tool);
+    const bool filled = isFilledShapeTool(s.tool);
     const int32_t passes = strokePassCount(s);
     // A pass's own cost, taken when it begins.
     const auto beginPass = [&](uint64_t extra) {
@@ -425,7 +409,7 @@ bool RKbox_paint::rasterStrokePieces(float width, float height, const RKPaintStr
                 }
                 if (c.passValue == 0) c.passValue = c.stencil.next();
                 if (passes > 1) {
-                    const float g = float(unitToByte(1.0f / float(kSoftPasses - c.pass))) / 255.0f;
+                    const float g = float(unitToByte(1.0f / float(passes - c.pass))) / 255.0f;
                     ofSetColor(int(std::lround(colour.r * g)), int(std::lround(colour.g * g)),
                                int(std::lround(colour.b * g)), int(std::lround(colour.a * g)));
                 }
@@ -475,7 +459,7 @@ bool RKbox_paint::rasterStrokePieces(float width, float height, const RKPaintStr
                 // Sixteen shrinking passes, each adding 1/(16 - k) of coverage, so
                 // the edge rises in nearly equal steps from the rim to the hard core.
                 blendPremultiplied();
-                const int g = unitToByte(1.0f / float(kSoftPasses - c.pass));
+                const int g = unitToByte(1.0f / float(passes - c.pass));
                 ofSetColor(g, g, g, g);
             } else {
                 ofEnableAlphaBlending();
@@ -635,13 +619,13 @@ void RKbox_paint::drawStrokeInRect(const RKPaintStroke& stroke, float x, float y
     ofPushMatrix();
     ofTranslate(x, y);
     const ofColor c = ofGetStyle().color;
-    if (hasSoftEdge(stroke)) {
+    const int32_t passes = strokePassCount(stroke);
+    if (passes > 1) {
         const ofColor saved = c;
-        const float core = std::max(stroke.hardness, kMinSoftCore);
-        for (int i = 0; i < kSoftPasses; ++i) {
-            const int n = kSoftPasses - i;
+        for (int32_t i = 0; i < passes; ++i) {
+            const int n = passes - i;
             RKPaintStroke pass = stroke;
-            pass.size = stroke.size * (1.0f + (core - 1.0f) * float(i) / float(kSoftPasses - 1));
+            pass.size = strokePassSize(stroke, i);
             ofSetColor(c.r / n, c.g / n, c.b / n, c.a / n);
             drawStrokeGeometry(pass, w, h);
         }

@@ -53,12 +53,6 @@ bool NdiReceiver::receiveFrame() {
     return reader_.read(pixels_, true);
 }
 
-bool NdiReceiver::receiveImage(ofTexture& texture) {
-    if (!receiveFrame()) return false;
-    texture.loadData(pixels_);
-    return true;
-}
-
 // ---- Spout ----
 
 int SpoutReceiver::getSenderCount() const { return int(ofSharedFrame::listSenderNames(kSpoutKind).size()); }

@@ -31,9 +31,6 @@ public:
     bool receiveFrame();
     // The last frame read, at the sender's size.
     const ofPixels& frame() const { return pixels_; }
-    // receiveFrame, then uploads the frame into the texture, which takes the
-    // frame's size.
-    bool receiveImage(ofTexture& texture);
     // The senders present now (the list is read again).
     int getSenderCount();
     // Name of sender `index` of the last list; empty past its end.

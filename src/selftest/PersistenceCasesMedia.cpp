@@ -165,6 +165,7 @@ void runMediaRenderingCases(PersistenceRun& run) {
     const std::string alphaPath = run.fixturePath("alpha.png");
 
     run.field(Field::mediaAlpha) = false;
+    bool pictureSaved = false;
     {
         ofPixels picture;
         picture.allocate(2, 2, OF_IMAGE_COLOR_ALPHA);
@@ -172,7 +173,8 @@ void runMediaRenderingCases(PersistenceRun& run) {
             for (int x = 0; x < 2; ++x) picture.setColor(x, y, ofColor(255, 0, 0, 255));
         }
         picture.setColor(0, 0, ofColor(0, 0, 0, 0));
-        if (!ofSaveImage(picture, alphaPath)) {
+        pictureSaved = ofSaveImage(picture, alphaPath);
+        if (!pictureSaved) {
             ofLogError("rk_persistence_test") << "could not write the fixture picture " << alphaPath;
         }
     }
@@ -188,14 +190,15 @@ void runMediaRenderingCases(PersistenceRun& run) {
         }
         image->update();
         ofPixels px;
-        run.field(Field::mediaAlpha) = readPixels(image->fbo, px) && px.getColor(0, 0).a < 8;
+        // A picture that could not be written would leave last run's to be read.
+        run.field(Field::mediaAlpha) = pictureSaved && readPixels(image->fbo, px) && px.getColor(0, 0).a < 8;
 
         const bool saved = canvas.saveComposition(run.fixturePath("media.xml"));
         canvas.clear();
         canvas.loadComposition(run.fixturePath("media.xml"));
         auto* j = dynamic_cast<RKbox_image*>(run.rootBox(0));
-        bool second = saved && j != nullptr;
-        if (j) {
+        bool second = false;
+        if (saved && j) {
             const MediaTransport& t = j->mediaState();
             second = t.fitmode == 3 && t.loopmode == 2 && nearlyEqual(t.position, 0.42f) &&
                      nearlyEqual(t.rangein, 0.2f) && nearlyEqual(t.rangeout, 0.8f) && nearlyEqual(t.rate, 1.75f) &&

@@ -15,8 +15,6 @@
 
 namespace {
 
-bool isSelectionTool(int32_t tool) { return tool == 8 || tool == 9; }
-
 float degrees(float radians) { return radians * 180.0f / 3.14159265358979f; }
 
 }  // namespace
