@@ -63,6 +63,7 @@ void ofApp::setup() {
     canvas.setup(&uiFont, &activeRenderIndex);
     // A palette colour dropped to make room is told at the window's bottom.
     canvas.paintPalette.notice = [this](const std::string& text) { showNotice(text, false); };
+    canvas.notice = [this](const std::string& text, bool error) { showNotice(text, error); };
 
     ofBackground(0, 0, 0, 255);
     ofSetFrameRate(60);

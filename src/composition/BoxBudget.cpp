@@ -6,6 +6,7 @@
 #include "composition/CompositionXml.h"
 #include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
+#include "paint/RKbox_paint.h"
 #include "platform/files.h"
 #include "platform/xml.h"
 
@@ -105,6 +106,36 @@ int64_t countTreeBoxes(const std::vector<RKbox*>& boxes) {
         if (auto* preset = dynamic_cast<RKbox_preset*>(box)) count += countTreeBoxes(preset->children);
     }
     return count;
+}
+
+PaintContent documentPaintContent(const PaintDocument& document) {
+    return PaintContent{document.strokeCount(), document.pointCount()};
+}
+
+PaintContent treePaintContent(const std::vector<RKbox*>& boxes) {
+    PaintContent content;
+    for (RKbox* box : boxes) {
+        if (box == nullptr) continue;
+        if (auto* paint = dynamic_cast<RKbox_paint*>(box)) content += documentPaintContent(paint->document);
+        if (auto* preset = dynamic_cast<RKbox_preset*>(box)) content += treePaintContent(preset->children);
+    }
+    return content;
+}
+
+namespace {
+std::function<PaintContent()>& showPaintContentSource() {
+    static std::function<PaintContent()> source;
+    return source;
+}
+}  // namespace
+
+void setShowPaintContentSource(std::function<PaintContent()> source) {
+    showPaintContentSource() = std::move(source);
+}
+
+PaintContent showPaintContent() {
+    const auto& source = showPaintContentSource();
+    return source ? source() : PaintContent{};
 }
 
 std::string boxLimitRefusal(const std::string& what, int64_t present, int64_t wouldCreate) {

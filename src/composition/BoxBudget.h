@@ -8,8 +8,11 @@
 // refused whole when the count passes the limit.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "paint/PaintDocument.h"
 
 class ofXml;
 class RKbox;
@@ -36,3 +39,34 @@ int64_t countTreeBoxes(const std::vector<RKbox*>& boxes);
 // The log sentence for a refused load: what would have been created, the
 // limit, and that nothing changed.
 std::string boxLimitRefusal(const std::string& what, int64_t present, int64_t wouldCreate);
+
+// ---- Paint the whole graph may hold ----
+//
+// Every paint document has bounds of its own (PaintDocument.h); the graph as a
+// whole holds at most what four documents at those bounds hold, counted over
+// every paint box at every nesting level. This is what keeps a show's memory,
+// and the files it is saved to, within what the program reads back.
+
+struct PaintContent {
+    uint64_t strokes = 0;
+    uint64_t points = 0;
+    PaintContent& operator+=(const PaintContent& other) {
+        strokes += other.strokes;
+        points += other.points;
+        return *this;
+    }
+};
+
+inline constexpr uint64_t kMaxShowPaintStrokes = 4 * uint64_t(kPaintMaxStrokes);
+inline constexpr uint64_t kMaxShowPaintPoints = 4 * uint64_t(kPaintMaxPoints);
+
+// The strokes and points of one document (cels and shared strokes).
+PaintContent documentPaintContent(const PaintDocument& document);
+// Of every paint box of a list and of every preset inside it, at every depth.
+PaintContent treePaintContent(const std::vector<RKbox*>& boxes);
+
+// What the show holds now: the canvas of the application registers its own
+// count (RKboxgroup::setup) and takes it back when destroyed. Without one
+// (tests of a lone box) the show holds nothing.
+void setShowPaintContentSource(std::function<PaintContent()> source);
+PaintContent showPaintContent();

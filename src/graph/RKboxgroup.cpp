@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "composition/BoxBudget.h"
 #include "composition/RKbox_preset.h"
 #include "editor/RKcontroller.h"
 #include "graph/PanelDialogWorker.h"
@@ -26,6 +27,7 @@ constexpr float kInspectorHeaderHeight = 30.0f;
 RKboxgroup::RKboxgroup() = default;
 
 RKboxgroup::~RKboxgroup() {
+    if (countsShowPaint) setShowPaintContentSource({});
     clearCue();
     mainHistory.clear();
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
@@ -41,6 +43,9 @@ void RKboxgroup::setup(ofTrueTypeFont* font, int32_t* activeRenderIndex) {
     uiFont = font;
     activeRenderIndexRef = activeRenderIndex;
     initGraphHistories();
+    // The show's paint is what this canvas holds, at every depth.
+    setShowPaintContentSource([this] { return treePaintContent(boxes); });
+    countsShowPaint = true;
 
     inspector.inspectorWidth = kInspectorWidth;
     inspector.inspectorRowHeight = kInspectorHeaderHeight;

@@ -477,6 +477,14 @@ public:
     // any file could not be written.
     bool saveComposition(const std::string& path);
 
+    // Tells the user, on the window's notice line, of an action refused or a
+    // load cut short (`error`: shown as a failure). Set by the application;
+    // empty where there is no window (then the log line alone tells).
+    std::function<void(const std::string& text, bool error)> notice;
+    void tellUser(const std::string& text, bool error = true) const {
+        if (notice) notice(text, error);
+    }
+
     // ---- Paint palette (src/paint/editor/PaintPaletteStore.cpp) ----
     // The saved colours of the paint editor (`paintPalette.colours`) and their
     // file, shared by every paint box and not saved with compositions.
@@ -1150,6 +1158,8 @@ public:
     PaintEditorPictures paintPictures;
     // Whether the interface language is Spanish; set by the application.
     std::function<bool()> languageCallback;
+    // setup registered this canvas as the count of the show's paint.
+    bool countsShowPaint = false;
 
     // ---- Edit history (src/composition/RKboxgroupHistory.cpp) ----
     // Points both histories at the canvas; the setup calls it.
