@@ -109,7 +109,7 @@ int64_t countTreeBoxes(const std::vector<RKbox*>& boxes) {
 }
 
 PaintContent documentPaintContent(const PaintDocument& document) {
-    return PaintContent{document.strokeCount(), document.pointCount()};
+    return document.content();
 }
 
 PaintContent treePaintContent(const std::vector<RKbox*>& boxes) {

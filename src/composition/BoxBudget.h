@@ -47,20 +47,11 @@ std::string boxLimitRefusal(const std::string& what, int64_t present, int64_t wo
 // every paint box at every nesting level. This is what keeps a show's memory,
 // and the files it is saved to, within what the program reads back.
 
-struct PaintContent {
-    uint64_t strokes = 0;
-    uint64_t points = 0;
-    PaintContent& operator+=(const PaintContent& other) {
-        strokes += other.strokes;
-        points += other.points;
-        return *this;
-    }
-};
-
 inline constexpr uint64_t kMaxShowPaintStrokes = 4 * uint64_t(kPaintMaxStrokes);
 inline constexpr uint64_t kMaxShowPaintPoints = 4 * uint64_t(kPaintMaxPoints);
 
-// The strokes and points of one document (cels and shared strokes).
+// What one document holds (PaintContent, PaintDocument.h; kept by the document,
+// so asking costs nothing like a walk of its strokes).
 PaintContent documentPaintContent(const PaintDocument& document);
 // Of every paint box of a list and of every preset inside it, at every depth.
 PaintContent treePaintContent(const std::vector<RKbox*>& boxes);
