@@ -56,6 +56,21 @@ PaintContent documentPaintContent(const PaintDocument& document);
 // Of every paint box of a list and of every preset inside it, at every depth.
 PaintContent treePaintContent(const std::vector<RKbox*>& boxes);
 
+// The paint of the drawings a document of box elements (or adding one box for
+// a directory) would bring into the show, counted as countBoxesToCreate
+// counts boxes, each drawing at most at its own bounds; a group that carries
+// its nested graph brings that graph's drawings, not its file's.
+PaintContent countPaintToCreate(const ofXml& document, bool readsGroupContent = false);
+PaintContent countPaintForDirectory(const std::string& directory);
+
+// When the show, holding `present`, cannot take `added` in place of
+// `removed` without its drawings passing their bound: logs "<what> would
+// bring the show's drawings to ...; ..., so nothing was changed" and answers
+// the line for the user ("<refused>: the show's drawings hold at most ...").
+// Empty when it fits.
+std::string showPaintRefusal(const std::string& what, const std::string& refused, const PaintContent& present,
+                             const PaintContent& removed, const PaintContent& added);
+
 // What the show holds now: the canvas of the application registers its own
 // count (RKboxgroup::setup) and takes it back when destroyed. Without one
 // (tests of a lone box) the show holds nothing.
