@@ -11,6 +11,14 @@
 // editor's cost is mostly filling pixels (each full-page picture of the
 // canvas view and its onion skins is one such fill).
 //
+// Last, what committing one ordinary stroke costs (the box's addStroke,
+// ending with glFinish): whole, with the frame's cached composite warm so the
+// stroke is drawn onto it; and the document's side alone (no cached picture
+// to draw onto: the edit, its checks and its history entry). Each on the
+// drawing above, then in a heavy show (three more paint boxes of 240,000
+// dots and 240,000 dots on a frame of this drawing), where a check that
+// walked the show's strokes at every commit would show.
+//
 // Run: xvfb-run -a build/bench/paint_editor_bench
 
 #include <chrono>
@@ -25,6 +33,7 @@
 #include "paint/RKbox_paint.h"
 #include "paint/editor/PaintEditor.h"
 #include "platform/gl/gl.h"
+#include "platform/time.h"
 
 namespace {
 
@@ -143,6 +152,57 @@ int main() {
     std::printf("| transport | %.3f |\n", part([&] { canvas.drawPaintTransport(*box); }));
     std::printf("| tool row | %.3f |\n", part([&] { canvas.drawPaintToolPanel(*box); }));
     std::printf("| whole panel | %.3f |\n", part([&] { canvas.drawPaintEditor(); }));
+    // Stroke commits, on frame 50 and its top layer.
+    if (canvas.isPaintEditorOpen()) canvas.togglePaintEditor();
+    box->setCurrentFrame(50);
+    box->setCurrentLayer(kLayers - 1);
+    const auto commits = [&](int count, bool drawn) {
+        std::vector<double> ms;
+        for (int i = 0; i < count; ++i) {
+            RKPaintStroke s = wave(50, kLayers - 1, 10 + i);
+            s.points.resize(20);
+            // Each commit in a program frame of its own, as strokes are
+            // drawn, the picture whole before it (it may take several frames).
+            ofPlatformTime::frameEnded();
+            if (drawn) {
+                for (int k = 0; k < 64; ++k) {
+                    box->prepareFrameComposite(50);
+                    const CompositeCacheEntry* slot = box->cachedComposite(50);
+                    if (slot && slot->valid && slot->nextLayer < 0) break;
+                    ofPlatformTime::frameEnded();
+                }
+            } else {
+                box->invalidateRenderCaches();
+            }
+            glFinish();
+            const Clock::time_point start = Clock::now();
+            box->addStroke(s);
+            glFinish();
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        return ms;
+    };
+    commits(10, true);
+    const std::vector<double> ordinary = commits(100, true);
+    const std::vector<double> ordinaryDocument = commits(100, false);
+    for (int k = 0; k < 3; ++k) canvas.addBox("paint", 500.0f + 100.0f * float(k), 500.0f);
+    RKPaintStroke dot;
+    dot.points = {{0.5f, 0.5f, 1.0f}};
+    for (size_t k = 1; k < canvas.boxes.size(); ++k) {
+        if (auto* other = dynamic_cast<RKbox_paint*>(canvas.boxes[k])) other->document.frames[0].cels[0].assign(240000, dot);
+    }
+    doc.frames[99].cels[0].assign(240000, dot);
+    commits(10, true);
+    const std::vector<double> heavy = commits(100, true);
+    const std::vector<double> heavyDocument = commits(100, false);
+    std::printf("| stroke commit (20 points) | median ms | mean ms |\n|---|---|---|\n");
+    std::printf("| ordinary drawing, drawn | %.3f | %.3f |\n", median(ordinary), mean(ordinary));
+    std::printf("| ordinary drawing, document side | %.4f | %.4f |\n", median(ordinaryDocument),
+                mean(ordinaryDocument));
+    std::printf("| heavy show (961,000 strokes), drawn | %.3f | %.3f |\n", median(heavy), mean(heavy));
+    std::printf("| heavy show (961,000 strokes), document side | %.4f | %.4f |\n", median(heavyDocument),
+                mean(heavyDocument));
+
     canvas.clear();
     morvane::bench::failOnGpuRefusal("paint_editor_bench");
     return 0;

@@ -90,6 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PaintDocument document;
         if (!readPaintDocument(box, document, "fuzz")) continue;
         checkInvariants(document);
+        // What a paste or a preset counts before reading is never less than
+        // what the reader then takes in.
+        const PaintContent stored = storedPaintContent(box);
+        require(stored.strokes >= document.content().strokes && stored.points >= document.content().points);
         // What was read writes and reads back to the same text.
         ofXml out = ofXml().appendChild("box");
         writePaintDocument(out, document);

@@ -406,6 +406,9 @@ public:
     std::string noticeText;
     float noticeTime = -1.0f;
     bool noticeIsError = true;
+    // Notices shown so far: a step that failed can tell whether the canvas
+    // already said why.
+    uint64_t noticesShown = 0;
     // The SAVE COMPOSITION modal: open flag, typed name, caret and last failure.
     SaveModal saveModal;
     ofTrueTypeFont editorFont;

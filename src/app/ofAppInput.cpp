@@ -235,7 +235,9 @@ void ofApp::finishOpen() {
         return;
     }
     const glm::vec2 centre = canvas.screenToGraph(float(ofGetWidth()) / 2.0f, float(ofGetHeight()) / 2.0f);
-    if (!isBoxFilePath(path) || !canvas.addBox(path, centre.x, centre.y)) {
+    const uint64_t shownBefore = noticesShown;
+    // A box the canvas refused with a reason of its own keeps that reason on screen.
+    if ((!isBoxFilePath(path) || !canvas.addBox(path, centre.x, centre.y)) && noticesShown == shownBefore) {
         showNotice("Could not open " + ofToDataPath(path, true));
     }
 }

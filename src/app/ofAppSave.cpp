@@ -105,6 +105,7 @@ void ofApp::showNotice(const std::string& text, bool error) {
     noticeText = text;
     noticeTime = ofGetElapsedTimef();
     noticeIsError = error;
+    ++noticesShown;
 }
 
 void ofApp::showSavedNotice(const std::string& path) {

@@ -6,15 +6,20 @@
 #include "composition/CompositionXml.h"
 #include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
+#include "paint/PaintBounds.h"
+#include "paint/PaintXml.h"
 #include "paint/RKbox_paint.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/xml.h"
 
 namespace {
 
 class BoxCounter {
 public:
-    explicit BoxCounter(int64_t stopAbove) : stopAbove_(stopAbove) {}
+    // `countsPaint`: also sum the drawings of the paint boxes counted.
+    explicit BoxCounter(int64_t stopAbove, bool countsPaint = false)
+        : stopAbove_(stopAbove), countsPaint_(countsPaint) {}
 
     // `withContent`: whether the reader of this document replaces a group's
     // boxes by the nested graph its element carries.
@@ -34,6 +39,7 @@ public:
     }
 
     int64_t count() const { return count_; }
+    const PaintContent& paint() const { return paint_; }
 
 private:
     // A box element: its box, its preset file's boxes and, for a group that
@@ -41,10 +47,17 @@ private:
     // too (the file's boxes are made first and then replaced).
     void boxElement(const ofXml& element, bool withContent) {
         const std::string dir = element.getChild("directory").getValue();
+        const std::optional<BoxKind> kind = storedBoxKind(dir);
+        const ofXml content =
+            withContent && kind == BoxKind::preset ? element.getChild(kGroupContentElement) : ofXml();
+        const bool carries = content && contentDepth_ < kMaxGroupContentNesting;
+        // The file's drawings are replaced by those the element carries: they
+        // count as boxes made, not as paint the show keeps.
+        if (carries) ++paintPaused_;
         directory(dir);
-        if (!withContent || count_ > stopAbove_ || storedBoxKind(dir) != BoxKind::preset) return;
-        const ofXml content = element.getChild(kGroupContentElement);
-        if (!content || contentDepth_ >= kMaxGroupContentNesting) return;
+        if (carries) --paintPaused_;
+        if (countsPaint_ && paintPaused_ == 0 && kind == BoxKind::paint) paint_ += storedPaintContent(element);
+        if (!carries || count_ > stopAbove_) return;
         ++contentDepth_;
         document(content, true);
         --contentDepth_;
@@ -77,6 +90,9 @@ private:
     }
 
     int64_t stopAbove_;
+    bool countsPaint_;
+    int32_t paintPaused_ = 0;
+    PaintContent paint_;
     int64_t count_ = 0;
     int32_t contentDepth_ = 0;
     std::vector<std::string> stack_;
@@ -98,6 +114,18 @@ int64_t countBoxesForDirectory(const std::string& directory, int64_t stopAbove) 
     return counter.count();
 }
 
+PaintContent countPaintToCreate(const ofXml& document, bool readsGroupContent) {
+    BoxCounter counter(kMaxGraphBoxes, true);
+    counter.document(document, readsGroupContent);
+    return counter.paint();
+}
+
+PaintContent countPaintForDirectory(const std::string& directory) {
+    BoxCounter counter(kMaxGraphBoxes, true);
+    counter.directory(directory);
+    return counter.paint();
+}
+
 int64_t countTreeBoxes(const std::vector<RKbox*>& boxes) {
     int64_t count = 0;
     for (RKbox* box : boxes) {
@@ -109,7 +137,7 @@ int64_t countTreeBoxes(const std::vector<RKbox*>& boxes) {
 }
 
 PaintContent documentPaintContent(const PaintDocument& document) {
-    return PaintContent{document.strokeCount(), document.pointCount()};
+    return document.content();
 }
 
 PaintContent treePaintContent(const std::vector<RKbox*>& boxes) {
@@ -136,6 +164,22 @@ void setShowPaintContentSource(std::function<PaintContent()> source) {
 PaintContent showPaintContent() {
     const auto& source = showPaintContentSource();
     return source ? source() : PaintContent{};
+}
+
+std::string showPaintRefusal(const std::string& what, const std::string& refused, const PaintContent& present,
+                             const PaintContent& removed, const PaintContent& added) {
+    PaintContent after = present;
+    after -= removed;
+    after += added;
+    const PaintBound bound = showPaintBound(present, after);
+    if (bound == PaintBound::None) return std::string();
+    const bool strokes = bound == PaintBound::ShowStrokes;
+    const std::string unit = strokes ? " strokes" : " points";
+    ofLogError("RKboxgroup") << what << " would bring the show's drawings to "
+                             << (strokes ? after.strokes : after.points) << unit << "; they hold at most "
+                             << (strokes ? kMaxShowPaintStrokes : kMaxShowPaintPoints) << unit
+                             << " together, so nothing was changed";
+    return paintBoundRefusal(refused, bound);
 }
 
 std::string boxLimitRefusal(const std::string& what, int64_t present, int64_t wouldCreate) {

@@ -47,23 +47,29 @@ std::string boxLimitRefusal(const std::string& what, int64_t present, int64_t wo
 // every paint box at every nesting level. This is what keeps a show's memory,
 // and the files it is saved to, within what the program reads back.
 
-struct PaintContent {
-    uint64_t strokes = 0;
-    uint64_t points = 0;
-    PaintContent& operator+=(const PaintContent& other) {
-        strokes += other.strokes;
-        points += other.points;
-        return *this;
-    }
-};
-
 inline constexpr uint64_t kMaxShowPaintStrokes = 4 * uint64_t(kPaintMaxStrokes);
 inline constexpr uint64_t kMaxShowPaintPoints = 4 * uint64_t(kPaintMaxPoints);
 
-// The strokes and points of one document (cels and shared strokes).
+// What one document holds (PaintContent, PaintDocument.h; kept by the document,
+// so asking costs nothing like a walk of its strokes).
 PaintContent documentPaintContent(const PaintDocument& document);
 // Of every paint box of a list and of every preset inside it, at every depth.
 PaintContent treePaintContent(const std::vector<RKbox*>& boxes);
+
+// The paint of the drawings a document of box elements (or adding one box for
+// a directory) would bring into the show, counted as countBoxesToCreate
+// counts boxes, each drawing at most at its own bounds; a group that carries
+// its nested graph brings that graph's drawings, not its file's.
+PaintContent countPaintToCreate(const ofXml& document, bool readsGroupContent = false);
+PaintContent countPaintForDirectory(const std::string& directory);
+
+// When the show, holding `present`, cannot take `added` in place of
+// `removed` without its drawings passing their bound: logs "<what> would
+// bring the show's drawings to ...; ..., so nothing was changed" and answers
+// the line for the user ("<refused>: the show's drawings hold at most ...").
+// Empty when it fits.
+std::string showPaintRefusal(const std::string& what, const std::string& refused, const PaintContent& present,
+                             const PaintContent& removed, const PaintContent& added);
 
 // What the show holds now: the canvas of the application registers its own
 // count (RKboxgroup::setup) and takes it back when destroyed. Without one

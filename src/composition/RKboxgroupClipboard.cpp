@@ -82,6 +82,12 @@ void RKboxgroup::pasteBoxes() {
         ofLogError("RKboxgroup") << boxLimitRefusal("pasting", present, wouldCreate);
         return;
     }
+    const std::string paintRefusal =
+        showPaintRefusal("pasting", "Not pasted", treePaintContent(boxes), {}, countPaintToCreate(document, true));
+    if (!paintRefusal.empty()) {
+        tellUser(paintRefusal);
+        return;
+    }
 
     const glm::vec2 anchor = screenToGraph(float(ofGetMouseX()), float(ofGetMouseY()));
 

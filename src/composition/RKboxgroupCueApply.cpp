@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "composition/BoxBudget.h"
 #include "composition/CueState.h"
 #include "composition/RKbox_preset.h"
 #include "graph/RKbox.h"
@@ -50,6 +51,30 @@ bool RKboxgroup::applyCueDrafts() {
     const int32_t count = int32_t(boxes.size());
     const int32_t active = activeRenderIndexRef ? *activeRenderIndexRef : -1;
     int32_t target = insideList(cue.targetIndex, boxes.size()) ? cue.targetIndex : active;
+
+    // The drafts' drawings take the place of their live boxes', and deleted
+    // boxes take theirs away: refused whole, the cue left open as it is, when
+    // the show's paint would pass its bound.
+    PaintContent leaving;
+    PaintContent coming;
+    for (const int32_t index : cue.changedIndices) {
+        const int32_t flags = getCueChangeFlags(index);
+        RKbox* live = insideList(index, size_t(count)) ? boxes[size_t(index)] : nullptr;
+        RKbox* draft = findCueDraft(index);
+        if (!live) continue;
+        if ((flags & CueChange::Delete) != 0) {
+            leaving += treePaintContent({live});
+        } else if (draft && (flags & ~(CueChange::Active | CueChange::Delete)) != 0) {
+            leaving += treePaintContent({live});
+            coming += treePaintContent({draft});
+        }
+    }
+    const std::string paintRefusal =
+        showPaintRefusal("applying the cue", "Cue not applied", treePaintContent(boxes), leaving, coming);
+    if (!paintRefusal.empty()) {
+        tellUser(paintRefusal);
+        return false;
+    }
 
     // Freeze what the audience sees, so the crossfade starts from it whatever
     // the copies below do to the live boxes.

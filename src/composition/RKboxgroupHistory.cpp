@@ -4,6 +4,7 @@
 // and active render afterwards. Boxes are always found again by uid.
 #include <algorithm>
 
+#include "composition/BoxBudget.h"
 #include "composition/RKbox_preset.h"
 #include "graph/RKbox.h"
 #include "graph/RKboxgroup.h"
@@ -13,6 +14,19 @@
 namespace {
 
 RKbox_preset* asPreset(RKbox* box) { return dynamic_cast<RKbox_preset*>(box); }
+
+// Undoing a deletion brings its boxes' drawings back into the show: refused,
+// as any addition is, when they would take the show's paint past its bound
+// (the entry stays, to be undone once there is room). Entries of the cue's
+// drafts put drafts back, which applying the cue checks.
+std::string undoPaintRefusal(const GraphHistoryEntry& entry, const std::vector<RKbox*>& show) {
+    if (entry.kind != GraphEditKind::DeleteBoxes || entry.draft) return std::string();
+    std::vector<RKbox*> back;
+    for (const RemovedBoxRecord& record : entry.removedBoxes) {
+        if (record.box) back.push_back(record.box.get());
+    }
+    return showPaintRefusal("undoing the deletion", "Not undone", treePaintContent(show), {}, treePaintContent(back));
+}
 
 // Positions, list by list from the root, of the presets leading to the box
 // with the uid, that box's own position last. False when no box has the uid.
@@ -95,6 +109,13 @@ void RKboxgroup::pushLiveGraphEntry(GraphHistoryEntry&& entry, bool structural) 
 bool RKboxgroup::stepGraphHistory(bool redo) {
     GraphHistory& history = activeGraphHistory();
     if (!history.target) return true;
+    if (!redo && history.canUndo()) {
+        const std::string refusal = undoPaintRefusal(history.entries[size_t(history.cursor - 1)], boxes);
+        if (!refusal.empty()) {
+            tellUser(refusal);
+            return true;
+        }
+    }
     const bool pending = redo ? history.canRedo() : history.canUndo();
     const bool applied = redo ? history.redo() : history.undo();
     if (pending && !applied) {

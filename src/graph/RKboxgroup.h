@@ -891,6 +891,9 @@ public:
     static bool isPaintBox(const RKbox* box);
     // After every change the editor makes to the edited box: cue change mark and drafts.
     void paintEditorChanged();
+    // After each key, command and mouse press or release of the editor: an
+    // edit the edited box refused for passing a bound is told on the notice line.
+    void tellPaintRefusal();
     // Overlay layers: the panel's bounds (with the colour and property popups)
     // and its Escape step; the help popup's rectangle and close.
     ofRectangle paintEditorBounds() const;

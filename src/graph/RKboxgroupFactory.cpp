@@ -103,6 +103,12 @@ bool RKboxgroup::addBox(const std::string& directory, float px, float py) {
         ofLogError("RKboxgroup") << boxLimitRefusal("adding '" + directory + "'", present, wouldCreate);
         return false;
     }
+    const std::string paintRefusal = showPaintRefusal("adding '" + directory + "'", "Not added",
+                                                      treePaintContent(boxes), {}, countPaintForDirectory(directory));
+    if (!paintRefusal.empty()) {
+        tellUser(paintRefusal);
+        return false;
+    }
     truncateRedo();
 
     RKbox_preset* preset = groupPath.empty() ? nullptr : getActivePreset();

@@ -49,13 +49,7 @@ bool pasteStrokes(RKbox_paint& box, PaintSelection& selection, PaintStrokeClipbo
     if (clipboard.strokes.empty() || layerLocked(box, box.currentLayerIndex())) return false;
     const PaintStrokeList* cel = currentPaintCel(box);
     if (cel == nullptr) return false;
-    const uint64_t room = kPaintMaxPoints > int64_t(box.document.pointCount())
-                              ? uint64_t(kPaintMaxPoints) - box.document.pointCount()
-                              : 0;
-    if (strokeListPointCount(clipboard.strokes) > room) return false;
-    if (box.document.strokeCount() + clipboard.strokes.size() > uint64_t(kPaintMaxStrokes)) return false;
-    clipboard.pasteCount += 1;
-    const float d = 0.02f * float(clipboard.pasteCount);
+    const float d = 0.02f * float(clipboard.pasteCount + 1);
     PaintStrokeList copy = *cel;
     std::vector<int32_t> added;
     for (RKPaintStroke s : clipboard.strokes) {
@@ -66,7 +60,9 @@ bool pasteStrokes(RKbox_paint& box, PaintSelection& selection, PaintStrokeClipbo
         copy.push_back(std::move(s));
         added.push_back(int32_t(copy.size() - 1));
     }
-    box.replaceCelStrokes(currentFrameClamped(box), box.currentLayerIndex(), copy);
+    // A paste past a bound of the drawing or the show is refused by the box.
+    if (!box.replaceCelStrokes(currentFrameClamped(box), box.currentLayerIndex(), copy)) return false;
+    clipboard.pasteCount += 1;
     selection.clear();
     selection.indices = std::move(added);
     selection.polygon = clipboard.polygon;
@@ -106,8 +102,9 @@ bool pasteCelRange(RKbox_paint& box, PaintCelRange& range, const PaintCelClipboa
     if (clipboard.cels.empty() || clipboard.cels.size() != clipboard.offsets.size()) return false;
     const int32_t f0 = box.displayedFrameIndex();
     const int32_t l0 = box.currentLayerIndex();
-    uint64_t points = 0;
-    uint64_t strokes = 0;
+    // The whole paste, to be checked against the bounds before any cel is pasted.
+    PaintEditCommand paste;
+    paste.kind = int32_t(PaintEditKind::Batch);
     for (size_t i = 0; i < clipboard.cels.size(); ++i) {
         const int64_t f = int64_t(f0) + clipboard.offsets[i].first;
         const int64_t l = int64_t(l0) + clipboard.offsets[i].second;
@@ -118,11 +115,13 @@ bool pasteCelRange(RKbox_paint& box, PaintCelRange& range, const PaintCelClipboa
         if (layerLocked(box, int(l))) return false;
         const PaintStrokeList* target = box.document.strokesAt(int(f), int(l));
         if (target == nullptr || !target->empty()) return false;
-        points += strokeListPointCount(clipboard.cels[i]);
-        strokes += clipboard.cels[i].size();
+        PaintEditCommand& step = paste.steps.emplace_back();
+        step.kind = int32_t(PaintEditKind::ReplaceCelStrokes);
+        step.frameIndex = int32_t(f);
+        step.layerIndex = int32_t(l);
+        step.layerAfter.strokes = clipboard.cels[i];
     }
-    if (int64_t(box.document.pointCount() + points) > kPaintMaxPoints) return false;
-    if (box.document.strokeCount() + strokes > uint64_t(kPaintMaxStrokes)) return false;
+    if (!box.hasRoomFor(paste)) return false;
     range.cels.clear();
     asOneEdit(box, [&] {
         for (size_t i = 0; i < clipboard.cels.size(); ++i) {

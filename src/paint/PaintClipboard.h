@@ -40,15 +40,15 @@ struct PaintCelClipboard {
 bool copySelectedStrokes(RKbox_paint& box, PaintSelection& selection, PaintStrokeClipboard& clipboard, bool cut);
 // Appends the clipboard's strokes, moved by 0.02 more than the last paste, to
 // the current cel (one edit) and selects them; false when nothing was pasted
-// (empty clipboard, no cel, locked layer, or the document's point or stroke
-// bound would be passed).
+// (empty clipboard, no cel, locked layer, or a bound of the drawing or the
+// show would be passed: the box then keeps the refusal for the user).
 bool pasteStrokes(RKbox_paint& box, PaintSelection& selection, PaintStrokeClipboard& clipboard);
 
 // Copies every cel of the range that exists (a background layer gives its
 // shared strokes); with `cut` clears them, all in one history entry.
 void copyCelRange(RKbox_paint& box, const PaintCelRange& range, PaintCelClipboard& clipboard, bool cut);
 // Pastes at (displayed frame, current layer) + each offset, in one history
-// entry, when every target exists, is unlocked and empty and the document's
-// point and stroke bounds hold; the range then holds the pasted cels. False,
-// nothing changed, otherwise.
+// entry, when every target exists, is unlocked and empty and the bounds of
+// the drawing and the show hold (the box keeps a refusal for the user); the
+// range then holds the pasted cels. False, nothing changed, otherwise.
 bool pasteCelRange(RKbox_paint& box, PaintCelRange& range, const PaintCelClipboard& clipboard);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "media/MediaTransport.h"
+#include "paint/PaintBounds.h"
 
 namespace {
 
@@ -97,6 +98,27 @@ uint64_t PaintDocument::strokeCount() const {
     return n;
 }
 
+const PaintContent& PaintDocument::content() const {
+    if (!contentKnown_ || contentCanvasWidth_ != canvasWidth || contentCanvasHeight_ != canvasHeight) {
+        content_ = countDocumentContent(*this);
+        contentCanvasWidth_ = canvasWidth;
+        contentCanvasHeight_ = canvasHeight;
+        contentKnown_ = true;
+    }
+    return content_;
+}
+
+void PaintDocument::adjustContent(const PaintContent& removed, const PaintContent& added) {
+    if (!contentKnown_) return;
+    // Counted at another canvas size: the whole count is taken again when asked.
+    if (contentCanvasWidth_ != canvasWidth || contentCanvasHeight_ != canvasHeight) {
+        contentKnown_ = false;
+        return;
+    }
+    content_ -= removed;
+    content_ += added;
+}
+
 int PaintDocument::clampCurrentFrame() {
     if (frames.empty()) {
         frames.emplace_back();
@@ -121,7 +143,13 @@ void PaintDocument::normalizeLayerArity() {
         layers.emplace_back();
         layers.back().id = takeLayerId();
     }
-    for (PaintFrame& f : frames) f.cels.resize(layers.size());
+    for (PaintFrame& f : frames) {
+        // Strokes in surplus cels leave by no edit: the count is taken again.
+        for (size_t i = layers.size(); i < f.cels.size(); ++i) {
+            if (!f.cels[i].empty()) contentChanged();
+        }
+        f.cels.resize(layers.size());
+    }
 }
 
 void PaintDocument::touchCel(int frame, int layer) {

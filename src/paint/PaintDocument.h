@@ -11,6 +11,7 @@
 // Every change after creation or load goes through one PaintEditCommand
 // (PaintEdit.h). Main thread only.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -145,6 +146,35 @@ inline constexpr int32_t kPaintMaxCanvasSide = 8192;
 // 1920x1080, a few thousand at the largest canvas.
 inline constexpr uint64_t kPaintMaxDrawWork = 1ull << 38;
 
+// What a paint document holds, as its bounds count it: strokes, their points
+// (main runs, clips and contours) and the drawing work of every frame once
+// (kPaintMaxDrawWork's measure: a layer pass for each non-empty stroke list,
+// shared strokes included, and each stroke's own share; see PaintBounds.h).
+// Also summed over the documents of a show (BoxBudget.h).
+struct PaintContent {
+    uint64_t strokes = 0;
+    uint64_t points = 0;
+    uint64_t drawWork = 0;
+    PaintContent& operator+=(const PaintContent& other) {
+        strokes += other.strokes;
+        points += other.points;
+        drawWork += other.drawWork;
+        return *this;
+    }
+    // Each measure less the other's, stopping at 0.
+    PaintContent& operator-=(const PaintContent& other) {
+        strokes -= std::min(strokes, other.strokes);
+        points -= std::min(points, other.points);
+        drawWork -= std::min(drawWork, other.drawWork);
+        return *this;
+    }
+    bool operator==(const PaintContent&) const = default;
+};
+
+inline PaintContent operator+(PaintContent a, const PaintContent& b) {
+    return a += b;
+}
+
 class PaintEditCommand;
 
 class PaintDocument {
@@ -171,10 +201,23 @@ public:
     int frameAtTickClamped(float tick) const;
     bool isFrameIndex(int index) const { return index >= 0 && index < int(frames.size()); }
     bool isLayerIndex(int index) const { return index >= 0 && index < int(layers.size()); }
-    // Every point the document holds (main runs, clips, contours, shared strokes).
+    // Every point the document holds (main runs, clips, contours, shared
+    // strokes), counted stroke by stroke.
     uint64_t pointCount() const;
-    // Every stroke of its cels and shared strokes.
+    // Every stroke of its cels and shared strokes, counted cel by cel.
     uint64_t strokeCount() const;
+    // What the document holds, kept current by applyPaintEdit and
+    // revertPaintEdit, so that checking an edit against the bounds does not
+    // walk every stroke. Counted afresh on the first call, after
+    // contentChanged(), and when the canvas size is no longer the one the
+    // drawing work was counted at.
+    const PaintContent& content() const;
+    // Said by code that changes the frames' or layers' strokes other than
+    // through an edit (the reader; a test building a drawing by hand).
+    void contentChanged() { contentKnown_ = false; }
+    // The edits' side of content(): what an edit took out and put in.
+    // Nothing while the content is not known (it is counted when next asked).
+    void adjustContent(const PaintContent& removed, const PaintContent& added);
 
     // ---- Repairs ----
     // Adds a default frame when there is none, clamps currentFrame into the
@@ -243,6 +286,14 @@ public:
     // pair never names two different pictures: not after undo or redo puts a
     // frame back, nor after a frame id is taken again.
     uint64_t revisionClock = 0;
+
+private:
+    // content()'s count, whether it is known, and the canvas size its drawing
+    // work was counted at. A copy of the document copies them with the lists.
+    mutable PaintContent content_;
+    mutable bool contentKnown_ = false;
+    mutable int32_t contentCanvasWidth_ = 0;
+    mutable int32_t contentCanvasHeight_ = 0;
 };
 
 // Point counts of a stroke (main run, clips, contours) and of a stroke list.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "paint/PaintBounds.h"
+
 namespace {
 
 uint64_t celsPointCount(const std::vector<PaintCel>& cels) {
@@ -66,6 +68,35 @@ void moveLayerCels(PaintDocument& d, int32_t from, int32_t to) {
     }
 }
 
+// ---- What the edits take out and put in (PaintDocument::content) ----
+
+PaintContent listContent(const PaintDocument& d, const PaintStrokeList& strokes) {
+    return strokeListContent(strokes, d.canvasWidth, d.canvasHeight);
+}
+
+PaintContent frameContent(const PaintDocument& d, const PaintFrame& frame) {
+    PaintContent content;
+    for (const PaintCel& c : frame.cels) content += listContent(d, c);
+    return content;
+}
+
+// A layer's shared strokes and its cel in every frame.
+PaintContent rowContent(const PaintDocument& d, int32_t layer) {
+    PaintContent content = listContent(d, d.layers[size_t(layer)].strokes);
+    for (const PaintFrame& f : d.frames) {
+        if (size_t(layer) < f.cels.size()) content += listContent(d, f.cels[size_t(layer)]);
+    }
+    return content;
+}
+
+// Strokes [first, last) of a list, without the list's layer pass.
+PaintContent strokesContent(const PaintDocument& d, PaintStrokeList::const_iterator first,
+                            PaintStrokeList::const_iterator last) {
+    PaintContent content;
+    for (auto it = first; it != last; ++it) content += strokeContent(*it, d.canvasWidth);
+    return content;
+}
+
 // The shared halves of the forward and backward edits: each checks before it
 // changes anything and answers whether it did.
 
@@ -76,12 +107,14 @@ bool insertFrameAt(PaintDocument& d, int32_t index, const PaintFrame& frame) {
     // fresh revision keeps a cached picture of another state from showing.
     d.freshRevision(*it);
     d.normalizeLayerArity();
+    d.adjustContent({}, frameContent(d, d.frames[size_t(index)]));
     d.clampCurrentFrame();
     return true;
 }
 
 bool removeFrameAt(PaintDocument& d, int32_t index) {
     if (!d.isFrameIndex(index) || d.frames.size() < 2) return false;
+    d.adjustContent(frameContent(d, d.frames[size_t(index)]), {});
     d.frames.erase(d.frames.begin() + index);
     d.clampCurrentFrame();
     return true;
@@ -92,6 +125,7 @@ bool insertLayerAt(PaintDocument& d, int32_t index, const PaintLayer& layer, con
     d.layers.insert(d.layers.begin() + index, layer);
     insertLayerCels(d, index, cels);
     d.normalizeLayerArity();
+    d.adjustContent({}, rowContent(d, index));
     d.clampCurrentLayer();
     d.bumpAllFrames();
     return true;
@@ -99,6 +133,7 @@ bool insertLayerAt(PaintDocument& d, int32_t index, const PaintLayer& layer, con
 
 bool removeLayerAt(PaintDocument& d, int32_t index) {
     if (!d.isLayerIndex(index) || d.layers.size() < 2) return false;
+    d.adjustContent(rowContent(d, index), {});
     d.layers.erase(d.layers.begin() + index);
     eraseLayerCels(d, index);
     d.normalizeLayerArity();
@@ -119,7 +154,9 @@ bool moveLayerAndCels(PaintDocument& d, int32_t from, int32_t to) {
 
 bool setLayerFrom(PaintDocument& d, int32_t index, const PaintLayer& from) {
     if (!d.isLayerIndex(index)) return false;
+    const PaintContent before = listContent(d, d.layers[size_t(index)].strokes);
     takeLayerProperties(d.layers[size_t(index)], from);
+    d.adjustContent(before, listContent(d, d.layers[size_t(index)].strokes));
     d.bumpAllFrames();
     return true;
 }
@@ -128,7 +165,9 @@ bool setLayerFrom(PaintDocument& d, int32_t index, const PaintLayer& from) {
 bool setCelStrokes(PaintDocument& d, int32_t frame, int32_t layer, const PaintStrokeList& strokes) {
     PaintStrokeList* list = d.strokesAt(frame, layer);
     if (!list) return false;
+    const PaintContent before = listContent(d, *list);
     *list = strokes;
+    d.adjustContent(before, listContent(d, *list));
     d.touchCel(frame, layer);
     return true;
 }
@@ -156,8 +195,12 @@ bool PaintDocument::applyPaintEdit(const PaintEditCommand& c) {
             if (!list) return false;
             const size_t at = c.strokeIndex < 0 ? list->size() : size_t(c.strokeIndex);
             if (at > list->size()) return false;
+            PaintContent added = list->empty() ? layerPassContent(canvasWidth, canvasHeight) : PaintContent{};
             auto it = list->insert(list->begin() + std::ptrdiff_t(at), c.stroke);
             list->insert(std::next(it), c.mirrors.begin(), c.mirrors.end());
+            added += strokesContent(*this, list->begin() + std::ptrdiff_t(at),
+                                    list->begin() + std::ptrdiff_t(at + 1 + c.mirrors.size()));
+            adjustContent({}, added);
             touchCel(c.frameIndex, c.layerIndex);
             return true;
         }
@@ -192,6 +235,7 @@ bool PaintDocument::applyPaintEdit(const PaintEditCommand& c) {
             const int32_t upper = c.layerIndex;
             const int32_t lower = upper - 1;
             if (lower < 0 || upper >= int(layers.size())) return false;
+            const PaintContent before = rowContent(*this, lower) + rowContent(*this, upper);
             layers[size_t(lower)] = c.mergedLayer;
             layers.erase(layers.begin() + upper);
             for (size_t i = 0; i < frames.size(); ++i) {
@@ -201,6 +245,7 @@ bool PaintDocument::applyPaintEdit(const PaintEditCommand& c) {
                 cels.erase(cels.begin() + upper);
             }
             normalizeLayerArity();
+            adjustContent(before, rowContent(*this, lower));
             currentLayer = lower;
             bumpAllFrames();
             return true;
@@ -229,6 +274,10 @@ bool PaintDocument::revertPaintEdit(const PaintEditCommand& c) {
             const int64_t m = int64_t(c.mirrors.size());
             const int64_t s = c.strokeIndex >= 0 ? c.strokeIndex : int64_t(list->size()) - m - 1;
             if (s < 0 || int64_t(list->size()) < s + m + 1) return false;
+            PaintContent removed = strokesContent(*this, list->begin() + std::ptrdiff_t(s),
+                                                  list->begin() + std::ptrdiff_t(s + m + 1));
+            if (int64_t(list->size()) == m + 1) removed += layerPassContent(canvasWidth, canvasHeight);
+            adjustContent(removed, {});
             list->erase(list->begin() + std::ptrdiff_t(s), list->begin() + std::ptrdiff_t(s + m + 1));
             touchCel(c.frameIndex, c.layerIndex);
             return true;
@@ -265,6 +314,7 @@ bool PaintDocument::revertPaintEdit(const PaintEditCommand& c) {
             const int32_t lower = upper - 1;
             if (lower < 0 || lower >= int(layers.size())) return false;
             if (!roomForLayers(*this, layers.size() + 1)) return false;
+            const PaintContent before = rowContent(*this, lower);
             layers[size_t(lower)] = c.layerBefore;
             layers.insert(layers.begin() + std::min<std::ptrdiff_t>(upper, std::ptrdiff_t(layers.size())),
                           c.layerAfter);
@@ -276,6 +326,7 @@ bool PaintDocument::revertPaintEdit(const PaintEditCommand& c) {
                 cels.insert(cels.begin() + std::ptrdiff_t(at), i < c.layerCels.size() ? c.layerCels[i] : PaintCel());
             }
             normalizeLayerArity();
+            adjustContent(before, rowContent(*this, lower) + rowContent(*this, upper));
             currentLayer = upper;
             bumpAllFrames();
             return true;

@@ -57,11 +57,11 @@ const PaintStrokeList* currentPaintCel(const RKbox_paint& box) {
 
 // ---- Cutting ----
 
-void splitCelBySelection(RKbox_paint& box, const PaintPolygon& polygon, std::vector<int32_t>& indices,
+bool splitCelBySelection(RKbox_paint& box, const PaintPolygon& polygon, std::vector<int32_t>& indices,
                          ofRectangle& bounds, PaintSelectionMode mode) {
     const PaintStrokeList* cel = currentPaintCel(box);
     const PaintPolygon closed = closedSelectionPolygon(polygon);
-    if (cel == nullptr || closed.size() < 3) return;
+    if (cel == nullptr || closed.size() < 3) return true;
     const PaintStrokeList source = mode == PaintSelectionMode::Replace ? mergeSplitFragments(*cel) : *cel;
     std::vector<bool> wasSelected(source.size(), false);
     if (mode != PaintSelectionMode::Replace) {
@@ -69,6 +69,7 @@ void splitCelBySelection(RKbox_paint& box, const PaintPolygon& polygon, std::vec
             if (i >= 0 && size_t(i) < source.size()) wasSelected[size_t(i)] = true;
         }
     }
+    std::vector<int32_t> before = std::move(indices);
     indices.clear();
     bounds = ofRectangle();
     PaintSelectionCut cut;
@@ -79,9 +80,15 @@ void splitCelBySelection(RKbox_paint& box, const PaintPolygon& polygon, std::vec
     cut.changed = source.size() != cel->size();
     cut.output.reserve(source.size() + 8);
     for (size_t i = 0; i < source.size(); ++i) clipStrokeToSelection(cut, source[i], wasSelected[i]);
+    if (cut.changed && !box.replaceCelStrokes(currentFrameClamped(box), box.currentLayerIndex(), cut.output)) {
+        // The cut halves would pass a bound: the selection stays as it was.
+        indices = std::move(before);
+        bounds = ofRectangle();
+        return false;
+    }
     bounds = cut.polygonBounds;
     indices = std::move(cut.selected);
-    if (cut.changed) box.replaceCelStrokes(currentFrameClamped(box), box.currentLayerIndex(), cut.output);
+    return true;
 }
 
 void finishPaintSelection(RKbox_paint& box, PaintSelection& s, const PaintPolygon& drawn) {
@@ -90,7 +97,11 @@ void finishPaintSelection(RKbox_paint& box, PaintSelection& s, const PaintPolygo
     const bool hadSelection = s.active;
     const PaintPolygon closed = closedSelectionPolygon(drawn);
     ofRectangle newBounds;
-    splitCelBySelection(box, closed, s.indices, newBounds, s.mode);
+    if (!splitCelBySelection(box, closed, s.indices, newBounds, s.mode)) {
+        s.drag = PaintSelectionDrag();
+        s.mode = PaintSelectionMode::Replace;
+        return;
+    }
     s.active = !s.indices.empty();
     if (!s.active) {
         s.clear();
@@ -143,7 +154,7 @@ void duplicateSelection(RKbox_paint& box, PaintSelection& s) {
         copy.push_back(std::move(moved));
         added.push_back(int32_t(copy.size() - 1));
     }
-    box.replaceCelStrokes(currentFrameClamped(box), box.currentLayerIndex(), copy);
+    if (!box.replaceCelStrokes(currentFrameClamped(box), box.currentLayerIndex(), copy)) return;
     movePolygon(s, {0.02f, 0.02f});
     s.indices = std::move(added);
 }

@@ -47,12 +47,15 @@ const PaintStrokeList* currentPaintCel(const RKbox_paint& box);
 // earlier cut halves are joined first. `indices` gives the selection before
 // (read in add and subtract mode) and receives the new one; `bounds` receives
 // the polygon's box. The cel is replaced (one history entry) only when a stroke
-// was cut, baked or joined.
-void splitCelBySelection(RKbox_paint& box, const PaintPolygon& polygon, std::vector<int32_t>& indices,
+// was cut, baked or joined. False when that replacement was refused (a
+// locked layer; cut halves past a bound): `indices` then hold the selection
+// from before and `bounds` is empty.
+bool splitCelBySelection(RKbox_paint& box, const PaintPolygon& polygon, std::vector<int32_t>& indices,
                          ofRectangle& bounds, PaintSelectionMode mode);
 // Ends a selection drawing: cuts by the new polygon and combines the outline by
 // the selection's mode (replace: the new polygon; add: the rectangle around
-// both; subtract: the earlier outline). An empty result clears the selection.
+// both; subtract: the earlier outline). An empty result clears the selection;
+// a refused cut leaves it as it was.
 void finishPaintSelection(RKbox_paint& box, PaintSelection& selection, const PaintPolygon& drawn);
 
 void deleteSelectedStrokes(RKbox_paint& box, PaintSelection& selection);

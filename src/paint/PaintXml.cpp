@@ -181,6 +181,37 @@ PaintFrame readFrame(const ofXml& element, int32_t position, PaintReadBudget& bu
     return frame;
 }
 
+// The points of a point-run text: its runs of non-space characters.
+uint64_t storedRunPoints(const ofXml& pts) {
+    if (!pts) return 0;
+    const std::string text = pts.getValue();
+    uint64_t n = 0;
+    bool inPoint = false;
+    for (const char ch : text) {
+        const bool space = ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+        if (!space && !inPoint) ++n;
+        inPoint = !space;
+    }
+    return n;
+}
+
+void countStoredStrokes(const ofXml& parent, PaintContent& content) {
+    for (const ofXml& e : parent.getChildren("stroke")) {
+        const uint64_t points = storedRunPoints(e.getChild("pts"));
+        if (points == 0) continue;
+        content.strokes += 1;
+        content.points += points;
+        for (const ofXml& c : e.getChildren("contour")) {
+            const uint64_t n = storedRunPoints(c.getChild("pts"));
+            if (n >= 3) content.points += n;
+        }
+        for (const ofXml& c : e.getChildren("clip")) {
+            const uint64_t n = storedRunPoints(c.getChild("pts"));
+            if (n >= 3) content.points += n;
+        }
+    }
+}
+
 }  // namespace
 
 // ---- Values ----
@@ -315,6 +346,25 @@ void readStrokes(const ofXml& parent, PaintStrokeList& strokes, PaintReadBudget&
     strokes.shrink_to_fit();
 }
 
+PaintContent storedPaintContent(const ofXml& boxElement) {
+    const ofXml paint = boxElement.getChild("paint");
+    if (!paint) return PaintContent{};
+    PaintContent content;
+    for (const ofXml& layer : paint.getChild("layers").getChildren("layer")) countStoredStrokes(layer, content);
+    for (const ofXml& frame : paint.getChildren("frame")) {
+        bool layered = false;
+        for (const ofXml& layer : frame.getChildren("layer")) {
+            layered = true;
+            countStoredStrokes(layer, content);
+        }
+        // Written before layers existed: the strokes sit in the frame itself.
+        if (!layered) countStoredStrokes(frame, content);
+    }
+    content.strokes = std::min(content.strokes, uint64_t(kPaintMaxStrokes));
+    content.points = std::min(content.points, uint64_t(kPaintMaxPoints));
+    return content;
+}
+
 bool readPaintDocument(const ofXml& boxElement, PaintDocument& d, const std::string& boxName) {
     const ofXml paint = boxElement.getChild("paint");
     if (!paint) return false;
@@ -388,5 +438,6 @@ bool readPaintDocument(const ofXml& boxElement, PaintDocument& d, const std::str
     d.nextLayerId = repairIds(d.layers);
     d.nextFrameId = repairIds(d.frames);
     d.bumpAllFrames();
+    d.contentChanged();
     return true;
 }

@@ -59,6 +59,13 @@ bool readPaintDocument(const ofXml& boxElement, PaintDocument& document, const s
 // list and every point run it reads hold no spare capacity.
 void readStrokes(const ofXml& parent, PaintStrokeList& strokes, PaintReadBudget& budget);
 
+// At least what reading the `paint` child of a box element would take in,
+// counted without reading it: every stroke with points, and the points of its
+// run and of its outlines and cuts of 3 points or more, each measure at most
+// the document's bound. For a file the program wrote, exactly what it reads.
+// Drawing work is not counted. Nothing without a `paint` child.
+PaintContent storedPaintContent(const ofXml& boxElement);
+
 // The first child element's value, or the default when there is no such child
 // (a non-finite float counts as missing).
 int32_t xmlChildInt(const ofXml& node, const std::string& name, int32_t fallback);

@@ -142,6 +142,9 @@ public:
     void jumpToRangeStart() override;
 
     // ---- Editing (each refused edit changes nothing and leaves no history entry) ----
+    // An edit, undo or redo that would take the drawing past a bound of
+    // PaintDocument.h, or the show's drawings past theirs (BoxBudget.h), is
+    // refused like any other and leaves a line saying why for the user.
     // Commits a finished stroke (with the symmetry mirrors) to the current cel.
     void addStroke(const RKPaintStroke& stroke);
     // Inserts a frame after the current one, empty or a copy of the current
@@ -165,8 +168,8 @@ public:
     void moveFrame(int from, int to);
     void moveLayer(int from, int to);
     // Replaces a cel's strokes (a background layer's shared strokes), even by
-    // an equal list; refused on a locked layer.
-    void replaceCelStrokes(int frame, int layer, const PaintStrokeList& strokes);
+    // an equal list; refused on a locked layer. True when replaced.
+    bool replaceCelStrokes(int frame, int layer, const PaintStrokeList& strokes);
     // Holds below 2 become 1, above kPaintMaxHold become kPaintMaxHold.
     void setFrameHold(int frame, int hold);
     // Refused when nothing but the opacity changed and by less than 0.001.
@@ -184,6 +187,14 @@ public:
     // fits; otherwise one step, and the current frame selected again.
     bool undo();
     bool redo();
+    // Whether the edit (several edits of one action as a Batch) fits every
+    // bound; when not, the refusal is kept for the user as an edit's is. For
+    // actions of several edits, asked before the first is made.
+    bool hasRoomFor(const PaintEditCommand& command);
+    // The line telling why the last edit, undo or redo was refused for a
+    // bound ("Not added: a drawing holds at most 250000 strokes"); empty when
+    // there is none. Taking it empties it.
+    std::string takeRefusal();
 
     // ---- Selection ----
     // Clamps the frame, stores it as current and moves the transport to its first tick.
@@ -379,9 +390,14 @@ public:
 
 private:
     std::string lastMemoryRefusal;
-    // Applies a command and, when it applied, pushes it (or adds it to the
-    // open edit group). True when applied.
+    // See takeRefusal.
+    std::string boundRefusal;
+    // Applies a command and, when it fits the bounds and applied, pushes it
+    // (or adds it to the open edit group). True when applied.
     bool commitEdit(const PaintEditCommand& command);
+    // Whether applying the command (`forward`) or reverting it fits every
+    // bound; when not, keeps "<refused>: <why>" for takeRefusal and logs it.
+    bool fitsBounds(const PaintEditCommand& command, bool forward, const char* refused);
     // Counts the frames before `frame` in ticks.
     float ticksBefore(int frame) const;
     // Stencil references for passes drawn straight into a target with a

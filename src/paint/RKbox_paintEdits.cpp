@@ -3,10 +3,14 @@
 // frame or layer where the operation says so. Undo and redo walk the history.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "composition/BoxBudget.h"
 #include "composition/CompositionXml.h"
+#include "paint/PaintBounds.h"
 #include "paint/PaintStrokeOps.h"
 #include "paint/RKbox_paint.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -34,7 +38,26 @@ bool mergeable(const PaintLayer& l) {
 
 // ---- Recording ----
 
+// ---- Bounds ----
+
+bool RKbox_paint::fitsBounds(const PaintEditCommand& command, bool forward, const char* refused) {
+    const PaintBound bound = paintEditBound(document, command, forward, showPaintContent());
+    if (bound == PaintBound::None) return true;
+    boundRefusal = paintBoundRefusal(refused, bound, document.canvasWidth, document.canvasHeight);
+    ofLogNotice("RKbox_paint") << nombre << ": " << boundRefusal;
+    return false;
+}
+
+bool RKbox_paint::hasRoomFor(const PaintEditCommand& command) {
+    return fitsBounds(command, true, "Not added");
+}
+
+std::string RKbox_paint::takeRefusal() {
+    return std::exchange(boundRefusal, std::string());
+}
+
 bool RKbox_paint::commitEdit(const PaintEditCommand& command) {
+    if (!fitsBounds(command, true, "Not added")) return false;
     if (!document.applyPaintEdit(command)) return false;
     if (editGroupDepth > 0) {
         editGroup.steps.push_back(command);
@@ -62,7 +85,8 @@ void RKbox_paint::commitEditGroup() {
 
 bool RKbox_paint::undo() {
     if (editGroupDepth > 0 || history.cursor == 0) return false;
-    if (!document.revertPaintEdit(history.commands[size_t(history.cursor - 1)])) return false;
+    const PaintEditCommand& command = history.commands[size_t(history.cursor - 1)];
+    if (!fitsBounds(command, false, "Not undone") || !document.revertPaintEdit(command)) return false;
     --history.cursor;
     setCurrentFrame(document.currentFrame);
     return true;
@@ -70,7 +94,8 @@ bool RKbox_paint::undo() {
 
 bool RKbox_paint::redo() {
     if (editGroupDepth > 0 || history.cursor >= history.commands.size()) return false;
-    if (!document.applyPaintEdit(history.commands[size_t(history.cursor)])) return false;
+    const PaintEditCommand& command = history.commands[size_t(history.cursor)];
+    if (!fitsBounds(command, true, "Not redone") || !document.applyPaintEdit(command)) return false;
     ++history.cursor;
     setCurrentFrame(document.currentFrame);
     return true;
@@ -119,18 +144,18 @@ void RKbox_paint::clearCurrentCel() {
     clearCel(document.currentFrame, document.currentLayer);
 }
 
-void RKbox_paint::replaceCelStrokes(int frame, int layer, const PaintStrokeList& strokes) {
-    if (!document.isFrameIndex(frame) || !document.isLayerIndex(layer)) return;
-    if (document.layers[size_t(layer)].locked) return;
+bool RKbox_paint::replaceCelStrokes(int frame, int layer, const PaintStrokeList& strokes) {
+    if (!document.isFrameIndex(frame) || !document.isLayerIndex(layer)) return false;
+    if (document.layers[size_t(layer)].locked) return false;
     const PaintStrokeList* list = document.strokesAt(frame, layer);
-    if (list == nullptr) return;
+    if (list == nullptr) return false;
     PaintEditCommand c;
     c.kind = int32_t(PaintEditKind::ReplaceCelStrokes);
     c.frameIndex = frame;
     c.layerIndex = layer;
     c.layerBefore.strokes = *list;
     c.layerAfter.strokes = strokes;
-    commitEdit(c);
+    return commitEdit(c);
 }
 
 // ---- Frames ----

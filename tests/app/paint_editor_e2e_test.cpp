@@ -6,6 +6,9 @@
 // a new frame shows an empty page; the saved composition holds both frames.
 // A colour saved onto a palette another instance filled keeps its place, and
 // the notice at the window's bottom names the oldest colour that made room.
+// On a drawing of 200,000 dots, D (a copy of the frame) would pass the
+// 250,000 strokes the drawing's file is read back with: refused, and the
+// notice line says why.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -109,6 +112,36 @@ TEST_F(PaintEditorEndToEnd, AColourSavedOntoAPaletteAnotherInstanceFilledTellsWh
     const std::string& notice = run->app->noticeText;
     EXPECT_NE(notice.find("Palette full"), std::string::npos) << notice;
     EXPECT_NE(notice.find(formatHexColour(theirs[0])), std::string::npos) << notice;
+}
+
+// The page of the composition above holding `dots` one-point strokes.
+std::string compositionOfDots(int dots) {
+    std::string strokes;
+    strokes.reserve(size_t(dots) * 40);
+    for (int i = 0; i < dots; ++i) strokes += "<stroke><pts>32768,32768,128</pts></stroke>";
+    std::string text = morvane::test::kPaintPageComposition;
+    const std::string empty = "<layer/>";
+    text.replace(text.find(empty), empty.size(), "<layer>" + strokes + "</layer>");
+    return text;
+}
+
+class PaintEditorOnAFullDrawing : public morvane::test::PaintPageAppTest {
+protected:
+    void SetUp() override { startApp("paint-editor-full-e2e", compositionOfDots(200000)); }
+};
+
+TEST_F(PaintEditorOnAFullDrawing, DuplicatingTheFrameIsRefusedOnTheNoticeLine) {
+    openEditorOnThePage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(box->document.frames[0].cels[0].size(), 200000u);
+    run->app->noticeText.clear();
+    keys({"d"});
+    ASSERT_TRUE(until([&] { return !run->app->noticeText.empty(); }));
+    EXPECT_EQ(run->app->noticeText, "Not added: a drawing holds at most 250000 strokes");
+    EXPECT_TRUE(run->app->noticeIsError);
+    EXPECT_EQ(box->document.frames.size(), 1u) << "no frame was added";
+    EXPECT_EQ(box->history.cursor, 0u);
+    EXPECT_EQ(box->document.frames[0].cels[0].size(), 200000u);
 }
 
 }  // namespace

@@ -603,6 +603,43 @@ TEST_F(PaintEditorTest, PlainKeysChooseToolsAndEditFrames) {
     EXPECT_EQ(box->document.layers.size(), 2u);
 }
 
+// A drawing of 200,000 dots and D: the copy would take it past the 250,000
+// strokes its file is read back with, so D is refused and the notice line
+// says why, while a new empty frame still goes in. Saved and opened again in
+// a fresh canvas, the drawing keeps every stroke.
+TEST_F(PaintEditorTest, DuplicatingAFramePastTheDrawingsBoundIsRefusedOnTheNoticeLine) {
+    open();
+    std::vector<std::pair<std::string, bool>> told;
+    canvas.notice = [&](const std::string& text, bool error) { told.emplace_back(text, error); };
+    RKPaintStroke dot;
+    dot.points = {{0.5f, 0.5f, 1.0f}};
+    box->document.frames[0].cels[0].assign(200000, dot);
+    box->document.contentChanged();
+    const uint64_t steps = box->history.cursor;
+    key('d');
+    EXPECT_EQ(box->document.frames.size(), 1u);
+    EXPECT_EQ(box->history.cursor, steps);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, "Not added: a drawing holds at most 250000 strokes");
+    EXPECT_TRUE(told[0].second);
+    key('n');
+    EXPECT_EQ(box->document.frames.size(), 2u);
+    EXPECT_EQ(told.size(), 1u) << "an edit that fits tells nothing";
+
+    ASSERT_TRUE(canvas.saveComposition("savefiles/dots.xml"));
+    int32_t active = 0;
+    RKboxgroup fresh;
+    fresh.setup(nullptr, &active);
+    ASSERT_TRUE(fresh.loadComposition("savefiles/dots.xml"));
+    ASSERT_EQ(fresh.boxes.size(), 1u);
+    const auto* back = dynamic_cast<RKbox_paint*>(fresh.boxes[0]);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->document.frames.size(), 2u);
+    EXPECT_EQ(back->document.frames[0].cels[0].size(), 200000u);
+    EXPECT_EQ(back->document.content(), box->document.content());
+    fresh.clear();
+}
+
 TEST_F(PaintEditorTest, TextEntriesSwallowKeysUntilEnterOrEscape) {
     open();
     PaintEditor& e = canvas.paintEditor;

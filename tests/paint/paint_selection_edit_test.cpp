@@ -163,6 +163,8 @@ TEST_F(PaintSelectionEdits, PastesPastTheDocumentsStrokeBoundAreRefused) {
     RKPaintStroke dot;
     dot.points = {{0.5f, 0.5f, 1}};
     box.document.frames[1].cels[0].assign(size_t(kPaintMaxStrokes) - 4, dot);
+    // Written by hand, not by an edit: the document counts its content again.
+    box.document.contentChanged();
     ASSERT_EQ(box.document.strokeCount(), uint64_t(kPaintMaxStrokes) - 2);
 
     box.setCurrentFrame(0);

@@ -141,6 +141,7 @@ void RKboxgroup::paintEditorKeyPressed(int key) {
     }
     followPaintCel();
     paintEditorChanged();
+    tellPaintRefusal();
 }
 
 bool RKboxgroup::paintLayerCommand(char command) {
@@ -156,6 +157,7 @@ bool RKboxgroup::paintLayerCommand(char command) {
     }
     clampPaintTimelineScroll();
     followPaintCel();
+    tellPaintRefusal();
     return true;
 }
 
@@ -169,5 +171,6 @@ bool RKboxgroup::paintUndoRedo(bool redo) {
         paintEditorChanged();
     }
     followPaintCel();
+    tellPaintRefusal();
     return true;
 }

@@ -126,6 +126,13 @@ void RKboxgroup::paintEditorChanged() {
     notifySelectedEdited();
 }
 
+void RKboxgroup::tellPaintRefusal() {
+    RKbox_paint* box = editedPaintBox();
+    if (!box) return;
+    const std::string refusal = box->takeRefusal();
+    if (!refusal.empty()) tellUser(refusal);
+}
+
 ofRectangle RKboxgroup::paintEditorBounds() const {
     if (!paintEditor.open) return ofRectangle(0.0f, 0.0f, 0.0f, 0.0f);
     ofRectangle r = paintPanelRect();

@@ -49,6 +49,7 @@ bool RKboxgroup::paintEditorMousePressed(int button) {
     followPaintCel();
     pressPaintEditor(*box, button, p);
     followPaintCel();
+    tellPaintRefusal();
     return true;
 }
 
@@ -528,6 +529,7 @@ bool RKboxgroup::paintEditorMouseReleased(int button) {
     e.pressActive = false;
     clampPaintPanel();
     followPaintCel();
+    tellPaintRefusal();
     return true;
 }
 

@@ -31,6 +31,7 @@ bool RKboxgroup::paintClipboardCommand(char command) {
         pasteCelRange(*box);
         followPaintCel();
         paintEditorChanged();
+        tellPaintRefusal();
         return true;
     }
     const int layer = box->currentLayerIndex();
@@ -48,6 +49,7 @@ bool RKboxgroup::paintClipboardCommand(char command) {
         setPaintTool(int32_t(PaintTool::FreeSelection));
         paintEditorChanged();
     }
+    tellPaintRefusal();
     return true;
 }
 
