@@ -109,12 +109,17 @@ bool RKbox::allocateFramebuffer() {
     settings.numSamples = 0;
     settings.useDepth = framebufferDepth;
     fbo.allocate(settings);
-    return fbo.isAllocated();
+    if (!fbo.isAllocated()) {
+        fboMemory.allocationFailed(what, "RKbox", "the box renders nothing");
+        return false;
+    }
+    return true;
 }
 
 void RKbox::update() {
     parameters.updateAll();
-    // Refused before: asks again only when the budget or the render size changed.
+    // Refused or failed before: asks again only when the budget or the render
+    // size changed.
     if (!fbo.isAllocated() && fboMemory.refused()) allocateFramebuffer();
 
     const float s = outletSize * 0.42f;

@@ -64,8 +64,9 @@ public:
     // (allocateFramebuffer). Kinds call it first in their own setup.
     virtual void setup(std::string directory, std::string name);
     // Steps the parameters' automation and lays the toggles and the outlet out on
-    // the title bar and the right edge. A box whose framebuffer was refused
-    // tries again here once the budget or the render size has changed.
+    // the title bar and the right edge. A box whose framebuffer was refused, or
+    // failed to be made, tries again here once the budget or the render size
+    // has changed.
     virtual void update();
     // The chrome: body, title, link being dragged, toggles and their tooltips.
     // Leaves the rect mode at centre.
@@ -80,8 +81,9 @@ public:
 
     // (Re)allocates `fbo` at the render size (with a depth buffer when
     // framebufferDepth is set) within the GPU-memory budget. False, with the
-    // framebuffer released, when the budget refuses: logged once, and not
-    // asked again until the budget or the render size changes.
+    // framebuffer released, when the budget refuses or the driver cannot make
+    // it (the share then goes back): logged once, and not asked again until
+    // the budget or the render size changes.
     bool allocateFramebuffer();
 
     // When bypass is on and a port is connected, copies the first connected

@@ -194,6 +194,81 @@ TEST(GpuMemoryBudget, ABoxWhoseFramebufferDoesNotFitIsLeftWithoutOne) {
     budget.setLimit(limit);
 }
 
+TEST(GpuMemoryClaim, AFailedAllocationGivesTheShareBackAndWaitsAsARefusal) {
+    const morvane::test::ScopedGpuBudgetLeft left(10 * MiB);
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    morvane::test::LogCapture log;
+    const uint64_t used = budget.used();
+    GpuMemoryClaim claim;
+    ASSERT_TRUE(claim.claim(GpuMemoryUse::Render, 4 * MiB, "the copy", "test", "no copy"));
+    claim.allocationFailed("the copy", "test", "no copy");
+    EXPECT_FALSE(claim.granted());
+    EXPECT_EQ(budget.used(), used) << "the share went back";
+    EXPECT_TRUE(claim.refused());
+    EXPECT_TRUE(claim.failedToAllocate());
+    EXPECT_EQ(claim.refusal(), "the copy could not be made");
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "test", "the copy could not be made: no copy"), 1);
+
+    // Not asked again until the budget changes; then granted without saying
+    // it fits (the budget never refused), and a second failure is not logged.
+    const uint64_t changes = budget.changeCount();
+    EXPECT_FALSE(claim.claim(GpuMemoryUse::Render, 4 * MiB, "the copy", "test", "no copy"));
+    EXPECT_EQ(budget.used(), used);
+    EXPECT_EQ(budget.changeCount(), changes);
+    budget.reserve(GpuMemoryUse::Render, 1, "passing").release();
+    EXPECT_TRUE(claim.claim(GpuMemoryUse::Render, 4 * MiB, "the copy", "test", "no copy"));
+    EXPECT_FALSE(claim.refused());
+    claim.allocationFailed("the copy", "test", "no copy");
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "test"), 1);
+    EXPECT_EQ(log.count(OF_LOG_NOTICE, "test"), 0);
+    // Another size is asked at once.
+    EXPECT_TRUE(claim.claim(GpuMemoryUse::Render, 2 * MiB, "the copy", "test", "no copy"));
+    EXPECT_EQ(budget.used(), used + 2 * MiB);
+    claim.release();
+}
+
+// A grant is not the allocation: when the driver cannot make the framebuffer
+// the share goes back, and the box tries again as after a refusal.
+TEST(GpuMemoryBudget, AFramebufferTheDriverCannotMakeGivesItsShareBackAndIsTriedAgain) {
+    ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
+    morvane::test::ScopedRenderSize size(64, 48);
+    const morvane::test::ScopedGpuBudgetLeft left(64 * MiB);
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    // A side past what the GL takes stands for any allocation the driver
+    // fails; the render size setter would refuse it, so it is set directly.
+    renderWidth = maxRenderSide() + 1;
+    const uint64_t used = budget.used();
+
+    morvane::test::LogCapture log;
+    RKbox box;
+    box.setup("", "huge");
+    EXPECT_FALSE(box.fbo.isAllocated());
+    EXPECT_FALSE(box.fboMemory.granted()) << "the share went back";
+    EXPECT_EQ(budget.used(), used);
+    EXPECT_TRUE(box.fboMemory.failedToAllocate());
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox",
+                        "box huge's " + std::to_string(renderWidth) +
+                            "x48 framebuffer could not be made: the box renders nothing"),
+              1);
+
+    // Not tried every frame; tried (and not logged) again once the budget changed.
+    const int tries = log.errors("ofTexture");
+    for (int frame = 0; frame < 10; ++frame) box.update();
+    EXPECT_EQ(log.errors("ofTexture"), tries);
+    budget.reserve(GpuMemoryUse::Render, 1, "passing").release();
+    box.update();
+    EXPECT_EQ(log.errors("ofTexture"), tries + 1);
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox"), 1);
+    EXPECT_EQ(budget.used(), used);
+
+    // A render size the driver takes: made at the next update.
+    setRenderWidth(64);
+    box.update();
+    ASSERT_TRUE(box.fbo.isAllocated());
+    EXPECT_EQ(box.fboMemory.bytes(), uint64_t(64 * 48 * 4));
+    box.clear();
+}
+
 TEST(GpuMemoryClaim, ARefusalIsLoggedOnceAndAskedAgainOnlyAfterAChange) {
     const morvane::test::ScopedGpuBudgetLeft left(10 * MiB);
     GpuMemoryBudget& budget = gpuMemoryBudget();
