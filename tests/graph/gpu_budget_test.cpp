@@ -180,16 +180,21 @@ TEST(GpuMemoryBudget, ABoxWhoseFramebufferDoesNotFitIsLeftWithoutOne) {
     EXPECT_TRUE(first.fbo.isAllocated());
     EXPECT_EQ(first.fboMemory.bytes(), uint64_t(64 * 48 * 4));
 
+    EXPECT_EQ(first.nodeStatus().text, "") << "a box that has its framebuffer shows no note";
+
     morvane::test::LogCapture log;
     RKbox second;
     second.setup("", "second");
     EXPECT_FALSE(second.fbo.isAllocated());
     EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox"), 1);
+    // The node says why it is empty, naming the budget.
+    EXPECT_EQ(second.nodeStatus().text, "Over the " + gpuMiBText(budget.limit()) + " GPU budget");
 
     first.clear();
     EXPECT_FALSE(first.fboMemory.granted()) << "clear gives the share back";
     second.setup("", "second");
     EXPECT_TRUE(second.fbo.isAllocated());
+    EXPECT_EQ(second.nodeStatus().text, "");
     second.clear();
     budget.setLimit(limit);
 }
@@ -246,6 +251,7 @@ TEST(GpuMemoryBudget, AFramebufferTheDriverCannotMakeGivesItsShareBackAndIsTried
     EXPECT_FALSE(box.fboMemory.granted()) << "the share went back";
     EXPECT_EQ(budget.used(), used);
     EXPECT_TRUE(box.fboMemory.failedToAllocate());
+    EXPECT_EQ(box.nodeStatus().text, "The GPU could not make its picture");
     EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox",
                         "box huge's " + std::to_string(renderWidth) +
                             "x48 framebuffer could not be made: the box renders nothing"),
@@ -266,6 +272,7 @@ TEST(GpuMemoryBudget, AFramebufferTheDriverCannotMakeGivesItsShareBackAndIsTried
     box.update();
     ASSERT_TRUE(box.fbo.isAllocated());
     EXPECT_EQ(box.fboMemory.bytes(), uint64_t(64 * 48 * 4));
+    EXPECT_EQ(box.nodeStatus().text, "");
     box.clear();
 }
 

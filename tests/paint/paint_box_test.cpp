@@ -546,6 +546,8 @@ TEST_F(PaintBox, ScratchFramebuffersAreBudgetedAndSampledWhereItShows) {
     gpuMemoryBudget().setLimit(gpuMemoryBudget().used() + (64ull << 20));
     box.render();
     EXPECT_FALSE(box.frameComposite(0).framebuffer.isAllocated());
+    // The node says why it shows nothing, naming the budget.
+    EXPECT_EQ(box.nodeStatus().text, "Over the " + gpuMiBText(gpuMemoryBudget().limit()) + " GPU budget");
     EXPECT_NE(box.paintMemoryRefusal().find("8192x8192"), std::string::npos) << box.paintMemoryRefusal();
     EXPECT_NE(box.paintMemoryRefusal().find("needs 256 MiB"), std::string::npos) << box.paintMemoryRefusal();
     EXPECT_LE(gpuMemoryBudget().used(), gpuMemoryBudget().limit());
@@ -555,6 +557,7 @@ TEST_F(PaintBox, ScratchFramebuffersAreBudgetedAndSampledWhereItShows) {
     box.document.bumpAllFrames();
     expectColourNear(at(0.5f, 0.5f), ofColor(255, 0, 0, 255), 0);
     EXPECT_TRUE(box.paintMemoryRefusal().empty());
+    EXPECT_EQ(box.nodeStatus().text, "");
     box.clear();
     EXPECT_EQ(gpuMemoryBudget().used(GpuMemoryUse::PaintScratch), 0u) << "clear gives every share back";
 }
