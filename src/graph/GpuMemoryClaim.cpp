@@ -25,6 +25,7 @@ bool GpuMemoryClaim::claim(GpuMemoryUse use, uint64_t bytes, const std::string& 
         refused_ = false;
         failed_ = false;
         refusal_.clear();
+        refusedMark_.set(false);
         return true;
     }
     // Logged when the refusal is new: a first one, or one for another size.
@@ -34,6 +35,7 @@ bool GpuMemoryClaim::claim(GpuMemoryUse use, uint64_t bytes, const std::string& 
     refusedBytes_ = bytes;
     refusedAtChange_ = changeBefore;
     refusal_ = std::move(why);
+    refusedMark_.set(true);
     return false;
 }
 
@@ -51,6 +53,7 @@ void GpuMemoryClaim::allocationFailed(const std::string& what, const std::string
     // again for.
     refusedAtChange_ = gpuMemoryBudget().changeCount();
     refusal_ = what + " could not be made";
+    refusedMark_.set(false);
 }
 
 void GpuMemoryClaim::release() {
@@ -60,4 +63,5 @@ void GpuMemoryClaim::release() {
     refusedBytes_ = 0;
     failedBytes_ = 0;
     refusal_.clear();
+    refusedMark_.set(false);
 }

@@ -7,7 +7,8 @@
 // came free. So a claim remembers its refusal and asks again only when the
 // answer may differ: the budget changed since (a share was given back, the
 // limit moved) or the need did (another size). A refusal is logged once, and
-// a later grant says that the allocation fits now.
+// a later grant says that the allocation fits now. While refused, the claim
+// counts in the budget's refusedNow.
 //
 // A grant is only a promise: the driver may still fail to make what it pays
 // for (a side beyond what the GL allows, memory the driver lacks). The owner
@@ -71,4 +72,5 @@ private:
     // that a driver that keeps failing is logged once.
     uint64_t failedBytes_ = 0;
     std::string refusal_;
+    GpuMemoryRefusalMark refusedMark_;
 };

@@ -383,6 +383,8 @@ public:
 
 private:
     std::string lastMemoryRefusal;
+    // Counts the box in the budget's refused pictures while lastMemoryRefusal stands.
+    GpuMemoryRefusalMark memoryRefusalMark;
     // Applies a command and, when it applied, pushes it (or adds it to the
     // open edit group). True when applied.
     bool commitEdit(const PaintEditCommand& command);

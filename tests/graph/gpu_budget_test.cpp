@@ -183,20 +183,47 @@ TEST(GpuMemoryBudget, ABoxWhoseFramebufferDoesNotFitIsLeftWithoutOne) {
     EXPECT_EQ(first.nodeStatus().text, "") << "a box that has its framebuffer shows no note";
 
     morvane::test::LogCapture log;
+    const uint64_t refusedBefore = budget.refusedNow();
     RKbox second;
     second.setup("", "second");
     EXPECT_FALSE(second.fbo.isAllocated());
     EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox"), 1);
-    // The node says why it is empty, naming the budget.
+    // The node says why it is empty, naming the budget; the budget counts it.
     EXPECT_EQ(second.nodeStatus().text, "Over the " + gpuMiBText(budget.limit()) + " GPU budget");
+    EXPECT_EQ(budget.refusedNow(), refusedBefore + 1);
+    for (int frame = 0; frame < 5; ++frame) second.update();
+    EXPECT_EQ(budget.refusedNow(), refusedBefore + 1) << "refused again, counted once";
 
     first.clear();
     EXPECT_FALSE(first.fboMemory.granted()) << "clear gives the share back";
     second.setup("", "second");
     EXPECT_TRUE(second.fbo.isAllocated());
     EXPECT_EQ(second.nodeStatus().text, "");
+    EXPECT_EQ(budget.refusedNow(), refusedBefore) << "a picture that fits no longer counts";
     second.clear();
     budget.setLimit(limit);
+}
+
+TEST(GpuMemoryClaim, ARefusalCountsWhileItStandsHoweverItEnds) {
+    const morvane::test::ScopedGpuBudgetLeft left(10 * MiB);
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    morvane::test::LogCapture quiet;
+    const uint64_t before = budget.refusedNow();
+    GpuMemoryClaim released;
+    EXPECT_FALSE(released.claim(GpuMemoryUse::Render, 20 * MiB, "a", "test", "none"));
+    {
+        GpuMemoryClaim destroyed;
+        EXPECT_FALSE(destroyed.claim(GpuMemoryUse::Render, 30 * MiB, "b", "test", "none"));
+        EXPECT_FALSE(destroyed.claim(GpuMemoryUse::Render, 40 * MiB, "b", "test", "none"));
+        EXPECT_EQ(budget.refusedNow(), before + 2) << "one each, however often refused";
+    }
+    EXPECT_EQ(budget.refusedNow(), before + 1) << "a claim that goes away stops counting";
+    GpuMemoryClaim granted;
+    EXPECT_FALSE(granted.claim(GpuMemoryUse::Render, 20 * MiB, "c", "test", "none"));
+    EXPECT_TRUE(granted.claim(GpuMemoryUse::Render, 1 * MiB, "c", "test", "none"));
+    EXPECT_EQ(budget.refusedNow(), before + 1) << "a grant stops counting";
+    released.release();
+    EXPECT_EQ(budget.refusedNow(), before);
 }
 
 TEST(GpuMemoryClaim, AFailedAllocationGivesTheShareBackAndWaitsAsARefusal) {
@@ -243,6 +270,7 @@ TEST(GpuMemoryBudget, AFramebufferTheDriverCannotMakeGivesItsShareBackAndIsTried
     // fails; the render size setter would refuse it, so it is set directly.
     renderWidth = maxRenderSide() + 1;
     const uint64_t used = budget.used();
+    const uint64_t refusedBefore = budget.refusedNow();
 
     morvane::test::LogCapture log;
     RKbox box;
@@ -252,6 +280,7 @@ TEST(GpuMemoryBudget, AFramebufferTheDriverCannotMakeGivesItsShareBackAndIsTried
     EXPECT_EQ(budget.used(), used);
     EXPECT_TRUE(box.fboMemory.failedToAllocate());
     EXPECT_EQ(box.nodeStatus().text, "The GPU could not make its picture");
+    EXPECT_EQ(budget.refusedNow(), refusedBefore) << "the budget refused nothing";
     EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox",
                         "box huge's " + std::to_string(renderWidth) +
                             "x48 framebuffer could not be made: the box renders nothing"),
