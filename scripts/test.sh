@@ -80,6 +80,20 @@ test_tree() {
 
 test_dir="$root/build-test"
 san_dir="$root/build-san"
+
+# Work started in the background runs in a process group of its own (setsid);
+# whatever of it still runs when this script ends, however it ends, is ended
+# with it: the whole group, so that no compiler or fuzzer it started is left
+# behind.
+background_groups=()
+end_background_groups() {
+  local group
+  for group in "${background_groups[@]}"; do
+    kill -- -"$group" 2>/dev/null || true
+  done
+}
+trap end_background_groups EXIT
+
 # One clang build serves the sanitizers and the fuzzer: every library is
 # compiled with the address and undefined-behaviour sanitizers and with
 # coverage for libFuzzer; the suite and the fuzz targets run on it. It is
@@ -103,7 +117,7 @@ export root jobs
 export -f build_tree timed
 setsid nice -n 10 bash -c 'set -euo pipefail; build_tree "$@"' build_tree "$san_dir" "${san_args[@]}" >"$san_log" 2>&1 &
 san_build=$!
-trap 'kill -- -"$san_build" 2>/dev/null || true' EXIT
+background_groups=("$san_build")
 
 echo "== tests =="
 test_tree "$test_dir"
@@ -159,7 +173,7 @@ done
 echo "== sanitizer build (ran in the background since the first build) =="
 san_status=0
 wait "$san_build" || san_status=$?
-trap - EXIT
+background_groups=()
 cat "$san_log"
 [ "$san_status" = 0 ] || exit "$san_status"
 
@@ -187,16 +201,18 @@ run_fuzz() {
   echo "-- fuzzing: $((SECONDS - fuzz_start)) s"
 }
 fuzz_log="$san_dir/fuzz.log"
-( set -euo pipefail; run_fuzz ) >"$fuzz_log" 2>&1 &
+export san_dir
+export -f run_fuzz
+setsid bash -c 'set -euo pipefail; run_fuzz' >"$fuzz_log" 2>&1 &
 fuzz_run=$!
-trap 'kill "$fuzz_run" 2>/dev/null || true' EXIT
+background_groups=("$fuzz_run")
 san_tests_status=0
 test_tree "$san_dir" || san_tests_status=$?
 
 echo "== fuzzing (ran beside the sanitized suite) =="
 fuzz_status=0
 wait "$fuzz_run" || fuzz_status=$?
-trap - EXIT
+background_groups=()
 cat "$fuzz_log"
 [ "$san_tests_status" = 0 ] || exit "$san_tests_status"
 [ "$fuzz_status" = 0 ] || { echo "fuzzing failed (status $fuzz_status)" >&2; exit "$fuzz_status"; }

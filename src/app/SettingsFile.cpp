@@ -94,6 +94,29 @@ LiveOutput readOutput(const ofXml& e) {
 
 void put(ofXml& parent, const char* key, const std::string& value) { parent.appendChild(key).set(value); }
 
+constexpr const char* kGpuBudgetKey = "gpu_memory_budget_mb";
+constexpr const char* kGpuBudgetIgnoredKey = "gpu_memory_budget_mb_ignored";
+
+// gpu_memory_budget_mb is read strictly, unlike the other integers: read by
+// their rule "1e30" would be a budget of 1 MiB that refuses every box, and
+// "-5" or "abc" would quietly mean the automatic size.
+void readGpuMemoryBudget(const ofXml& root, SettingsValues& v) {
+    const ofXml e = root.getChild(kGpuBudgetKey);
+    const std::string text = e ? e.getValue() : std::string();
+    // An empty key says nothing; it reads as absent.
+    if (trimmed(text).empty()) {
+        v.gpuMemoryBudgetIgnoredText = childString(root, kGpuBudgetIgnoredKey);
+        return;
+    }
+    v.gpuMemoryBudgetMiB = parseSettingsWholeNumber(text, 0, kMaxGpuMemoryBudgetMiB);
+    if (v.gpuMemoryBudgetMiB) return;
+    ofLogWarning("settings") << kGpuBudgetKey << " \"" << ofLogExcerpt(text)
+                             << "\" is not a whole number of MiB in digits from 0 to " << kMaxGpuMemoryBudgetMiB
+                             << "; ignored, the size is chosen automatically (the text is kept as "
+                             << kGpuBudgetIgnoredKey << ")";
+    v.gpuMemoryBudgetIgnoredText = text;
+}
+
 }  // namespace
 
 std::optional<int32_t> parseSettingsInt(const std::string& text) {
@@ -117,6 +140,16 @@ std::optional<double> parseSettingsFloat(const std::string& text) {
     if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
     (void)end;
     return value;
+}
+
+std::optional<int32_t> parseSettingsWholeNumber(const std::string& text, int32_t lo, int32_t hi) {
+    std::string_view view = trimmed(text);
+    if (!view.empty() && view.front() == '+') view.remove_prefix(1);
+    if (view.empty() || view.front() < '0' || view.front() > '9') return std::nullopt;
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
+    if (ec != std::errc() || end != view.data() + view.size() || value < lo || value > hi) return std::nullopt;
+    return int32_t(value);
 }
 
 bool parseSettingsBool(const std::string& text) {
@@ -211,7 +244,7 @@ bool readSettingsText(const std::string& text, SettingsValues& out) {
     v.audioShaderDiv = std::clamp(readXmlInt(root, "audio_shader_div", 0), 0, 4);
     v.favoritesDisplayMode = childInt(root, "favorites_display_mode");
     v.wallSpatial = readXmlString(root, "wall_mode", "freeform") == "spatial";
-    v.gpuMemoryBudgetMiB = childInt(root, "gpu_memory_budget_mb");
+    readGpuMemoryBudget(root, v);
 
     if (const ofXml list = root.getChild("live_outputs")) {
         std::vector<LiveOutput> outputs;
@@ -283,8 +316,13 @@ std::string writeSettingsText(const SettingsValues& v, const std::vector<LiveOut
     put(root, "audio_shader_div", ofToString(v.audioShaderDiv));
     put(root, "favorites_display_mode", ofToString(v.favoritesDisplayMode.value_or(0) == 1 ? 1 : 0));
     put(root, "wall_mode", v.wallSpatial ? "spatial" : "freeform");
-    // Kept as the user wrote it; a file without it stays without it.
-    if (v.gpuMemoryBudgetMiB) put(root, "gpu_memory_budget_mb", ofToString(*v.gpuMemoryBudgetMiB));
+    // A file without it stays without it; text that was not taken goes under
+    // another name, never back under the key.
+    if (v.gpuMemoryBudgetMiB) {
+        put(root, kGpuBudgetKey, ofToString(*v.gpuMemoryBudgetMiB));
+    } else if (v.gpuMemoryBudgetIgnoredText) {
+        put(root, kGpuBudgetIgnoredKey, *v.gpuMemoryBudgetIgnoredText);
+    }
     ofXml list = root.appendChild("live_outputs");
     for (const LiveOutput& o : outputs) {
         ofXml e = list.appendChild("output");

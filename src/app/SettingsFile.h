@@ -39,17 +39,32 @@ struct SettingsValues {
     int32_t audioShaderDiv = 0;
     std::optional<int32_t> favoritesDisplayMode;
     bool wallSpatial = false;
-    // gpu_memory_budget_mb: the GPU-memory budget in MiB; absent, 0 or below
-    // sizes it from the machine. Written back only when the file had it.
+    // gpu_memory_budget_mb: the GPU-memory budget in MiB as accepted, a whole
+    // number from 0 to kMaxGpuMemoryBudgetMiB; absent or 0 sizes it from the
+    // machine. Written back only when the file had it.
     std::optional<int32_t> gpuMemoryBudgetMiB;
+    // The text of a gpu_memory_budget_mb that was not accepted (the reader
+    // warns and the automatic size is used). It is written back as
+    // gpu_memory_budget_mb_ignored, never as the key itself: the file then
+    // never holds a size the program did not take, and what the user wrote is
+    // still there to mend. Read back from gpu_memory_budget_mb_ignored while
+    // the key has no value of its own; dropped once one is accepted.
+    std::optional<std::string> gpuMemoryBudgetIgnoredText;
     // Absent: the legacy single-output form (the window_* keys) applies.
     std::optional<std::vector<LiveOutput>> liveOutputs;
 };
+
+// The largest gpu_memory_budget_mb taken: 1 TiB.
+inline constexpr int32_t kMaxGpuMemoryBudgetMiB = 1 << 20;
 
 // Text parsing under the file's encodings. Each gives nothing for text that is
 // not a value of its type (and, for floats, for infinity and NaN).
 // Integers stop at the first character that is not part of the number.
 std::optional<int32_t> parseSettingsInt(const std::string& text);
+// Strictly a whole number in lo..hi: decimal digits, with blanks around them
+// and a "+" before them allowed; nothing for a minus, a point, an exponent,
+// other text or a value out of range.
+std::optional<int32_t> parseSettingsWholeNumber(const std::string& text, int32_t lo, int32_t hi);
 // A point is the decimal separator whatever the locale.
 std::optional<double> parseSettingsFloat(const std::string& text);
 // True when the text begins with 1, t, T, y or Y.

@@ -50,8 +50,9 @@ void writeLinks(ofXml& box, const RKbox& source, const std::function<bool(int32_
         if (leaveInletOut && leaveInletOut(i)) continue;
         if (!isValidXmlName(inlet.inputName)) {
             // An element with such a name would make the whole file unreadable.
-            ofLogWarning("CompositionXml") << "link of input '" << inlet.inputName << "' of box '" << source.nombre
-                                           << "' not saved: the input name is not a valid XML name";
+            ofLogWarning("CompositionXml")
+                << "link of input '" << ofLogExcerpt(inlet.inputName) << "' of box '" << ofLogExcerpt(source.nombre)
+                << "' not saved: the input name is not a valid XML name";
             continue;
         }
         if (!links) links = box.appendChild("fboslinks");
@@ -337,7 +338,10 @@ void linkStoredInputs(const ofXml& box, RKbox& target, const StoredBoxNames& nam
         // feeds it instead.
         for (RKbox* source : {found->second.first, found->second.second}) {
             if (source == nullptr || !target.setFboPointer(source->outputFbo, &source->nombre, input)) continue;
-            if (trace) ofConsole("LINK FBO " + source->nombre + " -> " + target.nombre + " " + inputName);
+            if (trace) {
+                ofConsole("LINK FBO " + ofLogExcerpt(source->nombre) + " -> " + ofLogExcerpt(target.nombre) + " " +
+                          ofLogExcerpt(inputName));
+            }
             break;
         }
     }
@@ -388,8 +392,8 @@ CompositionContent readCompositionXml(const ofXml& document, const BoxMaker& mak
         const std::optional<BoxKind> kind = storedBoxKind(stored.directory);
         RKbox* box = kind ? makeBox(*kind) : nullptr;
         if (box == nullptr) {
-            ofLogWarning("RKboxgroup") << "skipping box '" << stored.nombre << "' with unsupported directory '"
-                                       << ofLogExcerpt(stored.directory) << "'";
+            ofLogWarning("RKboxgroup") << "skipping box '" << ofLogExcerpt(stored.nombre)
+                                       << "' with unsupported directory '" << ofLogExcerpt(stored.directory) << "'";
             continue;
         }
         box->setup(toForwardSlashes(stored.directory), stored.nombre);
@@ -461,7 +465,7 @@ std::string confinePresetDirectory(const std::string& directory, const std::stri
                                    const std::function<bool(const std::string&)>& taken) {
     if (isInsideDataFolder(directory)) return directory;
     std::string fresh = makeGroupPresetPath(taken);
-    ofLogWarning(module) << "preset path '" << directory << "' leads outside the data folder; the preset will be saved as '"
-                         << fresh << "'";
+    ofLogWarning(module) << "preset path '" << ofLogExcerpt(directory)
+                         << "' leads outside the data folder; the preset will be saved as '" << fresh << "'";
     return fresh;
 }

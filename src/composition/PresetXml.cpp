@@ -43,8 +43,9 @@ void readExposedParamEntries(const ofXml& element, RKbox_preset& preset) {
         const int32_t k = param.getIntValue();
         if (row < 0 || size_t(row) >= bits.size() || k < 0) continue;
         if (k >= kMaxExposedParamBit) {
-            ofLogWarning(kModule) << "exposed parameter " << k << " of row " << row << " in '" << preset.directory
-                                  << "' ignored: more than " << kMaxExposedParamBit << " parameters";
+            ofLogWarning(kModule) << "exposed parameter " << k << " of row " << row << " in '"
+                                  << ofLogExcerpt(preset.directory) << "' ignored: more than " << kMaxExposedParamBit
+                                  << " parameters";
             continue;
         }
         const size_t bit = size_t(k);
@@ -130,7 +131,8 @@ bool readGroupContent(const ofXml& boxElement, RKbox_preset& preset, const BoxMa
     // deep it goes otherwise.
     static thread_local int32_t depth = 0;
     if (depth >= kMaxGroupContentNesting) {
-        ofLogWarning(kModule) << "group '" << preset.nombre << "' is nested more than " << kMaxGroupContentNesting
+        ofLogWarning(kModule) << "group '" << ofLogExcerpt(preset.nombre) << "' is nested more than "
+                              << kMaxGroupContentNesting
                               << " levels deep in the copied graph; it keeps what its file holds";
         return false;
     }
@@ -153,7 +155,7 @@ void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& 
         const std::optional<BoxKind> kind = storedBoxKind(stored.directory);
         RKbox* box = kind ? makeBox(*kind) : nullptr;
         if (box == nullptr) {
-            ofLogWarning(kModule) << "skipping box '" << stored.nombre << "' with unsupported directory '"
+            ofLogWarning(kModule) << "skipping box '" << ofLogExcerpt(stored.nombre) << "' with unsupported directory '"
                                   << ofLogExcerpt(stored.directory) << "'";
             continue;
         }
@@ -203,18 +205,20 @@ void claimPresetFiles(const std::vector<RKbox*>& boxes, std::vector<std::string>
         if (preset == nullptr) continue;
         if (preset->directory.empty()) {
             preset->directory = makeGroupPresetPath(isTaken);
-            ofLogWarning(module) << "preset '" << preset->nombre << "' had no file; it will be saved as '"
+            ofLogWarning(module) << "preset '" << ofLogExcerpt(preset->nombre) << "' had no file; it will be saved as '"
                                  << preset->directory << "'";
         } else if (preset->fileLeftUnread) {
             const std::string fresh = makeGroupPresetPath(isTaken);
-            ofLogWarning(module) << "preset '" << preset->nombre << "' could not read its file '" << preset->directory
-                                 << "'; it will be saved as '" << fresh << "' and that file is left as it was";
+            ofLogWarning(module) << "preset '" << ofLogExcerpt(preset->nombre) << "' could not read its file '"
+                                 << ofLogExcerpt(preset->directory) << "'; it will be saved as '" << fresh
+                                 << "' and that file is left as it was";
             preset->directory = fresh;
         } else {
             preset->directory = confinePresetDirectory(preset->directory, module, isTaken);
             if (isTaken(preset->directory)) {
                 const std::string fresh = makeGroupPresetPath(isTaken);
-                ofLogWarning(module) << "preset '" << preset->nombre << "' shares the file '" << preset->directory
+                ofLogWarning(module) << "preset '" << ofLogExcerpt(preset->nombre) << "' shares the file '"
+                                     << ofLogExcerpt(preset->directory)
                                      << "' with another preset; it will be saved as '" << fresh << "'";
                 preset->directory = fresh;
             }

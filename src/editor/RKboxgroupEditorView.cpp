@@ -226,6 +226,9 @@ void RKboxgroup::drawViewedBox(RKbox& box, int32_t index, int32_t activeIndex, i
             box.setBypass(liveBypass);
         }
     }
+    // Over whatever the kind drew of its preview; the live box's note, also
+    // while its draft's toggles are shown.
+    box.drawNodeStatus();
     box.drawHitboxes();
 
     if (isMultiSelected(index)) {

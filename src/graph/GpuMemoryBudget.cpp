@@ -91,6 +91,17 @@ std::string GpuMemoryBudget::lastRefusal() const {
     return lastRefusal_;
 }
 
+void GpuMemoryRefusalMark::set(bool refused) {
+    if (refused == set_) return;
+    set_ = refused;
+    std::atomic<uint64_t>& count = gpuMemoryBudget().refusedNow_;
+    if (refused) {
+        ++count;
+    } else {
+        --count;
+    }
+}
+
 GpuMemoryBudget& gpuMemoryBudget() {
     static GpuMemoryBudget* budget = new GpuMemoryBudget();
     return *budget;

@@ -95,9 +95,15 @@ public:
     // that render nothing.
     uint64_t refusalCount() const;
     std::string lastRefusal() const;
+    // Pictures left without their memory now: each holds a
+    // GpuMemoryRefusalMark while it waits for room. Unlike refusalCount, a
+    // picture asked for again and refused again counts once, and one that
+    // fits later or goes away no longer counts.
+    uint64_t refusedNow() const { return refusedNow_.load(); }
 
 private:
     friend class GpuMemoryReservation;
+    friend class GpuMemoryRefusalMark;
     void giveBack(GpuMemoryUse use, uint64_t bytes);
 
     mutable std::mutex mutex_;
@@ -106,6 +112,25 @@ private:
     std::atomic<uint64_t> changes_{0};
     uint64_t refusals_ = 0;
     std::string lastRefusal_;
+    std::atomic<uint64_t> refusedNow_{0};
+};
+
+// One picture counted in the process budget's refusedNow while set: whatever
+// the budget refused and waits for room holds one, so the count stays right
+// however the holder goes (a grant, a release, its destruction). Main thread
+// in practice, like the pictures it stands for.
+class GpuMemoryRefusalMark {
+public:
+    GpuMemoryRefusalMark() = default;
+    GpuMemoryRefusalMark(const GpuMemoryRefusalMark&) = delete;
+    GpuMemoryRefusalMark& operator=(const GpuMemoryRefusalMark&) = delete;
+    ~GpuMemoryRefusalMark() { set(false); }
+
+    void set(bool refused);
+    bool isSet() const { return set_; }
+
+private:
+    bool set_ = false;
 };
 
 // The process-wide budget (never destroyed, so reservations held by static

@@ -7,6 +7,8 @@
 //
 // 1. The `gpu_memory_budget_mb` key of settings.xml, when above 0: that many
 //    MiB, whatever the machine says. The performer knows what else runs.
+//    (The settings reader takes only a whole number of MiB up to 1 TiB; any
+//    other text is ignored with a warning and the rules below apply.)
 // 2. GL memory that is the machine's own: a software renderer (llvmpipe,
 //    softpipe, swrast) keeps every framebuffer in ordinary process memory, and
 //    an integrated GPU shares it. A quarter of physical memory: the rest of

@@ -9,6 +9,7 @@
 
 #include "editor/Tooltip.h"
 #include "graph/GraphClock.h"
+#include "graph/PanelGeometry.h"
 #include "graph/TextFit.h"
 #include "graph/rk_constants.h"
 #include "platform/files.h"
@@ -26,6 +27,11 @@ constexpr float kDefaultBoxHeight = 115.0f;
 constexpr float kToggleSize = 12.6f;
 constexpr float kCornerRadius = 10.0f;
 constexpr const char* kEllipsis = "...";
+// The node status: lines at most, their advance, and the colour of a picture
+// left without memory (the red of an alert).
+constexpr size_t kStatusLines = 3;
+constexpr float kStatusLineHeight = 14.0f;
+const ofColor kMemoryStatusColour(255, 110, 100);
 
 // ---- Live boxes ----
 // Every constructed box, so that a box going away can find the ports that link to it.
@@ -109,12 +115,17 @@ bool RKbox::allocateFramebuffer() {
     settings.numSamples = 0;
     settings.useDepth = framebufferDepth;
     fbo.allocate(settings);
-    return fbo.isAllocated();
+    if (!fbo.isAllocated()) {
+        fboMemory.allocationFailed(what, "RKbox", "the box renders nothing");
+        return false;
+    }
+    return true;
 }
 
 void RKbox::update() {
     parameters.updateAll();
-    // Refused before: asks again only when the budget or the render size changed.
+    // Refused or failed before: asks again only when the budget or the render
+    // size changed.
     if (!fbo.isAllocated() && fboMemory.refused()) allocateFramebuffer();
 
     const float s = outletSize * 0.42f;
@@ -160,6 +171,59 @@ bool RKbox::passThroughBypass() {
     ofEnableAlphaBlending();
     ofPopStyle();
     return true;
+}
+
+// ---- Node status ----
+
+RKbox::NodeStatus RKbox::nodeStatus() const {
+    return memoryStatus(fboMemory);
+}
+
+RKbox::NodeStatus RKbox::memoryStatus(const GpuMemoryClaim& claim) {
+    if (!claim.refused()) return {};
+    if (claim.failedToAllocate()) return {"The GPU could not make its picture", kMemoryStatusColour};
+    return budgetRefusalStatus();
+}
+
+RKbox::NodeStatus RKbox::budgetRefusalStatus() {
+    return {"Over the " + gpuMiBText(gpuMemoryBudget().limit()) + " GPU budget", kMemoryStatusColour};
+}
+
+RKbox::NodeStatus RKbox::memoryStatusWith(std::initializer_list<const GpuMemoryClaim*> claims) const {
+    NodeStatus status = RKbox::nodeStatus();
+    for (const GpuMemoryClaim* claim : claims) {
+        if (!status.text.empty()) break;
+        if (claim) status = memoryStatus(*claim);
+    }
+    return status;
+}
+
+void RKbox::drawNodeStatus() const {
+    const NodeStatus status = nodeStatus();
+    if (status.text.empty()) return;
+    // Along the top of the preview, which is centred on (x, y + title height
+    // / 2 - 3): the node editor writes the box index over its bottom.
+    const float top = y + titleHeight / 2.0f - 3.0f - previewHeight / 2.0f;
+    const float left = x - previewWidth / 2.0f;
+    const float room = previewWidth - 6.0f;
+    std::vector<std::string> lines = wrapTextToWidth(status.text, room, themeTextWidth);
+    if (lines.size() > kStatusLines) {
+        lines.resize(kStatusLines);
+        lines.back() = fitTextWithDots(lines.back() + "...", room);
+    }
+    const float height = std::max(1.0f, float(lines.size())) * kStatusLineHeight + 4.0f;
+    ofPushStyle();
+    ofSetRectMode(OF_RECTMODE_CORNER);
+    ofFill();
+    ofSetColor(20, 25, 30, 220);
+    ofDrawRectangle(left, top, previewWidth, height);
+    if (p_font.isLoaded()) {
+        ofSetColor(status.colour);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            p_font.drawString(lines[i], left + 3.0f, top + float(i + 1) * kStatusLineHeight);
+        }
+    }
+    ofPopStyle();
 }
 
 // ---- Input ports ----

@@ -3,9 +3,10 @@
 // on the canvas (the RKdragobject centre and size are the body), its parameter
 // list, its input ports, its output framebuffer at the render size, its name
 // and source, the running and bypass toggles of its title bar, a process-unique
-// id, the chrome the node editor draws around the kind's preview, the bypass
-// pass-through every rendering kind starts with, and the depth-first walk over
-// a box's sources that the render schedule uses.
+// id, the chrome the node editor draws around the kind's preview and the short
+// status note it writes over the preview, the bypass pass-through every
+// rendering kind starts with, and the depth-first walk over a box's sources
+// that the render schedule uses.
 //
 // Links: a port of another box may point at this box's framebuffer and name.
 // Those links are dropped when this box is cleared or destroyed, so that no
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -64,8 +66,9 @@ public:
     // (allocateFramebuffer). Kinds call it first in their own setup.
     virtual void setup(std::string directory, std::string name);
     // Steps the parameters' automation and lays the toggles and the outlet out on
-    // the title bar and the right edge. A box whose framebuffer was refused
-    // tries again here once the budget or the render size has changed.
+    // the title bar and the right edge. A box whose framebuffer was refused, or
+    // failed to be made, tries again here once the budget or the render size
+    // has changed.
     virtual void update();
     // The chrome: body, title, link being dragged, toggles and their tooltips.
     // Leaves the rect mode at centre.
@@ -78,10 +81,41 @@ public:
     virtual void loadCustomXml(const ofXml& element) { (void)element; }
     virtual void copyCustomStateFrom(const RKbox& other) { (void)other; }
 
+    // ---- Node status ----
+    // A short note on a strip along the top of the node's preview: why the
+    // box shows no picture (a device missing, its memory refused), or how far
+    // a picture has come. Kinds answer it, the node editor draws it after the
+    // box (drawNodeStatus), so every kind's note looks alike and a box with
+    // two reasons shows the one that matters most.
+    struct NodeStatus {
+        // Nothing is drawn for an empty text.
+        std::string text;
+        ofColor colour = ofColor(226, 174, 64);
+    };
+    // The base answers for the box's framebuffer (memoryStatus of fboMemory).
+    // A kind with notes of its own answers the base's first when it has one:
+    // without a framebuffer nothing else the box does shows.
+    virtual NodeStatus nodeStatus() const;
+    // The note of a picture whose memory the claim went without: refused by
+    // the GPU-memory budget ("Over the 64 MiB GPU budget", naming the
+    // budget's size), or not made by the driver. Empty while the claim holds
+    // its share or has not been refused.
+    static NodeStatus memoryStatus(const GpuMemoryClaim& claim);
+    // The note of a picture the GPU-memory budget refused.
+    static NodeStatus budgetRefusalStatus();
+    // The base's note, else the first note of these claims of the kind's own
+    // pictures (a copy, a frame, a received picture), in the order given.
+    NodeStatus memoryStatusWith(std::initializer_list<const GpuMemoryClaim*> claims) const;
+    // nodeStatus () broken into lines that fit the preview's width, three at
+    // most, on a dark strip along the top of the preview (which kinds draw
+    // centred at x, y + titleHeight / 2 - 3).
+    void drawNodeStatus() const;
+
     // (Re)allocates `fbo` at the render size (with a depth buffer when
     // framebufferDepth is set) within the GPU-memory budget. False, with the
-    // framebuffer released, when the budget refuses: logged once, and not
-    // asked again until the budget or the render size changes.
+    // framebuffer released, when the budget refuses or the driver cannot make
+    // it (the share then goes back): logged once, and not asked again until
+    // the budget or the render size changes.
     bool allocateFramebuffer();
 
     // When bypass is on and a port is connected, copies the first connected

@@ -53,7 +53,7 @@ bool RKboxgroup::saveComposition(const std::string& path) {
     const ofXml document = writeCompositionXml(boxes, active);
     const std::string folder = ofFilePath::getEnclosingDirectory(path);
     bool saved = ofDirectory::createDirectory(folder, false, true) && document.save(path);
-    if (!saved) ofLogError("RKboxgroup") << "composition could not be saved to '" << path << "'";
+    if (!saved) ofLogError("RKboxgroup") << "composition could not be saved to '" << ofLogExcerpt(path) << "'";
 
     // The shown preset keeps the view the user is looking at in its own file.
     if (!groupPath.empty()) {

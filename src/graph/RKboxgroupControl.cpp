@@ -200,6 +200,10 @@ void RKboxgroup::freezeCuePreview(const ofFbo& live) {
             return;
         }
         cuePreviewFbo.allocate(w, h, GL_RGBA, 0);
+        if (!cuePreviewFbo.isAllocated()) {
+            cuePreviewMemory.allocationFailed(what, "RKboxgroup", "the cue panel shows no frozen picture");
+            return;
+        }
     }
     copyFboInto(live, cuePreviewFbo);
 }

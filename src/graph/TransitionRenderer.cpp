@@ -70,7 +70,10 @@ void TransitionRenderer::allocateOutput() {
     settings.height = renderHeight;
     settings.internalformat = GL_RGBA;
     output.allocate(settings);
-    if (!output.isAllocated()) return;
+    if (!output.isAllocated()) {
+        outputMemory.allocationFailed(what, "TransitionSR", "a change of the active render cuts instead of blending");
+        return;
+    }
     output.begin();
     ofClear(0.0f, 0.0f, 0.0f, 0.0f);
     output.end();

@@ -31,10 +31,6 @@ void addPlacementParameters(BoxParameterList& parameters);
 // + title height / 2 - 3), then the outlet.
 void drawBoxWithPreview(RKbox& box);
 
-// A status on a dark strip along the top of the box's preview, broken into
-// lines that fit its width, three at most (why a device box shows no picture).
-void drawPreviewStatus(const RKbox& box, const std::string& text, const ofColor& colour);
-
 // Clears the box's output framebuffer to a colour (transparent black by default);
 // nothing when it is not allocated.
 void clearBoxOutput(RKbox& box, const ofColor& colour = ofColor(0, 0, 0, 0));

@@ -99,7 +99,12 @@ std::string RKbox_cam::statusText() const {
 
 void RKbox_cam::draw() {
     drawBoxWithPreview(*this);
-    drawPreviewStatus(*this, statusText(), ofColor(226, 174, 64));
+}
+
+RKbox::NodeStatus RKbox_cam::nodeStatus() const {
+    NodeStatus status = RKbox::nodeStatus();
+    if (status.text.empty()) status.text = statusText();
+    return status;
 }
 
 void RKbox_cam::render() {

@@ -33,6 +33,8 @@ public:
     // the device choice; the source's once-per-frame update; render when scheduled.
     void update() override;
     void draw() override;
+    // The framebuffer's note, else statusText in amber.
+    NodeStatus nodeStatus() const override;
     // Nothing while off. Opaque black, then the camera picture stretched about
     // the centre by "scale ratio" or placed by scale and offsets.
     void render() override;

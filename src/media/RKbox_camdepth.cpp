@@ -170,6 +170,10 @@ void RKbox_camdepth::render() {
             return;
         }
         allocateFloatFbo(previousDepth, int(W), int(H), GL_RGBA);
+        if (!previousDepth.isAllocated()) {
+            previousDepthMemory.allocationFailed(what, "CAMDEPTH", "the box renders nothing");
+            return;
+        }
     }
 
     renderCamDepthMotion();

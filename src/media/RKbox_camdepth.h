@@ -60,6 +60,8 @@ public:
     void update() override;
     // As the camera box: chrome, preview, outlet.
     void draw() override;
+    // The framebuffer's note, else the previous-depth copy's.
+    NodeStatus nodeStatus() const override { return memoryStatusWith({&previousDepthMemory}); }
     // Motion pass, depth pass, feedback copy and, with `colores`, the display
     // pass; nothing while off, unscheduled, without the depth shader, or
     // before the camera delivered a picture.

@@ -214,9 +214,14 @@ void RKbox_kinect2::draw() {
     const float previewTop = y + titleHeight / 2.0f - 3.0f;
     if (fbo.isAllocated()) fbo.draw(x, previewTop, previewWidth, previewHeight);
     drawOutlet();
+}
+
+RKbox::NodeStatus RKbox_kinect2::nodeStatus() const {
+    const NodeStatus framebuffer = RKbox::nodeStatus();
+    if (!framebuffer.text.empty()) return framebuffer;
     const std::string status = statusText();
-    drawPreviewStatus(*this, std::string(streamName(stream_)) + "  " + status,
-                      status == "STREAMING" ? ofColor(46, 190, 120) : ofColor(226, 174, 64));
+    return {std::string(streamName(stream_)) + "  " + status,
+            status == "STREAMING" ? ofColor(46, 190, 120) : ofColor(226, 174, 64)};
 }
 
 void RKbox_kinect2::clear() {

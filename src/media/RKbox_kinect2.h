@@ -48,9 +48,11 @@ public:
     // Base update; forces the depth window and gains into shape (near mm and far
     // mm whole, far above near); converts the newest frame; renders every frame.
     void update() override;
-    // Chrome, preview, outlet, then the stream and status label on a strip at
-    // the foot of the preview.
+    // Chrome, preview, outlet.
     void draw() override;
+    // The framebuffer's note, else the stream and the source's status, green
+    // while streaming.
+    NodeStatus nodeStatus() const override;
     // Nothing while off; otherwise opaque black and the stream's picture fitted.
     void render() override;
     // Once: drops the source, the texture, the pixels and the held buffers,

@@ -64,6 +64,10 @@ bool RKbox_ndi::allocateTexture(int width, int height) {
 
 void RKbox_ndi::draw() { drawBoxWithPreview(*this); }
 
+RKbox::NodeStatus RKbox_ndi::nodeStatus() const {
+    return memoryStatusWith({&textureMemory});
+}
+
 void RKbox_ndi::render() { renderReceivedPicture(*this, texture, scaleRatioIndex); }
 
 void RKbox_ndi::clear() {

@@ -25,6 +25,8 @@ public:
     // when scheduled.
     void update() override;
     void draw() override;
+    // The framebuffer's note, else the texture's.
+    NodeStatus nodeStatus() const override;
     // Nothing while off; otherwise the received picture, placed.
     void render() override;
     // Base clear, then lets go of the sender.

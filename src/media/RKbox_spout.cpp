@@ -84,11 +84,16 @@ void RKbox_spout::update() {
     if (renderThisFrame) render();
 }
 
-// The status goes on the box: text written during the update would land in the
-// back buffer that the frame's drawing clears first.
 void RKbox_spout::draw() {
     drawBoxWithPreview(*this);
-    drawPreviewStatus(*this, status, ofColor(226, 174, 64));
+}
+
+// The status goes on the node: text written during the update would land in
+// the back buffer that the frame's drawing clears first.
+RKbox::NodeStatus RKbox_spout::nodeStatus() const {
+    NodeStatus note = memoryStatusWith({&textureMemory});
+    if (note.text.empty()) note.text = status;
+    return note;
 }
 
 void RKbox_spout::render() { renderReceivedPicture(*this, texture, scaleRatioIndex); }

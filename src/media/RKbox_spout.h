@@ -30,6 +30,8 @@ public:
     // Base update, the receiving step, then render when scheduled.
     void update() override;
     void draw() override;
+    // The framebuffer's note, else the texture's, else the receiver status.
+    NodeStatus nodeStatus() const override;
     // Nothing while off; otherwise the received picture, placed.
     void render() override;
     // Base clear, then lets go of the sender.

@@ -238,7 +238,11 @@ void RKbox_video::drawFrame() {
             if (frameMemory.claim(GpuMemoryUse::Render, frameBytes(pixels), what, "RKbox_video",
                                   "the box shows no picture")) {
                 frameTexture.allocate(pixels);
-                frameTexture.setTextureMinMagFilter(GL_LINEAR, GL_LINEAR);
+                if (frameTexture.isAllocated()) {
+                    frameTexture.setTextureMinMagFilter(GL_LINEAR, GL_LINEAR);
+                } else {
+                    frameMemory.allocationFailed(what, "RKbox_video", "the box shows no picture");
+                }
             } else {
                 frameTexture.clear();
             }

@@ -29,6 +29,8 @@ public:
     void setup(std::string directory, std::string name) override;
     void update() override;
     void draw() override;
+    // The framebuffer's note, else the frame texture's.
+    NodeStatus nodeStatus() const override { return memoryStatusWith({&frameMemory}); }
     // Steers the player from the transport, then draws the frame fitted into the
     // output unless nothing that affects the picture changed (a frame the
     // budget refused counts as a change once the budget changed).

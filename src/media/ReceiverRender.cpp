@@ -33,8 +33,12 @@ bool allocateReceivedTexture(const RKbox& box, ofTexture& texture, GpuMemoryClai
     }
     if (!texture.isAllocated() || int(texture.getWidth()) != width || int(texture.getHeight()) != height) {
         texture.allocate(width, height, GL_RGBA);
+        if (!texture.isAllocated()) {
+            memory.allocationFailed(what, module, "the box shows no picture");
+            return false;
+        }
     }
-    return texture.isAllocated();
+    return true;
 }
 
 void renderReceivedPicture(RKbox& box, const ofTexture& texture, int32_t scaleRatioIndex) {

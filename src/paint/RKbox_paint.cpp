@@ -91,6 +91,12 @@ void RKbox_paint::draw() {
     ofSetColor(255, 255, 255, 255);
 }
 
+RKbox::NodeStatus RKbox_paint::nodeStatus() const {
+    NodeStatus status = RKbox::nodeStatus();
+    if (status.text.empty() && !lastMemoryRefusal.empty()) status = budgetRefusalStatus();
+    return status;
+}
+
 void RKbox_paint::clear() {
     RKbox::clear();
     invalidateRenderCaches();

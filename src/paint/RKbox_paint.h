@@ -104,6 +104,9 @@ public:
     // inlet follows the box.
     void update() override;
     void draw() override;
+    // The framebuffer's note, else the budget's when it refused a picture of
+    // the drawing (paintMemoryRefusal).
+    NodeStatus nodeStatus() const override;
     // Bypassed with a wired inlet: that picture. Switched off: nothing (the
     // output keeps its last picture). Otherwise the displayed frame (with the
     // stroke being drawn on top) over the background, scaled by "opacity".
@@ -323,7 +326,8 @@ public:
     bool allocatePaintFramebuffer(ofFbo& fbo, GpuMemoryReservation& memory, int width, int height, int samples,
                                   bool stencil, const char* role);
     static void releasePaintFramebuffer(ofFbo& fbo, GpuMemoryReservation& memory);
-    // The last refusal logged by allocatePaintFramebuffer; empty after a success.
+    // The last refusal logged by allocatePaintFramebuffer; empty after a
+    // success. The node shows a note while it stands.
     const std::string& paintMemoryRefusal() const { return lastMemoryRefusal; }
 
     // ---- Drawing for the editor (each restores the style it found) ----
@@ -390,6 +394,8 @@ public:
 
 private:
     std::string lastMemoryRefusal;
+    // Counts the box in the budget's refused pictures while lastMemoryRefusal stands.
+    GpuMemoryRefusalMark memoryRefusalMark;
     // See takeRefusal.
     std::string boundRefusal;
     // Applies a command and, when it fits the bounds and applied, pushes it

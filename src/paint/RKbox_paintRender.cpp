@@ -286,6 +286,7 @@ bool RKbox_paint::allocatePaintFramebuffer(ofFbo& fbo, GpuMemoryReservation& mem
             ofLogWarning("RKbox_paint") << refusal << ": the drawing is not shown";
             lastMemoryRefusal = refusal;
         }
+        memoryRefusalMark.set(true);
         return false;
     }
     ofFboSettings s;
@@ -300,6 +301,7 @@ bool RKbox_paint::allocatePaintFramebuffer(ofFbo& fbo, GpuMemoryReservation& mem
         return false;
     }
     lastMemoryRefusal.clear();
+    memoryRefusalMark.set(false);
     return true;
 }
 

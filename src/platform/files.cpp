@@ -100,7 +100,8 @@ constexpr int64_t kAnyNonEmpty = -2;
 // On failure the temporary is removed.
 bool finishAtomicWrite(const fs::path& temp, const fs::path& target, int64_t expectedSize) {
     const auto fail = [&](const std::string& what) {
-        ofLogError("ofFile") << "cannot write " << target.string() << ": " << what << "; the old file is kept";
+        ofLogError("ofFile") << "cannot write " << ofLogExcerpt(target.string()) << ": " << what
+                             << "; the old file is kept";
         ::unlink(temp.c_str());
         return false;
     };
@@ -217,11 +218,11 @@ bool moveOrCopy(const fs::path& from, const fs::path& to, bool overwrite, bool m
     const char* verb = move ? "move" : "copy";
     std::error_code ec;
     if (!fs::exists(from, ec)) {
-        ofLogError("ofFile") << "cannot " << verb << " " << from.string() << ": it does not exist";
+        ofLogError("ofFile") << "cannot " << verb << " " << ofLogExcerpt(from.string()) << ": it does not exist";
         return false;
     }
     if (fs::exists(to, ec) && !overwrite) {
-        ofLogError("ofFile") << "cannot " << verb << " to " << to.string() << ": it exists";
+        ofLogError("ofFile") << "cannot " << verb << " to " << ofLogExcerpt(to.string()) << ": it exists";
         return false;
     }
     if (fs::equivalent(from, to, ec)) return true;
@@ -233,8 +234,8 @@ bool moveOrCopy(const fs::path& from, const fs::path& to, bool overwrite, bool m
         fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     }
     if (ec) {
-        ofLogError("ofFile") << "cannot " << verb << " " << from.string() << " to " << to.string() << ": "
-                             << ec.message();
+        ofLogError("ofFile") << "cannot " << verb << " " << ofLogExcerpt(from.string()) << " to "
+                             << ofLogExcerpt(to.string()) << ": " << ec.message();
         return false;
     }
     return true;
@@ -279,20 +280,20 @@ std::string ofToDataPath(const std::string& path, bool /*makeAbsolute*/) {
 bool ofWriteFileAtomic(const std::string& path, std::string_view contents) {
     const fs::path target = followLink(fs::path(ofToDataPath(path)));
     if (!target.has_filename()) {
-        ofLogError("ofFile") << "cannot write " << target.string() << ": no file name";
+        ofLogError("ofFile") << "cannot write " << ofLogExcerpt(target.string()) << ": no file name";
         return false;
     }
     const fs::path temp = makeTempPath(target);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        ofLogError("ofFile") << "cannot write " << target.string() << ": " << errnoText();
+        ofLogError("ofFile") << "cannot write " << ofLogExcerpt(target.string()) << ": " << errnoText();
         return false;
     }
     const bool written = writeAll(fd, contents.data(), contents.size());
     const std::string error = written ? std::string() : errnoText();
     if (::close(fd) != 0 || !written) {
-        ofLogError("ofFile") << "cannot write " << target.string() << ": " << (written ? errnoText() : error)
-                             << "; the old file is kept";
+        ofLogError("ofFile") << "cannot write " << ofLogExcerpt(target.string()) << ": "
+                             << (written ? errnoText() : error) << "; the old file is kept";
         ::unlink(temp.c_str());
         return false;
     }
@@ -302,7 +303,7 @@ bool ofWriteFileAtomic(const std::string& path, std::string_view contents) {
 bool ofWriteFileAtomicWith(const std::string& path, const std::function<bool(const std::string&)>& write) {
     const fs::path target = followLink(fs::path(ofToDataPath(path)));
     if (!target.has_filename()) {
-        ofLogError("ofFile") << "cannot write " << target.string() << ": no file name";
+        ofLogError("ofFile") << "cannot write " << ofLogExcerpt(target.string()) << ": no file name";
         return false;
     }
     const fs::path temp = makeTempPath(target);
@@ -357,8 +358,8 @@ size_t ofRemoveStaleWriteTemps(const std::string& folder) {
         }
     }
     if (removed > 0) {
-        ofLogNotice("ofFile") << "removed " << removed << " temporary file(s) (" << bytes
-                              << " bytes) left in " << dir.string() << " by saves that never finished";
+        ofLogNotice("ofFile") << "removed " << removed << " temporary file(s) (" << bytes << " bytes) left in "
+                              << ofLogExcerpt(dir.string()) << " by saves that never finished";
     }
     return removed;
 }
@@ -457,7 +458,7 @@ bool ofReadFile(const std::string& path, size_t maxBytes, std::string& out, std:
     std::string why;
     if (!readWholeFile(full, bytes, maxBytes, why, &info)) {
         if (error) *error = why;
-        if (logModule) ofLogError(logModule) << "cannot read " << full.string() << ": " << why;
+        if (logModule) ofLogError(logModule) << "cannot read " << ofLogExcerpt(full.string()) << ": " << why;
         return false;
     }
     out.assign(bytes.begin(), bytes.end());
@@ -554,7 +555,7 @@ bool ofFile::open(const std::string& path, Mode mode, bool binary) {
         case Reference: break;
     }
     if (!is_open()) {
-        ofLogError("ofFile") << "cannot open " << path_ << " for writing: " << errnoText();
+        ofLogError("ofFile") << "cannot open " << ofLogExcerpt(path_) << " for writing: " << errnoText();
         return false;
     }
     return true;
@@ -584,7 +585,7 @@ bool ofFile::close() {
     }
     const fs::path temp = std::exchange(tempPath_, std::string());
     if (!streamOk) {
-        ofLogError("ofFile") << "cannot write " << path_ << ": the stream failed; the old file is kept";
+        ofLogError("ofFile") << "cannot write " << ofLogExcerpt(path_) << ": the stream failed; the old file is kept";
         ::unlink(temp.c_str());
         return false;
     }
@@ -638,11 +639,11 @@ bool ofFile::remove(bool recursive) {
     if (is_open()) close();
     std::error_code ec;
     if (path_.empty() || !fs::exists(fs::symlink_status(path_, ec))) {
-        ofLogError("ofFile") << "cannot remove " << path_ << ": it does not exist";
+        ofLogError("ofFile") << "cannot remove " << ofLogExcerpt(path_) << ": it does not exist";
         return false;
     }
     if (fs::is_directory(fs::symlink_status(path_, ec)) && !recursive) {
-        ofLogError("ofFile") << "cannot remove " << path_ << ": it is a folder";
+        ofLogError("ofFile") << "cannot remove " << ofLogExcerpt(path_) << ": it is a folder";
         return false;
     }
     if (recursive) {
@@ -651,7 +652,7 @@ bool ofFile::remove(bool recursive) {
         fs::remove(path_, ec);
     }
     if (ec) {
-        ofLogError("ofFile") << "cannot remove " << path_ << ": " << ec.message();
+        ofLogError("ofFile") << "cannot remove " << ofLogExcerpt(path_) << ": " << ec.message();
         return false;
     }
     return true;
@@ -681,7 +682,7 @@ bool ofFile::create() {
     if (!parent.empty()) fs::create_directories(parent, ec);
     std::ofstream(path_, std::ios::out | std::ios::app);
     if (!isFile()) {
-        ofLogError("ofFile") << "cannot create " << path_;
+        ofLogError("ofFile") << "cannot create " << ofLogExcerpt(path_);
         return false;
     }
     return true;
@@ -765,7 +766,7 @@ size_t ofDirectory::listDir() {
     files_.clear();
     std::error_code ec;
     if (path_.empty() || !fs::is_directory(path_, ec)) {
-        ofLogError("ofDirectory") << "cannot list " << path_ << ": not a folder";
+        ofLogError("ofDirectory") << "cannot list " << ofLogExcerpt(path_) << ": not a folder";
         return 0;
     }
     std::vector<std::string> paths;
@@ -780,7 +781,7 @@ size_t ofDirectory::listDir() {
         }
         paths.push_back(entry.string());
     }
-    if (ec) ofLogError("ofDirectory") << "cannot list all of " << path_ << ": " << ec.message();
+    if (ec) ofLogError("ofDirectory") << "cannot list all of " << ofLogExcerpt(path_) << ": " << ec.message();
     std::sort(paths.begin(), paths.end());
     files_.reserve(paths.size());
     for (const std::string& p : paths) files_.emplace_back(p, ofFile::Reference);
@@ -827,7 +828,7 @@ bool ofDirectory::createDirectory(const std::string& path, bool relativeToData, 
         fs::create_directory(dir, ec);
     }
     if (ec || !fs::is_directory(dir)) {
-        ofLogError("ofDirectory") << "cannot create " << dir.string() << ": "
+        ofLogError("ofDirectory") << "cannot create " << ofLogExcerpt(dir.string()) << ": "
                                   << (ec ? ec.message() : std::string("a file has that name"));
         return false;
     }
@@ -852,7 +853,7 @@ bool ofDirectory::removeDirectory(const std::string& path, bool deleteIfNotEmpty
     const fs::path dir = resolve(path, relativeToData);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        ofLogError("ofDirectory") << "cannot remove " << dir.string() << ": not a folder";
+        ofLogError("ofDirectory") << "cannot remove " << ofLogExcerpt(dir.string()) << ": not a folder";
         return false;
     }
     if (deleteIfNotEmpty) {
@@ -861,7 +862,7 @@ bool ofDirectory::removeDirectory(const std::string& path, bool deleteIfNotEmpty
         fs::remove(dir, ec);
     }
     if (ec) {
-        ofLogError("ofDirectory") << "cannot remove " << dir.string() << ": " << ec.message();
+        ofLogError("ofDirectory") << "cannot remove " << ofLogExcerpt(dir.string()) << ": " << ec.message();
         return false;
     }
     return true;

@@ -85,10 +85,15 @@ using ofConsoleSink = std::function<void(const std::string& line)>;
 void ofSetConsoleSink(ofConsoleSink sink);
 
 // Text from outside (an OSC address or string, a file name taken from a packet
-// or a file, a device's port name) as a log or console line repeats it: whole
-// when it has at most maxBytes, otherwise its start and its end, about
-// maxBytes together, around a note of how many bytes were left out
-// ("/aaaa...[59800 bytes cut]...aaaa/amount"). Cuts fall between UTF-8
-// characters. A peer that sends huge names then cannot make the log huge.
+// or a file, a device's port name) as a log or console line repeats it.
+// Control characters are written as escapes: \n, \r and \t, \xHH for the
+// other C0 bytes and DEL, \u00HH for the C1 controls, and \xHH for each byte
+// that is not part of a valid UTF-8 character; so outside text can neither
+// start a line of its own (a forged log line) nor steer the terminal. The
+// shown text is whole when it has at most maxBytes, otherwise its start and
+// its end, at most maxBytes together, around a note of how many bytes of the
+// text were left out ("/aaaa...[59800 bytes cut]...aaaa/amount"). Cuts fall
+// between characters and never inside an escape. A peer that sends huge
+// names then cannot make the log huge either.
 inline constexpr size_t kLogExcerptBytes = 240;
 std::string ofLogExcerpt(std::string_view text, size_t maxBytes = kLogExcerptBytes);

@@ -264,7 +264,7 @@ bool ofxMidiOut::openVirtualPort(const std::string& portName) {
             out->openVirtualPort(portName);
             out->setErrorCallback(rtMidiMessage, nullptr);
         } catch (const std::exception& e) {
-            ofLogError(kModule) << "cannot open output port " << portName << ": " << e.what();
+            ofLogError(kModule) << "cannot open output port " << ofLogExcerpt(portName) << ": " << e.what();
             continue;
         }
         if (failed) continue;
@@ -272,7 +272,7 @@ bool ofxMidiOut::openVirtualPort(const std::string& portName) {
         port_->out = std::move(out);
         return true;
     }
-    ofLogError(kModule) << "no MIDI system for output port " << portName;
+    ofLogError(kModule) << "no MIDI system for output port " << ofLogExcerpt(portName);
     return false;
 }
 

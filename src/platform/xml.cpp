@@ -75,7 +75,7 @@ bool ofXml::loadFrom(const std::string& what, const std::string& text) {
         auto doc = newDocument();
         const pugi::xml_parse_result result = doc->load_buffer(text.data(), text.size());
         if (!result) {
-            ofLogError("ofXml") << "cannot read " << what << ": " << result.description() << " at byte "
+            ofLogError("ofXml") << "cannot read " << ofLogExcerpt(what) << ": " << result.description() << " at byte "
                                 << result.offset;
             return false;
         }
@@ -83,7 +83,7 @@ bool ofXml::loadFrom(const std::string& what, const std::string& text) {
         node_ = doc_->internal_object();
         return true;
     } catch (const std::exception& e) {
-        ofLogError("ofXml") << "cannot read " << what << ": " << e.what();
+        ofLogError("ofXml") << "cannot read " << ofLogExcerpt(what) << ": " << e.what();
         return false;
     }
 }
@@ -103,7 +103,7 @@ bool ofXml::save(const std::string& path) const {
     try {
         doc_->save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
     } catch (const std::exception& e) {
-        ofLogError("ofXml") << "cannot save " << path << ": " << e.what();
+        ofLogError("ofXml") << "cannot save " << ofLogExcerpt(path) << ": " << e.what();
         return false;
     }
     return ofWriteFileAtomic(path, writer.out);

@@ -78,9 +78,14 @@ void appendSourcesMemoryRows(std::vector<StatusRow>& rows, const DebugReport& re
     // the panel's value column.
     if (report.gpuBudgetBytes > 0) {
         const uint64_t used = std::min(report.gpuBudgetUsedBytes, report.gpuBudgetBytes);
+        const uint64_t refused = report.gpuRefusedPictures;
+        const std::string refusedText = refused == 0   ? std::string("none refused")
+                                        : refused == 1 ? std::string("1 picture refused")
+                                                       : std::to_string(refused) + " pictures refused";
         addStatusRow(rows, "", "GPU budget",
                      formatByteSize(report.gpuBudgetBytes) + ", " + formatByteSize(report.gpuBudgetBytes - used) +
-                         " left");
+                         " left, " + refusedText);
+        rows.back().alert = refused > 0;
     }
     if (report.sources.empty()) {
         addStatusRow(rows, "", "sources", "none open");

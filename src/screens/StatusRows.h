@@ -21,7 +21,8 @@ struct StatusRow {
     std::string value;
     // A sub-row of the row above.
     bool indent = false;
-    // Drawn in red; only the panel's rows of capture sources that are not running set it.
+    // Drawn in red; set by the panel's rows of capture sources that are not
+    // running and by the GPU budget row while pictures are refused.
     bool alert = false;
 };
 
@@ -48,6 +49,8 @@ struct DebugReport {
     // no budget.
     uint64_t gpuBudgetBytes = 0;
     uint64_t gpuBudgetUsedBytes = 0;
+    // Pictures the budget refuses now (GpuMemoryBudget::refusedNow).
+    uint64_t gpuRefusedPictures = 0;
     std::vector<DebugSourceRow> sources;
     float transitionProgress = 1.0f;
     float transitionDuration = 0.0f;  // ms
@@ -75,7 +78,8 @@ void appendSlowestBoxRows(std::vector<StatusRow>& rows, const std::vector<BoxPro
                           const std::vector<std::string>& liveNames);
 
 // The SOURCES & MEMORY rows of the DEBUG ADVANCED panel. Under the FBOs row, a
-// "GPU budget" row ("6.0 GB, 5.9 GB left") when the report has a budget.
+// "GPU budget" row ("6.0 GB, 5.9 GB left, none refused"; "..., 2 pictures
+// refused" in red) when the report has a budget.
 void appendSourcesMemoryRows(std::vector<StatusRow>& rows, const DebugReport& report);
 
 // ---- DEBUG ADVANCED panel layout ----

@@ -98,6 +98,7 @@ DebugReport ofApp::buildDebugReport() const {
     report.estimatedBytes = estimateTargetBytes(renderWidth, renderHeight, report.fboCount);
     report.gpuBudgetBytes = gpuMemoryBudget().limit();
     report.gpuBudgetUsedBytes = gpuMemoryBudget().used();
+    report.gpuRefusedPictures = gpuMemoryBudget().refusedNow();
 
     for (const auto& [device, holders] : captureSourceCensus()) {
         DebugSourceRow row;

@@ -44,7 +44,11 @@ bool RKbox_framedifference::allocatePreviousFrame() {
     settings.internalformat = GL_RGBA;
     settings.numSamples = 0;
     previousFrame.allocate(settings);
-    return previousFrame.isAllocated();
+    if (!previousFrame.isAllocated()) {
+        previousFrameMemory.allocationFailed(what, "RKbox_framedifference", "the box renders nothing");
+        return false;
+    }
+    return true;
 }
 
 void RKbox_framedifference::update() {

@@ -29,6 +29,8 @@ public:
     // counts the frame.
     void update() override;
     void draw() override;
+    // The framebuffer's note, else the previous input's, else the feedback copy's.
+    NodeStatus nodeStatus() const override { return memoryStatusWith({&previousFrameMemory, &ownPictureMemory}); }
     // Bypass pass-through; nothing while off or without previousFrame. Otherwise, into a cleared output,
     // the shader pass when the input is linked, else a red disc of 200 x 200 at
     // the centre; then a linked input's picture is copied into previousFrame.

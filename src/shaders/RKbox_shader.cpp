@@ -305,7 +305,10 @@ bool keepPictureCopy(const ofFbo& picture, ofFbo& copy, GpuMemoryClaim& memory, 
             return false;
         }
         copy.allocate(iw, ih, GL_RGBA);
-        if (!copy.isAllocated()) return false;
+        if (!copy.isAllocated()) {
+            memory.allocationFailed(what, kModule, "the shader samples no feedback picture");
+            return false;
+        }
     }
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);

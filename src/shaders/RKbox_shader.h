@@ -78,6 +78,9 @@ public:
     void update() override;
     // Chrome, the framebuffer as preview, outlet, inlets and the status.
     void draw() override;
+    // The framebuffer's note, else the feedback copy's. (What the file or the
+    // program lacks is written across the preview by draw.)
+    NodeStatus nodeStatus() const override { return memoryStatusWith({&previousFrameMemory}); }
     // Draws the shader into the output framebuffer; nothing while the box is
     // off or has no program (the framebuffer keeps its picture).
     void render() override;

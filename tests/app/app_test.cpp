@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "app/ofApp.h"
+#include "graph/GpuMemoryBudget.h"
+#include "graph/GpuMemorySize.h"
 #include "graph/RKbox.h"
 #include "graph/rk_constants.h"
+#include "platform/gl/gpu_memory.h"
 #include "platform/shared_frame.h"
-#include "support/test_paths.h"
 #include "running_app.h"
+#include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -183,6 +186,35 @@ TEST(App, BpmAtTheIntegerLimitSavesWithoutWrapping) {
     // A tempo far beyond the clock's range is not taken: the clock keeps its
     // 120 and nothing wraps to a negative value.
     EXPECT_NE(saved.find("<bpm>120</bpm>"), std::string::npos) << saved;
+}
+
+// A gpu_memory_budget_mb that is not a whole number of MiB is named in a
+// warning and leaves the budget to the machine; the write at exit keeps the
+// text aside, never under the key, so the next start is not read as that size.
+TEST(App, AGpuBudgetThatIsNoWholeNumberIsIgnoredAndKeptAside) {
+    const fs::path data =
+        makeDataFolder("app-gpu-budget-text", smallRenderWith("<gpu_memory_budget_mb>1e30</gpu_memory_budget_mb>"));
+    std::vector<std::string> warnings;
+    ofSetLogSink([&warnings](ofLogLevel level, const std::string& module, const std::string& message) {
+        if (level == OF_LOG_WARNING && module == "settings") warnings.push_back(message);
+    });
+    {
+        RunningApp run(data);
+        ASSERT_TRUE(run.window->isValid());
+        ASSERT_TRUE(ofMainLoopStep());
+        EXPECT_EQ(gpuMemoryBudget().limit(), chooseGpuMemoryBudget(gpuMemoryFactsFrom(queryGpuMemoryReport(), 0)).bytes)
+            << "the automatic size, not 1 MiB";
+        run.window->setWindowShouldClose();
+        EXPECT_FALSE(ofMainLoopStep());
+    }
+    ofSetLogSink(nullptr);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("gpu_memory_budget_mb \"1e30\" is not a whole number", 0), 0u) << warnings[0];
+    std::ifstream in(data / "settings.xml");
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved.find("<gpu_memory_budget_mb>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<gpu_memory_budget_mb_ignored>1e30</gpu_memory_budget_mb_ignored>"), std::string::npos)
+        << saved;
 }
 
 // A settings file that cannot be read: the program starts on its defaults

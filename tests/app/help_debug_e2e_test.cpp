@@ -17,6 +17,7 @@
 #include "running_app.h"
 #include "screens/DebugReadouts.h"
 #include "screens/HelpScreen.h"
+#include "support/gpu_budget.h"
 #include "xdotool_run.h"
 
 namespace {
@@ -253,6 +254,16 @@ TEST_F(StatusReadouts, RowsLinesAndCensusFollowTheGraph) {
     ASSERT_EQ(report.sources.size(), 1u);
     EXPECT_EQ(report.sources[0].kind, "NDI");
     EXPECT_EQ(report.sources[0].users, -1);
+    EXPECT_EQ(report.gpuRefusedPictures, gpuMemoryBudget().refusedNow());
+    {
+        // A box the budget has no room for counts among the refused pictures.
+        const morvane::test::ScopedGpuBudgetLeft left(0);
+        const uint64_t before = app->buildDebugReport().gpuRefusedPictures;
+        app->canvas.addBox("shaders/generative/solid_color.frag", 650, 50);
+        EXPECT_EQ(app->buildDebugReport().gpuRefusedPictures, before + 1);
+        ASSERT_TRUE(app->canvas.deleteBoxAt(3));
+        EXPECT_EQ(app->buildDebugReport().gpuRefusedPictures, before) << "a deleted box no longer counts";
+    }
 
     const std::vector<StatusRow> rows = app->buildStatusRows();
     for (const StatusRow& row : rows) EXPECT_FALSE(row.label.empty());

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -73,6 +74,7 @@ protected:
         // The console goes to a file: a pipe nobody reads could stall the program.
         const std::string exe = (dir / "morvane").string();
         const std::string log = (dir / "console.log").string();
+        consoleLog = log;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -125,8 +127,15 @@ protected:
         ASSERT_EQ(peer.wait(), 0) << args[3];
     }
 
+    // Everything the program printed so far.
+    std::string consoleText() const {
+        std::ifstream in(consoleLog);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     int inPort = 0;
     int dumpPort = 0;
+    std::string consoleLog;
     std::unique_ptr<Peer> dump;
     pid_t appPid = -1;
     std::string objectName;
@@ -151,6 +160,27 @@ TEST_F(OscEndToEnd, CommandsSteerTheRunningProgramAndTheBroadcastComesBack) {
     oscsend({"/load../settings.xml", "f", "1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(showsWithin(2.0, ofColor(128, 0, 255)));
+    int status = 0;
+    EXPECT_EQ(waitpid(appPid, &status, WNOHANG), 0) << "the program still runs";
+}
+
+// A peer that puts a line break in an address gets one line for it, with the
+// break shown as an escape, not a second line of its own making.
+TEST_F(OscEndToEnd, AnAddressWithALineBreakStaysOnOneLine) {
+    oscsend({"/nosuchbox\n[warning] osc: forged by the peer", "f", "1"});
+    std::string console;
+    ASSERT_TRUE(waitFor(10.0, [&] {
+        console = consoleText();
+        return console.find("forged by the peer") != std::string::npos;
+    })) << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+    int mentions = 0;
+    std::istringstream lines(console);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("forged by the peer") == std::string::npos) continue;
+        ++mentions;
+        EXPECT_EQ(line, "LLEGA OSC  /nosuchbox\\n[warning] osc: forged by the peer");
+    }
+    EXPECT_EQ(mentions, 1) << "one line for the one message";
     int status = 0;
     EXPECT_EQ(waitpid(appPid, &status, WNOHANG), 0) << "the program still runs";
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/SettingsFile.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -226,32 +227,77 @@ TEST(SettingsFile, TopLevelValuesFallBackOneByOne) {
     }
 }
 
-TEST(SettingsFile, TheGpuMemoryBudgetIsReadAndWrittenBackOnlyWhenPresent) {
+// gpu_memory_budget_mb is read strictly: a whole number of MiB in range, or
+// nothing. Text that is not one is named in a warning, leaves the size to the
+// machine, and is written back under gpu_memory_budget_mb_ignored, never as the
+// key: the file never holds a size the program did not take, and what the user
+// wrote stays to be mended.
+TEST(SettingsFile, TheGpuMemoryBudgetIsReadStrictlyAndIgnoredTextIsKeptAside) {
+    const std::string key = "gpu_memory_budget_mb";
+    const auto element = [](const std::string& name, const std::string& text) {
+        return "<" + name + ">" + text + "</" + name + ">";
+    };
     const struct {
-        const char* body;
+        const char* name;
+        std::string body;
         std::optional<int32_t> read;
-        const char* written;  // nullptr: the key is not written
+        bool warned;
+        std::optional<std::string> keptAside;
     } cases[] = {
-        {"<gpu_memory_budget_mb>512</gpu_memory_budget_mb>", 512, "<gpu_memory_budget_mb>512</gpu_memory_budget_mb>"},
-        {"<gpu_memory_budget_mb>0</gpu_memory_budget_mb>", 0, "<gpu_memory_budget_mb>0</gpu_memory_budget_mb>"},
-        {"<gpu_memory_budget_mb>-3</gpu_memory_budget_mb>", -3, "<gpu_memory_budget_mb>-3</gpu_memory_budget_mb>"},
-        {"<gpu_memory_budget_mb>lots</gpu_memory_budget_mb>", {}, nullptr},
-        {"", {}, nullptr},
+        {"whole number", element(key, "512"), 512, false, {}},
+        {"blanks around it", element(key, " 64\n"), 64, false, {}},
+        {"0 is automatic", element(key, "0"), 0, false, {}},
+        {"the largest", element(key, "1048576"), 1048576, false, {}},
+        {"absent", "", {}, false, {}},
+        {"empty", element(key, ""), {}, false, {}},
+        {"exponent", element(key, "1e30"), {}, true, "1e30"},
+        {"negative", element(key, "-5"), {}, true, "-5"},
+        {"word", element(key, "abc"), {}, true, "abc"},
+        {"past int32", element(key, "99999999999"), {}, true, "99999999999"},
+        {"past the range", element(key, "1048577"), {}, true, "1048577"},
+        {"fraction", element(key, "64.5"), {}, true, "64.5"},
+        {"plus sign", element(key, "+64"), 64, false, {}},
+        {"minus zero", element(key, "-0"), {}, true, "-0"},
+        {"number then text", element(key, "64MB"), {}, true, "64MB"},
+        // What an earlier write kept aside stays until a value is taken.
+        {"kept aside before", element(key + "_ignored", "1e30"), {}, false, "1e30"},
+        {"a value taken drops it", element(key, "256") + element(key + "_ignored", "1e30"), 256, false, {}},
+        {"newer text replaces it", element(key, "lots") + element(key + "_ignored", "1e30"), {}, true, "lots"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        morvane::test::LogCapture log;
         const SettingsValues v = readOrFail(wrap(c.body));
-        EXPECT_EQ(v.gpuMemoryBudgetMiB, c.read) << c.body;
+        EXPECT_EQ(v.gpuMemoryBudgetMiB, c.read);
+        EXPECT_EQ(v.gpuMemoryBudgetIgnoredText, c.keptAside);
+        EXPECT_EQ(log.count(OF_LOG_WARNING, "settings", key + " \"" + c.keptAside.value_or("") + "\" is not"),
+                  c.warned ? 1 : 0);
+
         const std::string text = writeSettingsText(v, {});
-        const size_t at = text.find("<gpu_memory_budget_mb>");
-        if (c.written == nullptr) {
-            EXPECT_EQ(at, std::string::npos) << c.body;
-            continue;
+        EXPECT_EQ(text.find("<" + key + ">") != std::string::npos, c.read.has_value()) << text;
+        if (c.read) {
+            EXPECT_NE(text.find(element(key, std::to_string(*c.read))), std::string::npos) << text;
         }
-        EXPECT_NE(text.find(c.written), std::string::npos) << text;
-        EXPECT_LT(text.find("<wall_mode>"), at) << "after the other keys";
-        EXPECT_LT(at, text.find("<live_outputs")) << "before the output list";
-        EXPECT_EQ(readOrFail(text).gpuMemoryBudgetMiB, c.read) << "a rewrite reads back the same";
+        EXPECT_EQ(text.find("<" + key + "_ignored>") != std::string::npos, c.keptAside.has_value()) << text;
+        if (c.read || c.keptAside) {
+            const size_t at = text.find("<" + key);
+            EXPECT_LT(text.find("<wall_mode>"), at) << "after the other keys";
+            EXPECT_LT(at, text.find("<live_outputs")) << "before the output list";
+        }
+        // Written and read again, nothing changes and nothing is warned of.
+        morvane::test::LogCapture again;
+        const SettingsValues back = readOrFail(text);
+        EXPECT_EQ(back.gpuMemoryBudgetMiB, c.read);
+        EXPECT_EQ(back.gpuMemoryBudgetIgnoredText, c.keptAside);
+        EXPECT_EQ(again.count(OF_LOG_WARNING, "settings"), 0);
     }
+
+    // The warning repeats outside text with its control characters escaped.
+    morvane::test::LogCapture log;
+    const SettingsValues v = readOrFail(wrap(element(key, "1\n[notice] forged")));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].message.find("\"1\\n[notice] forged\""), std::string::npos) << log.lines[0].message;
+    EXPECT_EQ(v.gpuMemoryBudgetIgnoredText, "1\n[notice] forged") << "kept as written";
 }
 
 TEST(SettingsFile, AudioKeysFallBackToTheirDefaultsAndClamp) {

@@ -211,6 +211,44 @@ TEST_F(OscBridge, LinesAboutAHugeAddressRepeatOnlyItsEnds) {
     EXPECT_EQ(canvas.getBoxNames(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
+// An address is repeated in a console line and in warnings; its control
+// characters are shown as escapes, so a newline cannot start a forged line
+// and an escape sequence cannot reach the terminal.
+TEST_F(OscBridge, ControlCharactersOfAnAddressAreEscapedInItsLines) {
+    std::vector<std::string> lines;
+    ofSetConsoleSink([&](const std::string& line) { lines.push_back(line); });
+    morvane::test::LogCapture log;
+    const struct {
+        std::string address;
+        double argument;
+        const char* shown;
+    } cases[] = {
+        {"/A/x\n[warning] osc: forged", 1.0, "LLEGA OSC  /A/x\\n[warning] osc: forged"},
+        {"/nosuch\r\x1b[2J", std::nan(""), "ignored /nosuch\\r\\x1b[2J: argument"},
+        {"/load../\nx.xml", 1.0, "load refused for /load../\\nx.xml"},
+        {"/loadnot\there.xml", 1.0, "DIR FINNAL : savefiles/not\\there.xml"},
+    };
+    for (const auto& c : cases) {
+        ofxOscMessage m;
+        m.setAddress(c.address);
+        m.addDoubleArg(c.argument);
+        ASSERT_TRUE(sender.sendMessage(m)) << c.shown;
+    }
+    ASSERT_EQ(dispatch(4), 4);
+    ofSetConsoleSink({});
+    for (const LogCapture::Line& line : log.lines) lines.push_back(line.module + ": " + line.message);
+
+    for (const std::string& line : lines) {
+        for (char ch : line) EXPECT_FALSE(uint8_t(ch) < 0x20 || uint8_t(ch) == 0x7F) << line;
+    }
+    for (const auto& c : cases) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(c.shown) != std::string::npos;
+        })) << c.shown;
+    }
+    EXPECT_EQ(canvas.getBoxNames(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
 TEST_F(OscBridge, LoadTakesOnlyAFileInsideSavefiles) {
     const std::string show = "<activerender>0</activerender>"
                              "<box><nombre>shown</nombre><directory>shaders/generative/solid_color.frag</directory></box>";

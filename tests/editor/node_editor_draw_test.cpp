@@ -12,6 +12,7 @@
 #include "platform/gl/renderer.h"
 #include "platform/pixels.h"
 #include "support/fbo_pixels.h"
+#include "support/gpu_budget.h"
 
 namespace {
 
@@ -294,6 +295,68 @@ TEST_F(NodeEditorDraw, ABoxDrawsNothingOutsideItsExtent) {
         EXPECT_EQ(drawn, 0u) << row.name << ": pixels drawn outside the extent";
     }
     mouse(ofMouseEventArgs::Moved, -5000.0f, -5000.0f);
+}
+
+// A box the GPU-memory budget left without its framebuffer says so on its
+// node, in red on a strip along the top of its preview, inside the preview's
+// width and at most three lines high whatever the budget's size.
+TEST_F(NodeEditorDraw, ABoxTheBudgetRefusedShowsWhyOnItsNode) {
+    // Puts the limit back whatever the test sets it to.
+    const morvane::test::ScopedGpuBudgetLeft left(16 * 16 * 4);
+    RKbox* fits = addBox("fits", 120.0f, 150.0f);
+    RKbox* refused = addBox("refused", 320.0f, 150.0f);
+    ASSERT_TRUE(fits->fbo.isAllocated());
+    ASSERT_FALSE(refused->fbo.isAllocated());
+
+    // Pixels of the note's red text (pure reds, as the inlet's, have no
+    // green) under the title bar: on the strip's rows of the preview, below
+    // them, or beside the preview.
+    struct Counted {
+        size_t inStrip = 0, below = 0, beside = 0;
+    };
+    const auto count = [](const ofPixels& p, const RKbox& box) {
+        Counted n;
+        const float top = box.y + box.titleHeight / 2.0f - 3.0f - box.previewHeight / 2.0f;
+        const float stripBottom = top + 3.0f * 14.0f + 4.0f;
+        for (int y = int(top); y < int(box.y + box.h / 2.0f); ++y) {
+            for (int x = int(box.x - box.w / 2.0f); x < int(box.x + box.w / 2.0f); ++x) {
+                const ofColor c = p.getColor(size_t(x), size_t(y));
+                if (c.r < 110 || c.r < c.g + 40 || c.g * 10 < c.r * 3) continue;
+                const bool insidePreview =
+                    float(x) >= box.x - box.previewWidth / 2.0f && float(x) < box.x + box.previewWidth / 2.0f;
+                if (!insidePreview) {
+                    ++n.beside;
+                } else if (float(y) < stripBottom) {
+                    ++n.inStrip;
+                } else {
+                    ++n.below;
+                }
+            }
+        }
+        return n;
+    };
+    // The note names the budget as it is now, so a larger limit (even one that
+    // the box has not yet asked again under) writes longer numbers.
+    for (const uint64_t shownLimit : {uint64_t(0), uint64_t(64) << 20, uint64_t(1) << 40}) {
+        if (shownLimit > 0) gpuMemoryBudget().setLimit(shownLimit);
+        SCOPED_TRACE(refused->nodeStatus().text);
+        ASSERT_NE(refused->nodeStatus().text.find(gpuMiBText(gpuMemoryBudget().limit()) + " GPU budget"),
+                  std::string::npos);
+        const ofPixels p = drawEditor(640, 400);
+        const Counted note = count(p, *refused);
+        EXPECT_GT(note.inStrip, 30u) << "the note is written";
+        EXPECT_EQ(note.below, 0u) << "three lines at most";
+        EXPECT_EQ(note.beside, 0u) << "within the preview's width";
+        const Counted none = count(p, *fits);
+        EXPECT_EQ(none.inStrip + none.below + none.beside, 0u) << "a box with its framebuffer has no note";
+    }
+
+    // Room again: the box takes its framebuffer at its next update and the note goes.
+    gpuMemoryBudget().setLimit(gpuMemoryBudget().used() + 16 * 16 * 4);
+    refused->update();
+    ASSERT_TRUE(refused->fbo.isAllocated());
+    const Counted gone = count(drawEditor(640, 400), *refused);
+    EXPECT_EQ(gone.inStrip + gone.below + gone.beside, 0u);
 }
 
 TEST_F(NodeEditorDraw, SelectionMarqueeAndAnEmptyList) {

@@ -180,18 +180,129 @@ TEST(GpuMemoryBudget, ABoxWhoseFramebufferDoesNotFitIsLeftWithoutOne) {
     EXPECT_TRUE(first.fbo.isAllocated());
     EXPECT_EQ(first.fboMemory.bytes(), uint64_t(64 * 48 * 4));
 
+    EXPECT_EQ(first.nodeStatus().text, "") << "a box that has its framebuffer shows no note";
+
     morvane::test::LogCapture log;
+    const uint64_t refusedBefore = budget.refusedNow();
     RKbox second;
     second.setup("", "second");
     EXPECT_FALSE(second.fbo.isAllocated());
     EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox"), 1);
+    // The node says why it is empty, naming the budget; the budget counts it.
+    EXPECT_EQ(second.nodeStatus().text, "Over the " + gpuMiBText(budget.limit()) + " GPU budget");
+    EXPECT_EQ(budget.refusedNow(), refusedBefore + 1);
+    for (int frame = 0; frame < 5; ++frame) second.update();
+    EXPECT_EQ(budget.refusedNow(), refusedBefore + 1) << "refused again, counted once";
 
     first.clear();
     EXPECT_FALSE(first.fboMemory.granted()) << "clear gives the share back";
     second.setup("", "second");
     EXPECT_TRUE(second.fbo.isAllocated());
+    EXPECT_EQ(second.nodeStatus().text, "");
+    EXPECT_EQ(budget.refusedNow(), refusedBefore) << "a picture that fits no longer counts";
     second.clear();
     budget.setLimit(limit);
+}
+
+TEST(GpuMemoryClaim, ARefusalCountsWhileItStandsHoweverItEnds) {
+    const morvane::test::ScopedGpuBudgetLeft left(10 * MiB);
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    morvane::test::LogCapture quiet;
+    const uint64_t before = budget.refusedNow();
+    GpuMemoryClaim released;
+    EXPECT_FALSE(released.claim(GpuMemoryUse::Render, 20 * MiB, "a", "test", "none"));
+    {
+        GpuMemoryClaim destroyed;
+        EXPECT_FALSE(destroyed.claim(GpuMemoryUse::Render, 30 * MiB, "b", "test", "none"));
+        EXPECT_FALSE(destroyed.claim(GpuMemoryUse::Render, 40 * MiB, "b", "test", "none"));
+        EXPECT_EQ(budget.refusedNow(), before + 2) << "one each, however often refused";
+    }
+    EXPECT_EQ(budget.refusedNow(), before + 1) << "a claim that goes away stops counting";
+    GpuMemoryClaim granted;
+    EXPECT_FALSE(granted.claim(GpuMemoryUse::Render, 20 * MiB, "c", "test", "none"));
+    EXPECT_TRUE(granted.claim(GpuMemoryUse::Render, 1 * MiB, "c", "test", "none"));
+    EXPECT_EQ(budget.refusedNow(), before + 1) << "a grant stops counting";
+    released.release();
+    EXPECT_EQ(budget.refusedNow(), before);
+}
+
+TEST(GpuMemoryClaim, AFailedAllocationGivesTheShareBackAndWaitsAsARefusal) {
+    const morvane::test::ScopedGpuBudgetLeft left(10 * MiB);
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    morvane::test::LogCapture log;
+    const uint64_t used = budget.used();
+    GpuMemoryClaim claim;
+    ASSERT_TRUE(claim.claim(GpuMemoryUse::Render, 4 * MiB, "the copy", "test", "no copy"));
+    claim.allocationFailed("the copy", "test", "no copy");
+    EXPECT_FALSE(claim.granted());
+    EXPECT_EQ(budget.used(), used) << "the share went back";
+    EXPECT_TRUE(claim.refused());
+    EXPECT_TRUE(claim.failedToAllocate());
+    EXPECT_EQ(claim.refusal(), "the copy could not be made");
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "test", "the copy could not be made: no copy"), 1);
+
+    // Not asked again until the budget changes; then granted without saying
+    // it fits (the budget never refused), and a second failure is not logged.
+    const uint64_t changes = budget.changeCount();
+    EXPECT_FALSE(claim.claim(GpuMemoryUse::Render, 4 * MiB, "the copy", "test", "no copy"));
+    EXPECT_EQ(budget.used(), used);
+    EXPECT_EQ(budget.changeCount(), changes);
+    budget.reserve(GpuMemoryUse::Render, 1, "passing").release();
+    EXPECT_TRUE(claim.claim(GpuMemoryUse::Render, 4 * MiB, "the copy", "test", "no copy"));
+    EXPECT_FALSE(claim.refused());
+    claim.allocationFailed("the copy", "test", "no copy");
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "test"), 1);
+    EXPECT_EQ(log.count(OF_LOG_NOTICE, "test"), 0);
+    // Another size is asked at once.
+    EXPECT_TRUE(claim.claim(GpuMemoryUse::Render, 2 * MiB, "the copy", "test", "no copy"));
+    EXPECT_EQ(budget.used(), used + 2 * MiB);
+    claim.release();
+}
+
+// A grant is not the allocation: when the driver cannot make the framebuffer
+// the share goes back, and the box tries again as after a refusal.
+TEST(GpuMemoryBudget, AFramebufferTheDriverCannotMakeGivesItsShareBackAndIsTriedAgain) {
+    ASSERT_NE(morvane::test::ensureGlContext(), nullptr);
+    morvane::test::ScopedRenderSize size(64, 48);
+    const morvane::test::ScopedGpuBudgetLeft left(64 * MiB);
+    GpuMemoryBudget& budget = gpuMemoryBudget();
+    // A side past what the GL takes stands for any allocation the driver
+    // fails; the render size setter would refuse it, so it is set directly.
+    renderWidth = maxRenderSide() + 1;
+    const uint64_t used = budget.used();
+    const uint64_t refusedBefore = budget.refusedNow();
+
+    morvane::test::LogCapture log;
+    RKbox box;
+    box.setup("", "huge");
+    EXPECT_FALSE(box.fbo.isAllocated());
+    EXPECT_FALSE(box.fboMemory.granted()) << "the share went back";
+    EXPECT_EQ(budget.used(), used);
+    EXPECT_TRUE(box.fboMemory.failedToAllocate());
+    EXPECT_EQ(box.nodeStatus().text, "The GPU could not make its picture");
+    EXPECT_EQ(budget.refusedNow(), refusedBefore) << "the budget refused nothing";
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox",
+                        "box huge's " + std::to_string(renderWidth) +
+                            "x48 framebuffer could not be made: the box renders nothing"),
+              1);
+
+    // Not tried every frame; tried (and not logged) again once the budget changed.
+    const int tries = log.errors("ofTexture");
+    for (int frame = 0; frame < 10; ++frame) box.update();
+    EXPECT_EQ(log.errors("ofTexture"), tries);
+    budget.reserve(GpuMemoryUse::Render, 1, "passing").release();
+    box.update();
+    EXPECT_EQ(log.errors("ofTexture"), tries + 1);
+    EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox"), 1);
+    EXPECT_EQ(budget.used(), used);
+
+    // A render size the driver takes: made at the next update.
+    setRenderWidth(64);
+    box.update();
+    ASSERT_TRUE(box.fbo.isAllocated());
+    EXPECT_EQ(box.fboMemory.bytes(), uint64_t(64 * 48 * 4));
+    EXPECT_EQ(box.nodeStatus().text, "");
+    box.clear();
 }
 
 TEST(GpuMemoryClaim, ARefusalIsLoggedOnceAndAskedAgainOnlyAfterAChange) {

@@ -182,6 +182,7 @@ TEST_F(CamDepthBox, ThePreviousDepthCopyIsCountedInTheGpuMemoryBudget) {
         frame(*box);
         EXPECT_FALSE(box->previousDepth.isAllocated());
         EXPECT_TRUE(box->previousDepthMemory.refused());
+        EXPECT_EQ(box->nodeStatus().text, "Over the " + gpuMiBText(budget.limit()) + " GPU budget");
         const uint64_t asked = budget.refusalCount();
         for (int i = 0; i < 10; ++i) frame(*box);
         EXPECT_EQ(budget.refusalCount(), asked) << "not asked again while the budget is as it was";

@@ -1,6 +1,7 @@
 #pragma once
-// What a box shows along the bottom of its preview in the graph: the box drawn
-// into a framebuffer, one pixel of its preview's bottom strip read back.
+// What a box shows along the top of its preview in the graph: the box drawn
+// into a framebuffer with its node status over it, as the node editor draws
+// them, and one pixel of the status strip read back.
 
 #include "graph/RKbox.h"
 #include "platform/gl/fbo.h"
@@ -19,6 +20,7 @@ inline ofColor previewStripPixel(RKbox& box) {
     target.begin();
     ofClear(0, 0, 0, 255);
     box.draw();
+    box.drawNodeStatus();
     target.end();
     const float previewTop = 100.0f + box.titleHeight / 2.0f - 3.0f - box.previewHeight / 2.0f;
     return fboPixel(target, int(100.0f - box.previewWidth / 2.0f + 1.0f), int(previewTop + 2.0f));

@@ -364,6 +364,7 @@ TEST_F(ReceiverBox, ThePictureAtTheSendersSizeIsCountedInTheGpuMemoryBudget) {
             EXPECT_TRUE(box.textureMemory.refused());
             EXPECT_EQ(box.textureMemory.bytes(), 0u);
             EXPECT_EQ(log.count(OF_LOG_WARNING, module, refusal), 1);
+            EXPECT_EQ(box.nodeStatus().text, "Over the " + gpuMiBText(budget.limit()) + " GPU budget");
 
             const uint64_t asked = budget.refusalCount();
             frames(box, 10);
@@ -385,6 +386,7 @@ TEST_F(ReceiverBox, ThePictureAtTheSendersSizeIsCountedInTheGpuMemoryBudget) {
             EXPECT_EQ(box.textureMemory.bytes(), picture);
             EXPECT_EQ(budget.used(GpuMemoryUse::Render), usedBefore + picture);
             EXPECT_EQ(log.count(OF_LOG_NOTICE, module, "400x200 received picture fits"), 1);
+            EXPECT_EQ(box.nodeStatus().text.find("GPU budget"), std::string::npos);
             frames(box);
             morvane::test::expectColourNear(at(box, 4, 4), kGreen, 2);
         }

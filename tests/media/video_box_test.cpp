@@ -337,6 +337,7 @@ TEST_F(VideoBox, ItsFrameIsCountedInTheGpuMemoryBudget) {
     EXPECT_FALSE(box.frameTexture.isAllocated());
     morvane::test::expectColourNear(centre(box), ofColor(0, 0, 0, 0), 0);
     EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox_video", refusal), 1);
+    EXPECT_EQ(box.nodeStatus().text, "Over the " + gpuMiBText(budget.limit()) + " GPU budget");
 
     // Playing, every update draws the frame again; the budget is not asked.
     const uint64_t asked = budget.refusalCount();

@@ -544,8 +544,14 @@ TEST_F(PaintBox, ScratchFramebuffersAreBudgetedAndSampledWhereItShows) {
     box.document.canvasHeight = 8192;
     box.document.bumpAllFrames();
     gpuMemoryBudget().setLimit(gpuMemoryBudget().used() + (64ull << 20));
+    const uint64_t refusedBefore = gpuMemoryBudget().refusedNow();
     box.render();
     EXPECT_FALSE(box.frameComposite(0).framebuffer.isAllocated());
+    // The node says why it shows nothing, naming the budget; counted once
+    // however many of its pictures wait.
+    EXPECT_EQ(box.nodeStatus().text, "Over the " + gpuMiBText(gpuMemoryBudget().limit()) + " GPU budget");
+    box.render();
+    EXPECT_EQ(gpuMemoryBudget().refusedNow(), refusedBefore + 1);
     EXPECT_NE(box.paintMemoryRefusal().find("8192x8192"), std::string::npos) << box.paintMemoryRefusal();
     EXPECT_NE(box.paintMemoryRefusal().find("needs 256 MiB"), std::string::npos) << box.paintMemoryRefusal();
     EXPECT_LE(gpuMemoryBudget().used(), gpuMemoryBudget().limit());
@@ -555,6 +561,8 @@ TEST_F(PaintBox, ScratchFramebuffersAreBudgetedAndSampledWhereItShows) {
     box.document.bumpAllFrames();
     expectColourNear(at(0.5f, 0.5f), ofColor(255, 0, 0, 255), 0);
     EXPECT_TRUE(box.paintMemoryRefusal().empty());
+    EXPECT_EQ(box.nodeStatus().text, "");
+    EXPECT_EQ(gpuMemoryBudget().refusedNow(), refusedBefore);
     box.clear();
     EXPECT_EQ(gpuMemoryBudget().used(GpuMemoryUse::PaintScratch), 0u) << "clear gives every share back";
 }

@@ -187,12 +187,27 @@ TEST(StatusRows, SourcesAndMemoryRows) {
     EXPECT_EQ(rows[0].value, "12 allocated,  ~94.9 MB VRAM");
     EXPECT_EQ(rows[1].label, "GPU budget");
     EXPECT_EQ(rows[1].section, "");
-    EXPECT_EQ(rows[1].value, "6.0 GB, 5.0 GB left");
+    EXPECT_EQ(rows[1].value, "6.0 GB, 5.0 GB left, none refused");
+    EXPECT_FALSE(rows[1].alert);
     EXPECT_EQ(rows[2].label, "CAM");
     report.gpuBudgetUsedBytes = uint64_t(7) << 30;
     rows.clear();
     appendSourcesMemoryRows(rows, report);
-    EXPECT_EQ(rows[1].value, "6.0 GB, 0 B left") << "held above a lowered limit";
+    EXPECT_EQ(rows[1].value, "6.0 GB, 0 B left, none refused") << "held above a lowered limit";
+
+    // Pictures the budget refuses now are counted, in red.
+    const struct {
+        uint64_t refused;
+        const char* value;
+    } refusals[] = {{1, "64.0 MB, 0 B left, 1 picture refused"}, {3, "64.0 MB, 0 B left, 3 pictures refused"}};
+    report.gpuBudgetBytes = uint64_t(64) << 20;
+    for (const auto& r : refusals) {
+        report.gpuRefusedPictures = r.refused;
+        rows.clear();
+        appendSourcesMemoryRows(rows, report);
+        EXPECT_EQ(rows[1].value, r.value);
+        EXPECT_TRUE(rows[1].alert) << r.value;
+    }
 }
 
 // Rows of n sections of `perSection` rows each, the last titled `lastTitle`.

@@ -262,9 +262,11 @@ TEST_F(ShaderBoxGl, PictureCopiesAreCountedInTheGpuMemoryBudget) {
         EXPECT_FALSE(box.previousFrame.isAllocated());
         EXPECT_EQ(budget.refusalCount(), asked + 1) << "asked once, not every frame";
         EXPECT_TRUE(logMentions("box shift's 8x8 feedback copy needs 1 MiB of GPU memory"));
+        EXPECT_EQ(box.nodeStatus().text, "Over the " + gpuMiBText(budget.limit()) + " GPU budget");
         left.emplace(picture);
         box.update();
         ASSERT_TRUE(box.previousFrame.isAllocated());
+        EXPECT_EQ(box.nodeStatus().text, "");
         EXPECT_EQ(box.previousFrameMemory.bytes(), picture);
         EXPECT_EQ(budget.available(), 0u) << "the copy holds its share";
         box.clear();
@@ -290,6 +292,7 @@ TEST_F(ShaderBoxGl, PictureCopiesAreCountedInTheGpuMemoryBudget) {
         ASSERT_TRUE(box.fbo.isAllocated());
         EXPECT_FALSE(box.previousFrame.isAllocated());
         EXPECT_TRUE(logMentions("box frameDif's 8x8 previous-input copy needs"));
+        EXPECT_EQ(box.nodeStatus().text, "Over the " + gpuMiBText(budget.limit()) + " GPU budget");
         // Once there is room the next update makes the copy.
         left.emplace(2 * picture);
         box.update();

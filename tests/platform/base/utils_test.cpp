@@ -378,6 +378,55 @@ TEST(Utils, LogExcerptKeepsBothEndsOfLongOutsideText) {
     EXPECT_LT(ofLogExcerpt(std::string(60000, 'x')).size(), kLogExcerptBytes + 40);
 }
 
+// Outside text can neither break the line it is repeated in nor steer the
+// terminal: every control character is shown as an escape, whatever the
+// length, and the bound holds for the shown text.
+TEST(Utils, LogExcerptShowsControlCharactersAsEscapes) {
+    const std::string euro = "\xE2\x82\xAC";
+    const std::string csi = "\xC2\x9B";  // U+009B, a C1 control
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t max;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"newline forging a line", "/a\n[notice] osc: forged", 240, "/a\\n[notice] osc: forged"},
+        {"return, tab", "a\rb\tc", 240, "a\\rb\\tc"},
+        {"escape sequence", "\x1b[31mred", 240, "\\x1b[31mred"},
+        {"NUL and DEL", std::string("a\0b\x7f", 4), 240, "a\\x00b\\x7f"},
+        {"C1 control", "x" + csi + "2J", 240, "x\\u009b2J"},
+        {"printable UTF-8 kept", "caf\xC3\xA9 " + euro + " \xF0\x9F\x8E\xB5", 240,
+         "caf\xC3\xA9 " + euro + " \xF0\x9F\x8E\xB5"},
+        {"stray and overlong bytes", "a\x80\xC0\xAF\xFFz", 240, "a\\x80\\xc0\\xaf\\xffz"},
+        {"cut-off character at the end", "ab\xE2\x82", 240, "ab\\xe2\\x82"},
+        {"surrogate half", "\xED\xA0\x80", 240, "\\xed\\xa0\\x80"},
+        // Escapes count towards the bound and are never split by a cut.
+        {"escapes pass the bound", std::string(10, '\n'), 10, "\\n\\n...[6 bytes cut]...\\n\\n"},
+        {"escape at the cut", "abcd\x1b" + std::string(20, 'x') + "\x1b" + "wxyz", 16,
+         "abcd\\x1b...[20 bytes cut]...\\x1bwxyz"},
+        {"escape left out whole", "abcd\x1b" + std::string(20, 'x') + "\x1b" + "wxyz", 12,
+         "abcd...[22 bytes cut]...wxyz"},
+        {"long text with a newline in the tail", std::string(500, 'a') + "\nend", 20,
+         "aaaaaaaaaa...[485 bytes cut]...aaaaa\\nend"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = ofLogExcerpt(c.text, c.max);
+        EXPECT_EQ(out, c.expected) << c.name;
+        for (char ch : out) {
+            EXPECT_FALSE(uint8_t(ch) < 0x20 || uint8_t(ch) == 0x7F) << c.name << ": a raw control byte";
+        }
+        for (uint32_t codepoint : ofUTF8ToCodepoints(out)) {
+            EXPECT_NE(codepoint, 0xFFFDu) << c.name << ": an invalid or split character";
+        }
+    }
+    // The bound holds whatever the text: 60 KB of controls shows as two
+    // halves of whole escapes around the note.
+    std::string escapes;
+    for (int i = 0; i < 30; ++i) escapes += "\\x01";
+    EXPECT_EQ(ofLogExcerpt(std::string(60000, '\x01')), escapes + "...[59940 bytes cut]..." + escapes);
+}
+
 TEST(Utils, Environment) {
     const std::string name = "MORVANE_UTILS_TEST_VARIABLE";
     ::unsetenv(name.c_str());
