@@ -95,7 +95,6 @@ LiveOutput readOutput(const ofXml& e) {
 void put(ofXml& parent, const char* key, const std::string& value) { parent.appendChild(key).set(value); }
 
 constexpr const char* kGpuBudgetKey = "gpu_memory_budget_mb";
-constexpr const char* kGpuBudgetIgnoredKey = "gpu_memory_budget_mb_ignored";
 
 // gpu_memory_budget_mb is read strictly, unlike the other integers: read by
 // their rule "1e30" would be a budget of 1 MiB that refuses every box, and
@@ -104,16 +103,12 @@ void readGpuMemoryBudget(const ofXml& root, SettingsValues& v) {
     const ofXml e = root.getChild(kGpuBudgetKey);
     const std::string text = e ? e.getValue() : std::string();
     // An empty key says nothing; it reads as absent.
-    if (trimmed(text).empty()) {
-        v.gpuMemoryBudgetIgnoredText = childString(root, kGpuBudgetIgnoredKey);
-        return;
-    }
+    if (trimmed(text).empty()) return;
     v.gpuMemoryBudgetMiB = parseSettingsWholeNumber(text, 0, kMaxGpuMemoryBudgetMiB);
     if (v.gpuMemoryBudgetMiB) return;
     ofLogWarning("settings") << kGpuBudgetKey << " \"" << ofLogExcerpt(text)
                              << "\" is not a whole number of MiB in digits from 0 to " << kMaxGpuMemoryBudgetMiB
-                             << "; ignored, the size is chosen automatically (the text is kept as "
-                             << kGpuBudgetIgnoredKey << ")";
+                             << "; ignored, the size is chosen automatically";
     v.gpuMemoryBudgetIgnoredText = text;
 }
 
@@ -316,12 +311,12 @@ std::string writeSettingsText(const SettingsValues& v, const std::vector<LiveOut
     put(root, "audio_shader_div", ofToString(v.audioShaderDiv));
     put(root, "favorites_display_mode", ofToString(v.favoritesDisplayMode.value_or(0) == 1 ? 1 : 0));
     put(root, "wall_mode", v.wallSpatial ? "spatial" : "freeform");
-    // A file without it stays without it; text that was not taken goes under
-    // another name, never back under the key.
+    // A file without it stays without it; text that was not taken goes back
+    // as the user wrote it, never as a size the program made of it.
     if (v.gpuMemoryBudgetMiB) {
         put(root, kGpuBudgetKey, ofToString(*v.gpuMemoryBudgetMiB));
     } else if (v.gpuMemoryBudgetIgnoredText) {
-        put(root, kGpuBudgetIgnoredKey, *v.gpuMemoryBudgetIgnoredText);
+        put(root, kGpuBudgetKey, *v.gpuMemoryBudgetIgnoredText);
     }
     ofXml list = root.appendChild("live_outputs");
     for (const LiveOutput& o : outputs) {

@@ -44,11 +44,10 @@ struct SettingsValues {
     // machine. Written back only when the file had it.
     std::optional<int32_t> gpuMemoryBudgetMiB;
     // The text of a gpu_memory_budget_mb that was not accepted (the reader
-    // warns and the automatic size is used). It is written back as
-    // gpu_memory_budget_mb_ignored, never as the key itself: the file then
-    // never holds a size the program did not take, and what the user wrote is
-    // still there to mend. Read back from gpu_memory_budget_mb_ignored while
-    // the key has no value of its own; dropped once one is accepted.
+    // warns and the automatic size is used). It is written back as it was
+    // read, so that what the user wrote is still there to mend (and is warned
+    // of again at the next start), never replaced by a size the program made
+    // of it.
     std::optional<std::string> gpuMemoryBudgetIgnoredText;
     // Absent: the legacy single-output form (the window_* keys) applies.
     std::optional<std::vector<LiveOutput>> liveOutputs;

@@ -189,9 +189,9 @@ TEST(App, BpmAtTheIntegerLimitSavesWithoutWrapping) {
 }
 
 // A gpu_memory_budget_mb that is not a whole number of MiB is named in a
-// warning and leaves the budget to the machine; the write at exit keeps the
-// text aside, never under the key, so the next start is not read as that size.
-TEST(App, AGpuBudgetThatIsNoWholeNumberIsIgnoredAndKeptAside) {
+// warning and leaves the budget to the machine; the write at exit gives the
+// text back as it was written, not as a size the program made of it.
+TEST(App, AGpuBudgetThatIsNoWholeNumberIsIgnoredAndWrittenBackAsItWas) {
     const fs::path data =
         makeDataFolder("app-gpu-budget-text", smallRenderWith("<gpu_memory_budget_mb>1e30</gpu_memory_budget_mb>"));
     std::vector<std::string> warnings;
@@ -212,9 +212,8 @@ TEST(App, AGpuBudgetThatIsNoWholeNumberIsIgnoredAndKeptAside) {
     EXPECT_EQ(warnings[0].rfind("gpu_memory_budget_mb \"1e30\" is not a whole number", 0), 0u) << warnings[0];
     std::ifstream in(data / "settings.xml");
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(saved.find("<gpu_memory_budget_mb>"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("<gpu_memory_budget_mb_ignored>1e30</gpu_memory_budget_mb_ignored>"), std::string::npos)
-        << saved;
+    EXPECT_NE(saved.find("<gpu_memory_budget_mb>1e30</gpu_memory_budget_mb>"), std::string::npos)
+        << "written back as the user wrote it: " << saved;
 }
 
 // A settings file that cannot be read: the program starts on its defaults

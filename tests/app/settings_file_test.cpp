@@ -229,10 +229,9 @@ TEST(SettingsFile, TopLevelValuesFallBackOneByOne) {
 
 // gpu_memory_budget_mb is read strictly: a whole number of MiB in range, or
 // nothing. Text that is not one is named in a warning, leaves the size to the
-// machine, and is written back under gpu_memory_budget_mb_ignored, never as the
-// key: the file never holds a size the program did not take, and what the user
-// wrote stays to be mended.
-TEST(SettingsFile, TheGpuMemoryBudgetIsReadStrictlyAndIgnoredTextIsKeptAside) {
+// machine, and is written back as the user wrote it, never as a size the
+// program made of it.
+TEST(SettingsFile, TheGpuMemoryBudgetIsReadStrictlyAndTextNotTakenIsWrittenBackAsItWas) {
     const std::string key = "gpu_memory_budget_mb";
     const auto element = [](const std::string& name, const std::string& text) {
         return "<" + name + ">" + text + "</" + name + ">";
@@ -259,10 +258,6 @@ TEST(SettingsFile, TheGpuMemoryBudgetIsReadStrictlyAndIgnoredTextIsKeptAside) {
         {"plus sign", element(key, "+64"), 64, false, {}},
         {"minus zero", element(key, "-0"), {}, true, "-0"},
         {"number then text", element(key, "64MB"), {}, true, "64MB"},
-        // What an earlier write kept aside stays until a value is taken.
-        {"kept aside before", element(key + "_ignored", "1e30"), {}, false, "1e30"},
-        {"a value taken drops it", element(key, "256") + element(key + "_ignored", "1e30"), 256, false, {}},
-        {"newer text replaces it", element(key, "lots") + element(key + "_ignored", "1e30"), {}, true, "lots"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,22 +269,25 @@ TEST(SettingsFile, TheGpuMemoryBudgetIsReadStrictlyAndIgnoredTextIsKeptAside) {
                   c.warned ? 1 : 0);
 
         const std::string text = writeSettingsText(v, {});
-        EXPECT_EQ(text.find("<" + key + ">") != std::string::npos, c.read.has_value()) << text;
+        EXPECT_EQ(text.find("<" + key + ">") != std::string::npos, c.read.has_value() || c.keptAside.has_value())
+            << text;
         if (c.read) {
             EXPECT_NE(text.find(element(key, std::to_string(*c.read))), std::string::npos) << text;
         }
-        EXPECT_EQ(text.find("<" + key + "_ignored>") != std::string::npos, c.keptAside.has_value()) << text;
+        if (c.keptAside) {
+            EXPECT_NE(text.find(element(key, *c.keptAside)), std::string::npos) << text;
+        }
         if (c.read || c.keptAside) {
             const size_t at = text.find("<" + key);
             EXPECT_LT(text.find("<wall_mode>"), at) << "after the other keys";
             EXPECT_LT(at, text.find("<live_outputs")) << "before the output list";
         }
-        // Written and read again, nothing changes and nothing is warned of.
+        // Written and read again, nothing changes; text not taken is warned of again.
         morvane::test::LogCapture again;
         const SettingsValues back = readOrFail(text);
         EXPECT_EQ(back.gpuMemoryBudgetMiB, c.read);
         EXPECT_EQ(back.gpuMemoryBudgetIgnoredText, c.keptAside);
-        EXPECT_EQ(again.count(OF_LOG_WARNING, "settings"), 0);
+        EXPECT_EQ(again.count(OF_LOG_WARNING, "settings"), c.warned ? 1 : 0);
     }
 
     // The warning repeats outside text with its control characters escaped.
