@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <locale>
 #include <mutex>
@@ -361,6 +362,31 @@ size_t ofRemoveStaleWriteTemps(const std::string& folder) {
                               << " bytes) left in " << dir.string() << " by saves that never finished";
     }
     return removed;
+}
+
+std::string ofKeepUnreadableFileAside(const std::string& path, bool relativeToData) {
+    const fs::path from = resolve(path, relativeToData);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec))) return {};
+    for (int n = 1; n <= kMaxKeptAsideNames; ++n) {
+        const std::string suffix = n == 1 ? std::string(".unreadable") : ".unreadable-" + std::to_string(n);
+        fs::path to = from;
+        to += suffix;
+        // Never over a file kept earlier: each is something a person may still want.
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return path + suffix;
+        if (errno == EEXIST) continue;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system without no-replace renames: look, then move.
+            if (fs::exists(fs::symlink_status(to, ec))) continue;
+            if (::rename(from.c_str(), to.c_str()) == 0) return path + suffix;
+        }
+        ofLogError("ofFile") << "cannot move " << from.string() << " aside to " << to.string() << ": "
+                             << errnoText();
+        return {};
+    }
+    ofLogError("ofFile") << "cannot move " << from.string() << " aside: " << kMaxKeptAsideNames
+                         << " files kept aside from it already stand beside it";
+    return {};
 }
 
 // ---- Path text ----

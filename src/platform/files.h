@@ -54,6 +54,18 @@ size_t ofRemoveStaleWriteTemps(const std::string& folder);
 // files, and if so the writer's PID.
 bool ofParseWriteTempName(const std::string& fileName, long& pid);
 
+// How many names a file that could not be read may be kept aside under.
+constexpr int kMaxKeptAsideNames = 1000;
+// Moves a file that could not be read out of the way of the next save, so
+// that saving never writes over what a person may still want to mend: to the
+// first free name of "<path>.unreadable", "<path>.unreadable-2", ... beside
+// it, never replacing a file already there (a link is moved, not what it
+// names). Relative paths resolve against the data folder unless
+// `relativeToData` is false. Answers the new path in the form `path` was
+// given (relative stays relative), or "" when nothing is there or it could
+// not be moved (logged). Any thread.
+std::string ofKeepUnreadableFileAside(const std::string& path, bool relativeToData = true);
+
 // ---- Path text ----
 
 class ofFilePath {
