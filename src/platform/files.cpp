@@ -149,7 +149,7 @@ bool writeAll(int fd, const char* data, size_t size) {
 int64_t modifiedNs(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
 
 // `seen`, when given, says what is under the path whether or not it could be read.
-bool readWholeFile(const fs::path& path, std::vector<char>& out, size_t maxBytes, std::string& error,
+bool readWholeFile(const fs::path& path, std::string& out, size_t maxBytes, std::string& error,
                    ofFileReadInfo* seen = nullptr) {
     // Non-blocking, so that a FIFO named by a file cannot hold the thread in
     // open(); the descriptor is checked to be a regular file before any read,
@@ -208,7 +208,7 @@ bool readWholeFile(const fs::path& path, std::vector<char>& out, size_t maxBytes
             ::close(fd);
             return false;
         }
-        out.insert(out.end(), chunk, chunk + n);
+        out.append(chunk, size_t(n));
     }
     ::close(fd);
     return true;
@@ -479,14 +479,16 @@ bool ofReadFile(const std::string& path, size_t maxBytes, std::string& out, std:
 bool ofReadFile(const std::string& path, size_t maxBytes, std::string& out, std::string* error,
                 const char* logModule, ofFileReadInfo& info) {
     const fs::path full(ofToDataPath(path));
-    std::vector<char> bytes;
+    // Read into a string of its own, so that a large file is held once, not
+    // twice, and `out` stays untouched on failure.
+    std::string bytes;
     std::string why;
     if (!readWholeFile(full, bytes, maxBytes, why, &info)) {
         if (error) *error = why;
         if (logModule) ofLogError(logModule) << "cannot read " << full.string() << ": " << why;
         return false;
     }
-    out.assign(bytes.begin(), bytes.end());
+    out = std::move(bytes);
     return true;
 }
 
