@@ -278,6 +278,10 @@ std::string ofToDataPath(const std::string& path, bool /*makeAbsolute*/) {
 }
 
 bool ofWriteFileAtomic(const std::string& path, std::string_view contents) {
+    return ofWriteFileAtomic(path, std::vector<std::string_view>{contents});
+}
+
+bool ofWriteFileAtomic(const std::string& path, const std::vector<std::string_view>& pieces) {
     const fs::path target = followLink(fs::path(ofToDataPath(path)));
     if (!target.has_filename()) {
         ofLogError("ofFile") << "cannot write " << target.string() << ": no file name";
@@ -289,7 +293,13 @@ bool ofWriteFileAtomic(const std::string& path, std::string_view contents) {
         ofLogError("ofFile") << "cannot write " << target.string() << ": " << errnoText();
         return false;
     }
-    const bool written = writeAll(fd, contents.data(), contents.size());
+    bool written = true;
+    int64_t size = 0;
+    for (const std::string_view piece : pieces) {
+        written = writeAll(fd, piece.data(), piece.size());
+        if (!written) break;
+        size += int64_t(piece.size());
+    }
     const std::string error = written ? std::string() : errnoText();
     if (::close(fd) != 0 || !written) {
         ofLogError("ofFile") << "cannot write " << target.string() << ": " << (written ? errnoText() : error)
@@ -297,7 +307,7 @@ bool ofWriteFileAtomic(const std::string& path, std::string_view contents) {
         ::unlink(temp.c_str());
         return false;
     }
-    return finishAtomicWrite(temp, target, int64_t(contents.size()));
+    return finishAtomicWrite(temp, target, size);
 }
 
 bool ofWriteFileAtomicWith(const std::string& path, const std::function<bool(const std::string&)>& write) {

@@ -36,6 +36,8 @@ std::string ofToDataPath(const std::string& path, bool makeAbsolute = false);
 // and the file it names is replaced. Returns false (and logs) when anything
 // fails, leaving the target untouched and no temporary file behind.
 bool ofWriteFileAtomic(const std::string& path, std::string_view contents);
+// The same for contents held in pieces, written one after another.
+bool ofWriteFileAtomic(const std::string& path, const std::vector<std::string_view>& pieces);
 // The same replacement for writers that make the file themselves (an encoder
 // given a file name): `write` is called with a temporary path of its own,
 // unique among concurrent writes, and must create the file there; it is then

@@ -33,6 +33,14 @@ struct StringWriter : pugi::xml_writer {
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
+struct CallbackWriter : pugi::xml_writer {
+    explicit CallbackWriter(const std::function<void(std::string_view)>& to) : to_(to) {}
+    void write(const void* data, size_t size) override { to_(std::string_view(static_cast<const char*>(data), size)); }
+
+private:
+    const std::function<void(std::string_view)>& to_;
+};
+
 bool isElement(const pugi::xml_node& node) { return node.type() == pugi::node_element; }
 
 pugi::xml_node nextElement(pugi::xml_node node, const std::string& name) {
@@ -82,14 +90,16 @@ struct ParsedDocument {
 
 }  // namespace
 
-bool ofXml::loadFrom(const std::string& what, std::string text, const ofXmlLimits& limits, ofXmlReadError* error) {
+bool ofXml::loadFrom(const std::string& what, bool isFile, std::string text, const ofXmlLimits& limits,
+                     ofXmlReadError* error) {
     const auto fail = [&](ofXmlReadError::Kind kind, const std::string& why, bool cutShort) {
         ofLogError("ofXml") << "cannot read " << what << ": " << why;
         if (error) *error = {kind, why, cutShort};
         return false;
     };
     const ofXmlShape shape = ofMeasureXml(text);
-    const std::string tooLarge = ofXmlLimitFailure(shape, limits);
+    std::string tooLarge = ofXmlLimitFailure(shape, limits);
+    if (tooLarge.empty() && limits.shared && isFile) tooLarge = limits.shared->charge(what, shape.parseBytes());
     if (!tooLarge.empty()) return fail(ofXmlReadError::Kind::TooLarge, tooLarge, false);
     try {
         auto parsed = std::make_shared<ParsedDocument>();
@@ -128,11 +138,11 @@ bool ofXml::load(const std::string& path, const ofXmlLimits& limits, ofXmlReadEr
         }
         return false;
     }
-    return loadFrom(full, std::move(text), limits, error);
+    return loadFrom(full, true, std::move(text), limits, error);
 }
 
 bool ofXml::parse(std::string text, const ofXmlLimits& limits, ofXmlReadError* error) {
-    return loadFrom("text", std::move(text), limits, error);
+    return loadFrom("text", false, std::move(text), limits, error);
 }
 
 std::string ofXml::documentText() const {
@@ -144,7 +154,7 @@ std::string ofXml::documentText() const {
         ofLogError("ofXml") << "cannot print the document: " << e.what();
         return {};
     }
-    return writer.out;
+    return std::move(writer.out);
 }
 
 bool ofXml::save(const std::string& path) const {
@@ -163,7 +173,19 @@ std::string ofXml::toString(const std::string& indent) const {
         ofLogError("ofXml") << "cannot print: " << e.what();
         return {};
     }
-    return writer.out;
+    return std::move(writer.out);
+}
+
+bool ofXml::print(const std::function<void(std::string_view)>& write, const std::string& indent) const {
+    if (!node_) return true;
+    CallbackWriter writer(write);
+    try {
+        pugi::xml_node(node_).print(writer, indent.c_str(), pugi::format_default, pugi::encoding_utf8);
+    } catch (const std::exception& e) {
+        ofLogError("ofXml") << "cannot print: " << e.what();
+        return false;
+    }
+    return true;
 }
 
 void ofXml::clear() {

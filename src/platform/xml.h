@@ -24,9 +24,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/utils.h"
@@ -118,6 +120,9 @@ public:
     std::string documentText() const;
     // This node and its contents as text, without a declaration.
     std::string toString(const std::string& indent = "\t") const;
+    // The same text handed to `write` piece by piece as it is made, so that a
+    // large document need not be held as one string. False when printing failed.
+    bool print(const std::function<void(std::string_view)>& write, const std::string& indent = "\t") const;
     // Stands on a new, empty document.
     void clear();
 
@@ -196,7 +201,8 @@ private:
     ofXml(std::shared_ptr<pugi::xml_document> doc, pugi::xml_node_struct* node)
         : doc_(std::move(doc)), node_(node) {}
     ofXml wrap(pugi::xml_node_struct* node) const { return ofXml(doc_, node); }
-    bool loadFrom(const std::string& what, std::string text, const ofXmlLimits& limits, ofXmlReadError* error);
+    bool loadFrom(const std::string& what, bool isFile, std::string text, const ofXmlLimits& limits,
+                  ofXmlReadError* error);
 
     std::shared_ptr<pugi::xml_document> doc_;
     pugi::xml_node_struct* node_ = nullptr;

@@ -192,7 +192,8 @@ TEST_F(Xml, FailedReadsLeaveTheHandleAsItWas) {
 // The pass before parsing counts what the parse will make: every element, a
 // text only when it does not stand first in its element, CDATA sections and
 // attributes; comments, declarations and blank runs make nothing. It never
-// counts less than the parse makes, also for texts the parse refuses.
+// counts less than the parse makes, also for texts the parse refuses. Fed in
+// pieces cut anywhere (as a writer hands its text over), it counts the same.
 TEST(XmlLimits, MeasuringCountsWhatTheParseMakes) {
     struct Case {
         const char* name;
@@ -219,6 +220,9 @@ TEST(XmlLimits, MeasuringCountsWhatTheParseMakes) {
         {"cut inside a value", "<a><b>12", 3, 0, false, true},
         {"cut inside a tag", "<a><b/><st", 4, 0, false, true},
         {"mismatched but closed", "<a><b></a></b>", 3, 0, false, false},
+        {"a comment holding tags and dashes", "<a><!-- <b> -- -> --></a>", 2, 0, false, false},
+        {"a document type", "<!DOCTYPE a><a/>", 2, 0, false, false},
+        {"a processing instruction", "<?pi x?><a>v</a>", 2, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,6 +233,17 @@ TEST(XmlLimits, MeasuringCountsWhatTheParseMakes) {
         EXPECT_EQ(shape.converted, c.converted);
         EXPECT_EQ(shape.endsInsideElement, c.endsInsideElement);
         EXPECT_GE(shape.parseBytes(), shape.bytes + 64 * shape.nodes);
+        for (size_t cut = 0; cut <= c.text.size(); ++cut) {
+            ofXmlMeasurer measurer;
+            measurer.feed(std::string_view(c.text).substr(0, cut));
+            measurer.feed(std::string_view(c.text).substr(cut));
+            const ofXmlShape pieces = measurer.shape();
+            EXPECT_EQ(pieces.bytes, shape.bytes) << "cut at " << cut;
+            EXPECT_EQ(pieces.nodes, shape.nodes) << "cut at " << cut;
+            EXPECT_EQ(pieces.attributes, shape.attributes) << "cut at " << cut;
+            EXPECT_EQ(pieces.converted, shape.converted) << "cut at " << cut;
+            EXPECT_EQ(pieces.endsInsideElement, shape.endsInsideElement) << "cut at " << cut;
+        }
     }
 }
 
