@@ -202,6 +202,6 @@ void ofApp::tapTempo() {
 }
 
 void ofApp::processOscInput() {
-    dispatchOscMessages(oscReceiver, canvas, sessionPath);
+    dispatchOscMessages(oscReceiver, canvas, [this](const std::string& path) { openComposition(path); });
     sendOscBroadcast(oscSender, canvas, oscout_mode1, oscout_mode2);
 }
