@@ -13,6 +13,12 @@
       writes them (a tab per level, every element a soft brush stroke has,
       six-digit colours): the largest show the show's paint bound allows, at
       some 110 MB a box.
+  paint_heavy_compositions.py clips <file> [boxes]   `boxes` (4) paint boxes at
+      the point bound made of strokes of one point with 32 clips of three
+      points, written tersely: the file within the reader's limits that makes
+      the most in memory once read (a clip takes more than its points). The
+      program itself writes such a show too large to read back, so it
+      refuses to save it.
 
 Put the file at data/savefiles/data.xml of a data folder (with settings.xml
 giving renderwidth 1920 and renderheight 1080) and start the program on it.
@@ -103,13 +109,28 @@ def write_show(out, rng, boxes):
         out.write(t + "</paint>\n" + t + "<media>\n" + t * 2 + "<loop>1</loop>\n" + t + "</media>\n</box>\n")
 
 
+def write_clips(out, rng, boxes):
+    strokes = 4000000 // 97
+    out.write('<?xml version="1.0"?>\n<activerender>0</activerender>\n')
+    for b in range(boxes):
+        out.write(
+            "<box><nombre>clips%d</nombre><x>%d</x><y>300</y><directory>paint</directory>" % (b + 1, 200 + 250 * b)
+            + "<paint><canvasSize>1920 1080</canvasSize><frame><layer>"
+        )
+        for _ in range(strokes):
+            clip = "<clip><pts>" + " ".join(point(rng) for _ in range(3)) + "</pts></clip>"
+            out.write("<stroke>" + clip * 32 + "<pts>" + point(rng) + "</pts></stroke>")
+        out.write("</layer></frame></paint></box>\n")
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("stroke", "dots", "show"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("stroke", "dots", "show", "clips"):
         sys.exit(__doc__)
     rng = random.Random(50)
-    if sys.argv[1] == "show":
+    if sys.argv[1] in ("show", "clips"):
         with open(sys.argv[2], "w") as out:
-            write_show(out, rng, int(sys.argv[3]) if len(sys.argv) > 3 else 4)
+            write = write_show if sys.argv[1] == "show" else write_clips
+            write(out, rng, int(sys.argv[3]) if len(sys.argv) > 3 else 4)
         return
     if sys.argv[1] == "stroke":
         text = box(heavy_stroke(rng))

@@ -1,8 +1,6 @@
 #include "composition/CompositionFiles.h"
 
 #include "composition/CompositionXml.h"
-#include <algorithm>
-
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -78,29 +76,27 @@ void noteLoadDrop(LoadDrop kind, uint64_t count) {
 
 // ---- Saving ----
 
-CompositionText::CompositionText(std::string where) : path(std::move(where)), pieces{kXmlDeclaration} {}
+namespace {
 
-void CompositionText::append(ofXml& document) {
-    // Blocks of a fixed size: the text grows without ever being copied.
-    constexpr size_t kBlockBytes = size_t(1) << 20;
-    document.print([this](std::string_view text) {
-        while (!text.empty()) {
-            if (pieces.back().size() >= kBlockBytes) {
-                pieces.emplace_back();
-                pieces.back().reserve(kBlockBytes);
-            }
-            const size_t take = std::min(text.size(), kBlockBytes - pieces.back().size());
-            pieces.back().append(text.substr(0, take));
-            text.remove_prefix(take);
-        }
-    });
-    document.clear();
+std::string makingFolder(const std::string& path) {
+    ofDirectory::createDirectory(ofFilePath::getEnclosingDirectory(path), false, true);
+    return path;
 }
 
-std::string CompositionText::joined() const {
-    std::string text;
-    for (const std::string& piece : pieces) text += piece;
-    return text;
+}  // namespace
+
+CompositionText::CompositionText(std::string where) : path(std::move(where)), file_(makingFolder(path)) {
+    appendText(kXmlDeclaration);
+}
+
+void CompositionText::appendText(std::string_view text) {
+    measurer_.feed(text);
+    file_.write(text);
+}
+
+void CompositionText::append(ofXml& document) {
+    document.print([this](std::string_view text) { appendText(text); });
+    document.clear();
 }
 
 std::string checkCompositionTexts(const std::vector<CompositionText>& texts, std::string* refusedFile) {
@@ -108,9 +104,7 @@ std::string checkCompositionTexts(const std::vector<CompositionText>& texts, std
     ofXmlReadBudget together(kMaxCompositionParseBytes);
     for (const CompositionText& file : texts) {
         const std::string where = ofToDataPath(file.path);
-        ofXmlMeasurer measurer;
-        for (const std::string& piece : file.pieces) measurer.feed(piece);
-        const ofXmlShape shape = measurer.shape();
+        const ofXmlShape shape = file.shape();
         std::string why = ofXmlLimitFailure(shape, limits);
         if (why.empty()) why = together.charge(where, shape.parseBytes());
         if (!why.empty()) {
@@ -121,20 +115,19 @@ std::string checkCompositionTexts(const std::vector<CompositionText>& texts, std
     return {};
 }
 
-bool writeCompositionTexts(const std::vector<CompositionText>& texts, std::string* failure) {
+bool writeCompositionTexts(std::vector<CompositionText>& texts, std::string* failure) {
     if (failure) failure->clear();
     std::string refusedFile;
     const std::string refused = checkCompositionTexts(texts, &refusedFile);
     if (!refused.empty()) {
         ofLogError("CompositionFiles") << "not saved, and every file is kept as it was: " << refused;
         if (failure) *failure = "the show would make " + refusedFile + " too large to open again";
+        for (CompositionText& file : texts) file.file_.abandon();
         return false;
     }
     bool saved = true;
-    for (const CompositionText& file : texts) {
-        const std::vector<std::string_view> pieces(file.pieces.begin(), file.pieces.end());
-        const std::string folder = ofFilePath::getEnclosingDirectory(file.path);
-        if (!ofDirectory::createDirectory(folder, false, true) || !ofWriteFileAtomic(file.path, pieces)) {
+    for (CompositionText& file : texts) {
+        if (!file.file_.commit()) {
             ofLogError("CompositionFiles") << "could not save '" << file.path << "'";
             saved = false;
         }

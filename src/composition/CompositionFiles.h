@@ -99,22 +99,29 @@ struct CompositionLoadFailure {
 
 // ---- Saving ----
 
-// One file a save would write: where, and its whole text, held in pieces so
-// that a large show is never held as one tree or one string: each top-level
-// element is built in a document of its own, printed and let go, and the text
-// is kept in blocks of a bounded size.
+// One file a save would write. Its text goes, as it is made, to a temporary
+// file beside the target and through the reader's measuring pass, so that a
+// large show is never held as one tree or one text: each top-level element is
+// built in a document of its own, printed and let go. The target is replaced
+// only by writeCompositionTexts, once every file of the save passed the
+// reader's test.
 struct CompositionText {
     std::string path;
-    // The declaration, then the text of the top-level elements in order, cut
-    // anywhere.
-    std::vector<std::string> pieces;
-
+    // Makes the target's folder and the temporary file, and writes the
+    // declaration.
     explicit CompositionText(std::string where);
     // Prints the top-level elements of a document made for this text after
     // what stands and empties the document, which can then take the next ones.
     void append(ofXml& document);
-    // The pieces joined (for tests and small texts).
-    std::string joined() const;
+    // Adds text as it stands.
+    void appendText(std::string_view text);
+    // What the text written so far makes once parsed.
+    ofXmlShape shape() const { return measurer_.shape(); }
+
+private:
+    friend bool writeCompositionTexts(std::vector<CompositionText>& texts, std::string* failure);
+    ofAtomicFile file_;
+    ofXmlMeasurer measurer_;
 };
 
 // Why a load could not read back what a save would write, in one sentence
@@ -122,9 +129,9 @@ struct CompositionText {
 // it could. The load's own test: each text within the limits, and all of them
 // together within one load's budget.
 std::string checkCompositionTexts(const std::vector<CompositionText>& texts, std::string* refusedFile = nullptr);
-// Writes the texts, each through a temporary file renamed over its target
-// (folders made as needed), after checkCompositionTexts passed; when it does
-// not, nothing is written, `failure` says why in a few words for the user and
-// the answer is false. Also false when any file could not be written (then
-// `failure` stays empty); the others are written all the same.
-bool writeCompositionTexts(const std::vector<CompositionText>& texts, std::string* failure = nullptr);
+// Replaces every target by its text, after checkCompositionTexts passed; when
+// it does not, no target is touched, every temporary file is removed,
+// `failure` says why in a few words for the user and the answer is false.
+// Also false when any file could not be written (then `failure` stays empty);
+// the others are written all the same.
+bool writeCompositionTexts(std::vector<CompositionText>& texts, std::string* failure = nullptr);

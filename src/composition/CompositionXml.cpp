@@ -291,6 +291,15 @@ StoredBox readStoredBox(const ofXml& box) {
     return stored;
 }
 
+void releaseReadElements(const ofXml& box) {
+    ofXml element = box;
+    for (ofXml child = element.getFirstChild(); child;) {
+        const ofXml next = child.getNextSibling();
+        if (child.getName() != "fboslinks") element.removeChild(child);
+        child = next;
+    }
+}
+
 std::optional<BoxKind> storedBoxKind(const std::string& directory) {
     if (isShaderPath(directory)) return BoxKind::shader;
     if (isImageExtension(directory)) return BoxKind::image;
@@ -434,6 +443,7 @@ CompositionContent readCompositionXml(const ofXml& document, const BoxMaker& mak
             presetPaths.insert(preset->directory);
             addExposedParamMarks(element.getChild("exposedParams"), preset->exposedParams);
         }
+        releaseReadElements(element);
         content.boxes.push_back(box);
         elements.push_back(element);
     }

@@ -163,6 +163,10 @@ struct StoredBox {
     bool hasDirectory = false;
 };
 StoredBox readStoredBox(const ofXml& box);
+// Lets go of what a box has read of its element, every child but its links
+// (which are read once every box is made): a drawing's parsed form can be
+// most of a file, and is freed before the next box is read.
+void releaseReadElements(const ofXml& box);
 
 // The box kind a composition or preset file gives a stored directory, by the
 // first test that holds, in this order: the extension is "frag" (shader); an image

@@ -192,6 +192,7 @@ void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& 
         box->setTooutput(stored.tooutput.value_or(false));
         readParameters(element, box->parameters, ParamMatch::Position);
         box->loadCustomXml(element);
+        releaseReadElements(element);
         preset.children.push_back(box);
         elements.push_back(element);
     }

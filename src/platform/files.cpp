@@ -278,36 +278,80 @@ std::string ofToDataPath(const std::string& path, bool /*makeAbsolute*/) {
 }
 
 bool ofWriteFileAtomic(const std::string& path, std::string_view contents) {
-    return ofWriteFileAtomic(path, std::vector<std::string_view>{contents});
+    ofAtomicFile file(path);
+    return file.write(contents) && file.commit();
 }
 
-bool ofWriteFileAtomic(const std::string& path, const std::vector<std::string_view>& pieces) {
+ofAtomicFile::ofAtomicFile(const std::string& path) {
     const fs::path target = followLink(fs::path(ofToDataPath(path)));
+    target_ = target.string();
     if (!target.has_filename()) {
-        ofLogError("ofFile") << "cannot write " << target.string() << ": no file name";
-        return false;
+        ofLogError("ofFile") << "cannot write " << target_ << ": no file name";
+        return;
     }
     const fs::path temp = makeTempPath(target);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        ofLogError("ofFile") << "cannot write " << target.string() << ": " << errnoText();
+    fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        ofLogError("ofFile") << "cannot write " << target_ << ": " << errnoText();
+        return;
+    }
+    temp_ = temp.string();
+}
+
+ofAtomicFile::~ofAtomicFile() { abandon(); }
+
+ofAtomicFile::ofAtomicFile(ofAtomicFile&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(other.fd_), size_(other.size_),
+      error_(std::move(other.error_)) {
+    other.fd_ = -1;
+    other.temp_.clear();
+}
+
+ofAtomicFile& ofAtomicFile::operator=(ofAtomicFile&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        target_ = std::move(other.target_);
+        temp_ = std::move(other.temp_);
+        fd_ = other.fd_;
+        size_ = other.size_;
+        error_ = std::move(other.error_);
+        other.fd_ = -1;
+        other.temp_.clear();
+    }
+    return *this;
+}
+
+bool ofAtomicFile::write(std::string_view piece) {
+    if (fd_ < 0 || !error_.empty()) return false;
+    if (!writeAll(fd_, piece.data(), piece.size())) {
+        error_ = errnoText();
         return false;
     }
-    bool written = true;
-    int64_t size = 0;
-    for (const std::string_view piece : pieces) {
-        written = writeAll(fd, piece.data(), piece.size());
-        if (!written) break;
-        size += int64_t(piece.size());
-    }
-    const std::string error = written ? std::string() : errnoText();
-    if (::close(fd) != 0 || !written) {
-        ofLogError("ofFile") << "cannot write " << target.string() << ": " << (written ? errnoText() : error)
-                             << "; the old file is kept";
-        ::unlink(temp.c_str());
+    size_ += int64_t(piece.size());
+    return true;
+}
+
+bool ofAtomicFile::commit() {
+    if (fd_ < 0) return false;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && error_.empty()) error_ = errnoText();
+    if (!error_.empty()) {
+        ofLogError("ofFile") << "cannot write " << target_ << ": " << error_ << "; the old file is kept";
+        ::unlink(temp_.c_str());
+        temp_.clear();
         return false;
     }
-    return finishAtomicWrite(temp, target, size);
+    const bool done = finishAtomicWrite(fs::path(temp_), fs::path(target_), size_);
+    temp_.clear();
+    return done;
+}
+
+void ofAtomicFile::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
 }
 
 bool ofWriteFileAtomicWith(const std::string& path, const std::function<bool(const std::string&)>& write) {

@@ -36,8 +36,38 @@ std::string ofToDataPath(const std::string& path, bool makeAbsolute = false);
 // and the file it names is replaced. Returns false (and logs) when anything
 // fails, leaving the target untouched and no temporary file behind.
 bool ofWriteFileAtomic(const std::string& path, std::string_view contents);
-// The same for contents held in pieces, written one after another.
-bool ofWriteFileAtomic(const std::string& path, const std::vector<std::string_view>& pieces);
+// The same replacement for contents made piece by piece: each piece goes to
+// the temporary file at once, so that large contents are never held whole.
+// The target is replaced only by commit(); abandon(), or the end of the object
+// without a commit, removes the temporary and leaves the target untouched.
+// Main thread or any one thread per object.
+class ofAtomicFile {
+public:
+    // Opens the temporary file; a failure is logged and makes every later
+    // call fail.
+    explicit ofAtomicFile(const std::string& path);
+    ~ofAtomicFile();
+    ofAtomicFile(const ofAtomicFile&) = delete;
+    ofAtomicFile& operator=(const ofAtomicFile&) = delete;
+    ofAtomicFile(ofAtomicFile&& other) noexcept;
+    ofAtomicFile& operator=(ofAtomicFile&& other) noexcept;
+
+    bool isOpen() const { return fd_ >= 0; }
+    // False when the piece could not be written; commit then fails.
+    bool write(std::string_view piece);
+    // Checks, flushes and renames the temporary over the target as
+    // ofWriteFileAtomic does; false (logged, target untouched) on any failure.
+    bool commit();
+    void abandon();
+
+private:
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    int64_t size_ = 0;
+    // Why a write failed; empty while none has.
+    std::string error_;
+};
 // The same replacement for writers that make the file themselves (an encoder
 // given a file name): `write` is called with a temporary path of its own,
 // unique among concurrent writes, and must create the file there; it is then

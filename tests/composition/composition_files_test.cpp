@@ -148,9 +148,7 @@ TEST_F(CompositionFiles, TheLimitsHoldTheLargestShowTheWriterMakes) {
             paint->document.frames[size_t(f)].cels[0] = cel;
             paint->document.frames[size_t(f)].id = 1000 + f;
         }
-        ofXmlMeasurer measurer;
-        for (const std::string& piece : writeCompositionText("show.xml", canvas.boxes, 0).pieces) measurer.feed(piece);
-        return measurer.shape();
+        return writeCompositionText("savefiles/show.xml", canvas.boxes, 0).shape();
     };
     const ofXmlShape one = shapeWith(1);
     const ofXmlShape two = shapeWith(2);
@@ -165,7 +163,7 @@ TEST_F(CompositionFiles, TheLimitsHoldTheLargestShowTheWriterMakes) {
     EXPECT_GT(show.parseBytes(), kMaxCompositionParseBytes / 2);
 }
 
-// A save whose files a load could not read back whole writes nothing: one
+// A save whose files a load could not read back whole replaces nothing: one
 // file past the limits, or files within them one by one that a load could
 // not hold together. Every old file keeps its bytes and no temporary is left.
 TEST_F(CompositionFiles, ASaveTheReaderWouldRefuseWritesNothing) {
@@ -185,9 +183,11 @@ TEST_F(CompositionFiles, ASaveTheReaderWouldRefuseWritesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<CompositionText> texts{CompositionText("savefiles/a.xml"), CompositionText("data/groups/b.xml")};
-        texts[0].pieces.push_back(tiny(c.first));
-        texts[1].pieces.push_back(tiny(c.second));
+        std::vector<CompositionText> texts;
+        texts.emplace_back("savefiles/a.xml");
+        texts.emplace_back("data/groups/b.xml");
+        texts[0].appendText(tiny(c.first));
+        texts[1].appendText(tiny(c.second));
         EXPECT_NE(checkCompositionTexts(texts), "");
         morvane::test::LogCapture log;
         std::string failure;
@@ -195,15 +195,19 @@ TEST_F(CompositionFiles, ASaveTheReaderWouldRefuseWritesNothing) {
         EXPECT_NE(failure.find("too large to open again"), std::string::npos) << failure;
         EXPECT_EQ(readFile(data / "savefiles/a.xml"), "old a");
         EXPECT_EQ(readFile(data / "data/groups/b.xml"), "old b");
-        EXPECT_EQ(std::distance(fs::directory_iterator(data / "savefiles"), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(data / "savefiles"), fs::directory_iterator()), 1)
+            << "no temporary file is left";
+        EXPECT_EQ(std::distance(fs::directory_iterator(data / "data/groups"), fs::directory_iterator()), 1);
     }
     // Within the limits both are written.
-    std::vector<CompositionText> texts{CompositionText("savefiles/a.xml"), CompositionText("data/groups/b.xml")};
-    texts[0].pieces.push_back("<activerender>0</activerender>\n");
-    texts[1].pieces.push_back(tiny(overTwo));
+    std::vector<CompositionText> texts;
+    texts.emplace_back("savefiles/a.xml");
+    texts.emplace_back("data/groups/b.xml");
+    texts[0].appendText("<activerender>0</activerender>\n");
+    texts[1].appendText(tiny(overTwo));
     ASSERT_TRUE(writeCompositionTexts(texts));
-    EXPECT_EQ(readFile(data / "savefiles/a.xml"), texts[0].joined());
-    EXPECT_EQ(readFile(data / "data/groups/b.xml"), texts[1].joined());
+    EXPECT_EQ(readFile(data / "savefiles/a.xml"), std::string(kXmlDeclaration) + "<activerender>0</activerender>\n");
+    EXPECT_EQ(fs::file_size(data / "data/groups/b.xml"), std::string(kXmlDeclaration).size() + 4 * overTwo);
 }
 
 // The files one load reads share one budget of parse memory: a group file that
