@@ -7,6 +7,9 @@
   paint_heavy_compositions.py dots <file> [count]   `count` (1,000,000) one-point
       strokes in one cel, each written as nothing but its point run: about 42 MB,
       within the composition reader's file limit.
+  paint_heavy_compositions.py drawing <file> [strokes] [points]   one paint box
+      whose frame holds `strokes` (20,000) strokes of `points` (150) points:
+      about 48 MB, a long hand-drawn animation's worth.
   paint_heavy_compositions.py show <file> [boxes]   `boxes` (4) paint boxes,
       each at a paint document's bounds (250,000 strokes and 4,000,000 points:
       100 frames of 2,500 soft strokes of 16 points), written as the program
@@ -51,6 +54,15 @@ def heavy_stroke(rng):
     return (
         "<stroke><color>1 0.5 0.2 0.5</color><size>1</size><hardness>0</hardness>"
         "<erase>0</erase><tool>0</tool><pts>" + pts + "</pts></stroke>"
+    )
+
+
+def drawing(rng, strokes, points):
+    return "".join(
+        "<stroke><color>0.2 0.6 0.9 1</color><size>0.004</size><pts>"
+        + " ".join(point(rng) for _ in range(points))
+        + "</pts></stroke>"
+        for _ in range(strokes)
     )
 
 
@@ -124,7 +136,7 @@ def write_clips(out, rng, boxes):
 
 
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("stroke", "dots", "show", "clips"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("stroke", "dots", "drawing", "show", "clips"):
         sys.exit(__doc__)
     rng = random.Random(50)
     if sys.argv[1] in ("show", "clips"):
@@ -134,6 +146,10 @@ def main():
         return
     if sys.argv[1] == "stroke":
         text = box(heavy_stroke(rng))
+    elif sys.argv[1] == "drawing":
+        count = int(sys.argv[3]) if len(sys.argv) > 3 else 20000
+        points = int(sys.argv[4]) if len(sys.argv) > 4 else 150
+        text = box(drawing(rng, count, points))
     else:
         text = box(dots(rng, int(sys.argv[3]) if len(sys.argv) > 3 else 1000000))
     with open(sys.argv[2], "w") as out:

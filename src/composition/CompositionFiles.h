@@ -23,9 +23,11 @@
 //
 // A show at the paint bound, as the program writes it, takes some 115 MB of
 // text and 230 MB once parsed per paint document at its own bound (a stroke of
-// 16 points is some 460 bytes and seven parsed elements). The files one load
-// reads (the composition and every preset file it leads to, each counted once)
-// may take this much once parsed, between them; one file may take as much.
+// 16 points is some 460 bytes and seven parsed elements): some 920 MB for the
+// four documents the show holds (bench/largest_show_memory.sh measures the
+// program loading and saving it). The files one load reads (the composition
+// and every preset file it leads to, each counted once) may take this much
+// once parsed, between them; one file may take as much.
 inline constexpr uint64_t kMaxCompositionParseBytes = uint64_t(1) << 30;
 // The bytes of one composition or preset file, or of the clipboard text.
 inline constexpr size_t kMaxCompositionFileBytes = size_t(kMaxCompositionParseBytes);

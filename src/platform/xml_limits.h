@@ -11,7 +11,8 @@
 // refused when that passes its kind's limit. A writer runs the same test on
 // the text it would write, so that no file is written that its reader refuses.
 //
-// No state; any thread.
+// Nothing is shared: a measurer or a budget belongs to the one thread that
+// uses it.
 
 #include <cstddef>
 #include <cstdint>

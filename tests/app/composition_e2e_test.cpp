@@ -4,11 +4,13 @@
 //
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ofApp.h"
@@ -198,6 +200,22 @@ TEST(CompositionStartUp, AnUnreadableSessionIsKeptAsideAndSurvivesTheNextSave) {
         }
         EXPECT_EQ(run.app->noticeText, "Saved " + session.string());
     }
+}
+
+// A notice's seconds count from the first frame that draws it: one shown while
+// nothing is drawn (a long start-up) is still on screen when frames come.
+TEST(CompositionStartUp, ANoticeCountsItsSecondsFromTheFirstFrameThatDrawsIt) {
+    const fs::path data = makeDataFolder("compo-e2e-notice-time", "");
+    RunningApp run(data);
+    ASSERT_TRUE(run.window->isValid());
+    ASSERT_TRUE(ofMainLoopStep());
+    run.app->showNotice("kept", true, 0.2f);
+    EXPECT_LT(run.app->noticeTime, 0.0f);
+    // Longer than the notice lasts, with no frame drawn meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(ofMainLoopStep());
+    EXPECT_EQ(run.app->noticeText, "kept");
+    EXPECT_GE(run.app->noticeTime, 0.0f);
 }
 
 // The file a load refuses is set aside only when it is the session's own
