@@ -8,8 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,15 +63,21 @@ uint64_t parseBytesPerTinyElement() { return ofMeasureXml(tinyElements(1000)).pa
 bool sameBytes(const fs::path& a, const fs::path& b) {
     if (fs::file_size(a) != fs::file_size(b)) return false;
     std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(fb));
+    std::vector<char> ba(size_t(1) << 20), bb(size_t(1) << 20);
+    while (fa && fb) {
+        fa.read(ba.data(), std::streamsize(ba.size()));
+        fb.read(bb.data(), std::streamsize(bb.size()));
+        if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin())) return false;
+    }
+    return true;
 }
 
 // Four paint boxes, each holding a paint document's whole point bound, make
-// the show's point bound: saved, loaded into a fresh canvas and saved again,
-// the second file has the bytes of the first, and nothing was left out. A
-// fifth box whose stroke passes the show's bound loads without it, and the
-// notice line says so.
+// the show's point bound. Saved, with a fifth box whose stroke passes the
+// show's bound added to the file, and loaded into a fresh canvas: the fifth
+// box comes without its stroke and the notice line says so; the four are
+// whole, and saved again without the fifth they have the bytes they were
+// saved with.
 TEST_F(CompositionFiles, AShowAtThePaintBoundOpensWholeAndSavesTheSameBytes) {
     static_assert(kMaxShowPaintPoints == 4 * uint64_t(kPaintMaxPoints), "four documents make the show's bound");
     constexpr size_t kStrokes = 40;
@@ -86,41 +91,36 @@ TEST_F(CompositionFiles, AShowAtThePaintBoundOpensWholeAndSavesTheSameBytes) {
     ASSERT_EQ(showPaintContent().points, kMaxShowPaintPoints);
     ASSERT_TRUE(canvas.saveComposition("savefiles/show.xml"));
     canvas.clear();
-
-    std::vector<std::pair<std::string, bool>> notices;
-    const auto load = [&](const std::string& path, const std::function<void(RKboxgroup&)>& check) {
-        int32_t active = 0;
-        RKboxgroup fresh;
-        fresh.setup(nullptr, &active);
-        fresh.notice = [&](const std::string& text, bool error) { notices.emplace_back(text, error); };
-        ASSERT_TRUE(fresh.loadComposition(path));
-        check(fresh);
-        fresh.clear();
-    };
-    load("savefiles/show.xml", [&](RKboxgroup& fresh) {
-        ASSERT_EQ(fresh.boxes.size(), 4u);
-        EXPECT_EQ(treePaintContent(fresh.boxes).points, kMaxShowPaintPoints);
-        EXPECT_EQ(treePaintContent(fresh.boxes).strokes, 4 * kStrokes);
-        EXPECT_TRUE(notices.empty()) << notices.front().first;
-        ASSERT_TRUE(fresh.saveComposition("savefiles/again.xml"));
-    });
-    EXPECT_TRUE(sameBytes(data / "savefiles/show.xml", data / "savefiles/again.xml"))
-        << "the show saved again has the bytes it was saved with";
-
     fs::copy_file(data / "savefiles/show.xml", data / "savefiles/over.xml");
     std::ofstream(data / "savefiles/over.xml", std::ios::app)
         << "<box><nombre>fifth</nombre><directory>paint</directory>"
            "<paint><frame><layer><stroke><pts>1,1,1</pts></stroke></layer></frame></paint></box>\n";
+
+    std::vector<std::pair<std::string, bool>> notices;
     morvane::test::LogCapture log;
-    load("savefiles/over.xml", [&](RKboxgroup& fresh) {
+    {
+        int32_t active = 0;
+        RKboxgroup fresh;
+        fresh.setup(nullptr, &active);
+        fresh.notice = [&](const std::string& text, bool error) { notices.emplace_back(text, error); };
+        ASSERT_TRUE(fresh.loadComposition("savefiles/over.xml"));
         ASSERT_EQ(fresh.boxes.size(), 5u);
+        auto* fifth = dynamic_cast<RKbox_paint*>(fresh.boxes[4]);
+        EXPECT_TRUE(fifth->document.frames[0].cels[0].empty());
+        fresh.boxes.pop_back();
+        fifth->clear();
+        delete fifth;
         EXPECT_EQ(treePaintContent(fresh.boxes).points, kMaxShowPaintPoints);
-        EXPECT_TRUE(dynamic_cast<RKbox_paint*>(fresh.boxes[4])->document.frames[0].cels[0].empty());
-    });
+        EXPECT_EQ(treePaintContent(fresh.boxes).strokes, 4 * kStrokes);
+        ASSERT_TRUE(fresh.saveComposition("savefiles/again.xml"));
+        fresh.clear();
+    }
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].first, "over.xml: Left out 1 stroke past the paint bounds (see the log)");
     EXPECT_TRUE(notices[0].second);
     EXPECT_TRUE(log.has(OF_LOG_WARNING, "RKbox_paint"));
+    EXPECT_TRUE(sameBytes(data / "savefiles/show.xml", data / "savefiles/again.xml"))
+        << "the show saved again has the bytes it was saved with";
 }
 
 // The largest show the bounds allow, as the writer writes it, fits the
