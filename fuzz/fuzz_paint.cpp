@@ -1,14 +1,18 @@
 // The `paint` element of a paint box as loading reads it, without GL: every
 // `box` element of the input is read into a document, which must then hold
 // its invariants (drawing it among them: a small file must not ask for
-// unbounded drawing work), and is written back and read again.
+// unbounded drawing work), and is written back and read again. The documents
+// of one input are read as one composition load with a small share of the
+// show's paint bound left, which together they never pass.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
+#include "composition/CompositionFiles.h"
 #include "paint/PaintStrokeOps.h"
 #include "paint/PaintXml.h"
 #include "platform/log.h"
@@ -86,6 +90,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     ofXml doc;
     if (!doc.parse(std::string(reinterpret_cast<const char*>(data), size))) return 0;
+    const PaintContent allowance{40, 400};
+    PaintContent read;
+    std::vector<PaintDocument> documents;
+    {
+        CompositionLoad load;
+        load.paintLeft = allowance;
+        for (const ofXml& box : doc.getChildren("box")) {
+            PaintDocument document;
+            if (!readPaintDocument(box, document, "fuzz")) continue;
+            checkInvariants(document);
+            read += documentPaintContent(document);
+            require(read.strokes <= allowance.strokes && read.points <= allowance.points);
+        }
+        require(load.paintLeft.strokes <= allowance.strokes - read.strokes);
+        (void)load.droppedSummary();
+    }
     for (const ofXml& box : doc.getChildren("box")) {
         PaintDocument document;
         if (!readPaintDocument(box, document, "fuzz")) continue;

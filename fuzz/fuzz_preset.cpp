@@ -1,6 +1,7 @@
 // A preset file as a preset box reads it: the XML, the inner boxes with their
 // parameters by position, the exposure tables, exposed inputs, links, the
-// active index and the view; then the document written back. Inner presets
+// active index and the view, as one composition load; then the document
+// written back, as the file a save writes and as a document. Inner presets
 // are real preset boxes (a file they name is read only when it exists, which
 // in the empty data folder set here no relative name does); the other kinds
 // are plain boxes, so no device, decoder or GL call is reached.
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "composition/CompositionFiles.h"
 #include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
 #include "graph/RKbox.h"
@@ -27,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
+    CompositionLoad load;
     ofXml doc;
-    if (!doc.parse(std::string(reinterpret_cast<const char*>(data), size))) return 0;
+    if (!doc.parse(std::string(reinterpret_cast<const char*>(data), size), compositionXmlLimits())) return 0;
     RKbox_preset preset;
     preset.setup("", "fuzz");
     readPresetXml(doc, preset, [](BoxKind kind) -> RKbox* {
@@ -36,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return new RKbox();
     });
     (void)writePresetXml(preset);
+    {
+        // The file's text is made and measured but never replaces anything.
+        std::vector<CompositionText> texts;
+        writePresetTexts(preset, texts);
+        (void)checkCompositionTexts(texts);
+    }
     preset.clear();
     return 0;
 }

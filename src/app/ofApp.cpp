@@ -119,7 +119,8 @@ void ofApp::setup() {
 
     if (!defaultCompoPath.empty()) sessionPath = defaultCompoPath;
 
-    loadSession(sessionPath);
+    // A first run has no composition yet: nothing to tell.
+    loadSession(sessionPath, false);
 
     keymap.load(ofToDataPath("midi_keymap.xml"));
 
@@ -175,7 +176,7 @@ void ofApp::shutdown() {
     preview.image2.clear();
 }
 
-void ofApp::loadSession(std::string path) { canvas.loadComposition(path); }
+bool ofApp::loadSession(std::string path, bool tellMissing) { return openComposition(path, tellMissing); }
 
 void ofApp::windowResized(int w, int h) {
     canvas.resizeGraph(w, h);

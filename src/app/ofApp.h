@@ -90,8 +90,24 @@ public:
 
     // Ends the application once: a second call does nothing.
     void shutdown();
-    // Has the canvas load the composition at this path.
-    void loadSession(std::string path);
+    // Opens the composition at this path (openComposition); a missing file
+    // is told only when `tellMissing` (the start-up's first run has none).
+    bool loadSession(std::string path, bool tellMissing = true);
+
+    // ---- Opening compositions (ofAppLoad.cpp) ----
+    // Opens the composition at `path` in the canvas: the one step of every way
+    // a composition is opened (start-up, the key l, a dropped file, the open
+    // dialog, OSC /load). On success it becomes the session. On failure the
+    // graph is left as it was and the notice line says why. A file that is
+    // there but was refused, when it is the session's own file (the one the
+    // next quick save writes), is first kept aside beside itself under a name
+    // that says so, and the notice says where; a refused file elsewhere is
+    // left where it is, since nothing is saved to it. A missing file is told
+    // only when `tellMissing`.
+    bool openComposition(const std::string& path, bool tellMissing = true);
+    // A session file that could be neither read nor kept aside: saves to it
+    // are refused, so that it is never written over (empty when none).
+    std::string unreadableSessionFile;
 
     // Puts GL into the state every window's drawing starts from.
     static void resetGlState(int width, int height);
@@ -205,16 +221,25 @@ public:
     void cancelSaveModal();
     // The modal's UPDATE button: overwrites `sessionPath`.
     void updateSaveModal();
-    // Saves the canvas's composition; no message of its own. False when the file could not be written.
+    // Saves the canvas's composition; no message of its own. False when a
+    // file was not written: `saveFailure` then says why when the save was
+    // refused (the show would not open again, or the file is an unreadable
+    // session file kept in place), and is empty when writing failed.
     bool saveCompositionTo(const std::string& path);
+    // The notice of a save to `path` that failed, from `saveFailure`.
+    std::string saveFailureNotice(const std::string& path) const;
+    std::string saveFailure;
     // Ctrl+S: the system save dialog on the save worker; the update saves when it answers.
     void saveCompositionAs();
     // Ctrl+O: the system open dialog on the open worker; the update opens what it answers.
     void openFileDialog();
-    // Shows a line at the bottom of the window for a few seconds (failures the user must see).
     // A line at the bottom of the window for a few seconds: red for a
-    // failure, the accent colour for news such as where a save went.
-    void showNotice(const std::string& text, bool error = true);
+    // failure, the accent colour for news such as where a save went. The
+    // seconds count from the first frame that draws it, so that a notice of
+    // the start-up is seen once the window shows; a text wider than the
+    // window is broken into lines.
+    void showNotice(const std::string& text, bool error = true, float seconds = kNoticeSeconds);
+    static constexpr float kNoticeSeconds = 4.0f;
     void showSavedNotice(const std::string& path);
 
     // ---- SETTINGS screen (screens/ofAppSettingsScreen.cpp) ----
@@ -402,9 +427,11 @@ public:
     void importMouseScrolled(float x, float y, float scrollY);
     ShaderLibrary shaderLibrary;
     ShaderPreview preview;
-    // The last notice and the elapsed seconds it was shown at (-1 none).
+    // The last notice, the elapsed seconds of the first frame that drew it (-1
+    // before that) and how many seconds it stays.
     std::string noticeText;
     float noticeTime = -1.0f;
+    float noticeSeconds = kNoticeSeconds;
     bool noticeIsError = true;
     // Notices shown so far: a step that failed can tell whether the canvas
     // already said why.

@@ -205,7 +205,7 @@ void ofApp::dragEvent(ofDragInfo info) {
     for (size_t i = 0; i < info.files.size(); ++i) {
         const std::string path = storedPathOf(info.files[i]);
         if (path.size() > 3 && path.find(".xml") != std::string::npos && !dropXmlAsBox) {
-            if (canvas.loadComposition(path)) sessionPath = path;
+            openComposition(path);
         } else {
             canvas.addBox(path, points[i].x, points[i].y);
         }
@@ -227,11 +227,7 @@ void ofApp::finishOpen() {
     // so only a path that names an .xml file is read as a composition.
     if (kind == OpenFileKind::Composition && path.find(".xml") != std::string::npos) {
         ofConsole("Load session from " + path);
-        if (canvas.loadComposition(path)) {
-            sessionPath = path;
-        } else {
-            showNotice("Could not open " + ofToDataPath(path, true));
-        }
+        openComposition(path);
         return;
     }
     const glm::vec2 centre = canvas.screenToGraph(float(ofGetWidth()) / 2.0f, float(ofGetHeight()) / 2.0f);

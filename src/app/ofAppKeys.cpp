@@ -211,7 +211,7 @@ void ofApp::nodesSingleKey(int key) {
             if (saveCompositionTo(sessionPath)) {
                 showSavedNotice(sessionPath);
             } else {
-                showNotice("Could not save " + sessionPath);
+                showNotice(saveFailureNotice(sessionPath));
             }
             break;
         case 't': dropXmlAsBox = !dropXmlAsBox; break;

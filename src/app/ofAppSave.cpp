@@ -4,6 +4,7 @@
 #include "app/ofApp.h"
 #include "editor/UiHelpers.h"
 #include "editor/Tooltip.h"
+#include "graph/PanelGeometry.h"
 #include "graph/rk_constants.h"
 #include "platform/files.h"
 
@@ -15,8 +16,11 @@ constexpr float kButtonWidth = 356.0f / 3.0f;
 constexpr float kButtonHeight = 28.0f;
 constexpr float kButtonGap = 12.0f;
 constexpr float kButtonTop = 198.0f;
-// Seconds a notice stays on screen.
-constexpr float kNoticeSeconds = 4.0f;
+// The notice strip: its height for one line, each further line's height, and
+// the margin it keeps from the window's sides.
+constexpr float kNoticeHeight = 28.0f;
+constexpr float kNoticeLineStep = 18.0f;
+constexpr float kNoticeMargin = 24.0f;
 
 struct ModalButton {
     const char* label;
@@ -48,8 +52,9 @@ void ofApp::confirmSaveModal() {
     // The session moves to the new file only once it is really there; a failed
     // save keeps the modal open with the typed name so that it can be retried.
     if (!saveCompositionTo(path)) {
-        saveModal.saveModalError = "Could not save " + path;
+        saveModal.saveModalError = saveFailure.empty() ? "Could not save " + path : "Not saved: see below";
         ofLogError("ofApp") << "save modal: " << saveModal.saveModalError;
+        if (!saveFailure.empty()) showNotice(saveFailureNotice(path));
         return;
     }
     sessionPath = path;
@@ -60,15 +65,29 @@ void ofApp::confirmSaveModal() {
 void ofApp::updateSaveModal() {
     ofConsole("Update save: " + sessionPath);
     if (!saveCompositionTo(sessionPath)) {
-        saveModal.saveModalError = "Could not save " + sessionPath;
+        saveModal.saveModalError = saveFailure.empty() ? "Could not save " + sessionPath : "Not saved: see below";
         ofLogError("ofApp") << "save modal: " << saveModal.saveModalError;
+        if (!saveFailure.empty()) showNotice(saveFailureNotice(sessionPath));
         return;
     }
     showSavedNotice(sessionPath);
     saveModal.close();
 }
 
-bool ofApp::saveCompositionTo(const std::string& path) { return canvas.saveComposition(path); }
+bool ofApp::saveCompositionTo(const std::string& path) {
+    saveFailure.clear();
+    if (!unreadableSessionFile.empty() && ofToDataPath(path, true) == ofToDataPath(unreadableSessionFile, true)) {
+        saveFailure = ofFilePath::getFileName(path) + " could not be read and stays as it was";
+        ofLogError("ofApp") << "not saved to '" << ofLogExcerpt(path) << "': " << saveFailure;
+        return false;
+    }
+    return canvas.saveComposition(path, &saveFailure);
+}
+
+std::string ofApp::saveFailureNotice(const std::string& path) const {
+    if (saveFailure.empty()) return "Could not save " + ofToDataPath(path, true);
+    return "Not saved: " + saveFailure + "; the file on disk is kept";
+}
 
 void ofApp::saveCompositionAs() {
     std::string name = ofFilePath::getFileName(sessionPath);
@@ -94,16 +113,18 @@ void ofApp::finishSaveAs() {
     if (ofFilePath::getFileExt(path).empty()) path += ".xml";
     ofConsole("Save as: " + path);
     if (!saveCompositionTo(path)) {
-        showNotice("Could not save " + path);
+        showNotice(saveFailureNotice(path));
         return;
     }
     sessionPath = path;
     showSavedNotice(path);
 }
 
-void ofApp::showNotice(const std::string& text, bool error) {
+void ofApp::showNotice(const std::string& text, bool error, float seconds) {
     noticeText = text;
-    noticeTime = ofGetElapsedTimef();
+    // Counted from the first frame that draws it.
+    noticeTime = -1.0f;
+    noticeSeconds = seconds;
     noticeIsError = error;
     ++noticesShown;
 }
@@ -202,21 +223,35 @@ void ofApp::drawSaveCompositionModal() {
 }
 
 void ofApp::drawNotice() {
-    if (noticeTime < 0.0f || noticeText.empty()) return;
-    if (ofGetElapsedTimef() - noticeTime > kNoticeSeconds) {
+    if (noticeText.empty()) return;
+    const float now = ofGetElapsedTimef();
+    if (noticeTime < 0.0f) noticeTime = now;
+    if (now - noticeTime > noticeSeconds) {
         noticeText.clear();
         noticeTime = -1.0f;
         return;
     }
-    const float width = p_font.stringWidth(noticeText) + 24.0f;
+    // A line too wide for the window is broken at blanks; the last line keeps
+    // the strip's place, and the lines before it stand above.
+    const float room = std::max(40.0f, float(ofGetWidth()) - 2.0f * kNoticeMargin - 24.0f);
+    std::vector<std::string> lines{noticeText};
+    if (p_font.stringWidth(noticeText) > room) {
+        lines = wrapTextToWidth(noticeText, room, [](const std::string& t) { return p_font.stringWidth(t); });
+    }
+    float textWidth = 0.0f;
+    for (const std::string& line : lines) textWidth = std::max(textWidth, p_font.stringWidth(line));
+    const float width = textWidth + 24.0f;
+    const float height = kNoticeHeight + kNoticeLineStep * float(lines.size() - 1);
     const float x = (float(ofGetWidth()) - width) / 2.0f;
-    const float y = float(ofGetHeight()) - 60.0f;
+    const float y = float(ofGetHeight()) - 60.0f - kNoticeLineStep * float(lines.size() - 1);
     ofPushStyle();
     ofSetRectMode(OF_RECTMODE_CORNER);
     ofFill();
     ofSetColor(noticeIsError ? ofColor(40, 12, 12, 235) : ofColor(10, 34, 38, 235));
-    ofDrawRectRounded(x, y, width, 28.0f, 4.0f);
+    ofDrawRectRounded(x, y, width, height, 4.0f);
     ofSetColor(noticeIsError ? ofColor(240, 110, 100) : ofColor(0, 175, 190));
-    p_font.drawString(noticeText, x + 12.0f, y + 19.0f);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        p_font.drawString(lines[i], x + 12.0f, y + 19.0f + kNoticeLineStep * float(i));
+    }
     ofPopStyle();
 }

@@ -13,18 +13,6 @@
 
 namespace {
 
-// An unreadable settings file is moved aside under a free name, so that the
-// write at exit cannot destroy what the user may still want to mend by hand.
-std::string keepUnreadableSettingsAside(const std::string& settingsFile) {
-    for (int n = 1; n < 1000; ++n) {
-        const std::string aside = settingsFile + (n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n));
-        if (ofFile::doesFileExist(aside)) continue;
-        if (ofFile::moveFromTo(settingsFile, aside)) return aside;
-        break;
-    }
-    return {};
-}
-
 // The monitor of a legacy single-output file: the first whose rectangle holds
 // the window centre, else the last primary one; -1 when there is none.
 int legacyOutputMonitor(const std::vector<MonitorInfo>& monitors, int x, int y, int w, int h) {
@@ -52,7 +40,9 @@ void ofApp::loadSettings() {
         return;
     }
     if (!readSettingsText(ofBufferFromFile(settingsFile).getText(), v)) {
-        const std::string aside = keepUnreadableSettingsAside(settingsFile);
+        // Kept where the write at exit cannot destroy what the user may
+        // still want to mend by hand.
+        const std::string aside = ofKeepUnreadableFileAside(settingsFile);
         ofLogError("settings") << settingsFile << " cannot be read; starting on default settings"
                                << (aside.empty() ? std::string() : "; the file is kept as " + aside);
         applyGpuMemoryBudget(std::nullopt);
@@ -212,6 +202,6 @@ void ofApp::tapTempo() {
 }
 
 void ofApp::processOscInput() {
-    dispatchOscMessages(oscReceiver, canvas, sessionPath);
+    dispatchOscMessages(oscReceiver, canvas, [this](const std::string& path) { openComposition(path); });
     sendOscBroadcast(oscSender, canvas, oscout_mode1, oscout_mode2);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "composition/CompositionFiles.h"
 #include "composition/CompositionXml.h"
 #include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
@@ -68,7 +69,7 @@ private:
         auto found = files_.find(file);
         if (found != files_.end()) return found->second;
         ofXml& doc = files_[file];
-        if (!doc.load(dir)) doc = ofXml();
+        if (!doc.load(dir, compositionXmlLimits())) doc = ofXml();
         return doc;
     }
 

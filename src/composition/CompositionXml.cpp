@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "composition/CompositionFiles.h"
 #include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
 #include "composition/XmlNames.h"
@@ -291,6 +292,15 @@ StoredBox readStoredBox(const ofXml& box) {
     return stored;
 }
 
+void releaseReadElements(const ofXml& box) {
+    ofXml element = box;
+    for (ofXml child = element.getFirstChild(); child;) {
+        const ofXml next = child.getNextSibling();
+        if (child.getName() != "fboslinks") element.removeChild(child);
+        child = next;
+    }
+}
+
 std::optional<BoxKind> storedBoxKind(const std::string& directory) {
     if (isShaderPath(directory)) return BoxKind::shader;
     if (isImageExtension(directory)) return BoxKind::image;
@@ -349,15 +359,36 @@ void linkStoredInputs(const ofXml& box, RKbox& target, const StoredBoxNames& nam
 
 // ---- Compositions ----
 
-ofXml writeCompositionXml(const std::vector<RKbox*>& boxes, int32_t activeRender) {
-    ofXml document;
+namespace {
+
+// Builds a composition into `document`, calling `flush` (when given) after
+// each top-level element, so that a file can print the element and let it go.
+void buildCompositionXml(ofXml& document, const std::vector<RKbox*>& boxes, int32_t activeRender,
+                         const std::function<void(ofXml&)>& flush) {
     appendValue(document, "activerender", activeRender);
+    if (flush) flush(document);
     for (RKbox* box : boxes) {
         if (box == nullptr) continue;
         ofXml element = document.appendChild("box");
         writeBoxElement(element, *box, BoxXmlFlavour::Composition);
+        if (flush) flush(document);
     }
+}
+
+}  // namespace
+
+ofXml writeCompositionXml(const std::vector<RKbox*>& boxes, int32_t activeRender) {
+    ofXml document;
+    buildCompositionXml(document, boxes, activeRender, {});
     return document;
+}
+
+CompositionText writeCompositionText(const std::string& path, const std::vector<RKbox*>& boxes,
+                                     int32_t activeRender) {
+    CompositionText text(path);
+    ofXml document;
+    buildCompositionXml(document, boxes, activeRender, [&](ofXml& done) { text.append(done); });
+    return text;
 }
 
 std::string writeClipboardXml(const std::vector<RKbox*>& boxes) {
@@ -394,6 +425,7 @@ CompositionContent readCompositionXml(const ofXml& document, const BoxMaker& mak
         if (box == nullptr) {
             ofLogWarning("RKboxgroup") << "skipping box '" << ofLogExcerpt(stored.nombre)
                                        << "' with unsupported directory '" << ofLogExcerpt(stored.directory) << "'";
+            noteLoadDrop(LoadDrop::Boxes, 1);
             continue;
         }
         box->setup(toForwardSlashes(stored.directory), stored.nombre);
@@ -415,6 +447,7 @@ CompositionContent readCompositionXml(const ofXml& document, const BoxMaker& mak
             presetPaths.insert(preset->directory);
             addExposedParamMarks(element.getChild("exposedParams"), preset->exposedParams);
         }
+        releaseReadElements(element);
         content.boxes.push_back(box);
         elements.push_back(element);
     }

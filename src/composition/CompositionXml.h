@@ -40,6 +40,7 @@
 
 class BoxParameter;
 class BoxParameterList;
+struct CompositionText;
 
 // Which text a box element is written for.
 enum class BoxXmlFlavour {
@@ -162,6 +163,10 @@ struct StoredBox {
     bool hasDirectory = false;
 };
 StoredBox readStoredBox(const ofXml& box);
+// Lets go of what a box has read of its element, every child but its links
+// (which are read once every box is made): a drawing's parsed form can be
+// most of a file, and is freed before the next box is read.
+void releaseReadElements(const ofXml& box);
 
 // The box kind a composition or preset file gives a stored directory, by the
 // first test that holds, in this order: the extension is "frag" (shader); an image
@@ -195,6 +200,10 @@ void linkStoredInputs(const ofXml& box, RKbox& target, const StoredBoxNames& nam
 // (Composition flavour). Preset boxes write their element only; their own
 // files are written by their savePreset.
 ofXml writeCompositionXml(const std::vector<RKbox*>& boxes, int32_t activeRender);
+// The same as the text of the file at `path`, built and printed box by box
+// (CompositionText): the same bytes as the document's text.
+CompositionText writeCompositionText(const std::string& path, const std::vector<RKbox*>& boxes,
+                                     int32_t activeRender);
 // The clipboard text of the given boxes (null entries skipped): the
 // declaration line, `activerender` 0 and one `box` per box (Clipboard
 // flavour), with tab indentation.

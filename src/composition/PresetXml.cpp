@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "composition/CompositionFiles.h"
 #include "composition/RKbox_preset.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -80,12 +81,18 @@ void readExposedInputs(const ofXml& element, RKbox_preset& preset) {
 
 }  // namespace
 
-ofXml writePresetXml(RKbox_preset& preset, const std::function<void(RKbox_preset&)>& afterNestedPreset) {
-    ofXml document;
+namespace {
+
+// Builds a preset's document into `document`, calling `flush` (when given)
+// after the view, after each box and at the end, so that a file can print
+// what stands so far and let it go.
+void buildPresetXml(ofXml& document, RKbox_preset& preset, const std::function<void(ofXml&)>& flush,
+                    const std::function<void(RKbox_preset&)>& afterNestedPreset) {
     appendValue(document, "activerender", preset.activerender);
     appendValue(document, "viewportZoom", preset.viewZoom);
     appendValue(document, "viewportPanX", preset.viewPanX);
     appendValue(document, "viewportPanY", preset.viewPanY);
+    if (flush) flush(document);
     for (RKbox* box : preset.children) {
         if (box == nullptr) continue;
         ofXml element = document.appendChild("box");
@@ -94,6 +101,7 @@ ofXml writePresetXml(RKbox_preset& preset, const std::function<void(RKbox_preset
         writeBoxElement(element, *box, BoxXmlFlavour::Preset, [&](int32_t inlet) {
             return preset.isInputExposed(box->nombre, box->inlets[size_t(inlet)].inputName);
         });
+        if (flush) flush(document);
         if (auto* nested = dynamic_cast<RKbox_preset*>(box); nested && afterNestedPreset) afterNestedPreset(*nested);
     }
     writeExposedInputs(document, preset.exposedInputs);
@@ -107,7 +115,24 @@ ofXml writePresetXml(RKbox_preset& preset, const std::function<void(RKbox_preset
             appendValue(entry, "origParam", pairs[size_t(k)].second);
         });
     }
+    if (flush) flush(document);
+}
+
+}  // namespace
+
+ofXml writePresetXml(RKbox_preset& preset, const std::function<void(RKbox_preset&)>& afterNestedPreset) {
+    ofXml document;
+    buildPresetXml(document, preset, {}, afterNestedPreset);
     return document;
+}
+
+void writePresetTexts(RKbox_preset& preset, std::vector<CompositionText>& out) {
+    CompositionText text(preset.directory);
+    ofXml document;
+    buildPresetXml(
+        document, preset, [&](ofXml& done) { text.append(done); },
+        [&](RKbox_preset& nested) { writePresetTexts(nested, out); });
+    out.push_back(std::move(text));
 }
 
 void appendGroupContent(ofXml& boxElement, RKbox_preset& preset) {
@@ -157,6 +182,7 @@ void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& 
         if (box == nullptr) {
             ofLogWarning(kModule) << "skipping box '" << ofLogExcerpt(stored.nombre) << "' with unsupported directory '"
                                   << ofLogExcerpt(stored.directory) << "'";
+            noteLoadDrop(LoadDrop::Boxes, 1);
             continue;
         }
         box->setup(toForwardSlashes(stored.directory), stored.nombre);
@@ -168,6 +194,7 @@ void readPresetXml(const ofXml& document, RKbox_preset& preset, const BoxMaker& 
         box->setTooutput(stored.tooutput.value_or(false));
         readParameters(element, box->parameters, ParamMatch::Position);
         box->loadCustomXml(element);
+        releaseReadElements(element);
         preset.children.push_back(box);
         elements.push_back(element);
     }

@@ -36,6 +36,10 @@ inline constexpr int32_t kMaxExposedParamBit = 4096;
 // the element of an inner box that is a preset was filled, in list order, so
 // that the nested preset can write its own file there (depth first).
 ofXml writePresetXml(RKbox_preset& preset, const std::function<void(RKbox_preset&)>& afterNestedPreset = {});
+// The texts of the preset's file and, depth first, of the presets nested in
+// it, as savePreset writes them: each nested file before the file that holds
+// it. Each text has the bytes of its writePresetXml document.
+void writePresetTexts(RKbox_preset& preset, std::vector<CompositionText>& out);
 
 // Fills an empty preset (after its setup and clear) from a parsed preset file:
 // the inner boxes (made by `makeBox`; an element whose directory gives no kind

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "composition/CompositionFiles.h"
 #include "composition/PresetXml.h"
 #include "graph/RKboxgroup.h"
 #include "graph/RenderSchedule.h"
@@ -66,17 +67,20 @@ void RKbox_preset::setup(std::string dir, std::string name) {
         ofLogWarning(kModule) << "preset '" << nombre << "' includes its own file '" << directory
                               << "' again; the nested copy is left empty";
         fileLeftUnread = true;
+        noteLoadDrop(LoadDrop::PresetFiles, 1);
         return;
     }
     if (int32_t(reading.size()) >= kMaxPresetNesting) {
         ofLogWarning(kModule) << "preset '" << nombre << "' ('" << directory << "') is nested more than "
                               << kMaxPresetNesting << " levels deep; it is left empty";
         fileLeftUnread = true;
+        noteLoadDrop(LoadDrop::PresetFiles, 1);
         return;
     }
     ofXml document;
-    if (!document.load(directory)) {
+    if (!document.load(directory, compositionXmlLimits())) {
         fileLeftUnread = true;
+        noteLoadDrop(LoadDrop::PresetFiles, 1);
         return;
     }
     reading.push_back(file);
@@ -88,18 +92,11 @@ bool RKbox_preset::savePreset() {
     if (directory.empty() && children.empty()) return true;
     std::vector<std::string> taken;
     claimPresetFiles({this}, taken, kModule);
-    return writePresetFile();
-}
-
-bool RKbox_preset::writePresetFile() {
-    bool nestedSaved = true;
-    const ofXml document = writePresetXml(*this, [&](RKbox_preset& nested) {
-        nestedSaved = nested.writePresetFile() && nestedSaved;
-    });
-    const std::string folder = ofFilePath::getEnclosingDirectory(directory);
-    const bool saved = ofDirectory::createDirectory(folder, false, true) && document.save(directory);
+    std::vector<CompositionText> texts;
+    writePresetTexts(*this, texts);
+    const bool saved = writeCompositionTexts(texts);
     if (!saved) ofLogError(kModule) << "preset '" << nombre << "' could not be saved to '" << directory << "'";
-    return saved && nestedSaved;
+    return saved;
 }
 
 RKbox* RKbox_preset::findInnerBox(const std::string& name) const {

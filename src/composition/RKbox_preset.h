@@ -95,7 +95,9 @@ public:
     // earlier (this one first, then depth first), or whose file was left
     // unread, gets a fresh group file, with a warning (module "RKbox_preset"),
     // so no nested graph overwrites another or a file it could not read.
-    // Files are written atomically. False when any file could not be written.
+    // Nothing is written when a file could not be read back whole
+    // (writeCompositionTexts); files are written atomically. False when any
+    // file was not written.
     bool savePreset();
 
     // The first child named exactly so, or null.
@@ -190,9 +192,6 @@ public:
     // to a fresh group file, so the file it could not read is never replaced
     // by its empty graph.
     bool fileLeftUnread = false;
-
-private:
-    bool writePresetFile();
 };
 
 // How deep preset files may nest: a preset read at this depth below a root

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "composition/BoxBudget.h"
+#include "composition/CompositionFiles.h"
 #include "composition/CompositionXml.h"
 #include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
@@ -57,7 +58,7 @@ void RKboxgroup::pasteBoxes() {
         return;
     }
     ofXml document;
-    if (!document.parse(clipboardText)) {
+    if (!document.parse(clipboardText, compositionXmlLimits())) {
         ofConsole("pasteBoxes: failed to parse clipboard XML");
         return;
     }

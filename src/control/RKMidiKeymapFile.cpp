@@ -9,18 +9,6 @@
 #include "platform/files.h"
 #include "platform/log.h"
 
-namespace {
-
-// The first of path + ".unreadable", ".unreadable.1", ... that is free.
-std::string asidePathFor(const std::string& path) {
-    const std::string base = path + ".unreadable";
-    std::string candidate = base;
-    for (int n = 1; ofFile::doesFileExist(candidate) && n < 1000; ++n) candidate = base + "." + std::to_string(n);
-    return candidate;
-}
-
-}  // namespace
-
 void RKMidiKeymap::load(const std::string& path) {
     bindings.clear();
     screen.customRowsValid = false;
@@ -42,8 +30,8 @@ void RKMidiKeymap::load(const std::string& path) {
     if (!readMidiKeymapText(ofBufferFromFile(path, true).getText(), file)) {
         // Saving over this file would lose whatever the user had in it, so it
         // is moved out of the way before any save can happen.
-        const std::string aside = asidePathFor(path);
-        if (ofFile::moveFromTo(path, aside)) {
+        const std::string aside = ofKeepUnreadableFileAside(path);
+        if (!aside.empty()) {
             keptAsidePath = aside;
             ofLogError("midi") << "cannot read the MIDI keymap " << path << "; it was kept as " << aside
                                << " and the keymap starts empty";

@@ -88,6 +88,7 @@ class RKExposeButton;
 class RKMediaInspectable;
 class ShaderCodeEditor;
 struct PreviewMapping;
+struct CompositionLoadFailure;
 class ofTrueTypeFont;
 enum class BoxKind : int32_t;
 
@@ -463,19 +464,26 @@ public:
     // folder): the file is parsed and its boxes built first, and only then is
     // the canvas cleared and given them, in file order, linked by name, with the
     // stored active render (clamped, no transition) and uids made unique over
-    // the tree. A missing, unreadable or malformed file logs an error, answers
-    // false and leaves the graph as it was.
-    bool loadComposition(const std::string& path);
+    // the tree. The file and the preset files it leads to are read within the
+    // limits of composition files and of one load (CompositionFiles.h), and
+    // the paint of all its boxes within the show's paint bound; what the
+    // readers left out is told on the notice line in one line. A missing,
+    // unreadable, oversized, malformed or cut short file logs an error,
+    // answers false (`failure`, when given, says why) and leaves the graph as
+    // it was.
+    bool loadComposition(const std::string& path, CompositionLoadFailure* failure = nullptr);
     // Writes the root list (whatever the view shows) with the root active index
-    // to `path` (relative to the data folder; missing folders are made), through
-    // a temporary file renamed over the target; then stores the current view in
-    // the preset shown; then every root preset writes its own file and, depth
-    // first, those of the presets nested in it (RKbox_preset::savePreset).
-    // Before writing, every preset of the tree whose file would land outside
-    // the data folder, that names the same file as a preset met earlier, or
-    // whose file it could not read, is given a fresh group path (warning). False, with an error logged, when
-    // any file could not be written.
-    bool saveComposition(const std::string& path);
+    // to `path` (relative to the data folder; missing folders are made); the
+    // current view goes into the preset shown; every root preset writes its
+    // own file and, depth first, those of the presets nested in it. Before
+    // writing, every preset of the tree whose file would land outside the data
+    // folder, that names the same file as a preset met earlier, or whose file
+    // it could not read, is given a fresh group path (warning). Every file is
+    // made in memory first: when a load could not read them back whole, none
+    // is written and every old file is kept. Each is written through a
+    // temporary file renamed over the target. False, with an error logged and
+    // `failure` (when given) saying why, when any file was not written.
+    bool saveComposition(const std::string& path, std::string* failure = nullptr);
 
     // Tells the user, on the window's notice line, of an action refused or a
     // load cut short (`error`: shown as a failure). Set by the application;

@@ -1,5 +1,6 @@
 // Loading and saving compositions: the canvas side of the composition codec.
 #include "composition/BoxBudget.h"
+#include "composition/CompositionFiles.h"
 #include "composition/CompositionXml.h"
 #include "composition/PresetXml.h"
 #include "composition/RKbox_preset.h"
@@ -9,26 +10,54 @@
 #include "platform/log.h"
 #include "platform/xml.h"
 
+namespace {
 
-bool RKboxgroup::loadComposition(const std::string& path) {
-    ofXml document;
-    if (!document.load(path)) {
-        ofLogError("RKboxgroup") << "composition '" << ofLogExcerpt(path)
-                                 << "' could not be read; the graph is left as it was";
+// What a person is told of a read that failed, in a few words.
+std::string failureWords(const ofXmlReadError& error) {
+    switch (error.kind) {
+        case ofXmlReadError::Kind::Missing:
+            return "it does not exist";
+        case ofXmlReadError::Kind::Unreadable:
+            return "it cannot be opened";
+        case ofXmlReadError::Kind::TooLarge:
+            return "it is too large to read";
+        case ofXmlReadError::Kind::Malformed:
+            return error.cutShort ? "it is cut short" : "it is not well-formed XML";
+        case ofXmlReadError::Kind::None:
+            break;
+    }
+    return "it cannot be read";
+}
+
+}  // namespace
+
+bool RKboxgroup::loadComposition(const std::string& path, CompositionLoadFailure* failure) {
+    // Every file this load reads, and every paint document, shares its budgets.
+    CompositionLoad load;
+    const auto refuse = [&](bool refused, const std::string& why, const std::string& logged) {
+        ofLogError("RKboxgroup") << "composition '" << ofLogExcerpt(path) << "' " << logged
+                                 << "; the graph is left as it was";
+        if (failure) *failure = {refused, why};
         return false;
+    };
+    ofXml document;
+    ofXmlReadError error;
+    if (!document.load(path, compositionXmlLimits(), &error)) {
+        return refuse(error.kind != ofXmlReadError::Kind::Missing, failureWords(error), "could not be read");
     }
     if (!isCompositionDocument(document)) {
-        ofLogError("RKboxgroup") << "composition '" << ofLogExcerpt(path)
-                                 << "' holds no activerender or box element; the graph is left as it was";
-        return false;
+        return refuse(true, "it holds no composition", "holds no activerender or box element");
     }
     // Counted before anything is made: a load past the limit changes nothing.
     const int64_t wouldCreate = countBoxesToCreate(document);
     if (wouldCreate > kMaxGraphBoxes) {
         ofLogError("RKboxgroup") << boxLimitRefusal("composition '" + ofLogExcerpt(path) + "'", 0, wouldCreate);
+        if (failure) *failure = {true, "it would make more than " + std::to_string(kMaxGraphBoxes) + " boxes"};
         return false;
     }
     CompositionContent content = readCompositionXml(document, createBoxOfKind);
+    // The file's text is let go before the old graph is.
+    document.clear();
 
     clear();
     boxes = std::move(content.boxes);
@@ -37,10 +66,16 @@ bool RKboxgroup::loadComposition(const std::string& path) {
     // active box; no crossfade or morph runs.
     switchRootRender(content.activeRender);
     ensureUniqueUids();
+
+    const std::string dropped = load.droppedSummary();
+    if (!dropped.empty()) {
+        ofLogWarning("RKboxgroup") << "composition '" << ofLogExcerpt(path) << "': " << dropped;
+        tellUser(ofFilePath::getFileName(path) + ": " + dropped);
+    }
     return true;
 }
 
-bool RKboxgroup::saveComposition(const std::string& path) {
+bool RKboxgroup::saveComposition(const std::string& path, std::string* failure) {
     // Every preset of the tree writes its own file where its directory says.
     // Before anything is written, each gets a file of its own inside the data
     // folder (a second preset naming the same file, or one leading outside,
@@ -48,12 +83,6 @@ bool RKboxgroup::saveComposition(const std::string& path) {
     // really hold the nested graphs.
     std::vector<std::string> presetFiles;
     claimPresetFiles(boxes, presetFiles, "RKboxgroup");
-
-    const int32_t active = activeRenderIndexRef ? *activeRenderIndexRef : 0;
-    const ofXml document = writeCompositionXml(boxes, active);
-    const std::string folder = ofFilePath::getEnclosingDirectory(path);
-    bool saved = ofDirectory::createDirectory(folder, false, true) && document.save(path);
-    if (!saved) ofLogError("RKboxgroup") << "composition could not be saved to '" << ofLogExcerpt(path) << "'";
 
     // The shown preset keeps the view the user is looking at in its own file.
     if (!groupPath.empty()) {
@@ -64,10 +93,15 @@ bool RKboxgroup::saveComposition(const std::string& path) {
         }
     }
 
-    // The preset files are written even when the composition could not be:
-    // the nested graphs are kept wherever possible.
+    // Every file is made in memory and checked before any is written, so a
+    // save the reader could not read back whole writes nothing at all.
+    const int32_t active = activeRenderIndexRef ? *activeRenderIndexRef : 0;
+    std::vector<CompositionText> texts;
+    texts.push_back(writeCompositionText(path, boxes, active));
     for (RKbox* box : boxes) {
-        if (auto* preset = dynamic_cast<RKbox_preset*>(box)) saved = preset->savePreset() && saved;
+        if (auto* preset = dynamic_cast<RKbox_preset*>(box)) writePresetTexts(*preset, texts);
     }
+    const bool saved = writeCompositionTexts(texts, failure);
+    if (!saved) ofLogError("RKboxgroup") << "composition could not be saved to '" << ofLogExcerpt(path) << "'";
     return saved;
 }

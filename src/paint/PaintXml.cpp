@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "composition/CompositionFiles.h"
 #include "composition/CompositionXml.h"
 #include "paint/PaintPointRun.h"
 #include "paint/PaintStrokeOps.h"
@@ -313,7 +314,10 @@ void readStrokes(const ofXml& parent, PaintStrokeList& strokes, PaintReadBudget&
         bool malformed = false;
         bool overBudget = false;
         if (!readRun(e, s.points, budget, malformed, overBudget)) {
-            if (malformed) warn(budget.boxName, "dropping a stroke with a malformed point run");
+            if (malformed) {
+                warn(budget.boxName, "dropping a stroke with a malformed point run");
+                if (budget.strokesMalformed < INT32_MAX) ++budget.strokesMalformed;
+            }
             if (overBudget) ++budget.strokesOverBudget;
             continue;
         }
@@ -370,6 +374,16 @@ bool readPaintDocument(const ofXml& boxElement, PaintDocument& d, const std::str
     if (!paint) return false;
     PaintReadBudget budget;
     budget.boxName = boxName;
+    // During a composition load the show's bound may leave less than the document's own.
+    CompositionLoad* load = CompositionLoad::current();
+    if (load) {
+        budget.pointsAreTheShows = load->paintLeft.points < budget.pointsLeft;
+        budget.strokesAreTheShows = load->paintLeft.strokes < budget.strokesLeft;
+        budget.pointsLeft = std::min(budget.pointsLeft, load->paintLeft.points);
+        budget.strokesLeft = std::min(budget.strokesLeft, load->paintLeft.strokes);
+    }
+    const uint64_t pointsAtStart = budget.pointsLeft;
+    const uint64_t strokesAtStart = budget.strokesLeft;
 
     d.fps = std::clamp(xmlChildFloat(paint, "fps", 12.0f), 0.1f, 120.0f);
     d.onionBefore = std::clamp(xmlChildInt(paint, "onionBefore", 1), 0, 3);
@@ -388,39 +402,43 @@ bool readPaintDocument(const ofXml& boxElement, PaintDocument& d, const std::str
     budget.canvasHeight = d.canvasHeight;
 
     std::vector<PaintLayer> layers;
-    bool layersCut = false;
+    uint64_t layersCut = 0;
     for (const ofXml& e : paint.getChild("layers").getChildren("layer")) {
         if (layers.size() >= size_t(kPaintMaxLayers)) {
-            layersCut = true;
-            break;
+            ++layersCut;
+            continue;
         }
         layers.push_back(readLayer(e, int32_t(layers.size()), budget));
     }
-    if (layersCut) warn(boxName, "keeping the first " + std::to_string(kPaintMaxLayers) + " layers");
+    if (layersCut > 0) warn(boxName, "keeping the first " + std::to_string(kPaintMaxLayers) + " layers");
     if (!layers.empty()) d.layers = std::move(layers);
 
     // Frames times layers stays within the cel bound.
     const int64_t layerCount = std::max<int64_t>(1, int64_t(d.layers.size()));
     const int64_t frameLimit = std::min<int64_t>(kPaintMaxFrames, kPaintMaxCels / layerCount);
     std::vector<PaintFrame> frames;
-    bool framesCut = false;
+    uint64_t framesCut = 0;
     for (const ofXml& e : paint.getChildren("frame")) {
         if (int64_t(frames.size()) >= frameLimit) {
-            framesCut = true;
-            break;
+            ++framesCut;
+            continue;
         }
         frames.push_back(readFrame(e, int32_t(frames.size()), budget));
     }
-    if (framesCut) warn(boxName, "keeping the first " + std::to_string(frameLimit) + " frames");
+    if (framesCut > 0) warn(boxName, "keeping the first " + std::to_string(frameLimit) + " frames");
     if (!frames.empty()) d.frames = std::move(frames);
     if (budget.strokesOverBudget > 0) {
-        warn(boxName, "dropping " + std::to_string(budget.strokesOverBudget) + " strokes past the limit of " +
-                          std::to_string(kPaintMaxPoints) + " points");
+        const std::string limit = budget.pointsAreTheShows
+                                      ? std::to_string(kMaxShowPaintPoints) + " points all paint boxes of a show hold"
+                                      : std::to_string(kPaintMaxPoints) + " points";
+        warn(boxName, "dropping " + std::to_string(budget.strokesOverBudget) + " strokes past the limit of " + limit);
     }
     if (budget.strokesOverLimit > 0) {
-        warn(boxName, "dropping " + std::to_string(budget.strokesOverLimit) + " strokes past the limit of " +
-                          std::to_string(kPaintMaxStrokes) + " strokes a document, the first of them in " +
-                          budget.firstDroppedAt);
+        const std::string limit = budget.strokesAreTheShows
+                                      ? std::to_string(kMaxShowPaintStrokes) + " strokes all paint boxes of a show hold"
+                                      : std::to_string(kPaintMaxStrokes) + " strokes a document";
+        warn(boxName, "dropping " + std::to_string(budget.strokesOverLimit) + " strokes past the limit of " + limit +
+                          ", the first of them in " + budget.firstDroppedAt);
     }
     if (budget.strokesOverWork > 0) {
         warn(boxName, "dropping " + std::to_string(budget.strokesOverWork) +
@@ -428,6 +446,15 @@ bool readPaintDocument(const ofXml& boxElement, PaintDocument& d, const std::str
                           " G pixel-equivalents at " + std::to_string(d.canvasWidth) + "x" +
                           std::to_string(d.canvasHeight));
     }
+
+    if (load) {
+        load->paintLeft.points -= pointsAtStart - budget.pointsLeft;
+        load->paintLeft.strokes -= strokesAtStart - budget.strokesLeft;
+    }
+    noteLoadDrop(LoadDrop::PaintLayers, layersCut);
+    noteLoadDrop(LoadDrop::PaintFrames, framesCut);
+    noteLoadDrop(LoadDrop::PaintStrokes, uint64_t(budget.strokesOverBudget) + uint64_t(budget.strokesOverLimit) +
+                                             uint64_t(budget.strokesOverWork) + uint64_t(budget.strokesMalformed));
 
     d.currentFrame = xmlChildInt(paint, "currentFrame", 0);
     d.currentLayer = xmlChildInt(paint, "currentLayer", 0);

@@ -39,6 +39,12 @@ struct PaintReadBudget {
     int32_t canvasWidth = 1920;
     int32_t canvasHeight = 1080;
     int32_t strokesOverWork = 0;
+    // Strokes dropped because their point run was malformed.
+    int32_t strokesMalformed = 0;
+    // The point and stroke budgets above are the show's (all paint boxes of
+    // one composition load together) rather than the document's own.
+    bool pointsAreTheShows = false;
+    bool strokesAreTheShows = false;
     // The box's name, which begins every warning.
     std::string boxName;
 };
@@ -53,7 +59,9 @@ void writeStrokes(ofXml& parent, const PaintStrokeList& strokes);
 // document's lists; the result holds the invariants (at least one frame and one
 // layer, one cel per layer in every frame, current indices in range) and fresh
 // revisions on every frame. Warnings go to the log module "RKbox_paint",
-// beginning with `boxName`.
+// beginning with `boxName`. During a composition load (CompositionLoad), the
+// document also takes no more than the show's paint bound leaves, takes its
+// share from it, and notes what it dropped.
 bool readPaintDocument(const ofXml& boxElement, PaintDocument& document, const std::string& boxName);
 // Appends every usable `stroke` child of `parent` to the list, in order. The
 // list and every point run it reads hold no spare capacity.

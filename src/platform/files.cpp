@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <locale>
 #include <mutex>
@@ -149,7 +150,7 @@ bool writeAll(int fd, const char* data, size_t size) {
 int64_t modifiedNs(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
 
 // `seen`, when given, says what is under the path whether or not it could be read.
-bool readWholeFile(const fs::path& path, std::vector<char>& out, size_t maxBytes, std::string& error,
+bool readWholeFile(const fs::path& path, std::string& out, size_t maxBytes, std::string& error,
                    ofFileReadInfo* seen = nullptr) {
     // Non-blocking, so that a FIFO named by a file cannot hold the thread in
     // open(); the descriptor is checked to be a regular file before any read,
@@ -208,7 +209,7 @@ bool readWholeFile(const fs::path& path, std::vector<char>& out, size_t maxBytes
             ::close(fd);
             return false;
         }
-        out.insert(out.end(), chunk, chunk + n);
+        out.append(chunk, size_t(n));
     }
     ::close(fd);
     return true;
@@ -278,26 +279,80 @@ std::string ofToDataPath(const std::string& path, bool /*makeAbsolute*/) {
 }
 
 bool ofWriteFileAtomic(const std::string& path, std::string_view contents) {
+    ofAtomicFile file(path);
+    return file.write(contents) && file.commit();
+}
+
+ofAtomicFile::ofAtomicFile(const std::string& path) {
     const fs::path target = followLink(fs::path(ofToDataPath(path)));
+    target_ = target.string();
     if (!target.has_filename()) {
-        ofLogError("ofFile") << "cannot write " << ofLogExcerpt(target.string()) << ": no file name";
-        return false;
+        ofLogError("ofFile") << "cannot write " << ofLogExcerpt(target_) << ": no file name";
+        return;
     }
     const fs::path temp = makeTempPath(target);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        ofLogError("ofFile") << "cannot write " << ofLogExcerpt(target.string()) << ": " << errnoText();
+    fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        ofLogError("ofFile") << "cannot write " << ofLogExcerpt(target_) << ": " << errnoText();
+        return;
+    }
+    temp_ = temp.string();
+}
+
+ofAtomicFile::~ofAtomicFile() { abandon(); }
+
+ofAtomicFile::ofAtomicFile(ofAtomicFile&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(other.fd_), size_(other.size_),
+      error_(std::move(other.error_)) {
+    other.fd_ = -1;
+    other.temp_.clear();
+}
+
+ofAtomicFile& ofAtomicFile::operator=(ofAtomicFile&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        target_ = std::move(other.target_);
+        temp_ = std::move(other.temp_);
+        fd_ = other.fd_;
+        size_ = other.size_;
+        error_ = std::move(other.error_);
+        other.fd_ = -1;
+        other.temp_.clear();
+    }
+    return *this;
+}
+
+bool ofAtomicFile::write(std::string_view piece) {
+    if (fd_ < 0 || !error_.empty()) return false;
+    if (!writeAll(fd_, piece.data(), piece.size())) {
+        error_ = errnoText();
         return false;
     }
-    const bool written = writeAll(fd, contents.data(), contents.size());
-    const std::string error = written ? std::string() : errnoText();
-    if (::close(fd) != 0 || !written) {
-        ofLogError("ofFile") << "cannot write " << ofLogExcerpt(target.string()) << ": "
-                             << (written ? errnoText() : error) << "; the old file is kept";
-        ::unlink(temp.c_str());
+    size_ += int64_t(piece.size());
+    return true;
+}
+
+bool ofAtomicFile::commit() {
+    if (fd_ < 0) return false;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && error_.empty()) error_ = errnoText();
+    if (!error_.empty()) {
+        ofLogError("ofFile") << "cannot write " << ofLogExcerpt(target_) << ": " << error_ << "; the old file is kept";
+        ::unlink(temp_.c_str());
+        temp_.clear();
         return false;
     }
-    return finishAtomicWrite(temp, target, int64_t(contents.size()));
+    const bool done = finishAtomicWrite(fs::path(temp_), fs::path(target_), size_);
+    temp_.clear();
+    return done;
+}
+
+void ofAtomicFile::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
 }
 
 bool ofWriteFileAtomicWith(const std::string& path, const std::function<bool(const std::string&)>& write) {
@@ -362,6 +417,31 @@ size_t ofRemoveStaleWriteTemps(const std::string& folder) {
                               << ofLogExcerpt(dir.string()) << " by saves that never finished";
     }
     return removed;
+}
+
+std::string ofKeepUnreadableFileAside(const std::string& path, bool relativeToData) {
+    const fs::path from = resolve(path, relativeToData);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec))) return {};
+    for (int n = 1; n <= kMaxKeptAsideNames; ++n) {
+        const std::string suffix = n == 1 ? std::string(".unreadable") : ".unreadable-" + std::to_string(n);
+        fs::path to = from;
+        to += suffix;
+        // Never over a file kept earlier: each is something a person may still want.
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return path + suffix;
+        if (errno == EEXIST) continue;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system without no-replace renames: look, then move.
+            if (fs::exists(fs::symlink_status(to, ec))) continue;
+            if (::rename(from.c_str(), to.c_str()) == 0) return path + suffix;
+        }
+        ofLogError("ofFile") << "cannot move " << from.string() << " aside to " << to.string() << ": "
+                             << errnoText();
+        return {};
+    }
+    ofLogError("ofFile") << "cannot move " << from.string() << " aside: " << kMaxKeptAsideNames
+                         << " files kept aside from it already stand beside it";
+    return {};
 }
 
 // ---- Path text ----
@@ -454,14 +534,16 @@ bool ofReadFile(const std::string& path, size_t maxBytes, std::string& out, std:
 bool ofReadFile(const std::string& path, size_t maxBytes, std::string& out, std::string* error,
                 const char* logModule, ofFileReadInfo& info) {
     const fs::path full(ofToDataPath(path));
-    std::vector<char> bytes;
+    // Read into a string of its own, so that a large file is held once, not
+    // twice, and `out` stays untouched on failure.
+    std::string bytes;
     std::string why;
     if (!readWholeFile(full, bytes, maxBytes, why, &info)) {
         if (error) *error = why;
         if (logModule) ofLogError(logModule) << "cannot read " << ofLogExcerpt(full.string()) << ": " << why;
         return false;
     }
-    out.assign(bytes.begin(), bytes.end());
+    out = std::move(bytes);
     return true;
 }
 

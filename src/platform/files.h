@@ -36,6 +36,38 @@ std::string ofToDataPath(const std::string& path, bool makeAbsolute = false);
 // and the file it names is replaced. Returns false (and logs) when anything
 // fails, leaving the target untouched and no temporary file behind.
 bool ofWriteFileAtomic(const std::string& path, std::string_view contents);
+// The same replacement for contents made piece by piece: each piece goes to
+// the temporary file at once, so that large contents are never held whole.
+// The target is replaced only by commit(); abandon(), or the end of the object
+// without a commit, removes the temporary and leaves the target untouched.
+// Main thread or any one thread per object.
+class ofAtomicFile {
+public:
+    // Opens the temporary file; a failure is logged and makes every later
+    // call fail.
+    explicit ofAtomicFile(const std::string& path);
+    ~ofAtomicFile();
+    ofAtomicFile(const ofAtomicFile&) = delete;
+    ofAtomicFile& operator=(const ofAtomicFile&) = delete;
+    ofAtomicFile(ofAtomicFile&& other) noexcept;
+    ofAtomicFile& operator=(ofAtomicFile&& other) noexcept;
+
+    bool isOpen() const { return fd_ >= 0; }
+    // False when the piece could not be written; commit then fails.
+    bool write(std::string_view piece);
+    // Checks, flushes and renames the temporary over the target as
+    // ofWriteFileAtomic does; false (logged, target untouched) on any failure.
+    bool commit();
+    void abandon();
+
+private:
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    int64_t size_ = 0;
+    // Why a write failed; empty while none has.
+    std::string error_;
+};
 // The same replacement for writers that make the file themselves (an encoder
 // given a file name): `write` is called with a temporary path of its own,
 // unique among concurrent writes, and must create the file there; it is then
@@ -53,6 +85,18 @@ size_t ofRemoveStaleWriteTemps(const std::string& folder);
 // Whether a file name has the form the atomic writes give their temporary
 // files, and if so the writer's PID.
 bool ofParseWriteTempName(const std::string& fileName, long& pid);
+
+// How many names a file that could not be read may be kept aside under.
+constexpr int kMaxKeptAsideNames = 1000;
+// Moves a file that could not be read out of the way of the next save, so
+// that saving never writes over what a person may still want to mend: to the
+// first free name of "<path>.unreadable", "<path>.unreadable-2", ... beside
+// it, never replacing a file already there (a link is moved, not what it
+// names). Relative paths resolve against the data folder unless
+// `relativeToData` is false. Answers the new path in the form `path` was
+// given (relative stays relative), or "" when nothing is there or it could
+// not be moved (logged). Any thread.
+std::string ofKeepUnreadableFileAside(const std::string& path, bool relativeToData = true);
 
 // ---- Path text ----
 

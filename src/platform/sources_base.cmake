@@ -6,5 +6,6 @@ target_sources(morvane_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/math.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xml.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xml_limits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/thread.cpp
 )

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <exception>
 
+#include "platform/file_read_info.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -30,6 +31,14 @@ bool textIsTrue(const char* text) {
 struct StringWriter : pugi::xml_writer {
     std::string out;
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+struct CallbackWriter : pugi::xml_writer {
+    explicit CallbackWriter(const std::function<void(std::string_view)>& to) : to_(to) {}
+    void write(const void* data, size_t size) override { to_(std::string_view(static_cast<const char*>(data), size)); }
+
+private:
+    const std::function<void(std::string_view)>& to_;
 };
 
 bool isElement(const pugi::xml_node& node) { return node.type() == pugi::node_element; }
@@ -70,43 +79,89 @@ bool ofXmlAttribute::set(bool value) { return set(std::string(boolText(value)));
 
 ofXml::ofXml() : doc_(newDocument()) { node_ = doc_->internal_object(); }
 
-bool ofXml::loadFrom(const std::string& what, const std::string& text) {
+namespace {
+
+// A parsed document and the text it was parsed from: the parse works in the
+// text itself, so the text lives exactly as long as the document.
+struct ParsedDocument {
+    std::string text;
+    pugi::xml_document document;
+};
+
+}  // namespace
+
+bool ofXml::loadFrom(const std::string& what, bool isFile, std::string text, const ofXmlLimits& limits,
+                     ofXmlReadError* error) {
+    const auto fail = [&](ofXmlReadError::Kind kind, const std::string& why, bool cutShort) {
+        ofLogError("ofXml") << "cannot read " << ofLogExcerpt(what) << ": " << why;
+        if (error) *error = {kind, why, cutShort};
+        return false;
+    };
+    const ofXmlShape shape = ofMeasureXml(text);
+    std::string tooLarge = ofXmlLimitFailure(shape, limits);
+    if (tooLarge.empty() && limits.shared && isFile) tooLarge = limits.shared->charge(what, shape.parseBytes());
+    if (!tooLarge.empty()) return fail(ofXmlReadError::Kind::TooLarge, tooLarge, false);
     try {
-        auto doc = newDocument();
-        const pugi::xml_parse_result result = doc->load_buffer(text.data(), text.size());
+        auto parsed = std::make_shared<ParsedDocument>();
+        parsed->text = std::move(text);
+        // A text that is an element's first content is kept in the element
+        // itself: one node fewer for every element that holds a value.
+        const pugi::xml_parse_result result = parsed->document.load_buffer_inplace(
+            parsed->text.data(), parsed->text.size(), pugi::parse_default | pugi::parse_embed_pcdata);
         if (!result) {
-            ofLogError("ofXml") << "cannot read " << ofLogExcerpt(what) << ": " << result.description() << " at byte "
-                                << result.offset;
-            return false;
+            std::string why = std::string("it is not well-formed XML: ") + result.description() + " at byte " +
+                              std::to_string(result.offset);
+            if (shape.endsInsideElement) why += "; it ends inside an element, as a file cut short does";
+            return fail(ofXmlReadError::Kind::Malformed, why, shape.endsInsideElement);
         }
-        doc_ = std::move(doc);
+        doc_ = std::shared_ptr<pugi::xml_document>(parsed, &parsed->document);
         node_ = doc_->internal_object();
+        if (error) *error = {};
         return true;
     } catch (const std::exception& e) {
-        ofLogError("ofXml") << "cannot read " << ofLogExcerpt(what) << ": " << e.what();
-        return false;
+        return fail(ofXmlReadError::Kind::TooLarge, e.what(), false);
     }
 }
 
-bool ofXml::load(const std::string& path) {
+bool ofXml::load(const std::string& path, const ofXmlLimits& limits, ofXmlReadError* error) {
     const std::string full = ofToDataPath(path);
     std::string text;
-    if (!ofReadFile(full, kMaxDocumentFileBytes, text, nullptr, "ofXml")) return false;
-    return loadFrom(full, text);
+    std::string why;
+    ofFileReadInfo info;
+    if (!ofReadFile(full, limits.maxBytes, text, &why, "ofXml", info)) {
+        if (error) {
+            error->kind = !info.exists ? ofXmlReadError::Kind::Missing
+                          : info.failure == ofFileReadInfo::Failure::TooLarge ? ofXmlReadError::Kind::TooLarge
+                                                                              : ofXmlReadError::Kind::Unreadable;
+            error->text = why;
+            error->cutShort = false;
+        }
+        return false;
+    }
+    return loadFrom(full, true, std::move(text), limits, error);
 }
 
-bool ofXml::parse(const std::string& text) { return loadFrom("text", text); }
+bool ofXml::parse(std::string text, const ofXmlLimits& limits, ofXmlReadError* error) {
+    return loadFrom("text", false, std::move(text), limits, error);
+}
 
-bool ofXml::save(const std::string& path) const {
-    if (!doc_) return false;
+std::string ofXml::documentText() const {
+    if (!doc_) return {};
     StringWriter writer;
     try {
         doc_->save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
     } catch (const std::exception& e) {
-        ofLogError("ofXml") << "cannot save " << ofLogExcerpt(path) << ": " << e.what();
-        return false;
+        ofLogError("ofXml") << "cannot print the document: " << e.what();
+        return {};
     }
-    return ofWriteFileAtomic(path, writer.out);
+    return std::move(writer.out);
+}
+
+bool ofXml::save(const std::string& path) const {
+    if (!doc_) return false;
+    const std::string text = documentText();
+    if (text.empty()) return false;
+    return ofWriteFileAtomic(path, text);
 }
 
 std::string ofXml::toString(const std::string& indent) const {
@@ -118,7 +173,19 @@ std::string ofXml::toString(const std::string& indent) const {
         ofLogError("ofXml") << "cannot print: " << e.what();
         return {};
     }
-    return writer.out;
+    return std::move(writer.out);
+}
+
+bool ofXml::print(const std::function<void(std::string_view)>& write, const std::string& indent) const {
+    if (!node_) return true;
+    CallbackWriter writer(write);
+    try {
+        pugi::xml_node(node_).print(writer, indent.c_str(), pugi::format_default, pugi::encoding_utf8);
+    } catch (const std::exception& e) {
+        ofLogError("ofXml") << "cannot print: " << e.what();
+        return false;
+    }
+    return true;
 }
 
 void ofXml::clear() {

@@ -24,12 +24,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/utils.h"
+#include "platform/xml_limits.h"
 
 namespace pugi {
 class xml_document;
@@ -39,6 +42,27 @@ struct xml_attribute_struct;
 
 class ofXmlRange;
 class ofXmlSearch;
+
+// Why a document could not be read, for callers that tell a person.
+struct ofXmlReadError {
+    enum class Kind {
+        None,
+        // Nothing is under the path.
+        Missing,
+        // Something is there but cannot be read: no permission, a folder, a device.
+        Unreadable,
+        // More bytes, or more to parse, than its kind may have (ofXmlLimits).
+        TooLarge,
+        // Not well-formed XML.
+        Malformed,
+    };
+    Kind kind = Kind::None;
+    // Why, in one sentence without the file's name ("it holds 149386495
+    // bytes, more than ...", "it is not well-formed XML: ... at byte 1234").
+    std::string text;
+    // Malformed, and the text ends inside an element, as a file cut short does.
+    bool cutShort = false;
+};
 
 class ofXmlAttribute {
 public:
@@ -78,18 +102,27 @@ public:
     // A new, empty document.
     ofXml();
 
-    // Reads a file (relative paths through ofToDataPath). On failure (missing
-    // file, malformed XML, no element at all) logs under "ofXml", answers false
-    // and leaves this handle as it was. On success the handle stands on the new
-    // document.
-    bool load(const std::string& path);
+    // Reads a file (relative paths through ofToDataPath) within its kind's
+    // limits (those of small documents when none are given): a file over
+    // them is refused before it is parsed. On failure (missing or unreadable
+    // file, over the limits, malformed XML) logs under "ofXml", answers false,
+    // fills `error` when given and leaves this handle as it was. On success
+    // the handle stands on the new document, which keeps the text it was
+    // read from.
+    bool load(const std::string& path, const ofXmlLimits& limits = {}, ofXmlReadError* error = nullptr);
     // The same for text in memory.
-    bool parse(const std::string& text);
-    // Writes the whole document this node belongs to, with an XML declaration
-    // and one tab of indentation per level, through ofWriteFileAtomic.
+    bool parse(std::string text, const ofXmlLimits& limits = {}, ofXmlReadError* error = nullptr);
+    // Writes the whole document this node belongs to (documentText) through
+    // ofWriteFileAtomic.
     bool save(const std::string& path) const;
+    // The whole document this node belongs to as save writes it: an XML
+    // declaration and one tab of indentation per level.
+    std::string documentText() const;
     // This node and its contents as text, without a declaration.
     std::string toString(const std::string& indent = "\t") const;
+    // The same text handed to `write` piece by piece as it is made, so that a
+    // large document need not be held as one string. False when printing failed.
+    bool print(const std::function<void(std::string_view)>& write, const std::string& indent = "\t") const;
     // Stands on a new, empty document.
     void clear();
 
@@ -168,7 +201,8 @@ private:
     ofXml(std::shared_ptr<pugi::xml_document> doc, pugi::xml_node_struct* node)
         : doc_(std::move(doc)), node_(node) {}
     ofXml wrap(pugi::xml_node_struct* node) const { return ofXml(doc_, node); }
-    bool loadFrom(const std::string& what, const std::string& text);
+    bool loadFrom(const std::string& what, bool isFile, std::string text, const ofXmlLimits& limits,
+                  ofXmlReadError* error);
 
     std::shared_ptr<pugi::xml_document> doc_;
     pugi::xml_node_struct* node_ = nullptr;

@@ -95,8 +95,8 @@ void ShaderLibrary::loadFavorites() {
     if (!ofFile::doesFileExist(file, false)) return;
     if (readFavoritesText(ofBufferFromFile(file, true).getText(), favorites)) return;
     // Keep the user's file for inspection; never overwrite it with an empty list.
-    const std::string aside = file + ".unreadable";
-    if (ofFile::moveFromTo(file, aside, false, true)) {
+    const std::string aside = ofKeepUnreadableFileAside(file, false);
+    if (!aside.empty()) {
         ofLogWarning("ShaderLibrary") << kFavoritesFile << " could not be read; kept as " << aside;
     } else {
         ofLogWarning("ShaderLibrary") << kFavoritesFile << " could not be read nor moved aside";

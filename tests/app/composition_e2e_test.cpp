@@ -4,14 +4,17 @@
 //
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ofApp.h"
+#include "composition/CompositionFiles.h"
 #include "graph/RKbox.h"
 #include "platform/shared_frame.h"
 #include "support/log_capture.h"
@@ -114,6 +117,139 @@ TEST(CompositionStartUp, StartsEmptyWithoutASessionFile) {
     ASSERT_TRUE(ofMainLoopStep());
     EXPECT_TRUE(run.app->canvas.boxes.empty());
     EXPECT_TRUE(ofMainLoopStep()) << "the program keeps running";
+}
+
+
+void pressKey(RunningApp& run, int key) {
+    ofKeyEventArgs args;
+    args.type = ofKeyEventArgs::Pressed;
+    args.key = key;
+    args.keycode = key;
+    run.window->injectKeyEvent(args);
+    args.type = ofKeyEventArgs::Released;
+    run.window->injectKeyEvent(args);
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A show worth keeping: a colour, and a paint box with a few strokes.
+std::string showWorthKeeping() {
+    std::string strokes;
+    for (int i = 0; i < 200; ++i) strokes += "<stroke><pts>100,200,128 3000,4000,128 5000,6000,128</pts></stroke>";
+    return std::string(morvane::test::kOneFillBoxComposition) +
+           "<box><nombre>paint</nombre><x>500</x><y>300</y><directory>paint</directory>"
+           "<paint><frame><layer>" + strokes + "</layer></frame></paint></box>\n";
+}
+
+// A start-up composition the reader refuses is moved beside itself before
+// anything can be saved over it; the window's notice line says it could not
+// be read, why, and where it was kept, and is still there once the window
+// has drawn for a while. The graph starts empty, and the key s then saves a
+// new file without touching the kept bytes.
+TEST(CompositionStartUp, AnUnreadableSessionIsKeptAsideAndSurvivesTheNextSave) {
+    const std::string show = showWorthKeeping();
+    std::string tooManyBoxes = "<activerender>0</activerender>\n";
+    for (int i = 0; i <= 4096; ++i) tooManyBoxes += "<box><directory>framedifference</directory></box>\n";
+    struct Case {
+        const char* name;
+        std::string text;  // empty: a file past the size limit
+        const char* why;
+    };
+    const Case cases[] = {
+        {"cut short", show.substr(0, show.size() / 2), "it is cut short"},
+        {"malformed", "<activerender>0</activerender>\n<box><nombre>fill</box></nombre>\n", "it is not well-formed XML"},
+        {"too large", "", "it is too large to read"},
+        {"no composition", "<settings><bpm>90</bpm></settings>", "it holds no composition"},
+        {"too many boxes", tooManyBoxes, "it would make more than 4096 boxes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = makeDataFolder(std::string("compo-e2e-aside-") + c.name, c.text.empty() ? "x" : c.text);
+        const fs::path session = data / "savefiles" / "data.xml";
+        if (c.text.empty()) fs::resize_file(session, kMaxCompositionFileBytes + 1);
+        const uintmax_t size = fs::file_size(session);
+        morvane::test::LogCapture log;
+        RunningApp run(data);
+        ASSERT_TRUE(run.window->isValid());
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(ofMainLoopStep());
+
+        const fs::path aside = data / "savefiles" / "data.xml.unreadable";
+        EXPECT_TRUE(run.app->canvas.boxes.empty());
+        EXPECT_FALSE(fs::exists(session));
+        ASSERT_TRUE(fs::exists(aside));
+        EXPECT_EQ(fs::file_size(aside), size);
+        if (!c.text.empty()) {
+            EXPECT_EQ(fileText(aside), c.text);
+        }
+        EXPECT_EQ(run.app->noticeText,
+                  std::string("Could not read savefiles/data.xml: ") + c.why + ". Kept as " + aside.string());
+        EXPECT_TRUE(run.app->noticeIsError);
+        // Seconds on screen count from the first frame drawn, so start-up work never eats them.
+        EXPECT_GE(run.app->noticeTime, 0.0f);
+        EXPECT_GT(run.app->noticeSeconds, ofApp::kNoticeSeconds);
+
+        pressKey(run, 's');
+        ASSERT_TRUE(ofMainLoopStep());
+        EXPECT_TRUE(fs::exists(session)) << "the quick save writes a new file";
+        EXPECT_EQ(fs::file_size(aside), size);
+        if (!c.text.empty()) {
+            EXPECT_EQ(fileText(aside), c.text);
+        }
+        EXPECT_EQ(run.app->noticeText, "Saved " + session.string());
+    }
+}
+
+// A notice's seconds count from the first frame that draws it: one shown while
+// nothing is drawn (a long start-up) is still on screen when frames come.
+TEST(CompositionStartUp, ANoticeCountsItsSecondsFromTheFirstFrameThatDrawsIt) {
+    const fs::path data = makeDataFolder("compo-e2e-notice-time", "");
+    RunningApp run(data);
+    ASSERT_TRUE(run.window->isValid());
+    ASSERT_TRUE(ofMainLoopStep());
+    run.app->showNotice("kept", true, 0.2f);
+    EXPECT_LT(run.app->noticeTime, 0.0f);
+    // Longer than the notice lasts, with no frame drawn meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(ofMainLoopStep());
+    EXPECT_EQ(run.app->noticeText, "kept");
+    EXPECT_GE(run.app->noticeTime, 0.0f);
+}
+
+// The file a load refuses is set aside only when it is the session's own
+// file, the one the next quick save writes: the key l on a session file
+// broken since it was opened keeps the graph, moves the file aside, and s
+// then saves the graph the user sees. A refused file opened from elsewhere
+// stays where it is and the session keeps its file.
+TEST(CompositionStartUp, OnlyTheSessionsOwnFileIsSetAside) {
+    const fs::path data = makeDataFolder("compo-e2e-aside-paths", showWorthKeeping());
+    const fs::path session = data / "savefiles" / "data.xml";
+    morvane::test::LogCapture log;
+    RunningApp run(data);
+    ASSERT_TRUE(run.window->isValid());
+    ASSERT_TRUE(ofMainLoopStep());
+    ASSERT_EQ(run.app->canvas.boxes.size(), 2u);
+
+    const std::string broken = "<activerender>0</activerender><box><nombre>x";
+    std::ofstream(data / "savefiles" / "other.xml") << broken;
+    EXPECT_FALSE(run.app->openComposition("savefiles/other.xml"));
+    EXPECT_EQ(fileText(data / "savefiles" / "other.xml"), broken) << "not the session's file: left where it is";
+    EXPECT_FALSE(fs::exists(data / "savefiles" / "other.xml.unreadable"));
+    EXPECT_EQ(run.app->sessionPath, "savefiles/data.xml");
+    EXPECT_EQ(run.app->noticeText, "Could not read savefiles/other.xml: it is cut short");
+    EXPECT_EQ(run.app->canvas.boxes.size(), 2u);
+
+    std::ofstream(session) << broken;
+    pressKey(run, 'l');
+    ASSERT_TRUE(ofMainLoopStep());
+    EXPECT_EQ(run.app->canvas.boxes.size(), 2u) << "the graph is left as it was";
+    EXPECT_EQ(fileText(data / "savefiles" / "data.xml.unreadable"), broken);
+    pressKey(run, 's');
+    ASSERT_TRUE(ofMainLoopStep());
+    EXPECT_NE(fileText(session).find("<directory>paint</directory>"), std::string::npos);
+    EXPECT_EQ(fileText(data / "savefiles" / "data.xml.unreadable"), broken);
 }
 
 }  // namespace

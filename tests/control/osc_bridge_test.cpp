@@ -99,7 +99,9 @@ protected:
     int dispatch(int count) {
         int taken = 0;
         for (int i = 0; i < 6000 && taken < count; ++i) {
-            taken += dispatchOscMessages(receiver, canvas, sessionPath);
+            taken += dispatchOscMessages(receiver, canvas, [&](const std::string& path) {
+                if (canvas.loadComposition(path)) sessionPath = path;
+            });
             if (taken < count) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return taken;

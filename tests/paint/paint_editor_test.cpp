@@ -1259,7 +1259,7 @@ TEST_F(PaintEditorTest, UnreadablePaletteFileIsKeptAside) {
     EXPECT_TRUE(canvas.paintPalette.colours.empty());
     std::filesystem::path aside;
     for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
-        if (entry.path().filename().string().rfind("paint_palette.unreadable-", 0) == 0) aside = entry.path();
+        if (entry.path().filename().string() == "paint_palette.xml.unreadable") aside = entry.path();
     }
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(readFile(aside), broken);

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "composition/CompositionFiles.h"
 #include "paint/PaintPointRun.h"
 #include "paint/PaintStrokeOps.h"
 #include "paint/PaintXml.h"
@@ -393,6 +394,60 @@ TEST(PaintXml, StrokesPastTheDocumentBoundAreDroppedWithAWarning) {
     }
     EXPECT_EQ(d.layers[0].strokes.capacity(), 3u);
     EXPECT_EQ(d.frames[0].cels[0].capacity(), d.frames[0].cels[0].size()) << "a cel holds what its strokes need";
+}
+
+// The documents read in one composition load share the show's paint bound:
+// each takes no more than what the documents before it left, takes its share,
+// and what passes the bound is dropped, told as the show's limit in the log
+// and noted in the load for the user's notice. Outside a load only the
+// document's own bounds hold.
+TEST(PaintXml, DocumentsOfOneLoadShareTheShowsPaintBound) {
+    const std::string dot = "<stroke><pts>1,1,1</pts></stroke>";
+    const std::string four = "<stroke><pts>1,1,1 2,2,2 3,3,3 4,4,4</pts></stroke>";
+    const auto strokes = [](const std::string& stroke, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += stroke;
+        return "<frame><layer>" + text + "</layer></frame>";
+    };
+    struct Case {
+        const char* name;
+        PaintContent left;
+        std::string first, second;
+        uint64_t firstKept, secondKept, dropped;
+        const char* warning;  // of the second document; "" for none
+    };
+    const Case cases[] = {
+        {"both fit exactly", {5, 20}, strokes(four, 3), strokes(four, 2), 3, 2, 0, ""},
+        {"points run out", {100, 14}, strokes(four, 3), strokes(four, 2), 3, 0, 2,
+         "dropping 2 strokes past the limit of 16000000 points all paint boxes of a show hold"},
+        {"strokes run out", {4, 1000}, strokes(dot, 3), strokes(dot, 3), 3, 1, 2,
+         "dropping 2 strokes past the limit of 1000000 strokes all paint boxes of a show hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        morvane::test::LogCapture log;
+        CompositionLoad load;
+        load.paintLeft = c.left;
+        const PaintDocument first = read(c.first);
+        const PaintDocument second = read(c.second);
+        EXPECT_EQ(first.strokeCount(), c.firstKept);
+        EXPECT_EQ(second.strokeCount(), c.secondKept);
+        const uint64_t keptPoints = first.pointCount() + second.pointCount();
+        EXPECT_EQ(load.paintLeft.points, c.left.points - keptPoints);
+        EXPECT_EQ(load.paintLeft.strokes, c.left.strokes - c.firstKept - c.secondKept);
+        EXPECT_EQ(load.dropped(LoadDrop::PaintStrokes), c.dropped);
+        if (std::string(c.warning).empty()) {
+            EXPECT_EQ(log.count(OF_LOG_WARNING, "RKbox_paint"), 0);
+            EXPECT_EQ(load.droppedSummary(), "");
+        } else {
+            ASSERT_EQ(log.count(OF_LOG_WARNING, "RKbox_paint"), 1);
+            EXPECT_NE(log.lines[0].message.find(c.warning), std::string::npos) << log.lines[0].message;
+            EXPECT_EQ(load.droppedSummary(), "Left out 2 strokes past the paint bounds (see the log)");
+        }
+    }
+    // Without a load a document has its own bounds, whatever a show holds.
+    EXPECT_EQ(CompositionLoad::current(), nullptr);
+    EXPECT_EQ(read(strokes(four, 3)).strokeCount(), 3u);
 }
 
 // Layer names are cut as box names are, at a character boundary, so that no

@@ -37,7 +37,8 @@ void addParameter(ofxOscMessage& message, const BoxParameterList& params, int32_
 
 }  // namespace
 
-int dispatchOscMessages(ofxOscReceiver& receiver, RKboxgroup& canvas, std::string& compositionPath) {
+int dispatchOscMessages(ofxOscReceiver& receiver, RKboxgroup& canvas,
+                        const std::function<void(const std::string& path)>& openComposition) {
     int taken = 0;
     ofxOscMessage message;
     while (receiver.getNextMessage(message)) {
@@ -64,7 +65,7 @@ int dispatchOscMessages(ofxOscReceiver& receiver, RKboxgroup& canvas, std::strin
         }
         ofConsole("DIR : " + ofLogExcerpt(std::string_view(*path).substr(std::string_view("savefiles/").size())));
         ofConsole("DIR FINNAL : " + ofLogExcerpt(*path));
-        if (canvas.loadComposition(*path)) compositionPath = *path;
+        if (openComposition) openComposition(*path);
     }
     return taken;
 }

@@ -3,6 +3,7 @@
 // messages go to the canvas (and an "/load<name>" address loads a composition
 // from savefiles/), then every parameter is broadcast.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@ bool startOscReceiver(ofxOscReceiver& receiver, int port);
 // Takes every waiting message of the receiver, oldest first. Argument 0 is
 // read as a float (0 when missing or not a number); a value that is not
 // finite or beyond the float range is not applied (a log line says so).
-// A load that succeeds sets compositionPath. Answers the number of messages taken.
-int dispatchOscMessages(ofxOscReceiver& receiver, RKboxgroup& canvas, std::string& compositionPath);
+// A load address within savefiles/ is handed to `openComposition`. Answers
+// the number of messages taken.
+int dispatchOscMessages(ofxOscReceiver& receiver, RKboxgroup& canvas,
+                        const std::function<void(const std::string& path)>& openComposition);
 
 // The broadcast of one frame. Mode 1: for every root box and each of its
 // parameters in order, "<box>/<param>". Mode 2: for each parameter i of the

@@ -43,9 +43,8 @@ void PaintPaletteStore::load() {
     if (isUnreadablePaintPaletteFile(where)) {
         // An unreadable palette is kept aside under another name, so that
         // saving a colour never writes over what the person may want back.
-        const std::string aside = ofFilePath::getEnclosingDirectory(where, false) + "paint_palette.unreadable-" +
-                                  ofGetTimestampString("%Y%m%d-%H%M%S") + ".xml";
-        if (ofFile::moveFromTo(where, aside, false, false)) {
+        const std::string aside = ofKeepUnreadableFileAside(where, false);
+        if (!aside.empty()) {
             ofLogWarning("paint") << "the palette file " << where << " cannot be read; kept as "
                                   << ofFilePath::getFileName(aside) << ", starting with an empty palette";
         } else {

@@ -193,6 +193,36 @@ TEST_F(Files, FailedAtomicWriteInAReadOnlyFolder) {
     EXPECT_TRUE(leftovers(root / "locked").empty());
 }
 
+// A file that could not be read is moved beside itself under a name that says
+// so; later ones take the next free name and never replace one kept before;
+// a link is moved, not the file it names; nothing there gives no name.
+TEST_F(Files, UnreadableFilesAreKeptAsideUnderFreeNames) {
+    fs::create_directory(root / "savefiles");
+    writeText(root / "savefiles/data.xml", "first");
+    const std::string first = ofKeepUnreadableFileAside("savefiles/data.xml");
+    EXPECT_EQ(first, "savefiles/data.xml.unreadable");
+    EXPECT_TRUE(fs::exists(root / first));
+    EXPECT_FALSE(fs::exists(root / "savefiles/data.xml"));
+    EXPECT_EQ(readText(root / first), "first");
+
+    writeText(root / "savefiles/data.xml", "second");
+    writeText(root / "savefiles/data.xml.unreadable-2", "a file of the user's");
+    const std::string third = ofKeepUnreadableFileAside(root.string() + "/savefiles/data.xml", false);
+    EXPECT_EQ(third, (root / "savefiles/data.xml.unreadable-3").string());
+    EXPECT_EQ(readText(root / first), "first");
+    EXPECT_EQ(readText(root / "savefiles/data.xml.unreadable-2"), "a file of the user's");
+    EXPECT_EQ(readText(third), "second");
+
+    writeText(root / "elsewhere.xml", "linked");
+    fs::create_symlink(root / "elsewhere.xml", root / "savefiles/link.xml");
+    const std::string link = ofKeepUnreadableFileAside("savefiles/link.xml");
+    EXPECT_TRUE(fs::is_symlink(root / link));
+    EXPECT_EQ(readText(root / "elsewhere.xml"), "linked");
+
+    morvane::test::LogCapture quiet;
+    EXPECT_EQ(ofKeepUnreadableFileAside("savefiles/missing.xml"), "");
+}
+
 // Whatever a path names, reading it whole ends at once: a FIFO (nobody writes
 // to it, so open() would wait forever), a device without end, a link to one,
 // a folder and a file over the limit are refused with a log line; a regular

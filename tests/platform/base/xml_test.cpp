@@ -189,6 +189,141 @@ TEST_F(Xml, FailedReadsLeaveTheHandleAsItWas) {
     EXPECT_TRUE(fresh.appendChild("ok"));
 }
 
+// The pass before parsing counts what the parse will make: every element, a
+// text only when it does not stand first in its element, CDATA sections and
+// attributes; comments, declarations and blank runs make nothing. It never
+// counts less than the parse makes, also for texts the parse refuses. Fed in
+// pieces cut anywhere (as a writer hands its text over), it counts the same.
+TEST(XmlLimits, MeasuringCountsWhatTheParseMakes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        uint64_t nodes;  // the document itself included
+        uint64_t attributes;
+        bool converted;
+        bool endsInsideElement;
+    };
+    const Case cases[] = {
+        {"empty", "", 1, 0, false, false},
+        {"a value is kept in its element", "<a>1</a>", 2, 0, false, false},
+        {"pretty-printed values", "<?xml version=\"1.0\"?>\n<a>\n\t<b>1</b>\n\t<c/>\n</a>\n", 4, 0, false, false},
+        {"text after a child", "<a><b/>x<c/>y</a>", 6, 0, false, false},
+        {"text split by a comment", "<a>x<!-- <b/> -->y</a>", 3, 0, false, false},
+        {"CDATA", "<a><![CDATA[<b/>]]>x</a>", 4, 0, false, false},
+        {"attributes, quoted > and =", "<a k=\"1\" j='x>y=z'/>", 2, 2, false, false},
+        {"tiny elements", "<a/><a/><a/>", 4, 0, false, false},
+        {"declared UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>", 2, 0, true, false},
+        {"declared latin-1", "<?xml version='1.0' encoding='ISO-8859-1'?><a/>", 2, 0, true, false},
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>", 2, 0, false, false},
+        // Counted byte by byte, which for UTF-16 can only count more.
+        {"byte-order mark of UTF-16", std::string("\xFF\xFE<\0a\0/\0>\0", 10), 3, 0, true, true},
+        {"cut inside a value", "<a><b>12", 3, 0, false, true},
+        {"cut inside a tag", "<a><b/><st", 4, 0, false, true},
+        {"mismatched but closed", "<a><b></a></b>", 3, 0, false, false},
+        {"a comment holding tags and dashes", "<a><!-- <b> -- -> --></a>", 2, 0, false, false},
+        {"a document type", "<!DOCTYPE a><a/>", 2, 0, false, false},
+        {"a processing instruction", "<?pi x?><a>v</a>", 2, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ofXmlShape shape = ofMeasureXml(c.text);
+        EXPECT_EQ(shape.bytes, c.text.size());
+        EXPECT_EQ(shape.nodes, c.nodes);
+        EXPECT_EQ(shape.attributes, c.attributes);
+        EXPECT_EQ(shape.converted, c.converted);
+        EXPECT_EQ(shape.endsInsideElement, c.endsInsideElement);
+        EXPECT_GE(shape.parseBytes(), shape.bytes + 64 * shape.nodes);
+        for (size_t cut = 0; cut <= c.text.size(); ++cut) {
+            ofXmlMeasurer measurer;
+            measurer.feed(std::string_view(c.text).substr(0, cut));
+            measurer.feed(std::string_view(c.text).substr(cut));
+            const ofXmlShape pieces = measurer.shape();
+            EXPECT_EQ(pieces.bytes, shape.bytes) << "cut at " << cut;
+            EXPECT_EQ(pieces.nodes, shape.nodes) << "cut at " << cut;
+            EXPECT_EQ(pieces.attributes, shape.attributes) << "cut at " << cut;
+            EXPECT_EQ(pieces.converted, shape.converted) << "cut at " << cut;
+            EXPECT_EQ(pieces.endsInsideElement, shape.endsInsideElement) << "cut at " << cut;
+        }
+    }
+}
+
+// A text over its kind's limits is refused before it is parsed, whether by its
+// bytes or by what it would become once parsed (a few bytes per element, some
+// sixty once read); one within them is read. Each refusal says why.
+TEST_F(Xml, ReadsAreHeldToTheirKindsLimits) {
+    std::string tiny;
+    for (int i = 0; i < 10000; ++i) tiny += "<a/>";
+    const ofXmlShape shape = ofMeasureXml(tiny);
+    ofXmlLimits limits;
+    limits.maxBytes = tiny.size();
+    limits.maxParseBytes = shape.parseBytes();
+    std::ofstream(root / "tiny.xml") << tiny;
+
+    morvane::test::LogCapture log;
+    ofXml doc;
+    ofXmlReadError error;
+    EXPECT_TRUE(doc.load("tiny.xml", limits, &error));
+    EXPECT_EQ(error.kind, ofXmlReadError::Kind::None);
+    EXPECT_TRUE(ofXmlLimitFailure(tiny, limits).empty());
+
+    limits.maxParseBytes = shape.parseBytes() - 1;
+    for (const bool fromFile : {true, false}) {
+        ofXml other;
+        EXPECT_FALSE(fromFile ? other.load("tiny.xml", limits, &error) : other.parse(tiny, limits, &error));
+        EXPECT_EQ(error.kind, ofXmlReadError::Kind::TooLarge);
+        EXPECT_NE(error.text.find("10001 elements and texts"), std::string::npos) << error.text;
+        EXPECT_EQ(error.text, ofXmlLimitFailure(tiny, limits));
+    }
+    limits.maxBytes = tiny.size() - 1;
+    EXPECT_FALSE(doc.load("tiny.xml", limits, &error));
+    EXPECT_EQ(error.kind, ofXmlReadError::Kind::TooLarge);
+    EXPECT_NE(error.text.find("holds 40000 bytes"), std::string::npos) << error.text;
+    EXPECT_EQ(error.text, ofXmlLimitFailure(tiny, limits));
+}
+
+// Each way a read fails has its kind, so that a caller can tell a person what
+// happened: a file cut short is told apart from one that is malformed within.
+TEST_F(Xml, FailedReadsSayWhy) {
+    std::ofstream(root / "cut.xml") << "<activerender>0</activerender>\n<box><nombre>a</nombre><paint><frame><lay";
+    std::ofstream(root / "crossed.xml") << "<a><b></a></b>";
+    fs::create_directory(root / "folder.xml");
+    struct Case {
+        const char* path;
+        ofXmlReadError::Kind kind;
+        bool cutShort;
+    };
+    const Case cases[] = {
+        {"missing.xml", ofXmlReadError::Kind::Missing, false},
+        {"folder.xml", ofXmlReadError::Kind::Unreadable, false},
+        {"cut.xml", ofXmlReadError::Kind::Malformed, true},
+        {"crossed.xml", ofXmlReadError::Kind::Malformed, false},
+    };
+    morvane::test::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ofXml doc;
+        ofXmlReadError error;
+        EXPECT_FALSE(doc.load(c.path, {}, &error));
+        EXPECT_EQ(error.kind, c.kind);
+        EXPECT_EQ(error.cutShort, c.cutShort);
+        EXPECT_FALSE(error.text.empty());
+    }
+}
+
+// What save writes is the document's text, which reads back the same.
+TEST_F(Xml, SavedTextIsTheDocumentText) {
+    ofXml doc;
+    doc.appendChild("activerender").set(0);
+    ofXml box = doc.appendChild("box");
+    box.appendChild("nombre").set("a & <b>");
+    ASSERT_TRUE(doc.save("saved.xml"));
+    EXPECT_EQ(readText(root / "saved.xml"), doc.documentText());
+    ofXml back;
+    ASSERT_TRUE(back.load("saved.xml"));
+    EXPECT_EQ(back.documentText(), doc.documentText());
+    EXPECT_EQ(back.getChild("box").getChild("nombre").getValue(), "a & <b>");
+}
+
 TEST(XmlTree, EmptyHandlesAnswerNothingAndChangeNothing) {
     ofXml doc;
     ASSERT_TRUE(doc.parse("<box><x>1</x></box>"));
