@@ -5,7 +5,6 @@
 // the pasted show of the reproducer opens with every box and stroke.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -162,13 +161,8 @@ TEST_F(ShowPaint, PastingAHeavyDrawingStopsAtTheShowsBoundAndTheShowReadsBackWho
     source->document.frames[0].cels[0].assign(20000, line);
     source->document.contentChanged();
     ASSERT_EQ(source->document.content().points, 3000000u);
-    auto T0 = std::chrono::steady_clock::now();
-    auto lap = [&](const char* w) {
-        fprintf(stderr, "LAP %s %f\n", w, std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count());
-    };
     ASSERT_TRUE(canvas.selectBoxByIndex(0));
     canvas.copySelectedBoxes();
-    lap("copy");
     for (int paste = 1; paste <= 5; ++paste) {
         canvas.pasteBoxes();
         ASSERT_EQ(canvas.boxes.size(), size_t(std::min(paste, 4) + 1)) << "paste " << paste;
@@ -177,22 +171,19 @@ TEST_F(ShowPaint, PastingAHeavyDrawingStopsAtTheShowsBoundAndTheShowReadsBackWho
     EXPECT_EQ(told[0], "Not pasted: the show's drawings hold at most 16000000 points together");
     EXPECT_EQ(showPaintContent().points, 15000000u);
 
-    lap("pastes");
+    const PaintContent each = source->document.content();
     ASSERT_TRUE(canvas.saveComposition("savefiles/heavy.xml"));
-    lap("save");
-    // Parsed here rather than through the file reader, whose size limit is
-    // the composition reader's own concern.
-    ofXml document;
-    ASSERT_TRUE(document.parse(morvane::test::readFile(data / "savefiles" / "heavy.xml")));
-    CompositionContent back = readCompositionXml(document, RKboxgroup::createBoxOfKind);
-    lap("read");
-    ASSERT_EQ(back.boxes.size(), 5u);
-    for (RKbox* box : back.boxes) {
+    // Opened again on an emptied canvas, through the composition reader.
+    canvas.clear();
+    told.clear();
+    ASSERT_TRUE(canvas.loadComposition("savefiles/heavy.xml"));
+    ASSERT_EQ(canvas.boxes.size(), 5u);
+    for (RKbox* box : canvas.boxes) {
         const auto* paint = asPaint(box);
         ASSERT_NE(paint, nullptr);
-        EXPECT_EQ(paint->document.content(), source->document.content()) << paint->nombre;
+        EXPECT_EQ(paint->document.content(), each) << paint->nombre;
     }
-    owned.insert(owned.end(), back.boxes.begin(), back.boxes.end());
+    EXPECT_TRUE(told.empty()) << "nothing left out";
 }
 
 }  // namespace
