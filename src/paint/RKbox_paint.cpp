@@ -87,6 +87,8 @@ void RKbox_paint::update() {
 
 void RKbox_paint::draw() {
     drawBoxWithPreview(*this);
+    // While the output's new picture is drawn over several frames, the node says so.
+    drawPreviewStatus(*this, drawingStatusText(), ofColor(226, 174, 64));
     ofSetColor(255, 255, 255, 255);
     drawInlets();
     ofSetColor(255, 255, 255, 255);
