@@ -324,7 +324,9 @@ uint64_t RKbox_paint::pictureWork(int frame, int firstLayer, const std::vector<P
 }
 
 void RKbox_paint::dropBuild(PictureBuild& build) {
-    dropLayerInPieces(build.pieces);
+    // The box keeps the framebuffers of a layer left in pieces where they fit
+    // it: the next picture takes them again rather than making new ones.
+    finishLayerInPieces(build.pieces);
     build.active = false;
     build.frameId = -1;
     build.added.clear();
@@ -514,7 +516,7 @@ RKbox_paint::PiecesOutcome RKbox_paint::drawLayerPieces(LayerInPieces& p, int la
     const int w = std::max(1, int(width));
     const int h = std::max(1, int(height));
     if (p.layer != layer) {
-        dropLayerInPieces(p);
+        finishLayerInPieces(p);
         // The layer's picture waits in a framebuffer of its own: the box's
         // layer scratch when it has the size (the box allocates a new one
         // meanwhile if it needs one). A stroke's coverage waits in one of its
