@@ -17,7 +17,7 @@ public:
     struct Settings {
         // Of a frame's time, the share the pieces may take (the rest of the
         // frame takes the other part).
-        double share = 0.5;
+        double share = 0.65;
         // Bounds of the pieces' time in one frame, milliseconds: at least
         // kMinMs however fast the frames run, at most kMaxMs however slow.
         double minMs = 4.0;
