@@ -302,9 +302,14 @@ void RKbox_paint::ensureStrokeScratch(float width, float height) {
 
 bool RKbox_paint::DrawAllowance::take(uint64_t work) {
     if (progressed && work > left) return false;
-    left = work >= left ? 0 : left - work;
-    progressed = true;
+    charge(work);
     return true;
+}
+
+void RKbox_paint::DrawAllowance::charge(uint64_t work) {
+    left = work >= left ? 0 : left - work;
+    spent += work;
+    progressed = true;
 }
 
 const PaintPointRun& RKbox_paint::CelRasterCursor::drawnRun(const RKPaintStroke& s, int resolution, float width,

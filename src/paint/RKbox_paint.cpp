@@ -51,7 +51,8 @@ void RKbox_paint::setup(std::string dir, std::string name) {
     resetTransport(transport);
     tickPosition = 0.0f;
     lastUpdateTime = double(ofGetElapsedTimef());
-    dropLayerInPieces();
+    dropBuild(frameBuild);
+    dropBuild(thumbnailBuild);
     compositeCache.clear();
     compositeCache.resize(kCompositeSlots);
     history.clear();
@@ -86,6 +87,8 @@ void RKbox_paint::update() {
 
 void RKbox_paint::draw() {
     drawBoxWithPreview(*this);
+    // While the output's new picture is drawn over several frames, the node says so.
+    drawPreviewStatus(*this, drawingStatusText(), ofColor(226, 174, 64));
     ofSetColor(255, 255, 255, 255);
     drawInlets();
     ofSetColor(255, 255, 255, 255);
@@ -109,6 +112,11 @@ void RKbox_paint::clear() {
     releasePaintFramebuffer(strokeScratchFbo, strokeScratchMemory);
     releasePaintFramebuffer(layerScratchFbo, layerScratchMemory);
     releasePaintFramebuffer(liveOverlayFbo, liveOverlayMemory);
+    releasePaintFramebuffer(committedOverlayFbo, committedOverlayMemory);
+    for (PictureBuild* build : {&frameBuild, &thumbnailBuild}) {
+        dropBuild(*build);
+        releasePaintFramebuffer(build->picture, build->memory);
+    }
     releasePaintFramebuffer(previewFbo, previewMemory);
     releasePaintFramebuffer(exportFbo, exportMemory);
     releasePaintFramebuffer(fillScratchFbo, fillScratchMemory);

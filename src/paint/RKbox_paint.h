@@ -9,14 +9,25 @@
 // Pictures: every framebuffer of the box holds premultiplied colour; only the
 // output (`fbo`) holds straight alpha. Frame composites are cached by (frame
 // id, revision); since every revision comes from one growing counter of the
-// document, a cached picture is never shown for another state of its frame.
+// document, a cached picture is never taken for another state of its frame.
 // The cache holds up to eight canvas-sized composites, fewer when they would
 // pass kCompositeCacheBudgetBytes.
 //
+// Every picture shown (the output, the editor's page and onion skins, the
+// timeline's thumbnails) is whole: until the new picture of a frame is whole,
+// the last whole one is shown. What a program frame may draw for showing is
+// bounded by a time allowance shared by every paint box
+// (PaintDrawingAllowance.h); a picture too heavy for it is drawn over several
+// program frames in a framebuffer of its own, on a copy of the shown picture
+// when strokes were only added on top of it since, else from empty, and takes
+// the shown one's place once whole. Strokes committed since the shown picture
+// are drawn over it, as the stroke being drawn is, until then.
+//
 // Files: RKbox_paint.cpp (lifecycle, transport, XML, copy), RKbox_paintEdits.cpp
-// (editing operations, undo), RKbox_paintRender.cpp (compositing, caches,
-// layers drawn in pieces, thumbnails, sampling), PaintStrokeRaster.cpp
-// (strokes into framebuffers),
+// (editing operations, undo), RKbox_paintRender.cpp (the output, the strokes
+// shown on top, the editor's drawing, the eyedropper), RKbox_paintPictures.cpp
+// (the composite cache, pictures drawn over several frames, layers in pieces,
+// thumbnails), PaintStrokeRaster.cpp (strokes into framebuffers),
 // RKbox_paintFill.cpp (fill bucket), RKbox_paintExport.cpp (exports).
 //
 // Main thread only (OpenGL).
@@ -37,7 +48,7 @@
 class ofMesh;
 class ofPath;
 
-// One cached picture of a frame.
+// One whole picture of a frame.
 struct CompositeCacheEntry {
     ofFbo framebuffer;
     // The framebuffer's share of the GPU-memory budget.
@@ -49,18 +60,26 @@ struct CompositeCacheEntry {
     // compositeUseClock at the slot's last use (composite slots only).
     uint64_t lastUse = 0;
     bool valid = false;
-    // The next layer to composite while the picture is still being built over
-    // several program frames (see RKbox_paint::kDrawingWorkPerFrame); -1 once whole.
-    int32_t nextLayer = -1;
-    // Renewed each time the framebuffer is drawn into, from one counter for
-    // every box: two entries, or one entry at two times, with the same stamp
-    // hold the same picture (frame ids and revisions repeat across documents
-    // and loads). 0: never drawn.
+    // Renewed each time the framebuffer takes a new picture, from one counter
+    // for every box: two entries, or one entry at two times, with the same
+    // stamp hold the same picture (frame ids and revisions repeat across
+    // documents and loads). 0: never drawn.
     uint64_t pictureStamp = 0;
     void renewPictureStamp();
-    // Renewed, from the same counter, each time the slot begins a new picture
-    // (not while that picture fills in).
-    uint64_t buildStamp = 0;
+};
+
+// Strokes committed to a frame in one edit (a stroke and its mirrors).
+struct CommittedStrokes {
+    // The frame's revision before and after the edit.
+    uint64_t revisionBefore = 0;
+    uint64_t revisionAfter = 0;
+    int32_t layer = 0;
+    // The strokes could be laid over a picture of the frame as it was
+    // before: their layer is visible, normal, opaque, not a background layer,
+    // with nothing visible above it in that frame, and they neither erase nor
+    // flood.
+    bool onTopOfLayers = false;
+    PaintStrokeList strokes;
 };
 
 class RKbox_paint : public RKbox, public RKMediaInspectable {
@@ -215,45 +234,53 @@ public:
     void placeInlets();
 
     // ---- Pictures ----
-    // The cache slot holding frame i's composite (drawn when missing).
+    // The cache slot holding frame i's whole, current picture, drawn at once
+    // when missing (for the eyedropper and the exports, which need it now).
     CompositeCacheEntry& frameComposite(int frame);
-    // The same for showing: what a program frame may spend on drawing is
-    // bounded (kDrawingWorkPerFrame, shared by everything the box draws for
-    // showing in that frame), so a heavy composite is built over several
-    // frames, bottom layers first, at least one layer a call, while the
-    // program keeps drawing frames. The slot's nextLayer tells whether it is whole.
-    CompositeCacheEntry& frameCompositeForShowing(int frame);
-    // The slot showing frame i as it stands, with no further drawing when it
-    // is there (filled in or not); otherwise as frameCompositeForShowing.
-    CompositeCacheEntry& frameCompositeAsItStands(int frame);
-    // The slot holding frame i's picture, whole or filling in, or null.
+    // The picture to show for frame i: its current one when it is whole or
+    // becomes whole within this program frame's allowance, else its last
+    // whole one (null when it never had one), while the new one is drawn on.
+    // Pictures are drawn over several frames one at a time: a frame asked
+    // for while another one's picture is underway (and asked for in the last
+    // program frame) waits, except that the output's frame goes first.
+    const CompositeCacheEntry* frameCompositeForShowing(int frame, bool forOutput = false);
+    // The picture shown for frame i as it stands, with no drawing: current or
+    // the last whole one, or null.
+    const CompositeCacheEntry* frameCompositeAsItStands(int frame);
+    // The slot holding frame i's current whole picture, or null.
     CompositeCacheEntry* cachedComposite(int frame);
-    // The picture to draw into the output for frame i: as
-    // frameCompositeForShowing, except that a picture the output began for
-    // another frame and has not finished is finished first.
-    CompositeCacheEntry& compositeForOutput(int frame);
-    // Work, in pixel-equivalents (see layerRasterWork), the box may spend on
-    // pictures for showing in one program frame. Software GL on a busy
-    // machine takes some 20-40 ms a million, so this keeps the paint box's
-    // share of a frame under about 80 ms there (a few ms on a GPU). A layer
-    // costing more than this still takes one frame of its own, unless its
-    // strokes' shapes alone take more (celShapeWork): such a layer is drawn
-    // in pieces, runs of its strokes' primitives, over as many program frames
-    // as its strokes need, while the output keeps its last whole picture.
-    static constexpr uint64_t kDrawingWorkPerFrame = 2ull << 20;
-    // What is left of it in the current program frame.
-    uint64_t drawingWorkLeft();
-    // Draws frame i of a document into the target: each visible layer with
-    // its blend mode and opacity; `overrideStrokes`, when given, stands for the
-    // cel of `overrideLayer`. Answers the work it took.
+    // The picture the output shows for frame i: as frameCompositeForShowing,
+    // except that a picture the output began for another frame is finished
+    // first (a document too heavy to play at its rate skips frames, showing
+    // whole ones). Null when there is none to show yet.
+    const CompositeCacheEntry* compositeForOutput(int frame);
+    // The strokes committed to frame i that its shown picture (`shown`, null
+    // for none) does not hold yet, edit by edit; empty when the edits since
+    // were not all stroke commits.
+    std::vector<const CommittedStrokes*> strokesOnTop(int frame, const CompositeCacheEntry* shown);
+    // How far the new picture of the output's frame has come, 0..1; -1 when
+    // the output's frame has its current picture or none is underway.
+    float outputDrawingProgress() const;
+    // The node's status while the output's picture is being drawn ("drawing
+    // 45%"), once it has taken kDrawingStatusAfterFrames program frames;
+    // empty otherwise.
+    std::string drawingStatusText() const;
+    static constexpr uint64_t kDrawingStatusAfterFrames = 15;
+    // A picture is being drawn over several program frames for the frames
+    // (`thumbnail` false) or for the thumbnails.
+    bool pictureUnderway(bool thumbnail = false) const;
+    // Draws frame i of a document into the target at once: each visible layer
+    // with its blend mode and opacity; `overrideStrokes`, when given, stands
+    // for the cel of `overrideLayer`. Answers the work it took.
     uint64_t compositeFrameLayers(ofFbo& target, const PaintDocument& doc, int frame, int overrideLayer,
                                   const PaintStrokeList* overrideStrokes);
     // Rasterises strokes in order over what the target holds.
     void renderCelStrokes(ofFbo& target, const PaintStrokeList& strokes);
     void renderStroke(ofFbo& target, const RKPaintStroke& stroke);
-    // Where the layer being drawn in pieces stands: its index in the frame
-    // (-1 when none is underway), its stroke, and of that stroke the pass and
-    // the primitives of the pass drawn so far.
+    // Where the layer being drawn in pieces for the frames' picture stands:
+    // its pass (-1 when none is underway; the document's layers, then the
+    // groups of strokes added on top), its stroke, and of that stroke the
+    // pass and the primitives of the pass drawn so far.
     struct PiecesProgress {
         int32_t layer = -1;
         size_t stroke = 0;
@@ -262,13 +289,16 @@ public:
     };
     PiecesProgress layerInPiecesProgress() const;
     // The last step of render: the composite over the background into the output.
-    void setCompositeUniforms(ofFbo& composite, float opacity);
+    void setCompositeUniforms(const ofFbo& composite, float opacity);
     void loadCompositeShader();
     void ensureStrokeScratch(float width, float height);
     void ensureLayerScratch(float width, float height);
-    // After a stroke commit: draws the strokes onto the frame's cached
-    // composite when it showed the frame just before the edit and nothing
-    // above or about the layer stops it; otherwise the next request recomposites.
+    // After a stroke commit: the strokes are kept to be shown on top of the
+    // frame's shown picture until a picture holding them is whole. When they
+    // can lie over the picture before the edit, they go onto it at once when
+    // it is the cached one and they fit a program frame's allowance, else
+    // onto the picture underway for the frame, if any; otherwise the next
+    // request draws the picture anew.
     void appendStrokesToCachedComposite(int frame, int layer, const PaintStrokeList& strokes, uint64_t revisionBefore);
     // The un-premultiplied colour of the displayed frame at a canvas point
     // (the background where nothing is painted); false off the canvas.
@@ -308,10 +338,12 @@ public:
     // Columns below 1: ceil(sqrt(frames)).
     bool exportSpriteSheet(const std::string& path, float multiplier, bool rangeOnly, int columns);
 
-    // Warms the composite cache for a frame, within the frame's drawing budget.
+    // Warms the composite cache for a frame, within the frame's drawing allowance.
     void prepareFrameComposite(int frame);
-    // Brings frame i's timeline thumbnail up to date, unless the frame's
-    // drawing budget is spent (then it waits for a later frame).
+    // Brings frame i's timeline thumbnail up to date: scaled from the frame's
+    // current picture when there is one, else drawn at once when it fits the
+    // program frame's allowance, else drawn over several frames (one
+    // thumbnail at a time) while the last one stays.
     void updateFrameThumbnail(int frame);
     // Every composite and thumbnail slot invalid, frame id -1.
     void invalidateRenderCaches();
@@ -331,6 +363,8 @@ public:
     const std::string& paintMemoryRefusal() const { return lastMemoryRefusal; }
 
     // ---- Drawing for the editor (each restores the style it found) ----
+    // The frame's shown picture with the strokes committed on top of it,
+    // those drawn as the stroke being drawn is (tinted as the picture is).
     void drawFrameComposite(int frame, float x, float y, float w, float h, const ofColor& tint);
     void drawFrameWithCelOverride(int frame, int layer, const PaintStrokeList& strokes, float x, float y, float w,
                                   float h, const ofColor& tint);
@@ -357,11 +391,19 @@ public:
     ofFbo layerScratchFbo;
     // The displayed composite with liveStroke on top.
     ofFbo liveOverlayFbo;
+    // The output's shown picture with the strokes committed since on top
+    // (see strokesOnTop), made again only when either changes.
+    ofFbo committedOverlayFbo;
     // drawFrameWithCelOverride's picture.
     ofFbo previewFbo;
     ofShader compositeShader;
     bool compositeShaderLinked = false;
     bool compositeShaderTried = false;
+    // Scales a frame's picture down to its thumbnail, each thumbnail pixel the
+    // mean of the picture's pixels under it.
+    ofShader thumbnailShader;
+    bool thumbnailShaderLinked = false;
+    bool thumbnailShaderTried = false;
     ofFbo exportFbo;
     // Slot i belongs to frame i (lastUse unused).
     std::vector<CompositeCacheEntry> thumbnailCache;
@@ -388,6 +430,7 @@ public:
     GpuMemoryReservation strokeScratchMemory;
     GpuMemoryReservation layerScratchMemory;
     GpuMemoryReservation liveOverlayMemory;
+    GpuMemoryReservation committedOverlayMemory;
     GpuMemoryReservation previewMemory;
     GpuMemoryReservation exportMemory;
     GpuMemoryReservation fillScratchMemory;
@@ -419,12 +462,17 @@ private:
         uint8_t next();
     };
     // What one call may still draw: each piece of drawing is taken from
-    // `left` (down to nothing) while it fits; the first piece of a call is
-    // always taken, so that every call moves on.
+    // `left` (down to nothing) while it fits; the first piece is always taken
+    // unless `progressed` says one was taken already, so that every picture
+    // underway moves on each program frame.
     struct DrawAllowance {
         uint64_t left = UINT64_MAX;
         bool progressed = false;
+        // Everything taken, the first piece's overshoot included.
+        uint64_t spent = 0;
         bool take(uint64_t work);
+        // Takes it whether it fits or not.
+        void charge(uint64_t work);
     };
     // Where the drawing of a cel stands (see rasterCelStrokes). A fresh
     // cursor starts at the first stroke.
@@ -465,15 +513,14 @@ private:
     bool rasterStrokePieces(float width, float height, const RKPaintStroke& stroke, StrokeRasterPath path,
                             int32_t samples, CelRasterCursor& cursor, DrawAllowance& allowance);
 
-    // The one layer drawn in pieces over several program frames. Between its
-    // pieces its picture and its stroke's coverage wait in framebuffers of
-    // its own, so that the drawing done meanwhile (other pictures,
-    // thumbnails, the live stroke) takes the box's scratch framebuffers
-    // without disturbing them: a piece swaps them in, draws and swaps them out.
+    // A layer too heavy for one program frame, drawn in pieces over several.
+    // Between its pieces its picture and its stroke's coverage wait in
+    // framebuffers of its own, so that the drawing done meanwhile (other
+    // pictures, the live stroke) takes the box's scratch framebuffers without
+    // disturbing them: a piece swaps them in, draws and swaps them out.
     struct LayerInPieces {
-        // The picture it belongs to, as it was when begun; null when none.
-        const CompositeCacheEntry* slot = nullptr;
-        uint64_t buildStamp = 0;
+        // The pass underway (a layer, or a group of strokes added on top,
+        // counted after the layers); -1 when none.
         int32_t layer = -1;
         // The layer scratch has been cleared for it.
         bool begun = false;
@@ -481,52 +528,135 @@ private:
         // The cel with the halves of cut strokes joined (when it had clips).
         bool useJoined = false;
         PaintStrokeList joined;
-        // Program frame of the last piece.
-        uint64_t lastFrame = 0;
         ofFbo layerFbo;
         GpuMemoryReservation layerMemory;
         ofFbo strokeFbo;
         GpuMemoryReservation strokeMemory;
     };
-    LayerInPieces inPieces;
-    enum class PiecesOutcome { Done, Underway, Waiting };
-    // Draws pieces of layer `layer` of the slot's picture while the allowance
-    // lasts, beginning the layer when it is not the one underway. Waiting:
-    // another picture's layer is underway and still moving on. Done: the
-    // layer's picture is whole in inPieces.layerFbo.
-    PiecesOutcome drawLayerPieces(const CompositeCacheEntry& slot, int layer, const PaintStrokeList& strokes,
-                                  float width, float height, DrawAllowance& allowance);
-    bool isLayerInPieces(const CompositeCacheEntry& slot, int layer) const;
+    // A picture drawn over several program frames in a framebuffer of its
+    // own, which takes the place of the frame's shown picture once whole.
+    struct PictureBuild {
+        bool active = false;
+        bool thumbnail = false;
+        int32_t frameId = -1;
+        // The frame's revision the picture holds once whole.
+        uint64_t revision = 0;
+        ofFbo picture;
+        GpuMemoryReservation memory;
+        // The next layer to composite; the layer count once all are done.
+        int32_t nextLayer = 0;
+        // Strokes added on top after the layers, each group laid over as its
+        // layer is, and the next group to draw.
+        struct Added {
+            int32_t layer = 0;
+            PaintStrokeList strokes;
+        };
+        std::vector<Added> added;
+        size_t nextAdded = 0;
+        // Program frames in which it was last asked for and last drew.
+        uint64_t lastAsked = 0;
+        uint64_t lastPiece = UINT64_MAX;
+        uint64_t started = 0;
+        // The output asked for it.
+        bool forOutput = false;
+        // Estimated work of the whole picture and the work spent on it.
+        uint64_t workTotal = 0;
+        uint64_t workDone = 0;
+        LayerInPieces pieces;
+    };
+    // Frame composites; thumbnails.
+    PictureBuild frameBuild;
+    PictureBuild thumbnailBuild;
+    enum class PiecesOutcome { Done, Underway };
+    // Draws pieces of pass `layer` (its strokes, at width x height) while the
+    // allowance lasts, beginning the pass when it is not the one underway.
+    // Done: the pass's picture is whole in pieces.layerFbo.
+    PiecesOutcome drawLayerPieces(LayerInPieces& pieces, int layer, const PaintStrokeList& strokes, float width,
+                                  float height, DrawAllowance& allowance);
     // Gives the box its scratch framebuffers back after the last piece.
-    void finishLayerInPieces();
+    void finishLayerInPieces(LayerInPieces& pieces);
     // Forgets the layer underway and frees its framebuffers.
-    void dropLayerInPieces();
-    void swapInPiecesFramebuffers();
+    void dropLayerInPieces(LayerInPieces& pieces);
+    void swapInPiecesFramebuffers(LayerInPieces& pieces);
+    // Drops a picture underway (keeping its framebuffer for the next one).
+    void dropBuild(PictureBuild& build);
+    // Begins a picture of frame i at width x height: on a copy of `base`
+    // with `added` on top when given, else from empty. False when its
+    // framebuffer could not be had.
+    bool beginBuild(PictureBuild& build, int frame, int width, int height, const CompositeCacheEntry* base,
+                    std::vector<PictureBuild::Added> added);
+    // Draws the picture on within the program frame's allowance; true once whole.
+    bool advanceBuild(PictureBuild& build, int frame, bool unbounded = false);
+    // Composites what is left of the picture from where it stands.
+    bool drawBuildPasses(PictureBuild& build, int frame, DrawAllowance& allowance);
+    // Puts a whole frame picture into the cache in place of the frame's
+    // older ones and answers its slot.
+    CompositeCacheEntry& finishFrameBuild();
+    // Begins the frame picture of frame i, on the shown one when only
+    // strokes on top were committed since.
+    bool beginFrameBuild(int frame);
+    // A slot to put a new picture in: a free one, else the least recently used.
+    CompositeCacheEntry& pickCompositeSlot();
+    // The newest whole picture of a frame id, or null.
+    CompositeCacheEntry* lastWholeComposite(int32_t frameId);
+    // Makes sure the cache has its slots and gives back those past the budget.
+    void prepareCompositeSlots();
+    // The estimated work of a picture of frame i at width x height from layer
+    // `firstLayer` on, with `added` after.
+    uint64_t pictureWork(int frame, int firstLayer, const std::vector<PictureBuild::Added>& added, float width,
+                         float height) const;
+    // What drawing a frame's thumbnail at once takes, kept per frame while
+    // the frame and the thumbnail's height stay.
+    struct ThumbnailEstimate {
+        int32_t frameId = -1;
+        uint64_t revision = 0;
+        int32_t height = 0;
+        uint64_t work = 0;
+    };
+    std::vector<ThumbnailEstimate> thumbnailEstimates;
+    // Frame i's current picture scaled down into a thumbnail slot.
+    void scaleIntoThumbnail(const CompositeCacheEntry& picture, CompositeCacheEntry& thumbnail, int width, int height);
+    void loadThumbnailShader();
 
-    // Composites layers of frame i from `firstLayer` on into the bound-free
-    // target (not cleared), taking what each layer costs from `budget` and
-    // stopping early once it is spent (after at least one layer, or one piece
-    // of a layer drawn in pieces); answers the next layer to do, or -1 when
-    // done. With a slot, a layer whose strokes take more than a program
-    // frame's budget is drawn in pieces when `inPieces` allows (the showing
-    // path) or already underway.
-    int compositeLayersFrom(ofFbo& target, const PaintDocument& doc, int frame, int firstLayer, int overrideLayer,
-                            const PaintStrokeList* overrideStrokes, uint64_t& budget,
-                            const CompositeCacheEntry* slot = nullptr, bool piecesAllowed = false);
-    CompositeCacheEntry& frameCompositeWithin(int frame, uint64_t& budget, bool piecesAllowed);
-    // Takes `work` from the current frame's drawing budget (down to nothing).
+    // Strokes committed to one frame since a picture of it, edit by edit.
+    struct FrameCommits {
+        int32_t frameId = -1;
+        std::vector<CommittedStrokes> edits;
+    };
+    std::vector<FrameCommits> commits;
+    // Commits of a frame, null when none are kept or when the frame's
+    // revision moved on by anything but them (then they are forgotten).
+    FrameCommits* commitsOf(int frame);
+    // Draws committed strokes onto the bound target of width x height, as the
+    // output draws the stroke being drawn (hard-edged, above all layers).
+    void drawStrokesAsLive(const std::vector<const RKPaintStroke*>& strokes, float width, float height);
+    // What committedOverlayFbo holds: the picture's stamp (0 for none) and the
+    // edits drawn on it, by the revision after the last one.
+    struct CommittedOverlay {
+        uint64_t pictureStamp = 0;
+        int32_t frameId = -1;
+        uint64_t drawnUpTo = 0;
+        bool valid = false;
+    };
+    CommittedOverlay committedOverlay;
+    // The output's picture with the committed strokes on top, or the picture
+    // itself when there are none.
+    const ofFbo* outputPictureWithCommits(const CompositeCacheEntry* picture,
+                                          const std::vector<const CommittedStrokes*>& onTop);
+
+    // Takes the work from the program frame's allowance.
     void spendDrawingWork(uint64_t work);
-    uint64_t drawingWorkLeft_ = kDrawingWorkPerFrame;
-    uint64_t drawingWorkFrame_ = UINT64_MAX;
 
     int32_t editGroupDepth = 0;
     PaintEditCommand editGroup;
 
     // What the output shows, so that an unchanged picture is not drawn again.
     struct PresentStamp {
-        const CompositeCacheEntry* slot = nullptr;
+        uint64_t pictureStamp = 0;
         int32_t frameId = -1;
         uint64_t frameRevision = 0;
+        // The revision after the last committed edit drawn on top; 0 for none.
+        uint64_t onTopRevision = 0;
         float opacity = 0.0f;
         ofFloatColor background;
         unsigned int outputTexture = 0;
@@ -535,7 +665,7 @@ private:
         bool matches(const PresentStamp& other) const;
     };
     PresentStamp presented;
-    // The output holds a whole picture (kept while the next one fills in).
+    // The output holds a whole picture (kept while the next one is drawn).
     bool outputHoldsWhole = false;
     // Id of the frame whose picture the output began and has not finished; -1 for none.
     int32_t outputBuildingFrameId = -1;

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "composition/canvas_fixture.h"
 #include "graph/rk_constants.h"
+#include "paint/PaintDrawingMeter.h"
 #include "paint/PaintStrokeOps.h"
 #include "paint/PaintXml.h"
 #include "paint/RKbox_paint.h"
@@ -567,8 +569,8 @@ TEST_F(PaintBox, ScratchFramebuffersAreBudgetedAndSampledWhereItShows) {
     EXPECT_EQ(gpuMemoryBudget().used(GpuMemoryUse::PaintScratch), 0u) << "clear gives every share back";
 }
 
-TEST_F(PaintBox, AHeavyFrameFillsInOverSeveralCallsToTheSamePicture) {
-    // Enough layers that one showing call cannot take them all.
+TEST_F(PaintBox, AHeavyFrameIsDrawnOverSeveralFramesAndShownOnlyWhole) {
+    // Enough layers that one program frame cannot take them all.
     const int layers = 40;
     for (int l = 1; l < layers; ++l) box.addLayer();
     RKPaintStroke soft = brush(kBlueF, {{0.1f, 0.1f, 1}, {0.9f, 0.9f, 1}}, 0.08f);
@@ -581,68 +583,97 @@ TEST_F(PaintBox, AHeavyFrameFillsInOverSeveralCallsToTheSamePicture) {
     box.document.canvasWidth = 1920;
     box.document.canvasHeight = 1080;
     box.document.bumpAllFrames();
-    ASSERT_GT(uint64_t(layers) * layerPassWork({soft}, 1920, 1080), RKbox_paint::kDrawingWorkPerFrame);
-    int calls = 1;
-    const CompositeCacheEntry* slot = &box.frameCompositeForShowing(0);
-    EXPECT_GE(slot->nextLayer, 1) << "the first call stops part-way";
-    while (slot->nextLayer >= 0 && calls < layers + 1) {
-        slot = &box.frameCompositeForShowing(0);
-        ++calls;
+    ASSERT_GT(uint64_t(layers) * layerPassWork({soft}, 1920, 1080), morvane::test::kTestDrawingWork);
+    int frames = 0;
+    const CompositeCacheEntry* shown = nullptr;
+    while (shown == nullptr && frames < layers + 2) {
+        ofPlatformTime::frameEnded();
+        ++frames;
+        shown = box.frameCompositeForShowing(0);
+        if (shown == nullptr) {
+            EXPECT_TRUE(box.pictureUnderway());
+            EXPECT_EQ(box.frameCompositeAsItStands(0), nullptr) << "frame " << frames << ": a part-drawn picture shown";
+        }
     }
-    EXPECT_EQ(slot->nextLayer, -1);
-    EXPECT_LE(calls, layers);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GE(frames, 2) << "drawn in one frame";
+    EXPECT_LE(frames, layers) << "at least a layer a frame";
+    EXPECT_FALSE(box.pictureUnderway());
     ofPixels filledIn, whole;
-    slot->framebuffer.readToPixels(filledIn);
+    shown->framebuffer.readToPixels(filledIn);
     box.invalidateRenderCaches();
-    const CompositeCacheEntry& fresh = box.frameComposite(0);
-    EXPECT_EQ(fresh.nextLayer, -1) << "a picture asked for whole is made at once";
-    fresh.framebuffer.readToPixels(whole);
+    box.frameComposite(0).framebuffer.readToPixels(whole);
     ASSERT_EQ(filledIn.size(), whole.size());
     EXPECT_TRUE(std::equal(filledIn.getData(), filledIn.getData() + filledIn.size(), whole.getData()))
-        << "filled in over several calls, the picture is the one made at once";
+        << "drawn over several frames, the picture is the one made at once";
 }
 
-// Everything a program frame draws for showing (the output, the editor's
-// composites and thumbnails) shares one budget: once a heavy picture took it,
-// the editor's other pictures get one layer each in that frame, thumbnails
-// wait, and the next frame brings a new budget.
-TEST_F(PaintBox, OneProgramFrameSharesItsDrawingBudget) {
-    const int layers = 40;
+// Pictures too heavy for one program frame are drawn one at a time within
+// the frame's allowance: another frame's picture asked for meanwhile waits
+// (showing its last whole picture, here none) until the first is whole; the
+// output's frame goes before a picture the editor asked for; every program
+// frame brings a new allowance.
+TEST_F(PaintBox, HeavyPicturesAreDrawnOneAtATimeTheOutputsFirst) {
+    const int layers = 30;
     for (int l = 1; l < layers; ++l) box.addLayer();
+    box.addCel(false);
     box.addCel(false);
     RKPaintStroke soft = brush(kBlueF, {{0.1f, 0.1f, 1}, {0.9f, 0.9f, 1}}, 0.08f);
     soft.hardness = 0.4f;
-    for (int f = 0; f < 2; ++f) {
+    for (int f = 0; f < 3; ++f) {
         for (int l = 0; l < layers; ++l) box.document.frames[size_t(f)].cels[size_t(l)] = {soft};
     }
     box.document.canvasWidth = 640;
     box.document.canvasHeight = 360;
     box.document.bumpAllFrames();
+    box.setCurrentFrame(0);
+    PaintDrawingAllowance& allowance = paintDrawingAllowance();
 
     ofPlatformTime::frameEnded();
-    EXPECT_EQ(box.drawingWorkLeft(), RKbox_paint::kDrawingWorkPerFrame);
-    const CompositeCacheEntry& shown = box.frameCompositeForShowing(0);
-    EXPECT_GE(shown.nextLayer, 1);
-    EXPECT_EQ(box.drawingWorkLeft(), 0u) << "the picture took the frame's budget";
+    box.render();
+    EXPECT_TRUE(box.pictureUnderway());
+    EXPECT_EQ(box.cachedComposite(0), nullptr);
+    EXPECT_EQ(paintDrawingMeter().allowanceNow().left(), 0u) << "the output's picture took the frame's allowance";
+    const uint64_t spent = allowance.spentTotal();
     box.prepareFrameComposite(1);
-    const CompositeCacheEntry& onion = box.frameCompositeAsItStands(1);
-    EXPECT_EQ(onion.nextLayer, 1) << "one layer in a frame whose budget is spent";
-    const uint64_t stamp = onion.pictureStamp;
-    box.frameCompositeAsItStands(1);
-    box.drawFrameComposite(1, 0.0f, 0.0f, 10.0f, 10.0f, ofColor(255));
-    EXPECT_EQ(onion.pictureStamp, stamp) << "showing the picture as it stands draws nothing";
+    EXPECT_EQ(allowance.spentTotal(), spent) << "a second picture drew while the first was underway";
 
-    ofPlatformTime::frameEnded();
-    EXPECT_EQ(box.drawingWorkLeft(), RKbox_paint::kDrawingWorkPerFrame) << "a new frame, a new budget";
-    box.prepareFrameComposite(1);
-    EXPECT_GT(onion.nextLayer, 2) << "several layers on a new budget";
+    // The editor asks for frame 1 every frame, the output for frame 0: frame 0 comes first.
+    int frames = 0;
+    while (box.cachedComposite(0) == nullptr && frames < 200) {
+        ofPlatformTime::frameEnded();
+        ++frames;
+        EXPECT_EQ(paintDrawingMeter().allowanceNow().left(), morvane::test::kTestDrawingWork)
+            << "a new frame, a new allowance";
+        box.render();
+        box.prepareFrameComposite(1);
+        ASSERT_EQ(box.cachedComposite(1), nullptr) << "frame 1 was drawn before the output's frame 0";
+    }
+    ASSERT_NE(box.cachedComposite(0), nullptr);
+    // Then frame 1; while it is underway the output moves to frame 2, which goes first.
+    for (int i = 0; i < 3 && box.cachedComposite(1) == nullptr; ++i) {
+        ofPlatformTime::frameEnded();
+        box.render();
+        box.prepareFrameComposite(1);
+    }
+    ASSERT_EQ(box.cachedComposite(1), nullptr);
+    ASSERT_TRUE(box.pictureUnderway());
+    box.setCurrentFrame(2);
+    frames = 0;
+    while (box.cachedComposite(2) == nullptr && frames < 200) {
+        ofPlatformTime::frameEnded();
+        ++frames;
+        box.render();
+        box.prepareFrameComposite(1);
+    }
+    EXPECT_NE(box.cachedComposite(2), nullptr);
+    EXPECT_EQ(box.cachedComposite(1), nullptr) << "the editor's picture went before the output's";
 }
 
 // A document too heavy to draw in one program frame, played a frame per
-// program frame: once the output has shown a whole picture it only ever
-// shows whole ones (never the bottom layers of the next), and it still moves
-// on, skipping frames rather than finishing none.
-// (An output that has shown nothing whole yet lets its first picture fill in.)
+// program frame: the output only ever shows whole pictures (before the
+// first one, the bare background; never the bottom layers of the next), and
+// it still moves on, skipping frames rather than finishing none.
 TEST_F(PaintBox, WhilePicturesFillInTheOutputShowsOnlyWholeOnes) {
     // More frames than the cache keeps pictures of, so that a picture left
     // part-built is pushed out before playback comes back to it.
@@ -652,18 +683,9 @@ TEST_F(PaintBox, WhilePicturesFillInTheOutputShowsOnlyWholeOnes) {
     for (int f = 1; f < frames; ++f) box.addCel(false);
     RKPaintStroke soft = brush(kBlueF, {{0.1f, 0.1f, 1}, {0.9f, 0.9f, 1}}, 0.08f);
     soft.hardness = 0.4f;
-    for (int f = 0; f < frames; ++f) {
-        for (int l = 0; l < layers; ++l) {
-            soft.color = ofFloatColor(float(l) / float(layers), 0.08f * float(f), 0.6f, 0.5f);
-            soft.points[0].y = 0.1f + 0.02f * float(l) + 0.05f * float(f);
-            box.document.frames[size_t(f)].cels[size_t(l)] = {soft};
-        }
-    }
     box.document.canvasWidth = 640;
     box.document.canvasHeight = 360;
     box.document.bumpAllFrames();
-    ASSERT_GT(uint64_t(layers) * layerPassWork({soft}, 640, 360), RKbox_paint::kDrawingWorkPerFrame);
-
     const auto shownPicture = [&](int frame) {
         box.document.currentFrame = frame;
         box.render();
@@ -671,21 +693,34 @@ TEST_F(PaintBox, WhilePicturesFillInTheOutputShowsOnlyWholeOnes) {
         box.fbo.readToPixels(p);
         return std::vector<unsigned char>(p.getData(), p.getData() + p.size());
     };
+    const std::vector<unsigned char> bare = shownPicture(0);
+    for (int f = 0; f < frames; ++f) {
+        for (int l = 0; l < layers; ++l) {
+            soft.color = ofFloatColor(float(l) / float(layers), 0.08f * float(f), 0.6f, 0.5f);
+            soft.points[0].y = 0.1f + 0.02f * float(l) + 0.05f * float(f);
+            box.document.frames[size_t(f)].cels[size_t(l)] = {soft};
+        }
+    }
+    box.document.bumpAllFrames();
+    ASSERT_GT(uint64_t(layers) * layerPassWork({soft}, 640, 360), morvane::test::kTestDrawingWork);
+
     std::vector<std::vector<unsigned char>> whole;
     for (int f = 0; f < frames; ++f) {
         box.invalidateRenderCaches();
-        ASSERT_EQ(box.frameComposite(f).nextLayer, -1);
+        box.frameComposite(f);
         whole.push_back(shownPicture(f));
     }
     for (int f = 1; f < frames; ++f) ASSERT_NE(whole[size_t(f - 1)], whole[size_t(f)]);
 
     // The output holds the last whole picture; every picture is drawn anew.
     box.invalidateRenderCaches();
+    box.render();
     std::vector<int> seen;
     for (int step = 1; step <= 6 * layers; ++step) {
         ofPlatformTime::frameEnded();
         const std::vector<unsigned char> shown = shownPicture(step % frames);
         const auto match = std::find(whole.begin(), whole.end(), shown);
+        if (seen.empty() && shown == bare) continue;
         ASSERT_NE(match, whole.end()) << "program frame " << step << " shows a part-built picture";
         const int f = int(match - whole.begin());
         if (seen.empty() || seen.back() != f) seen.push_back(f);
@@ -752,7 +787,7 @@ TEST_F(PaintBox, AHeavyStrokeIsDrawnInPiecesToThePictureDrawnAtOnce) {
         box.render();
         ofPixels before;
         box.fbo.readToPixels(before);
-        ASSERT_GT(celShapeWork(row.cel, kCanvasW, kCanvasH), RKbox_paint::kDrawingWorkPerFrame);
+        ASSERT_GT(celShapeWork(row.cel, kCanvasW, kCanvasH), morvane::test::kTestDrawingWork);
 
         box.document.frames[0].cels[0] = row.cel;
         box.document.bumpAllFrames();
@@ -761,19 +796,16 @@ TEST_F(PaintBox, AHeavyStrokeIsDrawnInPiecesToThePictureDrawnAtOnce) {
         };
         size_t done = 0;
         int frames = 0;
-        const CompositeCacheEntry* slot = nullptr;
         while (frames < 400) {
             ofPlatformTime::frameEnded();
             ++frames;
             box.drawFrameWithCelOverride(0, 0, {moved}, 0.0f, 0.0f, 10.0f, 10.0f, ofColor(255));
             box.render();
-            slot = box.cachedComposite(0);
-            ASSERT_NE(slot, nullptr);
-            if (slot->nextLayer < 0) break;
+            if (!box.pictureUnderway()) break;
             const RKbox_paint::PiecesProgress progress = box.layerInPiecesProgress();
             ASSERT_EQ(progress.layer, 0) << "frame " << frames;
-            EXPECT_LE(drawn(progress) - done, RKbox_paint::kDrawingWorkPerFrame / row.leastWork + 1)
-                << "frame " << frames << " drew more than the budget's worth";
+            EXPECT_LE(drawn(progress) - done, morvane::test::kTestDrawingWork / row.leastWork + 1)
+                << "frame " << frames << " drew more than the allowance's worth";
             done = drawn(progress);
             ofPixels shown;
             box.fbo.readToPixels(shown);
@@ -781,14 +813,13 @@ TEST_F(PaintBox, AHeavyStrokeIsDrawnInPiecesToThePictureDrawnAtOnce) {
                 << "frame " << frames << ": the output shows a part-drawn picture";
         }
         EXPECT_GE(frames, 2) << "drawn in one frame";
-        ASSERT_EQ(slot->nextLayer, -1) << "not done after " << frames << " frames";
+        const CompositeCacheEntry* slot = box.cachedComposite(0);
+        ASSERT_NE(slot, nullptr) << "not done after " << frames << " frames";
         EXPECT_EQ(box.layerInPiecesProgress().layer, -1);
         ofPixels pieces, whole;
         slot->framebuffer.readToPixels(pieces);
         box.invalidateRenderCaches();
-        const CompositeCacheEntry& atOnce = box.frameComposite(0);
-        ASSERT_EQ(atOnce.nextLayer, -1);
-        atOnce.framebuffer.readToPixels(whole);
+        box.frameComposite(0).framebuffer.readToPixels(whole);
         ASSERT_EQ(pieces.size(), whole.size());
         EXPECT_TRUE(std::equal(pieces.getData(), pieces.getData() + pieces.size(), whole.getData()))
             << "the picture drawn in pieces is not the one drawn at once";
@@ -796,7 +827,8 @@ TEST_F(PaintBox, AHeavyStrokeIsDrawnInPiecesToThePictureDrawnAtOnce) {
     }
 
     // Committed from the editor onto a picture already shown, such a stroke
-    // is not drawn onto it at once: the picture is made again, in pieces.
+    // shows at once on top of it, and is drawn in pieces onto a copy of it
+    // (the layers are not drawn again) into the picture drawn at once.
     box.document = PaintDocument();
     box.document.canvasWidth = kCanvasW;
     box.document.canvasHeight = kCanvasH;
@@ -807,9 +839,255 @@ TEST_F(PaintBox, AHeavyStrokeIsDrawnInPiecesToThePictureDrawnAtOnce) {
     box.addStroke(wide(0.5f, 0.9f, 30));
     ofPlatformTime::frameEnded();
     box.render();
-    const CompositeCacheEntry* committed = box.cachedComposite(0);
-    ASSERT_NE(committed, nullptr);
-    EXPECT_GE(committed->nextLayer, 0) << "the heavy stroke was drawn at once onto the shown picture";
+    EXPECT_TRUE(box.pictureUnderway()) << "the heavy stroke was drawn at once onto the shown picture";
+    EXPECT_EQ(box.layerInPiecesProgress().layer, 1) << "the layers were drawn again";
+    EXPECT_GT(fboPixel(box.fbo, kW / 2, kH / 2).a, 100) << "the committed stroke does not show";
+    for (int frames = 0; box.pictureUnderway() && frames < 400; ++frames) {
+        ofPlatformTime::frameEnded();
+        box.render();
+    }
+    ASSERT_FALSE(box.pictureUnderway());
+    ofPixels appended, whole;
+    box.cachedComposite(0)->framebuffer.readToPixels(appended);
+    box.invalidateRenderCaches();
+    box.frameComposite(0).framebuffer.readToPixels(whole);
+    ASSERT_EQ(appended.size(), whole.size());
+    EXPECT_TRUE(std::equal(appended.getData(), appended.getData() + appended.size(), whole.getData()))
+        << "the stroke drawn onto the shown picture is not the picture drawn at once";
+}
+
+// Soft strokes each heavier than a program frame, drawn one after another
+// as a person does: the next stroke begins before the last one's picture is
+// whole. Frame by frame, the output (with and without a stroke being drawn)
+// and the editor's page show at least every pixel of the last whole
+// picture, a committed stroke shows from the frame it is committed in, and
+// the node says the picture is being drawn once that takes a while.
+TEST_F(PaintBox, CommittedHeavyStrokesShowAtOnceAndNothingShownIsLost) {
+    constexpr int kCanvasW = 320;
+    constexpr int kCanvasH = 180;
+    constexpr int kStrokes = 4;
+    constexpr uint64_t kFrameWork = 1ull << 17;
+    paintDrawingAllowance().setFixedPerFrame(kFrameWork);
+    box.document.canvasWidth = kCanvasW;
+    box.document.canvasHeight = kCanvasH;
+    box.document.bumpAllFrames();
+    // The render size is the fixture's 64 x 48: the output is the page scaled down.
+    const auto soft = [](int k) {
+        RKPaintStroke s;
+        s.color = ofFloatColor(0.2f + 0.2f * float(k), 0.6f, 1.0f - 0.2f * float(k), 1.0f);
+        s.size = 0.15f;
+        s.hardness = 0.15f;
+        for (int i = 0; i < 60; ++i) {
+            const float t = float(i) / 59.0f;
+            s.points.push_back({0.1f + 0.8f * t, 0.15f + 0.22f * float(k) + 0.05f * std::sin(t * 7.0f), 1.0f});
+        }
+        return s;
+    };
+    ASSERT_GT(celShapeWork({soft(0)}, kCanvasW, kCanvasH), kFrameWork);
+    // The pixels a picture covers, read at the output's size: those a whole
+    // picture covers well (alpha at least 128) must show at least faintly
+    // (alpha 32), which leaves room for the editor's own drawing of strokes.
+    using Mask = std::vector<bool>;
+    ofFbo page;
+    page.allocate(kW, kH, GL_RGBA);
+    const auto coveredAbove = [](const ofPixels& p, int alpha) {
+        Mask m(size_t(p.getWidth() * p.getHeight()));
+        for (size_t i = 0; i < m.size(); ++i) m[i] = p.getData()[i * 4 + 3] >= alpha;
+        return m;
+    };
+    const auto covered = [&](const ofPixels& p) { return coveredAbove(p, 32); };
+    const auto keeps = [](const Mask& shown, const Mask& whole) {
+        for (size_t i = 0; i < whole.size(); ++i) {
+            if (whole[i] && !shown[i]) return false;
+        }
+        return true;
+    };
+    const auto output = [&] {
+        box.render();
+        ofPixels p;
+        box.fbo.readToPixels(p);
+        return covered(p);
+    };
+    const auto editorPage = [&] {
+        page.begin();
+        ofClear(0, 0, 0, 0);
+        box.drawFrameComposite(0, 0.0f, 0.0f, float(kW), float(kH), ofColor(255));
+        page.end();
+        ofPixels p;
+        page.readToPixels(p);
+        return covered(p);
+    };
+    // What the output covers once the first k strokes are whole, drawn at once by another box.
+    RKbox_paint reference;
+    reference.setup("paint", "REFERENCE");
+    reference.setOnoff(true);
+    std::vector<Mask> whole;
+    for (int k = 0; k <= kStrokes; ++k) {
+        reference.document = box.document;
+        for (int j = 0; j < k; ++j) reference.document.frames[0].cels[0].push_back(soft(j));
+        reference.document.bumpAllFrames();
+        reference.invalidateRenderCaches();
+        reference.frameComposite(0);
+        reference.render();
+        ofPixels p;
+        reference.fbo.readToPixels(p);
+        whole.push_back(coveredAbove(p, 128));
+        if (k > 0) {
+            ASSERT_NE(whole[size_t(k)], whole[size_t(k - 1)]);
+        }
+    }
+    reference.clear();
+    bool statusSeen = false;
+    for (int k = 0; k < kStrokes; ++k) {
+        SCOPED_TRACE("stroke " + std::to_string(k));
+        const RKPaintStroke stroke = soft(k);
+        // Drawn over ten frames while the last stroke's picture is still underway.
+        for (int f = 1; f <= 10; ++f) {
+            ofPlatformTime::frameEnded();
+            box.liveStroke = stroke;
+            box.liveStroke.points.resize(size_t(f) * stroke.points.size() / 10);
+            box.liveStrokeActive = true;
+            ASSERT_TRUE(keeps(output(), whole[size_t(k)])) << "while drawing, frame " << f << ": the output lost drawing";
+            ASSERT_TRUE(keeps(editorPage(), whole[size_t(k)])) << "while drawing, frame " << f << ": the page lost drawing";
+            statusSeen = statusSeen || !box.drawingStatusText().empty();
+        }
+        box.liveStrokeActive = false;
+        box.liveStroke.points.clear();
+        box.addStroke(stroke);
+        ofPlatformTime::frameEnded();
+        ASSERT_TRUE(keeps(output(), whole[size_t(k + 1)])) << "the committed stroke does not show on the output at once";
+        ASSERT_TRUE(keeps(editorPage(), whole[size_t(k + 1)])) << "the committed stroke does not show on the page at once";
+        ASSERT_TRUE(box.pictureUnderway()) << "the stroke was light enough to be drawn at once";
+    }
+    for (int f = 0; f < 400 && box.pictureUnderway(); ++f) {
+        ofPlatformTime::frameEnded();
+        ASSERT_TRUE(keeps(output(), whole.back())) << "frame " << f << " after the last commit";
+        statusSeen = statusSeen || !box.drawingStatusText().empty();
+        const std::string status = box.drawingStatusText();
+        if (!status.empty()) {
+            EXPECT_EQ(status.rfind("drawing ", 0), 0u) << status;
+        }
+    }
+    ASSERT_FALSE(box.pictureUnderway());
+    ofPlatformTime::frameEnded();
+    box.render();
+    EXPECT_TRUE(box.drawingStatusText().empty()) << "the node still says it is drawing";
+    EXPECT_TRUE(statusSeen) << "the node never said the picture was being drawn";
+    // Whole, the picture is the frame drawn at once, but for the rounding of
+    // laying the strokes over it one commit at a time rather than as one layer.
+    ofPixels shown, atOnce;
+    box.cachedComposite(0)->framebuffer.readToPixels(shown);
+    box.invalidateRenderCaches();
+    box.frameComposite(0).framebuffer.readToPixels(atOnce);
+    ASSERT_EQ(shown.size(), atOnce.size());
+    int largest = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        largest = std::max(largest, std::abs(int(shown.getData()[i]) - int(atOnce.getData()[i])));
+    }
+    EXPECT_LE(largest, 4) << "the picture built stroke by stroke is not the frame drawn at once";
+    paintDrawingAllowance().setFixedPerFrame(morvane::test::kTestDrawingWork);
+}
+
+// On a document too heavy for a program frame, what the editor and the
+// history do while it is shown draws within the frame's allowance: a
+// thumbnail comes scaled from the frame's whole picture, or is drawn in
+// pieces itself (the old one kept until it is whole) into the one drawn at
+// once; a light stroke committed goes onto the shown picture at once; an
+// undo keeps the output on the last whole picture while the new one is drawn.
+TEST_F(PaintBox, OnAHeavyDocumentThumbnailsCommitsAndUndoKeepToTheAllowance) {
+    constexpr int kCanvasW = 320;
+    constexpr int kCanvasH = 180;
+    constexpr uint64_t kFrameWork = 1ull << 18;
+    paintDrawingAllowance().setFixedPerFrame(kFrameWork);
+    PaintDrawingAllowance& allowance = paintDrawingAllowance();
+    box.document.canvasWidth = kCanvasW;
+    box.document.canvasHeight = kCanvasH;
+    RKPaintStroke heavy;
+    heavy.color = ofFloatColor(0.9f, 0.4f, 0.1f, 0.5f);
+    heavy.size = 0.6f;
+    heavy.hardness = 0.2f;
+    for (int i = 0; i < 80; ++i) heavy.points.push_back({std::fmod(0.37f * float(i), 1.0f), std::fmod(0.61f * float(i), 1.0f), 1});
+    box.document.frames[0].cels[0] = {heavy};
+    box.addCel(true);
+    box.setCurrentFrame(0);
+    const int thumbH = std::max(16, int(std::lround(96.0f / box.canvasAspect())));
+    ASSERT_GT(celShapeWork({heavy}, 96.0f, float(thumbH)), kFrameWork) << "heavy even as a thumbnail";
+    // What a frame spent, at most: its allowance and the first piece of each
+    // picture underway (a piece of this drawing is far below a frame's worth).
+    const uint64_t mostPerFrame = 3 * kFrameWork;
+    const auto frameSpent = [&](const std::function<void()>& step) {
+        ofPlatformTime::frameEnded();
+        const uint64_t before = allowance.spentTotal();
+        step();
+        return allowance.spentTotal() - before;
+    };
+
+    // Frame 1's thumbnail is drawn in pieces (its picture is asked for by no one).
+    int frames = 0;
+    while (frames < 500 && !(box.thumbnailCache.size() > 1 && box.thumbnailCache[1].valid)) {
+        ++frames;
+        EXPECT_LE(frameSpent([&] { box.updateFrameThumbnail(1); }), mostPerFrame) << "thumbnail frame " << frames;
+    }
+    ASSERT_TRUE(box.thumbnailCache[1].valid);
+    EXPECT_GE(frames, 3) << "the heavy thumbnail was drawn at once";
+    ofPixels pieces, atOnce;
+    box.thumbnailCache[1].framebuffer.readToPixels(pieces);
+    ofFbo reference;
+    reference.allocate(96, thumbH, GL_RGBA8);
+    box.compositeFrameLayers(reference, box.document, 1, -1, nullptr);
+    reference.readToPixels(atOnce);
+    ASSERT_EQ(pieces.size(), atOnce.size());
+    EXPECT_TRUE(std::equal(pieces.getData(), pieces.getData() + pieces.size(), atOnce.getData()))
+        << "the thumbnail drawn in pieces is not the one drawn at once";
+
+    // Frame 0's picture is made whole by the output; its thumbnail is then scaled from it.
+    for (frames = 0; frames < 500 && box.cachedComposite(0) == nullptr; ++frames) {
+        EXPECT_LE(frameSpent([&] { box.render(); }), mostPerFrame);
+    }
+    ASSERT_NE(box.cachedComposite(0), nullptr);
+    EXPECT_LE(frameSpent([&] { box.updateFrameThumbnail(0); }), 0u) << "the thumbnail was drawn, not scaled";
+    ASSERT_TRUE(box.thumbnailCache[0].valid);
+    ofPixels scaled;
+    box.thumbnailCache[0].framebuffer.readToPixels(scaled);
+    ofPixels composite;
+    box.cachedComposite(0)->framebuffer.readToPixels(composite);
+    // A thumbnail pixel is the mean of the picture under it.
+    for (const auto& [tx, ty] : {std::pair(10, 10), std::pair(48, 27), std::pair(90, 50)}) {
+        const int fx = kCanvasW * tx / 96, fy = kCanvasH * ty / thumbH;
+        const int fw = kCanvasW / 96 + 1, fh = kCanvasH / thumbH + 1;
+        double mean = 0.0;
+        for (int y = fy; y < fy + fh; ++y) {
+            for (int x = fx; x < fx + fw; ++x) mean += composite.getColor(x, y).a;
+        }
+        mean /= double(fw * fh);
+        EXPECT_NEAR(double(scaled.getColor(tx, ty).a), mean, 12.0) << tx << ", " << ty;
+    }
+
+    // A light stroke committed goes onto the shown picture at once.
+    const uint64_t spentBefore = allowance.spentTotal();
+    box.addStroke(brush(kBlueF, {{0.2f, 0.5f, 1}, {0.3f, 0.5f, 1}}, 0.01f));
+    EXPECT_NE(box.cachedComposite(0), nullptr) << "a light stroke made the picture be drawn again";
+    EXPECT_LE(allowance.spentTotal() - spentBefore, 2 * kFrameWork);
+    ofPlatformTime::frameEnded();
+    box.render();
+    ofPixels withStroke;
+    box.fbo.readToPixels(withStroke);
+
+    // Undone, the output keeps that picture until the new one is whole, which is drawn in pieces.
+    ASSERT_TRUE(box.undo());
+    std::vector<unsigned char> previous(withStroke.getData(), withStroke.getData() + withStroke.size());
+    for (frames = 0; frames < 500 && box.cachedComposite(0) == nullptr; ++frames) {
+        EXPECT_LE(frameSpent([&] { box.render(); }), mostPerFrame) << "undo frame " << frames;
+        ofPixels shown;
+        box.fbo.readToPixels(shown);
+        if (box.cachedComposite(0) == nullptr) {
+            ASSERT_TRUE(std::equal(shown.getData(), shown.getData() + shown.size(), previous.begin()))
+                << "undo frame " << frames << ": the output left the last whole picture";
+        }
+    }
+    EXPECT_GE(frames, 2) << "the undone picture was drawn at once";
+    ASSERT_NE(box.cachedComposite(0), nullptr);
+    paintDrawingAllowance().setFixedPerFrame(morvane::test::kTestDrawingWork);
 }
 
 TEST(PaintStrokeDrawing, LongRunsAreThinnedToThePixelWithinAVertexBound) {

@@ -8,6 +8,7 @@
 
 #include "editor/UiHelpers.h"
 #include "graph/RKboxgroup.h"
+#include "graph/rk_constants.h"
 #include "paint/PaintSelectionGeometry.h"
 #include "paint/PaintStrokeOps.h"
 #include "paint/RKbox_paint.h"
@@ -225,6 +226,19 @@ void RKboxgroup::drawPaintCanvas(RKbox_paint& box) {
             ofNoFill();
             ofSetColor(kAccent, 240);
             for (const glm::vec2& h : handles) ofDrawRectangle(h.x - 3.0f, h.y - 3.0f, 6.0f, 6.0f);
+            ofPopStyle();
+        }
+
+        // While the displayed frame's picture is still being drawn, the page
+        // says so where the node (under the panel) cannot be seen.
+        const std::string status = box.drawingStatusText();
+        if (!status.empty() && small_font.isLoaded()) {
+            ofPushStyle();
+            const float w = small_font.stringWidth(status) + 12.0f;
+            ofSetColor(20, 25, 30, 220);
+            ofDrawRectRounded(area.x + 6.0f, area.y + 6.0f, w, 18.0f, 3.0f);
+            ofSetColor(kAmber);
+            small_font.drawString(status, area.x + 12.0f, area.y + 19.0f);
             ofPopStyle();
         }
 

@@ -418,10 +418,16 @@ std::string RKboxgroup::paintPageKey(RKbox_paint& box, const ofRectangle& area, 
     k.add(after);
     k.add(doc.onionOpacity);
     const auto composite = [&](int frame) {
-        const CompositeCacheEntry& slot = box.frameCompositeAsItStands(frame);
-        k.add(slot.valid);
-        k.add(slot.pictureStamp);
-        k.add(slot.framebuffer);
+        const CompositeCacheEntry* slot = box.frameCompositeAsItStands(frame);
+        k.add(slot != nullptr);
+        if (slot != nullptr) {
+            k.add(slot->pictureStamp);
+            k.add(slot->framebuffer);
+        }
+        // The strokes committed since, drawn over it.
+        const std::vector<const CommittedStrokes*> onTop = box.strokesOnTop(frame, slot);
+        k.add(onTop.size());
+        k.add(onTop.empty() ? uint64_t(0) : onTop.back()->revisionAfter);
     };
     for (int d = before; d >= 1; --d) {
         if (f - d >= 0) composite(f - d);
