@@ -167,8 +167,7 @@ int main() {
             if (drawn) {
                 for (int k = 0; k < 64; ++k) {
                     box->prepareFrameComposite(50);
-                    const CompositeCacheEntry* slot = box->cachedComposite(50);
-                    if (slot && slot->valid && slot->nextLayer < 0) break;
+                    if (box->cachedComposite(50) != nullptr) break;
                     ofPlatformTime::frameEnded();
                 }
             } else {

@@ -87,8 +87,6 @@ void RKbox_paint::update() {
 
 void RKbox_paint::draw() {
     drawBoxWithPreview(*this);
-    // While the output's new picture is drawn over several frames, the node says so.
-    drawPreviewStatus(*this, drawingStatusText(), ofColor(226, 174, 64));
     ofSetColor(255, 255, 255, 255);
     drawInlets();
     ofSetColor(255, 255, 255, 255);
@@ -97,6 +95,8 @@ void RKbox_paint::draw() {
 RKbox::NodeStatus RKbox_paint::nodeStatus() const {
     NodeStatus status = RKbox::nodeStatus();
     if (status.text.empty() && !lastMemoryRefusal.empty()) status = budgetRefusalStatus();
+    // While the output's new picture is drawn over several frames, the node says so.
+    if (status.text.empty()) status.text = drawingStatusText();
     return status;
 }
 
