@@ -122,7 +122,9 @@ def write_show(out, rng, boxes):
 
 
 def write_clips(out, rng, boxes):
-    strokes = 4000000 // 97
+    # Near the point bound (97 points a stroke), and short enough of the
+    # reader's parse limit that four boxes of it are read.
+    strokes = 40000
     out.write('<?xml version="1.0"?>\n<activerender>0</activerender>\n')
     for b in range(boxes):
         out.write(

@@ -29,22 +29,26 @@ bool sameClip(const PaintStrokeClip& a, const PaintStrokeClip& b) {
     return a.inverted == b.inverted && samePoints(a.points, b.points);
 }
 
-// A and B are the inside and outside pieces of one cut.
-bool areCutHalves(const RKPaintStroke& a, const RKPaintStroke& b) {
+// A (with only its first aClips clips) and B (likewise) are the inside and
+// outside pieces of one cut.
+bool areCutHalves(const RKPaintStroke& a, size_t aClips, const RKPaintStroke& b, size_t bClips) {
     if (a.tool != b.tool || a.erase != b.erase || !sameColour(a.color, b.color) || a.size != b.size ||
         a.hardness != b.hardness || a.tolerance != b.tolerance) {
         return false;
     }
+    if (aClips == 0 || aClips != bClips) return false;
+    const PaintStrokeClip& aLast = a.clips[aClips - 1];
+    const PaintStrokeClip& bLast = b.clips[bClips - 1];
+    // The cheap tests first: most neighbours differ in their last clip.
+    if (aLast.inverted == bLast.inverted || !samePoints(aLast.points, bLast.points)) return false;
     if (!samePoints(a.points, b.points) || a.contours.size() != b.contours.size()) return false;
     for (size_t i = 0; i < a.contours.size(); ++i) {
         if (!samePoints(a.contours[i], b.contours[i])) return false;
     }
-    if (a.clips.empty() || a.clips.size() != b.clips.size()) return false;
-    for (size_t i = 0; i + 1 < a.clips.size(); ++i) {
+    for (size_t i = 0; i + 1 < aClips; ++i) {
         if (!sameClip(a.clips[i], b.clips[i])) return false;
     }
-    return samePoints(a.clips.back().points, b.clips.back().points) &&
-           a.clips.back().inverted != b.clips.back().inverted;
+    return true;
 }
 
 }  // namespace
@@ -75,14 +79,46 @@ PaintStrokeList symmetryMirrors(const RKPaintStroke& stroke, int32_t symmetry) {
     return mirrors;
 }
 
-PaintStrokeList mergeSplitFragments(const PaintStrokeList& strokes) {
-    PaintStrokeList out;
+std::vector<JoinedStroke> joinSplitFragments(const PaintStrokeList& strokes) {
+    std::vector<JoinedStroke> out;
+    if (std::none_of(strokes.begin(), strokes.end(), [](const RKPaintStroke& s) { return !s.clips.empty(); })) {
+        return out;
+    }
     out.reserve(strokes.size());
-    for (const RKPaintStroke& s : strokes) {
-        out.push_back(s);
-        while (out.size() >= 2 && areCutHalves(out[out.size() - 2], out.back())) {
+    bool joinedAny = false;
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        out.push_back({i, strokes[i].clips.size()});
+        // A joined entry is always its first stroke with fewer clips, so the
+        // pair is tested on the strokes themselves.
+        while (out.size() >= 2) {
+            const JoinedStroke& a = out[out.size() - 2];
+            const JoinedStroke& b = out.back();
+            if (!areCutHalves(strokes[a.first], a.clips, strokes[b.first], b.clips)) break;
             out.pop_back();
-            out.back().clips.pop_back();
+            --out.back().clips;
+            joinedAny = true;
+        }
+    }
+    if (!joinedAny) out.clear();
+    return out;
+}
+
+RKPaintStroke joinedStrokeOf(const PaintStrokeList& strokes, const JoinedStroke& entry) {
+    RKPaintStroke joined = strokes[entry.first];
+    joined.clips.resize(std::min(entry.clips, joined.clips.size()));
+    return joined;
+}
+
+PaintStrokeList mergeSplitFragments(const PaintStrokeList& strokes) {
+    const std::vector<JoinedStroke> joined = joinSplitFragments(strokes);
+    if (joined.empty()) return strokes;
+    PaintStrokeList out;
+    out.reserve(joined.size());
+    for (const JoinedStroke& entry : joined) {
+        if (entry.clips == strokes[entry.first].clips.size()) {
+            out.push_back(strokes[entry.first]);
+        } else {
+            out.push_back(joinedStrokeOf(strokes, entry));
         }
     }
     return out;
@@ -324,6 +360,23 @@ uint64_t celShapeWork(const PaintStrokeList& strokes, float width, float height)
     uint64_t work = 0;
     for (const RKPaintStroke& s : strokes) work += strokeShapeWork(s, width, height);
     return work;
+}
+
+uint64_t celCanvasPasses(const PaintStrokeList& strokes, float width) {
+    uint64_t passes = 0;
+    for (const RKPaintStroke& s : strokes) {
+        switch (strokeRasterPath(s, width, true)) {
+            case StrokeRasterPath::Scratch:
+                passes += 2;
+                break;
+            case StrokeRasterPath::ClickFill:
+                passes += 4;
+                break;
+            default:
+                break;
+        }
+    }
+    return passes;
 }
 
 uint64_t layerRasterWork(const PaintStrokeList& strokes, float width, float height, int32_t samples) {

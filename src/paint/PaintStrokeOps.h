@@ -24,6 +24,18 @@ PaintStrokeList symmetryMirrors(const RKPaintStroke& stroke, int32_t symmetry);
 // such a pair.
 PaintStrokeList mergeSplitFragments(const PaintStrokeList& strokes);
 
+// The same joining without a copy of the list, for drawing a cel as it
+// stands: entry k of the joined list is stroke `first` of `strokes` with only
+// its first `clips` clips. Empty when no pair was joined (the list is drawn as
+// it is), so a cel whose clips join nothing costs no memory at all.
+struct JoinedStroke {
+    size_t first = 0;
+    size_t clips = 0;
+};
+std::vector<JoinedStroke> joinSplitFragments(const PaintStrokeList& strokes);
+// The stroke an entry stands for, made.
+RKPaintStroke joinedStrokeOf(const PaintStrokeList& strokes, const JoinedStroke& entry);
+
 // v clamped to 0..1, times 255, rounded half away from zero; non-finite gives 0.
 int unitToByte(float v);
 
@@ -113,6 +125,13 @@ uint64_t strokeShapeWork(const RKPaintStroke& stroke, float width, float height)
 uint64_t strokeRasterWork(const RKPaintStroke& stroke, float width, float height, int32_t samples,
                           bool targetHasStencil);
 uint64_t celShapeWork(const PaintStrokeList& strokes, float width, float height);
+// Passes over the whole target the strokes take besides their shapes (a
+// scratch's clear and lay-over, a flood's read-back and upload), drawing into
+// a stencilled target of that width. Such passes cannot be spread over frames
+// by their shapes, so a cel heavy in them is heavy however small its strokes.
+uint64_t celCanvasPasses(const PaintStrokeList& strokes, float width);
+// Canvas passes a layer may take to be drawn whole within one program frame.
+inline constexpr uint64_t kCanvasPassesAtOnce = 64;
 // A layer's whole pass: clearing its (multisampled) scratch, its strokes and
 // laying it over the picture.
 uint64_t layerRasterWork(const PaintStrokeList& strokes, float width, float height, int32_t samples);

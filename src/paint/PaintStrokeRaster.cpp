@@ -322,6 +322,22 @@ const PaintPointRun& RKbox_paint::CelRasterCursor::drawnRun(const RKPaintStroke&
     return runThinned ? thinned : s.points;
 }
 
+const RKPaintStroke* RKbox_paint::CelRasterCursor::current(const PaintStrokeList& strokes,
+                                                          const std::vector<JoinedStroke>& joined) {
+    if (joined.empty()) return stroke < strokes.size() ? &strokes[stroke] : nullptr;
+    if (stroke >= joined.size()) return nullptr;
+    const JoinedStroke& entry = joined[stroke];
+    // A list that changed under a picture still being drawn ends it.
+    if (entry.first >= strokes.size()) return nullptr;
+    const RKPaintStroke& s = strokes[entry.first];
+    if (entry.clips >= s.clips.size()) return &s;
+    if (joinedOf != stroke) {
+        joinedCopy = joinedStrokeOf(strokes, entry);
+        joinedOf = stroke;
+    }
+    return &joinedCopy;
+}
+
 void RKbox_paint::CelRasterCursor::nextStroke() {
     ++stroke;
     pass = 0;
@@ -529,16 +545,14 @@ void RKbox_paint::renderStroke(ofFbo& target, const RKPaintStroke& stroke) {
 
 void RKbox_paint::renderCelStrokes(ofFbo& target, const PaintStrokeList& strokes) {
     if (!target.isAllocated() || strokes.empty()) return;
-    const bool anyClips =
-        std::any_of(strokes.begin(), strokes.end(), [](const RKPaintStroke& s) { return !s.clips.empty(); });
-    PaintStrokeList joined;
-    if (anyClips) joined = mergeSplitFragments(strokes);
+    const std::vector<JoinedStroke> joined = joinSplitFragments(strokes);
     CelRasterCursor cursor;
     DrawAllowance unbounded;
-    rasterCelStrokes(target, anyClips ? joined : strokes, cursor, unbounded);
+    rasterCelStrokes(target, strokes, joined, cursor, unbounded);
 }
 
-bool RKbox_paint::rasterCelStrokes(ofFbo& target, const PaintStrokeList& list, CelRasterCursor& c,
+bool RKbox_paint::rasterCelStrokes(ofFbo& target, const PaintStrokeList& list,
+                                   const std::vector<JoinedStroke>& joined, CelRasterCursor& c,
                                    DrawAllowance& allowance) {
     if (!target.isAllocated()) return true;
     ScopedPaintState state;
@@ -559,8 +573,10 @@ bool RKbox_paint::rasterCelStrokes(ofFbo& target, const PaintStrokeList& list, C
         run.clear();
     };
     bool stopped = false;
-    while (!stopped && c.stroke < list.size()) {
-        const RKPaintStroke& s = list[c.stroke];
+    while (!stopped) {
+        const RKPaintStroke* at = c.current(list, joined);
+        if (at == nullptr) break;
+        const RKPaintStroke& s = *at;
         const StrokeRasterPath path = strokeRasterPath(s, width, stencilled);
         if (path == StrokeRasterPath::ClickFill) {
             // Each click fill reads the picture back and floods it, so a cel
@@ -607,7 +623,7 @@ bool RKbox_paint::rasterCelStrokes(ofFbo& target, const PaintStrokeList& list, C
         if (!stopped) c.nextStroke();
     }
     flush();
-    const bool done = c.stroke >= list.size();
+    const bool done = c.current(list, joined) == nullptr;
     // A picture drawn in pieces is resolved once, when whole.
     if (done) {
         target.end();

@@ -496,6 +496,12 @@ private:
         int32_t runResolution = -1;
         bool runThinned = false;
         PaintPointRun thinned;
+        // A joined stroke of the cel being drawn (see joinSplitFragments),
+        // made for the stroke `joinedOf` and kept while it is drawn.
+        size_t joinedOf = SIZE_MAX;
+        RKPaintStroke joinedCopy;
+        // The stroke at the cursor, or null past the end.
+        const RKPaintStroke* current(const PaintStrokeList& strokes, const std::vector<JoinedStroke>& joined);
         const PaintPointRun& drawnRun(const RKPaintStroke& stroke, int resolution, float width, float height);
         // To the next stroke.
         void nextStroke();
@@ -505,8 +511,10 @@ private:
     // when the list is done; otherwise the multisampled picture is left
     // unresolved and the next call goes on from the cursor, over the same
     // target, scratch and stencil as they were left.
-    bool rasterCelStrokes(ofFbo& target, const PaintStrokeList& strokes, CelRasterCursor& cursor,
-                          DrawAllowance& allowance);
+    // `joined`, when not empty, lists the cel with the halves of cut strokes
+    // joined (joinSplitFragments) and is drawn in its place.
+    bool rasterCelStrokes(ofFbo& target, const PaintStrokeList& strokes, const std::vector<JoinedStroke>& joined,
+                          CelRasterCursor& cursor, DrawAllowance& allowance);
     // One stroke of a cel, which takes `path` (not a plain run or a click
     // fill), onto the framebuffer being drawn into, from the cursor on. True
     // when done.
@@ -525,9 +533,8 @@ private:
         // The layer scratch has been cleared for it.
         bool begun = false;
         CelRasterCursor cursor;
-        // The cel with the halves of cut strokes joined (when it had clips).
-        bool useJoined = false;
-        PaintStrokeList joined;
+        // The cel with the halves of cut strokes joined (empty when none were).
+        std::vector<JoinedStroke> joined;
         ofFbo layerFbo;
         GpuMemoryReservation layerMemory;
         ofFbo strokeFbo;
@@ -622,11 +629,23 @@ private:
     struct FrameCommits {
         int32_t frameId = -1;
         std::vector<CommittedStrokes> edits;
+        // The revision an undo of the last commit gave the frame (0 for
+        // none): the frame then holds what the edits kept describe.
+        uint64_t undoneTo = 0;
+        // The frame at `revision` holds what the edits describe.
+        bool describes(uint64_t revision) const {
+            return !edits.empty() && (edits.back().revisionAfter == revision || undoneTo == revision);
+        }
     };
     std::vector<FrameCommits> commits;
     // Commits of a frame, null when none are kept or when the frame's
     // revision moved on by anything but them (then they are forgotten).
     FrameCommits* commitsOf(int frame);
+    // An undo or redo of a stroke took frame `frame` from `revisionBefore`:
+    // the commits kept follow it, so that what is drawn on top of a picture
+    // still underway stays what the frame holds.
+    void commitsFollowUndo(int frame, uint64_t revisionBefore);
+    void commitsFollowRedo(const PaintEditCommand& command, uint64_t revisionBefore);
     // Draws committed strokes onto the bound target of width x height, as the
     // output draws the stroke being drawn (hard-edged, above all layers).
     void drawStrokesAsLive(const std::vector<const RKPaintStroke*>& strokes, float width, float height);

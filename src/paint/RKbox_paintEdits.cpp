@@ -86,7 +86,10 @@ void RKbox_paint::commitEditGroup() {
 bool RKbox_paint::undo() {
     if (editGroupDepth > 0 || history.cursor == 0) return false;
     const PaintEditCommand& command = history.commands[size_t(history.cursor - 1)];
+    const int frame = command.frameIndex;
+    const uint64_t revisionBefore = document.isFrameIndex(frame) ? document.frames[size_t(frame)].revision : 0;
     if (!fitsBounds(command, false, "Not undone") || !document.revertPaintEdit(command)) return false;
+    if (command.kind == int32_t(PaintEditKind::InsertStroke)) commitsFollowUndo(frame, revisionBefore);
     --history.cursor;
     setCurrentFrame(document.currentFrame);
     return true;
@@ -95,7 +98,10 @@ bool RKbox_paint::undo() {
 bool RKbox_paint::redo() {
     if (editGroupDepth > 0 || history.cursor >= history.commands.size()) return false;
     const PaintEditCommand& command = history.commands[size_t(history.cursor)];
+    const int frame = command.frameIndex;
+    const uint64_t revisionBefore = document.isFrameIndex(frame) ? document.frames[size_t(frame)].revision : 0;
     if (!fitsBounds(command, true, "Not redone") || !document.applyPaintEdit(command)) return false;
+    commitsFollowRedo(command, revisionBefore);
     ++history.cursor;
     setCurrentFrame(document.currentFrame);
     return true;

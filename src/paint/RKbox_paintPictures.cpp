@@ -420,12 +420,14 @@ bool RKbox_paint::drawBuildPasses(PictureBuild& build, int frame, DrawAllowance&
     const float w = build.picture.getWidth();
     const float h = build.picture.getHeight();
     const int layers = int(document.layers.size());
-    // Strokes whose shapes alone take more than a program frame may draw go
-    // in pieces, runs of their primitives; lighter layers are drawn whole.
+    // Strokes whose shapes alone take more than a program frame may draw, or
+    // that take many passes over the whole picture, go in pieces, runs of
+    // their primitives; lighter layers are drawn whole.
     const uint64_t heavy = allowance.left == UINT64_MAX ? UINT64_MAX : paintDrawingAllowance().perFrame();
     const auto pass = [&](int index, const PaintLayer& layer, const PaintStrokeList& strokes) {
         if (allowance.progressed && allowance.left == 0) return false;
-        if (build.pieces.layer == index || celShapeWork(strokes, w, h) > heavy) {
+        if (build.pieces.layer == index || celShapeWork(strokes, w, h) > heavy ||
+            (heavy != UINT64_MAX && celCanvasPasses(strokes, w) > kCanvasPassesAtOnce)) {
             if (drawLayerPieces(build.pieces, index, strokes, w, h, allowance) != PiecesOutcome::Done) return false;
             layOver(build.pieces.layerFbo, layer, w, h);
             finishLayerInPieces(build.pieces);
@@ -530,8 +532,7 @@ RKbox_paint::PiecesOutcome RKbox_paint::drawLayerPieces(LayerInPieces& p, int la
         p.layer = layer;
         p.begun = false;
         p.cursor = CelRasterCursor();
-        p.useJoined = std::any_of(strokes.begin(), strokes.end(), [](const RKPaintStroke& s) { return !s.clips.empty(); });
-        p.joined = p.useJoined ? mergeSplitFragments(strokes) : PaintStrokeList();
+        p.joined = joinSplitFragments(strokes);
     }
     // The layer's own pass, its clear and its lay-over, is taken when it begins.
     if (!p.begun && !allowance.take(uint64_t(w) * uint64_t(h) * uint64_t(std::max(1, strokeTargetSamples(w, h))) +
@@ -551,7 +552,7 @@ RKbox_paint::PiecesOutcome RKbox_paint::drawLayerPieces(LayerInPieces& p, int la
         }
     }
     // Without a framebuffer (the memory budget refused one) there is nothing to draw.
-    if (p.begun) done = rasterCelStrokes(layerScratchFbo, p.useJoined ? p.joined : strokes, p.cursor, allowance);
+    if (p.begun) done = rasterCelStrokes(layerScratchFbo, strokes, p.joined, p.cursor, allowance);
     swapInPiecesFramebuffers(p);
     return done ? PiecesOutcome::Done : PiecesOutcome::Underway;
 }
@@ -577,8 +578,7 @@ void RKbox_paint::dropLayerInPieces(LayerInPieces& p) {
     p.layer = -1;
     p.begun = false;
     p.cursor = CelRasterCursor();
-    p.joined = PaintStrokeList();
-    p.useJoined = false;
+    p.joined = std::vector<JoinedStroke>();
 }
 
 // ---- Committed strokes ----
@@ -590,13 +590,39 @@ RKbox_paint::FrameCommits* RKbox_paint::commitsOf(int frame) {
         if (it->frameId != f.id) continue;
         // Another edit moved the frame on: the commits no longer tell what
         // its picture lacks.
-        if (it->edits.empty() || it->edits.back().revisionAfter != f.revision) {
+        if (!it->describes(f.revision)) {
             commits.erase(it);
             return nullptr;
         }
         return &*it;
     }
     return nullptr;
+}
+
+void RKbox_paint::commitsFollowUndo(int frame, uint64_t revisionBefore) {
+    if (!document.isFrameIndex(frame)) return;
+    const PaintFrame& f = document.frames[size_t(frame)];
+    for (auto it = commits.begin(); it != commits.end(); ++it) {
+        if (it->frameId != f.id) continue;
+        // Only the undo of the last commit itself leaves the others true.
+        if (it->edits.empty() || it->edits.back().revisionAfter != revisionBefore) return;
+        it->edits.pop_back();
+        if (it->edits.empty()) {
+            commits.erase(it);
+        } else {
+            it->undoneTo = f.revision;
+        }
+        return;
+    }
+}
+
+void RKbox_paint::commitsFollowRedo(const PaintEditCommand& command, uint64_t revisionBefore) {
+    if (command.kind != int32_t(PaintEditKind::InsertStroke)) return;
+    PaintStrokeList added;
+    added.reserve(1 + command.mirrors.size());
+    added.push_back(command.stroke);
+    added.insert(added.end(), command.mirrors.begin(), command.mirrors.end());
+    appendStrokesToCachedComposite(command.frameIndex, command.layerIndex, added, revisionBefore);
 }
 
 std::vector<const CommittedStrokes*> RKbox_paint::strokesOnTop(int frame, const CompositeCacheEntry* shown) {
@@ -645,8 +671,7 @@ void RKbox_paint::appendStrokesToCachedComposite(int frame, int layer, const Pai
 
     // Kept, edit after edit, while nothing else changes the frame.
     auto kept = std::find_if(commits.begin(), commits.end(), [&](const FrameCommits& c) { return c.frameId == f.id; });
-    if (kept != commits.end() && (kept->edits.empty() || kept->edits.back().revisionAfter != revisionBefore ||
-                                  kept->edits.size() >= kMaxCommitsKept)) {
+    if (kept != commits.end() && (!kept->describes(revisionBefore) || kept->edits.size() >= kMaxCommitsKept)) {
         commits.erase(kept);
         kept = commits.end();
     }
@@ -656,7 +681,7 @@ void RKbox_paint::appendStrokesToCachedComposite(int frame, int layer, const Pai
                                      [&](const FrameCommits& c) {
                                          for (const PaintFrame& other : document.frames) {
                                              if (other.id == c.frameId) {
-                                                 return c.edits.empty() || c.edits.back().revisionAfter != other.revision;
+                                                 return !c.describes(other.revision);
                                              }
                                          }
                                          return true;
@@ -666,6 +691,7 @@ void RKbox_paint::appendStrokesToCachedComposite(int frame, int layer, const Pai
         kept = commits.end() - 1;
     }
     kept->edits.push_back(edit);
+    kept->undoneTo = 0;
     if (!edit.onTopOfLayers) return;
 
     const int w = canvasPixelWidth();
@@ -679,7 +705,7 @@ void RKbox_paint::appendStrokesToCachedComposite(int frame, int layer, const Pai
         // on top after the layers.
         const int layers = int(document.layers.size());
         const bool layerAhead =
-            b.nextLayer < layer || (b.nextLayer == layer && !(b.pieces.layer == layer && b.pieces.useJoined));
+            b.nextLayer < layer || (b.nextLayer == layer && !(b.pieces.layer == layer && !b.pieces.joined.empty()));
         if (!layerAhead) {
             const size_t last = b.added.size();
             const bool lastWaits = last > 0 && b.added.back().layer == layer &&

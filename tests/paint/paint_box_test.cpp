@@ -755,6 +755,12 @@ TEST_F(PaintBox, AHeavyStrokeIsDrawnInPiecesToThePictureDrawnAtOnce) {
     const uint64_t coveredCanvas = uint64_t(kCanvasW) * kCanvasH / kCoveredPixelsPerWork;
     RKPaintStroke clipped = wide(1.0f, 1.0f, 200);
     clipped.clips.push_back({{{0.3f, 0.2f, 1}, {0.7f, 0.3f, 1}, {0.6f, 0.8f, 1}}, true});
+    // A selection cut through a heavy stroke: the halves are drawn as the
+    // stroke they were cut from, then a stroke the cut left whole.
+    const PaintPointRun half = {{-0.1f, -0.1f, 1}, {0.5f, -0.1f, 1}, {0.5f, 1.1f, 1}, {-0.1f, 1.1f, 1}};
+    PaintStrokeList cut = {wide(1.0f, 1.0f, 200), wide(1.0f, 1.0f, 200), wide(0.5f, 0.9f, 3)};
+    cut[0].clips.push_back({half, false});
+    cut[1].clips.push_back({half, true});
     PaintStrokeList dots;
     RKPaintStroke moved = brush(ofFloatColor(0, 1, 0, 0.5f), {{0.5f, 0.5f, 1}, {0.6f, 0.5f, 1}}, 0.1f);
     moved.hardness = 0.5f;
@@ -775,6 +781,7 @@ TEST_F(PaintBox, AHeavyStrokeIsDrawnInPiecesToThePictureDrawnAtOnce) {
         {"soft and opaque, straight in a stencil value a pass", {wide(1.0f, 0.9f, 30)}, 59, 16, coveredCanvas},
         {"hard and opaque, in the batch of plain strokes", {wide(1.0f, 1.0f, 250)}, 499, 1, coveredCanvas},
         {"clipped, the clip written again for every piece", {clipped}, 399, 1, coveredCanvas},
+        {"the halves of a cut, joined", cut, 399, 1, coveredCanvas},
         {"thousands of dots", dots, 1, 1, 12 * kTriangleWork},
     };
     for (const auto& row : rows) {
@@ -854,6 +861,52 @@ TEST_F(PaintBox, AHeavyStrokeIsDrawnInPiecesToThePictureDrawnAtOnce) {
     ASSERT_EQ(appended.size(), whole.size());
     EXPECT_TRUE(std::equal(appended.getData(), appended.getData() + appended.size(), whole.getData()))
         << "the stroke drawn onto the shown picture is not the picture drawn at once";
+}
+
+// Strokes whose shapes are small but which each take whole-canvas passes (a
+// clip goes through the stroke's scratch) are heavy in their number: a layer
+// of many is drawn in pieces too, never whole within one frame.
+TEST_F(PaintBox, ALayerOfManySmallClippedStrokesIsDrawnInPieces) {
+    box.document = PaintDocument();
+    box.document.canvasWidth = 320;
+    box.document.canvasHeight = 180;
+    box.invalidateRenderCaches();
+    ofPlatformTime::frameEnded();
+    box.render();
+    ofPixels before;
+    box.fbo.readToPixels(before);
+    PaintStrokeList cel;
+    const PaintPointRun triangle = {{0.0f, 0.0f, 1}, {1.0f, 0.0f, 1}, {0.0f, 1.0f, 1}};
+    for (int i = 0; i < 200; ++i) {
+        RKPaintStroke dot = brush(ofFloatColor(1.0f, 0.5f, float(i % 5) / 5.0f, 1.0f),
+                                  {{std::fmod(0.031f * float(i), 0.6f), std::fmod(0.017f * float(i), 0.6f), 1}}, 0.02f);
+        dot.clips.push_back({triangle, false});
+        cel.push_back(dot);
+    }
+    ASSERT_LT(celShapeWork(cel, 320, 180), morvane::test::kTestDrawingWork);
+    ASSERT_GT(celCanvasPasses(cel, 320), kCanvasPassesAtOnce);
+    box.document.frames[0].cels[0] = cel;
+    box.document.bumpAllFrames();
+    int frames = 0;
+    for (; frames < 400; ++frames) {
+        ofPlatformTime::frameEnded();
+        box.render();
+        if (!box.pictureUnderway()) break;
+        ofPixels shown;
+        box.fbo.readToPixels(shown);
+        ASSERT_TRUE(std::equal(shown.getData(), shown.getData() + shown.size(), before.getData()))
+            << "frame " << frames << ": the output shows a part-drawn picture";
+    }
+    EXPECT_GE(frames, 2) << "the layer was drawn whole in one frame";
+    const CompositeCacheEntry* slot = box.cachedComposite(0);
+    ASSERT_NE(slot, nullptr) << "not done after " << frames << " frames";
+    ofPixels pieces, whole;
+    slot->framebuffer.readToPixels(pieces);
+    box.invalidateRenderCaches();
+    box.frameComposite(0).framebuffer.readToPixels(whole);
+    ASSERT_EQ(pieces.size(), whole.size());
+    EXPECT_TRUE(std::equal(pieces.getData(), pieces.getData() + pieces.size(), whole.getData()))
+        << "the picture drawn in pieces is not the one drawn at once";
 }
 
 // Soft strokes each heavier than a program frame, drawn one after another
@@ -959,6 +1012,19 @@ TEST_F(PaintBox, CommittedHeavyStrokesShowAtOnceAndNothingShownIsLost) {
         ASSERT_TRUE(keeps(editorPage(), whole[size_t(k + 1)])) << "the committed stroke does not show on the page at once";
         ASSERT_TRUE(box.pictureUnderway()) << "the stroke was light enough to be drawn at once";
     }
+    // The last stroke undone while the pictures are underway: the strokes
+    // committed before it keep showing, and redone it shows again at once.
+    ASSERT_TRUE(box.undo());
+    for (int f = 0; f < 3; ++f) {
+        ofPlatformTime::frameEnded();
+        ASSERT_TRUE(box.pictureUnderway());
+        ASSERT_TRUE(keeps(output(), whole[size_t(kStrokes - 1)])) << "frame " << f << " after the undo: the output lost drawing";
+        ASSERT_TRUE(keeps(editorPage(), whole[size_t(kStrokes - 1)])) << "frame " << f << " after the undo: the page lost drawing";
+    }
+    ASSERT_TRUE(box.redo());
+    ofPlatformTime::frameEnded();
+    ASSERT_TRUE(keeps(output(), whole.back())) << "the redone stroke does not show on the output at once";
+    ASSERT_TRUE(keeps(editorPage(), whole.back())) << "the redone stroke does not show on the page at once";
     for (int f = 0; f < 400 && box.pictureUnderway(); ++f) {
         ofPlatformTime::frameEnded();
         ASSERT_TRUE(keeps(output(), whole.back())) << "frame " << f << " after the last commit";

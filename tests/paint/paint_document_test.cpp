@@ -742,6 +742,24 @@ TEST(PaintStrokes, CutHalvesJoinBack) {
     // Different colours, or the same flags, stay apart.
     EXPECT_EQ(mergeSplitFragments({inside, other}).size(), 2u);
     EXPECT_EQ(mergeSplitFragments({inside, inside}).size(), 2u);
+
+    // The view the drawing uses says the same without copying the cel: each
+    // entry a stroke of the list with fewer clips, and nothing at all when no
+    // pair joins, however many clips the strokes carry.
+    const PaintStrokeList cel = {other, a, b, outside, inside, other};
+    const std::vector<JoinedStroke> view = joinSplitFragments(cel);
+    const PaintStrokeList merged = mergeSplitFragments(cel);
+    ASSERT_EQ(view.size(), merged.size());
+    ASSERT_EQ(view.size(), 4u);
+    for (size_t i = 0; i < view.size(); ++i) {
+        const RKPaintStroke made = joinedStrokeOf(cel, view[i]);
+        EXPECT_EQ(made.clips.size(), merged[i].clips.size()) << i;
+        EXPECT_EQ(made.color.r, merged[i].color.r) << i;
+    }
+    EXPECT_EQ(view[1].first, 1u);
+    EXPECT_EQ(view[1].clips, 0u);
+    EXPECT_TRUE(joinSplitFragments({inside, inside, other, inside}).empty());
+    EXPECT_TRUE(joinSplitFragments({base, other}).empty());
 }
 
 TEST(PaintStrokes, ColourBytesAndFloodScan) {
