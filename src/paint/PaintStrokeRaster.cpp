@@ -323,7 +323,7 @@ const PaintPointRun& RKbox_paint::CelRasterCursor::drawnRun(const RKPaintStroke&
 }
 
 const RKPaintStroke* RKbox_paint::CelRasterCursor::current(const PaintStrokeList& strokes,
-                                                          const std::vector<JoinedStroke>& joined) {
+                                                           const std::vector<JoinedStroke>& joined) {
     if (joined.empty()) return stroke < strokes.size() ? &strokes[stroke] : nullptr;
     if (stroke >= joined.size()) return nullptr;
     const JoinedStroke& entry = joined[stroke];

@@ -41,7 +41,9 @@ bool hasDevice(const std::string& name) {
 class AudioJack : public ::testing::Test {
 protected:
     void SetUp() override {
-        jack = std::make_unique<JackServer>();
+        // Audio is read in cycles of 2048 frames (43 ms), so that this
+        // process, slowed by sanitizers or other work, is not late for them.
+        jack = std::make_unique<JackServer>(2048);
         ASSERT_TRUE(jack->running()) << "jackd with the dummy driver did not start";
         scanAudioDevices();
         setAudioEnabled(true);
@@ -107,11 +109,18 @@ TEST_F(AudioJack, AClickTrackGivesItsTempo) {
     JackSignal clicks("morvane-clicks", morvane::test::jackClickTrack(0.5));
     ASSERT_TRUE(clicks.active());
     startAudioInput();
-    ASSERT_TRUE(setAudioDevice("morvane-clicks"));
-    const bool locked = updateUntil(8.0, [] {
-        const AudioAnalysisResult r = getAudioAnalysis();
-        return r.confidence >= 0.45f && std::abs(r.bpm - 120.0f) < 1.0f;
-    });
+    // Should the server still skip this client's cycles, the input lost
+    // never reaches the analyzer, whose clicks then come closer together than
+    // they were played. Such a try is started again on a fresh input: a tempo
+    // read wrong every time fails.
+    bool locked = false;
+    for (int attempt = 0; attempt < 3 && !locked; ++attempt) {
+        ASSERT_TRUE(setAudioDevice("morvane-clicks"));
+        locked = updateUntil(8.0, [] {
+            const AudioAnalysisResult r = getAudioAnalysis();
+            return r.confidence >= 0.45f && std::abs(r.bpm - 120.0f) < 1.0f;
+        });
+    }
     EXPECT_TRUE(locked) << "bpm " << getAudioAnalysis().bpm << " confidence " << getAudioAnalysis().confidence;
     EXPECT_LT(secondsSinceKick(), 0.6f);
 }

@@ -1018,8 +1018,10 @@ TEST_F(PaintBox, CommittedHeavyStrokesShowAtOnceAndNothingShownIsLost) {
     for (int f = 0; f < 3; ++f) {
         ofPlatformTime::frameEnded();
         ASSERT_TRUE(box.pictureUnderway());
-        ASSERT_TRUE(keeps(output(), whole[size_t(kStrokes - 1)])) << "frame " << f << " after the undo: the output lost drawing";
-        ASSERT_TRUE(keeps(editorPage(), whole[size_t(kStrokes - 1)])) << "frame " << f << " after the undo: the page lost drawing";
+        ASSERT_TRUE(keeps(output(), whole[size_t(kStrokes - 1)]))
+            << "frame " << f << " after the undo: the output lost drawing";
+        ASSERT_TRUE(keeps(editorPage(), whole[size_t(kStrokes - 1)]))
+            << "frame " << f << " after the undo: the page lost drawing";
     }
     ASSERT_TRUE(box.redo());
     ofPlatformTime::frameEnded();

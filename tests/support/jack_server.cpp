@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,14 +68,15 @@ bool runsToSuccess(const std::vector<std::string>& args, std::chrono::millisecon
 // same name starts again. So the servers take their names from a small pool:
 // a name whose server is still alive elsewhere is skipped, and a dead one's
 // slot is taken back instead of filling the registry with one name per run.
-JackServer::JackServer() {
+JackServer::JackServer(int periodFrames) {
     constexpr int kNames = 6;
     // No server may be started on demand by a client: only this one.
     setenv("JACK_NO_START_SERVER", "1", 1);
     const int first = int(getpid() % kNames);
     for (int attempt = 0; attempt < kNames && !running_; ++attempt) {
         name_ = "morvane-test-" + std::to_string((first + attempt) % kNames);
-        pid_ = spawnQuiet({"jackd", "-n", name_, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"});
+        pid_ = spawnQuiet(
+            {"jackd", "-n", name_, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", std::to_string(periodFrames)});
         if (pid_ < 0) return;
         // Ours may refuse the name at once (its server lives elsewhere) or find
         // the registry full: then it ends, and the next name is tried.

@@ -12,8 +12,11 @@ namespace morvane::test {
 
 class JackServer {
 public:
-    // Starts jackd and waits (at most a few seconds) until it answers.
-    JackServer();
+    // Starts jackd, cycling every `periodFrames` frames at 48 kHz, and waits
+    // (at most a few seconds) until it answers. A client late for a cycle
+    // loses that cycle's audio: a longer period leaves a loaded machine more
+    // room, a shorter one delivers MIDI sooner.
+    explicit JackServer(int periodFrames = 256);
     ~JackServer();
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
