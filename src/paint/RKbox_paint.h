@@ -641,11 +641,14 @@ private:
     // Commits of a frame, null when none are kept or when the frame's
     // revision moved on by anything but them (then they are forgotten).
     FrameCommits* commitsOf(int frame);
-    // An undo or redo of a stroke took frame `frame` from `revisionBefore`:
-    // the commits kept follow it, so that what is drawn on top of a picture
-    // still underway stays what the frame holds.
+    // An undo of a stroke took frame `frame` from `revisionBefore`: the
+    // commits kept follow it, so that what is drawn on top of a picture still
+    // underway stays what the frame holds.
     void commitsFollowUndo(int frame, uint64_t revisionBefore);
-    void commitsFollowRedo(const PaintEditCommand& command, uint64_t revisionBefore);
+    // A stroke-inserting edit (drawn, or redone) took its frame from
+    // `revisionBefore`: the stroke and its mirrors are committed to the
+    // frame's pictures. Other edits are left to the pictures' rebuild.
+    void strokesInserted(const PaintEditCommand& command, uint64_t revisionBefore);
     // Draws committed strokes onto the bound target of width x height, as the
     // output draws the stroke being drawn (hard-edged, above all layers).
     void drawStrokesAsLive(const std::vector<const RKPaintStroke*>& strokes, float width, float height);

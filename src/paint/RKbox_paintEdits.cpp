@@ -101,7 +101,7 @@ bool RKbox_paint::redo() {
     const int frame = command.frameIndex;
     const uint64_t revisionBefore = document.isFrameIndex(frame) ? document.frames[size_t(frame)].revision : 0;
     if (!fitsBounds(command, true, "Not redone") || !document.applyPaintEdit(command)) return false;
-    commitsFollowRedo(command, revisionBefore);
+    strokesInserted(command, revisionBefore);
     ++history.cursor;
     setCurrentFrame(document.currentFrame);
     return true;
@@ -126,11 +126,7 @@ void RKbox_paint::addStroke(const RKPaintStroke& stroke) {
     if (document.symmetry >= 1 && document.symmetry <= 3) c.mirrors = symmetryMirrors(stroke, document.symmetry);
     const uint64_t revisionBefore = document.frames[size_t(frame)].revision;
     if (!commitEdit(c)) return;
-    PaintStrokeList added;
-    added.reserve(1 + c.mirrors.size());
-    added.push_back(c.stroke);
-    added.insert(added.end(), c.mirrors.begin(), c.mirrors.end());
-    appendStrokesToCachedComposite(frame, layer, added, revisionBefore);
+    strokesInserted(c, revisionBefore);
 }
 
 void RKbox_paint::clearCel(int frame, int layer) {

@@ -616,7 +616,7 @@ void RKbox_paint::commitsFollowUndo(int frame, uint64_t revisionBefore) {
     }
 }
 
-void RKbox_paint::commitsFollowRedo(const PaintEditCommand& command, uint64_t revisionBefore) {
+void RKbox_paint::strokesInserted(const PaintEditCommand& command, uint64_t revisionBefore) {
     if (command.kind != int32_t(PaintEditKind::InsertStroke)) return;
     PaintStrokeList added;
     added.reserve(1 + command.mirrors.size());

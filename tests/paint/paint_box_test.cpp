@@ -42,6 +42,16 @@ RKPaintStroke pen(const ofFloatColor& c, float x0, float y0, float x1, float y1)
     return s;
 }
 
+// A picture the box holds of frame 0, read back, and then the frame drawn at
+// once with the box's caches emptied first: what the picture must equal.
+std::pair<ofPixels, ofPixels> cachedAndDrawnAtOnce(RKbox_paint& box, const CompositeCacheEntry& cached) {
+    std::pair<ofPixels, ofPixels> both;
+    cached.framebuffer.readToPixels(both.first);
+    box.invalidateRenderCaches();
+    box.frameComposite(0).framebuffer.readToPixels(both.second);
+    return both;
+}
+
 RKPaintStroke brush(const ofFloatColor& c, std::initializer_list<RKPaintPoint> pts, float size = 0.05f) {
     RKPaintStroke s;
     s.color = c;
@@ -599,10 +609,7 @@ TEST_F(PaintBox, AHeavyFrameIsDrawnOverSeveralFramesAndShownOnlyWhole) {
     EXPECT_GE(frames, 2) << "drawn in one frame";
     EXPECT_LE(frames, layers) << "at least a layer a frame";
     EXPECT_FALSE(box.pictureUnderway());
-    ofPixels filledIn, whole;
-    shown->framebuffer.readToPixels(filledIn);
-    box.invalidateRenderCaches();
-    box.frameComposite(0).framebuffer.readToPixels(whole);
+    const auto [filledIn, whole] = cachedAndDrawnAtOnce(box, *shown);
     ASSERT_EQ(filledIn.size(), whole.size());
     EXPECT_TRUE(std::equal(filledIn.getData(), filledIn.getData() + filledIn.size(), whole.getData()))
         << "drawn over several frames, the picture is the one made at once";
@@ -823,10 +830,7 @@ TEST_F(PaintBox, AHeavyStrokeIsDrawnInPiecesToThePictureDrawnAtOnce) {
         const CompositeCacheEntry* slot = box.cachedComposite(0);
         ASSERT_NE(slot, nullptr) << "not done after " << frames << " frames";
         EXPECT_EQ(box.layerInPiecesProgress().layer, -1);
-        ofPixels pieces, whole;
-        slot->framebuffer.readToPixels(pieces);
-        box.invalidateRenderCaches();
-        box.frameComposite(0).framebuffer.readToPixels(whole);
+        const auto [pieces, whole] = cachedAndDrawnAtOnce(box, *slot);
         ASSERT_EQ(pieces.size(), whole.size());
         EXPECT_TRUE(std::equal(pieces.getData(), pieces.getData() + pieces.size(), whole.getData()))
             << "the picture drawn in pieces is not the one drawn at once";
@@ -854,10 +858,7 @@ TEST_F(PaintBox, AHeavyStrokeIsDrawnInPiecesToThePictureDrawnAtOnce) {
         box.render();
     }
     ASSERT_FALSE(box.pictureUnderway());
-    ofPixels appended, whole;
-    box.cachedComposite(0)->framebuffer.readToPixels(appended);
-    box.invalidateRenderCaches();
-    box.frameComposite(0).framebuffer.readToPixels(whole);
+    const auto [appended, whole] = cachedAndDrawnAtOnce(box, *box.cachedComposite(0));
     ASSERT_EQ(appended.size(), whole.size());
     EXPECT_TRUE(std::equal(appended.getData(), appended.getData() + appended.size(), whole.getData()))
         << "the stroke drawn onto the shown picture is not the picture drawn at once";
@@ -900,10 +901,7 @@ TEST_F(PaintBox, ALayerOfManySmallClippedStrokesIsDrawnInPieces) {
     EXPECT_GE(frames, 2) << "the layer was drawn whole in one frame";
     const CompositeCacheEntry* slot = box.cachedComposite(0);
     ASSERT_NE(slot, nullptr) << "not done after " << frames << " frames";
-    ofPixels pieces, whole;
-    slot->framebuffer.readToPixels(pieces);
-    box.invalidateRenderCaches();
-    box.frameComposite(0).framebuffer.readToPixels(whole);
+    const auto [pieces, whole] = cachedAndDrawnAtOnce(box, *slot);
     ASSERT_EQ(pieces.size(), whole.size());
     EXPECT_TRUE(std::equal(pieces.getData(), pieces.getData() + pieces.size(), whole.getData()))
         << "the picture drawn in pieces is not the one drawn at once";
@@ -1043,10 +1041,7 @@ TEST_F(PaintBox, CommittedHeavyStrokesShowAtOnceAndNothingShownIsLost) {
     EXPECT_TRUE(statusSeen) << "the node never said the picture was being drawn";
     // Whole, the picture is the frame drawn at once, but for the rounding of
     // laying the strokes over it one commit at a time rather than as one layer.
-    ofPixels shown, atOnce;
-    box.cachedComposite(0)->framebuffer.readToPixels(shown);
-    box.invalidateRenderCaches();
-    box.frameComposite(0).framebuffer.readToPixels(atOnce);
+    const auto [shown, atOnce] = cachedAndDrawnAtOnce(box, *box.cachedComposite(0));
     ASSERT_EQ(shown.size(), atOnce.size());
     int largest = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
